@@ -1,0 +1,4 @@
+// timeGetTime.
+#pragma once
+
+#include "windows.h"

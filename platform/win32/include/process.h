@@ -1,0 +1,4 @@
+// _beginthreadex and friends.
+#pragma once
+
+#include "win32/thread.h"

@@ -1,0 +1,4 @@
+// The one injectable clock: GetTickCount, timeGetTime, GetLocalTime, GetSystemTime, time; test control.
+#pragma once
+
+#include "win32/types.h"

@@ -1,0 +1,4 @@
+// Files, folders and paths: CreateFileW and friends, find, module file name, current and temporary folders.
+#pragma once
+
+#include "win32/types.h"

@@ -1,0 +1,4 @@
+// Sound playback: PlaySoundW (recorded headless).
+#pragma once
+
+#include "win32/types.h"
