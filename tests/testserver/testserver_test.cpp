@@ -1,0 +1,426 @@
+// The test server driven through raw framed sockets, as a client would speak to it.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "ChatMsg.pb.h"
+#include "CommunityMsg.pb.h"
+#include "ContactMsg.pb.h"
+#include "LbsMsg.pb.h"
+#include "LoginMsg.pb.h"
+#include "Msg.pb.h"
+#include "OrganizeMsg.pb.h"
+#include "tools/testserver/TestServer.h"
+
+using namespace std::chrono_literals;
+using testserver::MakeFrame;
+using testserver::MakePacket;
+
+namespace {
+
+struct Packet {
+    uint32_t type = 0;
+    uint32_t receipt = 0;
+    std::string body;
+};
+
+uint32_t U32(const std::string& s, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    return v;
+}
+
+// A blocking framed client with a read time-out.
+class RawClient {
+public:
+    explicit RawClient(uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~RawClient() { close(fd_); }
+    bool connected() const { return connected_; }
+
+    void SendRaw(const std::string& bytes) { ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size()); }
+    void Send(uint32_t type, const google::protobuf::MessageLite& m, uint32_t receipt = 0) {
+        std::string body;
+        m.SerializePartialToString(&body);
+        SendRaw(MakeFrame(MakePacket(type, body, receipt)));
+    }
+    void SendHeaderOnly(uint32_t type, uint32_t receipt) { SendRaw(MakeFrame(MakePacket(type, "", receipt))); }
+
+    // The next packet, or nothing when the peer closed or the time-out passed.
+    std::optional<Packet> Read(std::chrono::milliseconds timeout = 5s) {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (buffer_.size() >= 8) {
+                uint32_t length = U32(buffer_, 4);
+                if (buffer_.size() >= 8 + length) {
+                    Packet p;
+                    p.type = U32(buffer_, 8);
+                    p.receipt = U32(buffer_, 12);
+                    p.body = buffer_.substr(20, length - 12);
+                    buffer_.erase(0, 8 + length);
+                    return p;
+                }
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd pfd{fd_, POLLIN, 0};
+            if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            char chunk[65536];
+            ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                closed_ = true;
+                return std::nullopt;
+            }
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    // Skips packets of other types (presence broadcasts and the like).
+    std::optional<Packet> ReadType(uint32_t type, std::chrono::milliseconds timeout = 5s) {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto p = Read(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+            if (!p) return std::nullopt;
+            if (p->type == type) return p;
+        }
+        return std::nullopt;
+    }
+    bool PeerClosed(std::chrono::milliseconds timeout = 5s) {
+        while (Read(timeout)) {
+        }
+        return closed_;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string buffer_;
+};
+
+testserver::Fixture SmallCompany() {
+    testserver::Fixture f;
+    f.companyId = 7;
+    f.companyName = "测试电子";
+    f.departments = {{1, 0, 0, "总部"}, {2, 1, 1, "销售部"}};
+    auto member = [](int id, int dep, const char* account, const char* name) {
+        testserver::FixtureMember m;
+        m.id = id;
+        m.departmentId = dep;
+        m.account = account;
+        m.realName = name;
+        m.passwordDigest = testserver::PasswordDigest("secret");
+        return m;
+    };
+    f.members = {member(11, 2, "alice", "张三"), member(12, 2, "bob", "李四"), member(13, 1, "carol", "王五")};
+    f.outsiders = {{901, 1, "", "", "外部甲"}};
+    f.contactGroups = {{11, 1, 1, "客户", {901}}};
+    f.communities = {{500, 11, "现货群", "", {11}, {11, 12, 901}}};
+    f.discGroups = {{600, 12, "讨论", {11, 12, 13}}};
+    return f;
+}
+
+class TestServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_ = std::make_unique<testserver::TestServer>(SmallCompany());
+        std::string error;
+        ASSERT_TRUE(server_->Start(&error)) << error;
+    }
+
+    // Signs in on a fresh login connection and returns it with the answer.
+    std::unique_ptr<RawClient> SignIn(const std::string& account, const std::string& password,
+                                      LoginMsgPack::LoginResponse* answer) {
+        auto client = std::make_unique<RawClient>(server_->LoginPort());
+        EXPECT_TRUE(client->connected());
+        LoginMsgPack::LoginReq request;
+        request.set_username(account);
+        request.set_password(testserver::PasswordDigest(password));
+        request.set_loginstate(Msg::state_online);
+        request.set_mode(Msg::login_pc);
+        client->Send(Msg::Login_Request_v2, request);
+        auto reply = client->ReadType(Msg::Login_Response_v2);
+        EXPECT_TRUE(reply.has_value());
+        if (reply) {
+            EXPECT_TRUE(answer->ParseFromString(reply->body));
+        }
+        return client;
+    }
+
+    ChatMsgPack::ChatMessageInfo Chat(Msg::ChatMsgType type, int from, int to, const std::string& text) {
+        ChatMsgPack::ChatMessageInfo m;
+        m.set_msgtype(type);
+        m.set_sendid(from);
+        m.set_recvid(to);
+        m.set_msgctn(text);
+        m.set_msgiscomp(0);
+        m.set_mode(Msg::login_pc);
+        return m;
+    }
+
+    std::unique_ptr<testserver::TestServer> server_;
+};
+
+TEST_F(TestServerTest, AccessLayerNamesTheLoginServer) {
+    RawClient client(server_->AccessPort());
+    LbsMsgPack::AccessLayerIPRequest request;
+    request.set_username("alice");
+    request.set_password(testserver::PasswordDigest("secret"));
+    client.Send(Msg::Access_Layer_IP_Request_v2, request);
+    auto reply = client.Read();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->type, (uint32_t)Msg::Access_Layer_Ip_Response);
+    LbsMsgPack::AccessLayerIpResponse answer;
+    ASSERT_TRUE(answer.ParseFromString(reply->body));
+    EXPECT_TRUE(answer.result());
+    EXPECT_EQ(answer.ip(), "127.0.0.1");
+    EXPECT_EQ(answer.port(), server_->LoginPort());
+}
+
+TEST_F(TestServerTest, LoginChecksAccountAndPassword) {
+    struct Case {
+        const char* account;
+        const char* password;
+        bool ok;
+    } cases[] = {{"alice", "secret", true}, {"alice", "wrong", false}, {"nobody", "secret", false}};
+    for (const auto& c : cases) {
+        LoginMsgPack::LoginResponse answer;
+        auto client = SignIn(c.account, c.password, &answer);
+        EXPECT_EQ(answer.result(), c.ok) << c.account << "/" << c.password;
+        if (c.ok) {
+            EXPECT_EQ(answer.userdetail().memid(), 11);
+            EXPECT_EQ(answer.userdetail().memcommunity(), "500");
+            EXPECT_EQ(answer.userdetail().memgroup(), "600");
+            EXPECT_EQ(answer.compinfo().compid(), 7u);
+            EXPECT_EQ(answer.version(), "5.5.3.001");
+            EXPECT_TRUE(server_->WaitOnline(11, true, 5s));
+        } else {
+            EXPECT_TRUE(client->PeerClosed());
+        }
+    }
+}
+
+TEST_F(TestServerTest, LoadingChainAnswersEveryStep) {
+    LoginMsgPack::LoginResponse login;
+    auto client = SignIn("alice", "secret", &login);
+    ASSERT_TRUE(login.result());
+
+    OrganizePack::OrganizeReq org;
+    org.set_compid(7);
+    org.set_memid(11);
+    org.set_mode(Msg::login_pc);
+    client->Send(Msg::Organize_Request, org);
+    auto reply = client->ReadType(Msg::Organize_Response);
+    ASSERT_TRUE(reply);
+    std::string plain(1 << 20, '\0');
+    uLongf size = plain.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&plain[0]), &size,
+                         reinterpret_cast<const Bytef*>(reply->body.data()), reply->body.size()),
+              Z_OK);
+    plain.resize(size);
+    OrganizePack::OrganizeResponse organisation;
+    ASSERT_TRUE(organisation.ParseFromString(plain));
+    EXPECT_EQ(organisation.depinfo_size(), 2);
+    EXPECT_EQ(organisation.meminfo_size(), 3);
+    EXPECT_EQ(organisation.meminfo(0).realname(), "张三");
+
+    ContactPack::ContactReq contacts;
+    contacts.set_memid(11);
+    contacts.set_mode(Msg::login_pc);
+    client->Send(Msg::Contact_Request, contacts);
+    reply = client->ReadType(Msg::Contact_Response);
+    ASSERT_TRUE(reply);
+    ContactPack::ContactResponse contactAnswer;
+    ASSERT_TRUE(contactAnswer.ParseFromString(reply->body));
+    ASSERT_EQ(contactAnswer.groups().contarray_size(), 1);
+    EXPECT_EQ(contactAnswer.groups().contarray(0).members(), "901");
+
+    CommunityPack::CommunityGroupReq groups;
+    groups.set_memid(11);
+    groups.add_cid(500);
+    groups.add_did(600);
+    groups.set_mode(Msg::login_pc);
+    client->Send(Msg::Community_Group_Request, groups);
+    reply = client->ReadType(Msg::Community_Group_Response);
+    ASSERT_TRUE(reply);
+    CommunityPack::CommunityGroupResponse groupAnswer;
+    ASSERT_TRUE(groupAnswer.ParseFromString(reply->body));
+    ASSERT_EQ(groupAnswer.cominfos_size(), 1);
+    EXPECT_EQ(groupAnswer.cominfos(0).member(), "11,12,901");
+    ASSERT_EQ(groupAnswer.groupinfos_size(), 1);
+
+    LoginMsgPack::GetUserNameSexRequest names;
+    names.set_memid(11);
+    names.add_userarray(901);
+    names.add_userarray(999);
+    names.set_mode(Msg::login_pc);
+    client->Send(Msg::Get_User_Name_Sex_Request, names);
+    reply = client->ReadType(Msg::Get_User_Name_Sex_Response);
+    ASSERT_TRUE(reply);
+    LoginMsgPack::GetUserNameSexResponse nameAnswer;
+    ASSERT_TRUE(nameAnswer.ParseFromString(reply->body));
+    ASSERT_EQ(nameAnswer.userinfo_size(), 1);
+    EXPECT_EQ(nameAnswer.userinfo(0).realname(), "外部甲");
+
+    LoginMsgPack::LoginResponse bobLogin;
+    auto bob = SignIn("bob", "secret", &bobLogin);
+    ASSERT_TRUE(bobLogin.result());
+    LoginMsgPack::GetALLContactLoginInfoRequest states;
+    states.set_memid(11);
+    states.set_mode(Msg::login_pc);
+    client->Send(Msg::Get_ALL_Contact_LoginInfo_Request, states);
+    reply = client->ReadType(Msg::Get_ALL_Contact_LoginInfo_Resp);
+    ASSERT_TRUE(reply);
+    LoginMsgPack::GetALLContactLoginInfoResp stateAnswer;
+    ASSERT_TRUE(stateAnswer.ParseFromString(reply->body));
+    ASSERT_EQ(stateAnswer.userlogin_size(), 1);
+    EXPECT_EQ(stateAnswer.userlogin(0).memid(), 12);
+}
+
+TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
+    LoginMsgPack::LoginResponse a, b;
+    auto alice = SignIn("alice", "secret", &a);
+    auto bob = SignIn("bob", "secret", &b);
+    ASSERT_TRUE(a.result() && b.result());
+
+    // One-to-one while both are on line: relayed with a receipt id, which the client acknowledges.
+    alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Personal, 11, 12, "你好"));
+    auto relayed = bob->ReadType(Msg::Chat_Message_s2c);
+    ASSERT_TRUE(relayed);
+    EXPECT_NE(relayed->receipt, 0u);
+    ChatMsgPack::ChatMessageInfo got;
+    ASSERT_TRUE(got.ParseFromString(relayed->body));
+    EXPECT_EQ(got.msgctn(), "你好");
+    bob->SendHeaderOnly(Msg::C2S_Receipte_Msg, relayed->receipt);
+    auto receipt = server_->WaitForPacket(Msg::C2S_Receipte_Msg, 12, 5s);
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->receiptId, relayed->receipt);
+
+    // A discussion group reaches bob now and carol, who is off line, at her next offline request.
+    alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Disc_Group, 11, 600, "报价"));
+    ASSERT_TRUE(bob->ReadType(Msg::Chat_Message_s2c));
+    for (int i = 0; i < 100 && server_->OfflineMessageCount(13) == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(server_->OfflineMessageCount(13), 1u);
+    LoginMsgPack::LoginResponse c;
+    auto carol = SignIn("carol", "secret", &c);
+    ChatMsgPack::OfflineMessageRequest offline;
+    offline.set_memid(13);
+    offline.set_mode(Msg::login_pc);
+    carol->Send(Msg::Offline_Message_Request, offline);
+    auto delivered = carol->ReadType(Msg::Chat_Message_s2c);
+    ASSERT_TRUE(delivered);
+    ASSERT_TRUE(got.ParseFromString(delivered->body));
+    EXPECT_EQ(got.recvid(), 600);
+    EXPECT_EQ(server_->OfflineMessageCount(13), 0u);
+
+    // Nobody sends in another member's name.
+    alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Personal, 12, 13, "冒充"));
+    EXPECT_TRUE(alice->PeerClosed());
+}
+
+TEST_F(TestServerTest, SigningInElsewhereKicksTheFirstConnection) {
+    LoginMsgPack::LoginResponse first, second;
+    auto one = SignIn("alice", "secret", &first);
+    auto two = SignIn("alice", "secret", &second);
+    ASSERT_TRUE(first.result() && second.result());
+    auto kick = one->ReadType(Msg::Kick_Member_Notify);
+    ASSERT_TRUE(kick);
+    LoginMsgPack::KickMemberNotify notify;
+    ASSERT_TRUE(notify.ParseFromString(kick->body));
+    EXPECT_EQ(notify.memid(), 11);
+    EXPECT_TRUE(one->PeerClosed());
+    EXPECT_TRUE(server_->IsOnline(11));
+}
+
+TEST_F(TestServerTest, FaultControlsAndBadInput) {
+    LoginMsgPack::LoginResponse a, b;
+    auto alice = SignIn("alice", "secret", &a);
+    auto bob = SignIn("bob", "secret", &b);
+
+    // An injected push arrives as sent.
+    ASSERT_TRUE(server_->InjectPacket(11, 9999, "xyz", 7));
+    auto injected = alice->ReadType(9999);
+    ASSERT_TRUE(injected);
+    EXPECT_EQ(injected->receipt, 7u);
+    EXPECT_EQ(injected->body, "xyz");
+
+    // Silence: requests are recorded but not answered.
+    server_->SetSilent(true);
+    LoginMsgPack::GetALLContactLoginInfoRequest states;
+    states.set_memid(11);
+    states.set_mode(Msg::login_pc);
+    alice->Send(Msg::Get_ALL_Contact_LoginInfo_Request, states);
+    EXPECT_TRUE(server_->WaitForPacket(Msg::Get_ALL_Contact_LoginInfo_Request, 11, 5s));
+    EXPECT_FALSE(alice->ReadType(Msg::Get_ALL_Contact_LoginInfo_Resp, 200ms));
+    server_->SetSilent(false);
+
+    // A bad frame header closes that connection only; the others keep being served.
+    alice->SendRaw(std::string("\x01\x02\x03\x04\x05\x00\x00\x00hello", 13));
+    EXPECT_TRUE(alice->PeerClosed());
+    EXPECT_TRUE(server_->WaitOnline(11, false, 5s));
+    auto presence = bob->ReadType(Msg::Member_State_Notify_s2c);
+    ASSERT_TRUE(presence);
+    bob->Send(Msg::Get_ALL_Contact_LoginInfo_Request, states);
+    EXPECT_TRUE(bob->ReadType(Msg::Get_ALL_Contact_LoginInfo_Resp));
+
+    // Dropping a member's connection is seen by the client as the peer's close.
+    ASSERT_TRUE(server_->DropConnection(12));
+    EXPECT_TRUE(bob->PeerClosed());
+}
+
+TEST(TestServerFixture, DemoFixtureLoadsAndGeneratedCompanyServes) {
+    testserver::Fixture demo;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadFixture(std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml",
+                                        &demo, &error))
+        << error;
+    EXPECT_GE(demo.members.size(), 3u);
+    ASSERT_NE(demo.FindMemberByAccount("zhangsan"), nullptr);
+    EXPECT_EQ(demo.FindMemberByAccount("zhangsan")->passwordDigest, testserver::PasswordDigest("demo123"));
+
+    EXPECT_FALSE(testserver::LoadFixture("/nonexistent/fixture.xml", &demo, &error));
+    EXPECT_EQ(testserver::SplitIds(",1,,22,"), (std::vector<int>{1, 22}));
+
+    // A company of 5,000 members still signs in and loads in one answer.
+    testserver::TestServer big(testserver::MakeGeneratedFixture(5000));
+    ASSERT_TRUE(big.Start(&error)) << error;
+    RawClient client(big.LoginPort());
+    LoginMsgPack::LoginReq request;
+    request.set_username("user4999");
+    request.set_password(testserver::PasswordDigest("pass4999"));
+    request.set_loginstate(Msg::state_online);
+    request.set_mode(Msg::login_pc);
+    client.Send(Msg::Login_Request_v2, request);
+    ASSERT_TRUE(client.ReadType(Msg::Login_Response_v2));
+    OrganizePack::OrganizeReq org;
+    org.set_compid(1);
+    org.set_memid(5999);
+    org.set_mode(Msg::login_pc);
+    client.Send(Msg::Organize_Request, org);
+    auto reply = client.ReadType(Msg::Organize_Response, 20s);
+    ASSERT_TRUE(reply);
+    std::string plain(8 << 20, '\0');
+    uLongf size = plain.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&plain[0]), &size,
+                         reinterpret_cast<const Bytef*>(reply->body.data()), reply->body.size()),
+              Z_OK);
+    plain.resize(size);
+    OrganizePack::OrganizeResponse organisation;
+    ASSERT_TRUE(organisation.ParseFromString(plain));
+    EXPECT_EQ(organisation.meminfo_size(), 5000);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The company a test server serves: departments, members with their sign-in secrets, contact groups,
+// communities, discussion groups and persons of other companies.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+struct FixtureDepartment {
+    int id = 0;
+    int parentId = 0;
+    int sortId = 0;
+    std::string name;  // UTF-8
+};
+
+struct FixtureMember {
+    int id = 0;
+    int departmentId = 0;
+    int sortId = 0;
+    int sex = 0;  // 0 male, 1 female
+    std::string account;
+    std::string passwordDigest;  // MD5 of the UTF-8 password, 32 upper-case hexadecimal characters
+    std::string realName;
+    std::string job;
+    std::string authString;
+};
+
+// A person of another company: known to members through external contact groups, communities and
+// discussion groups; may sign in too when an account is given.
+struct FixtureOutsider {
+    int id = 0;
+    int sex = 0;
+    std::string account;
+    std::string passwordDigest;
+    std::string realName;
+};
+
+struct FixtureContactGroup {
+    int ownerId = 0;
+    uint32_t groupId = 0;
+    int type = 0;  // 0 internal, 1 external
+    std::string name;
+    std::vector<int> members;
+};
+
+struct FixtureCommunity {
+    uint32_t id = 0;
+    uint32_t creatorId = 0;
+    std::string name;
+    std::string notice;
+    std::vector<int> admins;
+    std::vector<int> members;
+};
+
+struct FixtureDiscGroup {
+    int id = 0;
+    int creatorId = 0;
+    std::string name;
+    std::vector<int> members;
+};
+
+struct Fixture {
+    uint32_t companyId = 1;
+    std::string companyName;
+    std::string companyShortName;
+    std::vector<FixtureDepartment> departments;
+    std::vector<FixtureMember> members;
+    std::vector<FixtureOutsider> outsiders;
+    std::vector<FixtureContactGroup> contactGroups;
+    std::vector<FixtureCommunity> communities;
+    std::vector<FixtureDiscGroup> discGroups;
+
+    const FixtureMember* FindMember(int id) const;
+    const FixtureMember* FindMemberByAccount(const std::string& account) const;
+    const FixtureOutsider* FindOutsider(int id) const;
+    const FixtureOutsider* FindOutsiderByAccount(const std::string& account) const;
+    const FixtureCommunity* FindCommunity(uint32_t id) const;
+    const FixtureDiscGroup* FindDiscGroup(int id) const;
+};
+
+// The digest the client sends for a password: MD5 of its UTF-8 bytes in upper-case hexadecimal.
+std::string PasswordDigest(const std::string& password);
+
+// Reads a fixture file (XML, see the README of the test server). Returns false with a reason on a
+// malformed file.
+bool LoadFixture(const std::string& path, Fixture* fixture, std::string* error);
+
+// A company of the given size for load tests: departments of 50 members, accounts "user<N>" with the
+// password "pass<N>".
+Fixture MakeGeneratedFixture(int memberCount);
+
+// Comma list of ids, as the protocol writes member lists.
+std::string JoinIds(const std::vector<int>& ids);
+std::vector<int> SplitIds(const std::string& text);
+
+}  // namespace testserver

@@ -1,0 +1,166 @@
+// A protocol peer on loopback: the access layer, the login server and the server side of the exchanges
+// the client makes after sign-in, with controls that tests use to inject packets and faults.
+//
+// One thread runs every connection with poll(); the controls may be called from any thread and are
+// carried out on that thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/testserver/Fixture.h"
+
+namespace testserver {
+
+constexpr uint32_t kFrameMagic = 0xEEFFEEFF;
+// The largest frame payload a client accepts; the server refuses larger ones from clients too.
+constexpr uint32_t kMaxFramePayload = 0x200008;
+constexpr size_t kPacketHeaderSize = 12;
+
+struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t accessPort = 0;  // 0: an ephemeral port
+    uint16_t loginPort = 0;
+    std::string serverVersion = "5.5.3.001";
+    std::string downloadUrl = "http://127.0.0.1/download/Korvane-setup.exe";
+    // A malformed frame or a body that does not parse closes that connection (true) or is dropped.
+    bool dropConnectionOnBadInput = true;
+};
+
+// One packet a client sent, as the server read it.
+struct RecordedPacket {
+    int connection = 0;
+    int memberId = 0;  // 0 before sign-in
+    uint32_t type = 0;
+    uint32_t receiptId = 0;
+    std::string body;
+};
+
+// The 12-byte packet header followed by the body, and the stream frame around a payload.
+std::string MakePacket(uint32_t type, const std::string& body, uint32_t receiptId = 0);
+std::string MakeFrame(const std::string& payload);
+
+class TestServer {
+public:
+    explicit TestServer(Fixture fixture, Options options = Options());
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Binds both ports and runs the loop on a thread of its own.
+    bool Start(std::string* error = nullptr);
+    // Binds both ports; the caller then runs RunLoop itself (the command-line program does).
+    bool Listen(std::string* error = nullptr);
+    void RunLoop();
+    void Stop();
+
+    uint16_t AccessPort() const { return accessPort_; }
+    uint16_t LoginPort() const { return loginPort_; }
+    const Fixture& GetFixture() const { return fixture_; }
+
+    // Controls. A member id names the member's signed-in connection.
+    bool InjectPacket(int memberId, uint32_t type, const std::string& body, uint32_t receiptId = 0);
+    bool InjectBytes(int memberId, const std::string& bytes);  // raw bytes, e.g. a malformed frame
+    bool DropConnection(int memberId);                         // close at once
+    bool HalfClose(int memberId);                              // shut the sending side down
+    void SetSilent(bool silent);                               // read and record, answer nothing
+    void SetAnswerDelay(std::chrono::milliseconds delay);
+    void SetServerVersion(const std::string& version);
+    void SetDownloadUrl(const std::string& url);
+
+    std::vector<RecordedPacket> Received() const;
+    void ClearReceived();
+    // Waits for a packet of that type (from that member, or any with memberId -1) that arrived since
+    // the last ClearReceived, and returns the first such packet.
+    std::optional<RecordedPacket> WaitForPacket(uint32_t type, int memberId, std::chrono::milliseconds timeout);
+    bool IsOnline(int memberId) const;
+    bool WaitOnline(int memberId, bool online, std::chrono::milliseconds timeout);
+    size_t OfflineMessageCount(int memberId) const;
+
+private:
+    enum class Role { Access, Login };
+    struct Connection {
+        int id = 0;
+        int fd = -1;
+        Role role = Role::Login;
+        std::string in;
+        std::string out;
+        int memberId = 0;
+        int state = 0;
+        bool closeAfterFlush = false;
+        bool halfClosed = false;
+    };
+    struct Delayed {
+        std::chrono::steady_clock::time_point due;
+        int connection;
+        std::string bytes;
+    };
+
+    void RunOnLoop(std::function<void()> task);
+    void Wake();
+    void AcceptOn(int listenFd, Role role);
+    void ReadFrom(Connection& c);
+    void WriteTo(Connection& c);
+    void Close(int connectionId);
+    void OnFrame(Connection& c, const std::string& payload);
+    void BadInput(Connection& c, const char* what);
+    void Send(Connection& c, uint32_t type, const std::string& body, uint32_t receiptId = 0);
+    void SendNow(Connection& c, const std::string& bytes);
+    Connection* FindConnection(int connectionId);
+    Connection* MemberConnection(int memberId);
+    void SetOnline(int memberId, int connectionId);
+    void SetOffline(int memberId);
+    void BroadcastState(int memberId, int state);
+
+    void HandleAccess(Connection& c, const std::string& body);
+    void HandleLogin(Connection& c, const std::string& body);
+    void HandleSignedIn(Connection& c, uint32_t type, const std::string& body);
+    void HandleChat(Connection& c, const std::string& body);
+    std::string MemberCommunities(int memberId) const;
+    std::string MemberDiscGroups(int memberId) const;
+
+    Fixture fixture_;
+    Options options_;
+    uint16_t accessPort_ = 0;
+    uint16_t loginPort_ = 0;
+    int accessFd_ = -1;
+    int loginFd_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::thread thread_;
+    bool running_ = false;
+
+    // Loop-thread state.
+    std::map<int, Connection> connections_;
+    std::vector<Delayed> delayed_;
+    int nextConnectionId_ = 1;
+    uint32_t nextReceiptId_ = 1;
+    // Flags take effect at once, before any packet that arrives after the call.
+    std::atomic<bool> silent_{false};
+    std::atomic<long> delayMs_{0};
+    std::map<int, std::vector<std::string>> offline_;  // member id -> ChatMessageInfo bodies
+
+    // Shared with the controls.
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::function<void()>> tasks_;
+    std::vector<RecordedPacket> received_;
+    std::map<int, int> online_;  // member id -> connection id
+    std::map<int, size_t> offlineCounts_;
+    bool stopping_ = false;
+};
+
+}  // namespace testserver
