@@ -1,4 +1,4 @@
-// timeGetTime.
+// Multimedia timer calls (timeGetTime), on the same clock as GetTickCount.
 #pragma once
 
 #include "windows.h"

@@ -1,4 +1,73 @@
-// Shell calls: ShellExecuteW and friends (recorded headless).
+// Shell calls: ShellExecuteW and dropped-file lists.
+// Every ShellExecuteW call is recorded for tests. Only http://, https://, mailto: addresses (plus
+// prefixes the program allows explicitly), files inside the user's own folders and programs in the
+// program folder are handed on; anything else is refused with SE_ERR_ACCESSDENIED. The shell is only
+// really started (xdg-open, lp or the program, by argument vector) when KORVANE_SHELL=real is set in
+// the environment or ShellSetRealMode(TRUE) was called.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "win32/types.h"
+
+#ifndef SW_HIDE
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
+#define SW_SHOWDEFAULT 10
+#endif
+
+// ShellExecute results: above 32 is success.
+#define SE_ERR_FNF 2
+#define SE_ERR_PNF 3
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_OOM 8
+#define SE_ERR_NOASSOC 31
+
+WIN32_API HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
+                                  LPCWSTR lpDirectory, INT nShowCmd);
+
+// Lets the program hand one more address prefix to the shell (for example the configured prefix of
+// an outside chat client); the prefix must name a scheme ("name:").
+WIN32_API BOOL ShellAllowUrlPrefix(LPCWSTR prefix);
+WIN32_API void ShellSetRealMode(BOOL real);
+
+// CF_HDROP data: a DROPFILES header, then NUL-terminated names and a final NUL. With fWide the names
+// are wchar_t text, else text in the ANSI code page.
+typedef struct _DROPFILES {
+    DWORD pFiles;  // offset of the name list from the start of the block
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide;
+} DROPFILES, *LPDROPFILES;
+
+// 0xFFFFFFFF as index gives the number of files; a NULL buffer gives a name's length.
+WIN32_API UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
+WIN32_API void DragFinish(HDROP hDrop);
+
+namespace win32test {
+
+struct ShellCall {
+    HWND hwnd;
+    std::wstring verb;
+    std::wstring file;
+    std::wstring parameters;
+    std::wstring directory;
+    int show;
+    bool allowed;  // false when the safety rules refused the target
+};
+
+__attribute__((visibility("default"))) std::vector<ShellCall> ShellCalls();
+__attribute__((visibility("default"))) void ClearShellCalls();
+
+}  // namespace win32test
