@@ -1,0 +1,123 @@
+// The write queue and its worker: order, the database a write lands in, and draining at close.
+#include <thread>
+
+#include "StoreFixture.h"
+
+namespace {
+
+bool AddLine(int peer, const std::string& text) {
+    st_TextFormat font;
+    return AddMemberMsgToTabel(peer, "me", 1, text, 1000, "", 0, &font);
+}
+
+}  // namespace
+
+using QueueTest = StoreTest;
+
+TEST_F(QueueTest, WritesRunInQueueOrderAndCreateTheirTableFirst) {
+    std::string a = "first name", b = "second name", c = "community";
+    AddRecentContact(7, a, 100, 1);
+    AddRecentContact(7, b, 200, 1);
+    AddRecentContact(7, c, 150, 3);
+    for (const char* text : {"one", "two", "three"}) {
+        ASSERT_TRUE(AddLine(42, text));
+    }
+    Flush();
+
+    OwnedList<st_RecentMsg> recent;
+    GetRecentContact(recent.items);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent.at(0).CName, "second name");
+    EXPECT_EQ(recent.at(0).CType, 1);
+    EXPECT_EQ(recent.at(1).CType, 3);
+    EXPECT_EQ(Count("select CTime from ze_recent_contact where CId = 7 and CType = 1"), 200);
+
+    OwnedList<st_MsgContent> page;
+    ASSERT_TRUE(GetMemberMsgById(42, 0, 10, page.items));
+    ASSERT_EQ(page.size(), 3u);
+    EXPECT_EQ(page.at(0).MsgCtn, "three");
+    EXPECT_EQ(page.at(2).MsgCtn, "one");
+}
+
+TEST_F(QueueTest, WritesQueuedWithNoDatabaseAreDroppedAndNotReplayed) {
+    CloseRecordTabel();
+    EXPECT_TRUE(AddLine(42, "lost"));
+    std::set<int> ids{1};
+    EXPECT_TRUE(RemoveTwinklingMsg(ids));
+    Flush();
+    ASSERT_TRUE(OpenUser(1));
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(42), 0);
+    EXPECT_EQ(Count("select count(*) from sqlite_master where name = 'ze_rcd_member_42'"), 0);
+}
+
+TEST_F(QueueTest, SwitchingUsersLandsQueuedWritesInTheirOwnFile) {
+    constexpr int kWrites = 50;
+    std::thread switcher;
+    {
+        // Hold the worker back so the writes are still queued when the switch starts.
+        pellith::CAutoMutex hold(pellith::RecordStore().Lock());
+        for (int i = 0; i < kWrites; ++i) {
+            ASSERT_TRUE(AddLine(42, "for user 1"));
+        }
+        const std::string userTwo = UserFile(2);
+        switcher = std::thread([userTwo] {
+            std::string path = userTwo;
+            OpenRecordTabel(path);
+        });
+    }
+    switcher.join();
+    EXPECT_EQ(GetMemberMsgCount(42), 0);  // user 2's file
+    ASSERT_TRUE(OpenUser(1));
+    EXPECT_EQ(GetMemberMsgCount(42), kWrites);
+}
+
+TEST_F(QueueTest, ReleaseWritesWhatIsStillQueuedAndRefusesLaterWrites) {
+    constexpr int kWrites = 300;  // more than one batch of the worker
+    std::thread releaser;
+    {
+        pellith::CAutoMutex hold(pellith::RecordStore().Lock());
+        for (int i = 0; i < kWrites; ++i) {
+            ASSERT_TRUE(AddLine(43, "queued at exit"));
+        }
+        releaser = std::thread([] { ReleaseRecordDb(); });
+        // The pool is stopped while the worker still waits for the lock: it leaves records behind.
+        while (!pellith::RecordStore().IsStopped()) {
+            std::this_thread::yield();
+        }
+    }
+    releaser.join();
+    EXPECT_EQ(GetMemberMsgCount(43), kWrites);
+    EXPECT_FALSE(AddLine(43, "after release"));
+    std::set<int> ids{1};
+    EXPECT_FALSE(RemoveTwinklingMsg(ids));
+
+    // The store starts again for the rest of the run.
+    ASSERT_TRUE(InitRecordDb());
+    EXPECT_TRUE(AddLine(43, "again"));
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(43), kWrites + 1);
+}
+
+TEST_F(QueueTest, InitTwiceKeepsOneWorker) {
+    EXPECT_TRUE(InitRecordDb());
+    EXPECT_TRUE(InitRecordDb());
+    EXPECT_TRUE(pellith::RecordStore().HasThread());
+}
+
+TEST_F(QueueTest, WithoutAWorkerAFullQueueIsWrittenByTheProducer) {
+    // A store of its own whose worker never starts: the 601st write must not wait forever.
+    pellith::CRecordDB store;
+    ASSERT_TRUE(store.Open(UserFile(5)));
+    constexpr int kWrites = pellith::kQueueBufferCount + 100;
+    for (int i = 0; i < kWrites; ++i) {
+        ASSERT_TRUE(store.QueueSql(pellith::kKindTwinklingDelete, 0,
+                                   "insert into ze_twinkling(CType) values(?)", {i}));
+    }
+    store.Release();  // no worker was started: returns at once, writing what is left
+    int rows = 0;
+    store.Query("select count(*) from ze_twinkling", {},
+                [&](const pellith::SqlRow& row) { rows = row.Int(0); });
+    EXPECT_EQ(rows, kWrites);
+    EXPECT_FALSE(store.QueueSql(pellith::kKindTwinklingDelete, 0, "delete from ze_twinkling", {}));
+}
