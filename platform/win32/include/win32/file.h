@@ -29,6 +29,7 @@
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400u
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 #define FILE_FLAG_WRITE_THROUGH 0x80000000u
@@ -94,8 +95,8 @@ WIN32_API HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dw
 WIN32_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                              LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                              DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
-WIN32_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                        LPOVERLAPPED lpOverlapped);
+WIN32_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                        LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
 WIN32_API BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                          LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
 WIN32_API DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
@@ -124,7 +125,8 @@ WIN32_API BOOL RemoveDirectoryW(LPCWSTR lpPathName);
 WIN32_API BOOL RemoveDirectoryA(LPCSTR lpPathName);
 
 // A folder is FILE_ATTRIBUTE_DIRECTORY alone; a file is FILE_ATTRIBUTE_NORMAL, or FILE_ATTRIBUTE_READONLY
-// when its owner may not write it.
+// when its owner may not write it. A symbolic link adds FILE_ATTRIBUTE_REPARSE_POINT to what it points to,
+// as a Windows link does, so that code walking a tree can tell a link to a folder from a folder.
 WIN32_API DWORD GetFileAttributesW(LPCWSTR lpFileName);
 WIN32_API DWORD GetFileAttributesA(LPCSTR lpFileName);
 // Only FILE_ATTRIBUTE_READONLY has an effect (it clears or restores the write permissions).
@@ -151,7 +153,8 @@ WIN32_API BOOL SetCurrentDirectoryA(LPCSTR lpPathName);
 WIN32_API DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 WIN32_API DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 // Makes the path absolute against the current folder and removes "." and ".." components.
-WIN32_API DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart);
+WIN32_API DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer,
+                                 LPWSTR* lpFilePart);
 
 #define CreateFile CreateFileW
 #define DeleteFile DeleteFileW

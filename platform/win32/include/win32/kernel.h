@@ -11,6 +11,7 @@
 #include <pthread.h>
 
 #define WAIT_OBJECT_0 0x00000000u
+// Only mutex objects are abandoned, and there are none here, so no wait returns WAIT_ABANDONED.
 #define WAIT_ABANDONED 0x00000080u
 #define WAIT_ABANDONED_0 0x00000080u
 #define WAIT_TIMEOUT 0x00000102u
@@ -70,7 +71,8 @@ WIN32_API LONGLONG InterlockedExchange64(LONGLONG volatile* Target, LONGLONG Val
 WIN32_API LONGLONG InterlockedCompareExchange64(LONGLONG volatile* Destination, LONGLONG Exchange,
                                                 LONGLONG Comparand);
 WIN32_API PVOID InterlockedExchangePointer(PVOID volatile* Target, PVOID Value);
-WIN32_API PVOID InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange, PVOID Comparand);
+WIN32_API PVOID InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange,
+                                                  PVOID Comparand);
 
 // Whether a block of memory cannot be read (written) in full, judged from the process's memory map; a
 // NULL pointer with a non-zero size is bad, a size of 0 never is.

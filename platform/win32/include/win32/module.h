@@ -8,9 +8,11 @@
 
 #include "win32/types.h"
 
-typedef INT_PTR(WINAPI* FARPROC)(void);
-typedef INT_PTR(WINAPI* NEARPROC)(void);
-typedef INT_PTR(WINAPI* PROC)(void);
+// void (*)(void) rather than Windows' INT_PTR (*)(void): the compiler accepts a cast from it to any function
+// type without a warning, and every caller casts the result to the function's real type anyway.
+typedef void(WINAPI* FARPROC)(void);
+typedef void(WINAPI* NEARPROC)(void);
+typedef void(WINAPI* PROC)(void);
 
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #ifndef MAKEINTRESOURCEA
@@ -56,7 +58,8 @@ WIN32_API BOOL FreeLibrary(HMODULE hLibModule);
 WIN32_API HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
 WIN32_API HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 // With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS lpModuleName is an address inside the library wanted; that
-// is how a library finds its own handle, having no DllMain here.
+// is how a library finds its own handle, having no DllMain here. The handle is never given an extra
+// reference (as with GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT); the library stays loaded for good.
 WIN32_API BOOL GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule);
 
 #define LoadLibrary LoadLibraryW

@@ -23,12 +23,13 @@ typedef DWORD(WINAPI* PTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 
 // Returns the thread handle as an integer, 0 on failure (errno and GetLastError set).
-WIN32_API uintptr_t _beginthreadex(void* security, unsigned stack_size, unsigned(__stdcall* start_address)(void*),
-                                   void* arglist, unsigned initflag, unsigned* thrdaddr);
+WIN32_API uintptr_t _beginthreadex(void* security, unsigned stack_size,
+                                   unsigned(__stdcall* start_address)(void*), void* arglist,
+                                   unsigned initflag, unsigned* thrdaddr);
 WIN32_API void _endthreadex(unsigned retval);
 WIN32_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
-                              LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
-                              LPDWORD lpThreadId);
+                              LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                              DWORD dwCreationFlags, LPDWORD lpThreadId);
 WIN32_API void ExitThread(DWORD dwExitCode);
 // STILL_ACTIVE while the thread runs.
 WIN32_API BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);

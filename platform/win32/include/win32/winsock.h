@@ -5,11 +5,16 @@
 // - closesocket shuts the socket down before closing it, so that a recv or accept blocked on it in another
 //   thread returns at once with an error, as on Windows.
 // - select is routed to win32_select, which ignores nfds (Windows callers pass 0) and does not change the
-//   time-out. fd_set is the POSIX bit set: descriptors must be below FD_SETSIZE (1024).
+//   time-out. fd_set is the POSIX bit set: descriptors must be below FD_SETSIZE (1024). A non-blocking
+//   connect that failed shows in the exception set only, as on Windows (Linux marks it writable), and
+//   getsockopt(SO_ERROR) then gives its WSA code (WSAECONNREFUSED ...).
 // - setsockopt/getsockopt with a const char*/char* value and int length are the Windows forms: SO_RCVTIMEO
 //   and SO_SNDTIMEO then take a DWORD of milliseconds (0 = no time-out). The int* length forms of accept,
 //   getsockname, getpeername and recvfrom are provided too.
-// - Failures after gethostbyname are reported through h_errno by the C library, not WSAGetLastError.
+// - gethostbyname is routed to win32_gethostbyname: its result lives in storage of the calling thread, as
+//   on Windows (the C library's is shared by all threads), and a failure sets WSAHOST_NOT_FOUND and friends.
+// - A blocking receive that runs out of its SO_RCVTIMEO reads as WSAEWOULDBLOCK here (WSAETIMEDOUT on
+//   Windows); both mean the time-out passed.
 #pragma once
 
 #include "win32/types.h"
@@ -120,7 +125,11 @@ WIN32_API int ioctlsocket(SOCKET s, long cmd, u_long* argp);
 
 WIN32_API int win32_select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
                            const struct timeval* timeout);
-#define select(nfds, readfds, writefds, exceptfds, timeout) win32_select(nfds, readfds, writefds, exceptfds, timeout)
+#define select(nfds, readfds, writefds, exceptfds, timeout) \
+    win32_select(nfds, readfds, writefds, exceptfds, timeout)
+
+WIN32_API struct hostent* win32_gethostbyname(const char* name);
+#define gethostbyname(name) win32_gethostbyname(name)
 
 WIN32_API int win32_setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen);
 WIN32_API int win32_getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen);
@@ -135,7 +144,9 @@ inline int setsockopt(SOCKET s, int level, int optname, const char* optval, int 
 inline int getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen) {
     return win32_getsockopt(s, level, optname, optval, optlen);
 }
-inline SOCKET accept(SOCKET s, struct sockaddr* addr, int* addrlen) { return win32_accept(s, addr, addrlen); }
+inline SOCKET accept(SOCKET s, struct sockaddr* addr, int* addrlen) {
+    return win32_accept(s, addr, addrlen);
+}
 inline int getsockname(SOCKET s, struct sockaddr* name, int* namelen) {
     return win32_getsockname(s, name, namelen);
 }
