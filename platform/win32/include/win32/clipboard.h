@@ -5,6 +5,10 @@
 
 #include "win32/types.h"
 
+#ifndef WIN32_CXX_API
+#define WIN32_CXX_API __attribute__((visibility("default")))
+#endif
+
 // Global memory: a handle names one block; GMEM_FIXED blocks are their own data pointer.
 #define GMEM_FIXED 0x0000u
 #define GMEM_MOVEABLE 0x0002u
@@ -77,7 +81,12 @@ WIN32_API HWND GetClipboardOwner(void);
 WIN32_API HWND GetOpenClipboardWindow(void);
 WIN32_API DWORD GetClipboardSequenceNumber(void);
 
-namespace win32test {
+namespace win32 {
+namespace testing {
 // Empties and closes the clipboard whatever its state, so one test cannot leak into the next.
-__attribute__((visibility("default"))) void ResetClipboard();
-}  // namespace win32test
+WIN32_CXX_API void ResetClipboard();
+}  // namespace testing
+}  // namespace win32
+
+// Earlier name of the same test API.
+namespace win32test = win32::testing;

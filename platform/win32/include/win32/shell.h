@@ -1,15 +1,20 @@
 // Shell calls: ShellExecuteW and dropped-file lists.
-// Every ShellExecuteW call is recorded for tests. Only http://, https://, mailto: addresses (plus
-// prefixes the program allows explicitly), files inside the user's own folders and programs in the
-// program folder are handed on; anything else is refused with SE_ERR_ACCESSDENIED. The shell is only
-// really started (xdg-open, lp or the program, by argument vector) when KORVANE_SHELL=real is set in
-// the environment or ShellSetRealMode(TRUE) was called.
+// Every ShellExecuteW call is recorded for tests. Handed on are: http://, https:// and mailto:
+// addresses (plus prefixes the program allows explicitly); files and folders inside the user's own
+// folders or beside the program, except executables and desktop entries; and programs beside the
+// program. Anything else is refused with SE_ERR_ACCESSDENIED. The shell is only really started
+// (xdg-open, lp or the program, by argument vector) when KORVANE_SHELL=real is set in the environment
+// or ShellSetRealMode(TRUE) was called.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "win32/types.h"
+
+#ifndef WIN32_CXX_API
+#define WIN32_CXX_API __attribute__((visibility("default")))
+#endif
 
 #ifndef SW_HIDE
 #define SW_HIDE 0
@@ -33,6 +38,9 @@
 #define SE_ERR_ACCESSDENIED 5
 #define SE_ERR_OOM 8
 #define SE_ERR_NOASSOC 31
+#ifndef ERROR_NO_ASSOCIATION
+#define ERROR_NO_ASSOCIATION 1155L
+#endif
 
 WIN32_API HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
                                   LPCWSTR lpDirectory, INT nShowCmd);
@@ -55,7 +63,8 @@ typedef struct _DROPFILES {
 WIN32_API UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
 WIN32_API void DragFinish(HDROP hDrop);
 
-namespace win32test {
+namespace win32 {
+namespace testing {
 
 struct ShellCall {
     HWND hwnd;
@@ -67,7 +76,11 @@ struct ShellCall {
     bool allowed;  // false when the safety rules refused the target
 };
 
-__attribute__((visibility("default"))) std::vector<ShellCall> ShellCalls();
-__attribute__((visibility("default"))) void ClearShellCalls();
+WIN32_CXX_API std::vector<ShellCall> ShellCalls();
+WIN32_CXX_API void ClearShellCalls();
 
-}  // namespace win32test
+}  // namespace testing
+}  // namespace win32
+
+// Earlier name of the same test API.
+namespace win32test = win32::testing;

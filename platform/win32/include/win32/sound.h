@@ -7,6 +7,10 @@
 
 #include "win32/types.h"
 
+#ifndef WIN32_CXX_API
+#define WIN32_CXX_API __attribute__((visibility("default")))
+#endif
+
 #define SND_SYNC 0x0000u
 #define SND_ASYNC 0x0001u
 #define SND_NODEFAULT 0x0002u
@@ -29,7 +33,8 @@ WIN32_API BOOL PlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound);
 typedef void (*SoundPlayerProc)(const wchar_t* path, DWORD flags);
 WIN32_API void SoundSetPlayer(SoundPlayerProc player);
 
-namespace win32test {
+namespace win32 {
+namespace testing {
 
 struct PlayedSound {
     std::wstring sound;  // as the caller gave it
@@ -37,7 +42,11 @@ struct PlayedSound {
     bool played;  // false when the file was missing or the request unsupported
 };
 
-__attribute__((visibility("default"))) std::vector<PlayedSound> PlayedSounds();
-__attribute__((visibility("default"))) void ClearPlayedSounds();
+WIN32_CXX_API std::vector<PlayedSound> PlayedSounds();
+WIN32_CXX_API void ClearPlayedSounds();
 
-}  // namespace win32test
+}  // namespace testing
+}  // namespace win32
+
+// Earlier name of the same test API.
+namespace win32test = win32::testing;

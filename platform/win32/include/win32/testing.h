@@ -47,6 +47,11 @@ WIN32_CXX_API bool PressKey(HWND hwnd, UINT vk, std::vector<UINT> modifiers = {}
 // One WM_CHAR per character, as an input method delivers text.
 WIN32_CXX_API bool TypeText(HWND hwnd, const std::wstring& text);
 
+// Hot keys. A reserved key counts as taken by another program: RegisterHotKey fails for it.
+WIN32_CXX_API void ReserveHotKey(UINT modifiers, UINT vk);
+// Presses a key combination anywhere on the desktop: WM_HOTKEY for a registered hot key; false when none.
+WIN32_CXX_API bool PressHotKey(UINT modifiers, UINT vk);
+
 // The window table.
 struct WindowInfo {
     HWND hwnd;
@@ -64,10 +69,12 @@ struct WindowInfo {
     bool topmost;
     DWORD threadId;
 };
-// Every window; top-level windows in z-order from the top, each followed by its children.
+// Every window; top-level windows in z-order from the top, each followed by its children, then the
+// message-only windows.
 WIN32_CXX_API std::vector<WindowInfo> Windows();
 // Windows whose class name and text match; an empty string matches any.
-WIN32_CXX_API std::vector<WindowInfo> FindWindows(const std::wstring& className, const std::wstring& text = L"");
+WIN32_CXX_API std::vector<WindowInfo> FindWindows(const std::wstring& className,
+                                                  const std::wstring& text = L"");
 WIN32_CXX_API bool GetWindowInfo(HWND hwnd, WindowInfo* info);
 // Top-level windows from the top of the z-order down.
 WIN32_CXX_API std::vector<HWND> TopLevelZOrder();

@@ -474,10 +474,11 @@ WIN32_API ULONG_PTR GetClassLongPtrW(HWND hWnd, int nIndex);
 WIN32_API ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 
 // Creation and destruction.
-WIN32_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X,
-                               int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                               LPVOID lpParam);
-#define CreateWindowW(c, n, s, x, y, w, h, p, m, i, param) CreateWindowExW(0L, c, n, s, x, y, w, h, p, m, i, param)
+WIN32_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle,
+                               int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                               HINSTANCE hInstance, LPVOID lpParam);
+#define CreateWindowW(c, n, s, x, y, w, h, p, m, i, param) \
+    CreateWindowExW(0L, c, n, s, x, y, w, h, p, m, i, param)
 WIN32_API BOOL DestroyWindow(HWND hWnd);
 WIN32_API BOOL IsWindow(HWND hWnd);
 
@@ -574,6 +575,22 @@ WIN32_API BOOL GetLastInputInfo(PLASTINPUTINFO plii);
 WIN32_API UINT GetDoubleClickTime(void);
 WIN32_API BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 
+// System-wide hot keys: a registered key posts WM_HOTKEY (wParam id, lParam MAKELPARAM(modifiers, vk)) to
+// its window instead of the key messages.
+#define MOD_ALT 0x0001
+#define MOD_CONTROL 0x0002
+#define MOD_SHIFT 0x0004
+#define MOD_WIN 0x0008
+#define MOD_NOREPEAT 0x4000
+#ifndef ERROR_HOTKEY_ALREADY_REGISTERED
+#define ERROR_HOTKEY_ALREADY_REGISTERED 1409L
+#endif
+#ifndef ERROR_HOTKEY_NOT_REGISTERED
+#define ERROR_HOTKEY_NOT_REGISTERED 1419L
+#endif
+WIN32_API BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk);
+WIN32_API BOOL UnregisterHotKey(HWND hWnd, int id);
+
 // Generic names.
 #define WNDCLASS WNDCLASSW
 #define WNDCLASSEX WNDCLASSEXW
@@ -628,7 +645,18 @@ WIN32_CXX_API std::shared_ptr<void> GetWindowSlot(HWND hwnd, WindowSlot slot);
 WIN32_CXX_API bool TakeUpdate(HWND hwnd, RECT* update, bool* erase);
 
 // Changes of the window table, reported after the change on the thread that made it, with no lock held.
-enum class WindowEvent { Created, Destroyed, Shown, Hidden, Moved, ZOrder, Invalidated, Text, Style, Flashed };
+enum class WindowEvent {
+    Created,
+    Destroyed,
+    Shown,
+    Hidden,
+    Moved,
+    ZOrder,
+    Invalidated,
+    Text,
+    Style,
+    Flashed
+};
 WIN32_CXX_API int AddWindowObserver(std::function<void(WindowEvent, HWND)> observer);
 WIN32_CXX_API void RemoveWindowObserver(int id);
 

@@ -1,0 +1,425 @@
+// ShellExecuteW and dropped-file lists. Targets are classified and checked before anything is
+// started, and programs are started by argument vector, never through a command interpreter.
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <mutex>
+#include <thread>
+
+#include "win32/clipboard.h"
+#include "win32/codepage.h"
+#include "win32/shell.h"
+
+#include "shell_paths.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr INT_PTR kShellSuccess = 42;  // any value above 32 means success
+constexpr UINT kDropQueryCount = 0xFFFFFFFFu;
+
+std::mutex g_mutex;
+std::vector<win32::testing::ShellCall> g_calls;
+std::vector<std::wstring> g_allowedPrefixes = {L"http://", L"https://", L"mailto:"};
+int g_realMode = -1;  // -1: not decided, read the environment at first use
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& ch : text) {
+        ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    }
+    return text;
+}
+
+bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// "name:" with a scheme name of at least two characters (one letter would be a drive).
+size_t SchemeLength(const std::wstring& text) {
+    size_t colon = text.find(L':');
+    if (colon == std::wstring::npos || colon < 2 || text[0] >= 0x80 ||
+        !std::iswalpha(static_cast<wint_t>(text[0]))) {
+        return 0;
+    }
+    for (size_t i = 1; i < colon; ++i) {
+        wchar_t ch = text[i];
+        if (!(ch < 0x80 &&
+              (std::iswalnum(static_cast<wint_t>(ch)) || ch == L'+' || ch == L'-' || ch == L'.'))) {
+            return 0;
+        }
+    }
+    return colon;
+}
+
+bool RealMode() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_realMode < 0) {
+        const char* mode = std::getenv("KORVANE_SHELL");
+        g_realMode = mode && std::strcmp(mode, "real") == 0 ? 1 : 0;
+    }
+    return g_realMode == 1;
+}
+
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        return home;
+    }
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+std::string TempFolder() {
+    const char* temp = std::getenv("TMPDIR");
+    return temp && *temp ? temp : "/tmp";
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+    std::string root = RealPath(folder);
+    if (root.empty()) {
+        return false;
+    }
+    if (root.back() != '/') {
+        root.push_back('/');
+    }
+    return path.compare(0, root.size(), root) == 0;
+}
+
+// The user's own folders: the home folder, the program's per-user data, and the temporary folder
+// for files this user owns there (the temporary folder is shared with other users).
+bool IsUserPath(const std::string& resolved) {
+    if (resolved.empty()) {
+        return false;
+    }
+    std::string home = HomeFolder();
+    if ((!home.empty() && IsInside(resolved, home)) ||
+        IsInside(resolved, shell_paths::ProgramFolder() + "UserData")) {
+        return true;
+    }
+    struct stat info;
+    return IsInside(resolved, TempFolder()) && stat(resolved.c_str(), &info) == 0 && info.st_uid == getuid();
+}
+
+bool Spawn(const std::vector<std::string>& args, bool searchPath) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = searchPath ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
+                        : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        return false;
+    }
+    // Reap the child without making the caller wait for it.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+// Splits a command line the way the Windows runtime does for the common cases: blanks separate
+// arguments, double quotes group them.
+std::vector<std::string> SplitParameters(const std::wstring& parameters) {
+    std::vector<std::string> out;
+    std::wstring current;
+    bool quoted = false;
+    bool any = false;
+    for (wchar_t ch : parameters) {
+        if (ch == L'"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((ch == L' ' || ch == L'\t') && !quoted) {
+            if (any) {
+                out.push_back(shell_paths::ToUtf8Path(current));
+            }
+            current.clear();
+            any = false;
+        } else {
+            current.push_back(ch);
+            any = true;
+        }
+    }
+    if (any) {
+        out.push_back(shell_paths::ToUtf8Path(current));
+    }
+    return out;
+}
+
+bool IsLaunchable(const std::string& path) {
+    const std::string entrySuffix = ".desktop";
+    bool desktopEntry = path.size() >= entrySuffix.size() &&
+                        path.compare(path.size() - entrySuffix.size(), entrySuffix.size(), entrySuffix) == 0;
+    return desktopEntry || access(path.c_str(), X_OK) == 0;
+}
+
+enum class TargetKind { Refused, Missing, Url, Document, Folder, Program };
+
+struct Target {
+    TargetKind kind = TargetKind::Refused;
+    std::string path;  // URL, resolved file, folder or program
+    std::vector<std::string> arguments;
+};
+
+bool AllowedUrl(const std::wstring& file) {
+    std::wstring lower = Lower(file);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (const std::wstring& prefix : g_allowedPrefixes) {
+        if (StartsWith(lower, Lower(prefix))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Target FolderTarget(const std::string& folder) {
+    Target target;
+    std::string resolved = RealPath(folder);
+    if (resolved.empty()) {
+        target.kind = TargetKind::Missing;
+    } else if (shell_paths::IsDirectory(resolved) && IsUserPath(resolved + "/")) {
+        target.kind = TargetKind::Folder;
+        target.path = resolved;
+    }
+    return target;
+}
+
+// "Explorer.exe" opens a folder, or with "/select,path" the folder that holds the file.
+Target ExplorerTarget(const std::wstring& parameters) {
+    std::vector<std::string> args = SplitParameters(parameters);
+    std::string folder;
+    for (const std::string& arg : args) {
+        if (arg.compare(0, 8, "/select,") == 0) {
+            std::string file = arg.substr(8);
+            folder = file.substr(0, file.rfind('/') == std::string::npos ? 0 : file.rfind('/'));
+        } else if (arg[0] != '/' || shell_paths::IsDirectory(arg)) {
+            folder = arg;
+        }
+    }
+    return folder.empty() ? Target{} : FolderTarget(folder);
+}
+
+Target Classify(const std::wstring& file, const std::wstring& parameters, const std::wstring& directory) {
+    Target target;
+    std::wstring lower = Lower(file);
+    if (AllowedUrl(file)) {
+        target.kind = TargetKind::Url;
+        target.path = shell_paths::ToUtf8Path(file);
+        return target;
+    }
+    if (StartsWith(lower, L"www.")) {
+        target.kind = TargetKind::Url;
+        target.path = "http://" + shell_paths::ToUtf8Path(file);
+        return target;
+    }
+    if (SchemeLength(lower) > 0) {
+        return target;  // some other scheme: refused
+    }
+    if (lower == L"explorer.exe" || lower == L"explorer") {
+        return ExplorerTarget(parameters);
+    }
+    std::string path = shell_paths::ToUtf8Path(file);
+    if (path[0] != '/') {
+        // A bare program name is one of ours beside the program; other relative names follow the folder.
+        std::string programFolder = shell_paths::ProgramFolder();
+        if (path.find('/') == std::string::npos) {
+            for (std::string candidate :
+                 {programFolder + path, programFolder + path.substr(0, path.rfind(".exe"))}) {
+                if (shell_paths::IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0) {
+                    target.kind = TargetKind::Program;
+                    target.path = candidate;
+                    target.arguments = SplitParameters(parameters);
+                    return target;
+                }
+            }
+        }
+        std::string base = directory.empty() ? std::string() : shell_paths::ToUtf8Path(directory);
+        if (!base.empty() && base.back() != '/') {
+            base.push_back('/');
+        }
+        path = base + path;
+    }
+    std::string resolved = RealPath(path);
+    if (resolved.empty()) {
+        target.kind = TargetKind::Missing;
+        return target;
+    }
+    if (shell_paths::IsDirectory(resolved)) {
+        return FolderTarget(resolved);
+    }
+    std::string programFolder = shell_paths::ProgramFolder();
+    if (IsInside(resolved, programFolder) && !IsInside(resolved, programFolder + "UserData") &&
+        access(resolved.c_str(), X_OK) == 0) {
+        target.kind = TargetKind::Program;
+        target.path = resolved;
+        target.arguments = SplitParameters(parameters);
+        return target;
+    }
+    // A document (the user's, or one shipped beside the program) is opened by its viewer; a received
+    // program or desktop entry is never started.
+    if ((IsUserPath(resolved) || IsInside(resolved, programFolder)) && !IsLaunchable(resolved)) {
+        target.kind = TargetKind::Document;
+        target.path = resolved;
+    }
+    return target;
+}
+
+// False when the program that should handle the target cannot be started.
+bool Launch(const Target& target, const std::wstring& verb) {
+    switch (target.kind) {
+        case TargetKind::Url:
+        case TargetKind::Folder:
+            return Spawn({"xdg-open", target.path}, true);
+        case TargetKind::Document:
+            return Spawn({verb == L"print" ? "lp" : "xdg-open", target.path}, true);
+        case TargetKind::Program: {
+            std::vector<std::string> args = {target.path};
+            args.insert(args.end(), target.arguments.begin(), target.arguments.end());
+            return Spawn(args, false);
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
+                        LPCWSTR lpDirectory, INT nShowCmd) {
+    std::wstring verb = lpOperation && *lpOperation ? Lower(lpOperation) : L"open";
+    std::wstring file = lpFile ? lpFile : L"";
+    std::wstring parameters = lpParameters ? lpParameters : L"";
+    std::wstring directory = lpDirectory ? lpDirectory : L"";
+    bool knownVerb = verb == L"open" || verb == L"print" || verb == L"explore" || verb == L"edit";
+    Target target = file.empty() || !knownVerb ? Target{} : Classify(file, parameters, directory);
+    if (file.empty()) {
+        target.kind = TargetKind::Missing;
+    }
+    bool allowed = target.kind != TargetKind::Refused && target.kind != TargetKind::Missing;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_calls.push_back({hwnd, lpOperation ? lpOperation : L"", file, parameters, directory, nShowCmd,
+                           target.kind != TargetKind::Refused});
+    }
+    if (target.kind == TargetKind::Missing) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
+    }
+    if (!allowed) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_ACCESSDENIED));
+    }
+    if (RealMode() && !Launch(target, verb)) {
+        SetLastError(ERROR_NO_ASSOCIATION);
+        return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
+    }
+    return reinterpret_cast<HINSTANCE>(kShellSuccess);
+}
+
+BOOL ShellAllowUrlPrefix(LPCWSTR prefix) {
+    if (!prefix) {
+        return FALSE;
+    }
+    std::wstring text = prefix;
+    size_t colon = SchemeLength(text);
+    if (colon == 0) {
+        return FALSE;
+    }
+    std::wstring lower = Lower(text.substr(0, colon));
+    if (lower == L"file" || lower == L"javascript" || lower == L"data" || lower == L"vbscript") {
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (std::find(g_allowedPrefixes.begin(), g_allowedPrefixes.end(), text) == g_allowedPrefixes.end()) {
+        g_allowedPrefixes.push_back(text);
+    }
+    return TRUE;
+}
+
+void ShellSetRealMode(BOOL real) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_realMode = real ? 1 : 0;
+}
+
+UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch) {
+    HGLOBAL block = reinterpret_cast<HGLOBAL>(hDrop);
+    const char* base = static_cast<const char*>(GlobalLock(block));
+    if (!base) {
+        return 0;
+    }
+    SIZE_T size = GlobalSize(block);
+    const DROPFILES* header = reinterpret_cast<const DROPFILES*>(base);
+    std::vector<std::wstring> names;
+    if (size >= sizeof(DROPFILES) && header->pFiles <= size) {
+        if (header->fWide) {
+            const wchar_t* p = reinterpret_cast<const wchar_t*>(base + header->pFiles);
+            const wchar_t* end = reinterpret_cast<const wchar_t*>(base + size);
+            while (p < end && *p) {
+                const wchar_t* stop = std::find(p, end, L'\0');
+                names.emplace_back(p, stop);
+                p = stop + 1;
+            }
+        } else {
+            const char* p = base + header->pFiles;
+            const char* end = base + size;
+            while (p < end && *p) {
+                const char* stop = std::find(p, end, '\0');
+                // Names without fWide are in the ANSI code page.
+                std::wstring wide = shell_paths::FromCodePage(CP_ACP, std::string(p, stop));
+                names.push_back(wide);
+                p = stop + 1;
+            }
+        }
+    }
+    GlobalUnlock(block);
+    if (iFile == kDropQueryCount) {
+        return static_cast<UINT>(names.size());
+    }
+    if (iFile >= names.size()) {
+        return 0;
+    }
+    const std::wstring& name = names[iFile];
+    if (!lpszFile || cch == 0) {
+        return static_cast<UINT>(name.size());
+    }
+    size_t count = std::min<size_t>(name.size(), cch - 1);
+    std::wmemcpy(lpszFile, name.data(), count);
+    lpszFile[count] = L'\0';
+    return static_cast<UINT>(count);
+}
+
+void DragFinish(HDROP hDrop) {
+    GlobalFree(reinterpret_cast<HGLOBAL>(hDrop));
+}
+
+namespace win32 {
+namespace testing {
+
+std::vector<ShellCall> ShellCalls() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_calls;
+}
+
+void ClearShellCalls() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_calls.clear();
+}
+
+}  // namespace testing
+}  // namespace win32
