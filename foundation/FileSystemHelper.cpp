@@ -1,0 +1,310 @@
+#include "foundation/FileSystemHelper.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "foundation/FileHelper.h"
+#include "foundation/TextConvert.h"
+#include "foundation/TimeText.h"
+
+namespace {
+
+constexpr int kLastNumberedCopy = 99;
+constexpr size_t kMaxPatternChars = 260;
+// A folder of a million stamped files is not a state anyone reaches; the bound only keeps the loop finite.
+constexpr int kLastStampedCopy = 1000000;
+
+struct UserFolders {
+    std::mutex lock;
+    std::wstring receivedFiles;
+    std::wstring pictures;
+    std::wstring voices;
+};
+
+UserFolders& Folders() {
+    static UserFolders folders;
+    return folders;
+}
+
+std::wstring WithSeparator(std::wstring folder) {
+    if (folder.empty() || folder.back() != L'\\') {
+        folder += L'\\';
+    }
+    return folder;
+}
+
+// Any entry of that name blocks it: a folder or an unreadable file is no place to write to either.
+bool Taken(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring Numbered(const std::wstring& base, int n, const std::wstring& suffix) {
+    return base + L"(" + std::to_wstring(n) + L")" + suffix;
+}
+
+// stem(1) to stem(99) with the suffix; empty when all are taken.
+std::wstring FirstFreeNumbered(const std::wstring& stem, const std::wstring& suffix) {
+    for (int n = 1; n <= kLastNumberedCopy; ++n) {
+        std::wstring candidate = Numbered(stem, n, suffix);
+        if (!Taken(candidate)) {
+            return candidate;
+        }
+    }
+    return std::wstring();
+}
+
+// The time stamp, then the stamp numbered, so that two files of one second do not meet.
+std::wstring StampedPath(const std::wstring& folder, const std::wstring& suffix) {
+    std::wstring stamp = folder + LocalTimeStamp();
+    if (!Taken(stamp + suffix)) {
+        return stamp + suffix;
+    }
+    for (int n = 1; n < kLastStampedCopy; ++n) {
+        std::wstring candidate = Numbered(stamp, n, suffix);
+        if (!Taken(candidate)) {
+            return candidate;
+        }
+    }
+    return Numbered(stamp, kLastStampedCopy, suffix);
+}
+
+std::wstring UniqueMediaPath(const std::wstring& folderPath, const std::wstring& source,
+                             const wchar_t* suffix) {
+    std::wstring folder = WithSeparator(folderPath);
+    size_t slash = source.find_last_of(L'/');
+    std::wstring name = (slash == std::wstring::npos || slash == 0)
+                            ? std::wstring()
+                            : SafeFileNameComponent(source.substr(slash + 1));
+    if (name.empty()) {
+        return StampedPath(folder, suffix);
+    }
+    std::wstring candidate = folder + name + suffix;
+    if (!Taken(candidate)) {
+        return candidate;
+    }
+    candidate = FirstFreeNumbered(folder + name, suffix);
+    return candidate.empty() ? StampedPath(folder, suffix) : candidate;
+}
+
+std::string ToUtf8Path(const std::wstring& path) {
+    std::wstring slashed = path;
+    for (wchar_t& c : slashed) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    std::string utf8;
+    WideToUtf8(slashed.c_str(), utf8);
+    return utf8;
+}
+
+void DeleteTree(const std::string& path) {
+    DIR* listing = opendir(path.c_str());
+    if (listing != nullptr) {
+        while (dirent* entry = readdir(listing)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            std::string child = path + "/" + name;
+            struct stat info;
+            if (lstat(child.c_str(), &info) != 0) {
+                continue;
+            }
+            // A link to a folder is removed as a link; its target is never entered.
+            if (S_ISDIR(info.st_mode)) {
+                DeleteTree(child);
+            } else {
+                std::remove(child.c_str());
+            }
+        }
+        closedir(listing);
+    }
+    rmdir(path.c_str());
+}
+
+wchar_t AsciiLower(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+bool MatchesExtension(const std::wstring& pattern, const wchar_t* extension) {
+    if (pattern.size() >= kMaxPatternChars) {
+        return false;
+    }
+    size_t dot = pattern.find_last_of(L'.');
+    if (dot == std::wstring::npos) {
+        return false;
+    }
+    std::wstring patternExtension = pattern.substr(dot);
+    if (patternExtension.size() != std::wcslen(extension)) {
+        return false;
+    }
+    for (size_t i = 0; i < patternExtension.size(); ++i) {
+        if (AsciiLower(patternExtension[i]) != AsciiLower(extension[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EncoderListsExtension(const wchar_t* list, const wchar_t* extension) {
+    if (list == nullptr) {
+        return false;
+    }
+    std::wstring patterns(list);
+    size_t start = 0;
+    while (start <= patterns.size()) {
+        size_t end = patterns.find(L';', start);
+        if (end == std::wstring::npos) {
+            end = patterns.size();
+        }
+        if (MatchesExtension(patterns.substr(start, end - start), extension)) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SetUserFileFolders(const std::wstring& receivedFiles, const std::wstring& pictures,
+                        const std::wstring& voices) {
+    UserFolders& f = Folders();
+    std::lock_guard<std::mutex> guard(f.lock);
+    f.receivedFiles = receivedFiles;
+    f.pictures = pictures;
+    f.voices = voices;
+}
+
+std::wstring SafeFileNameComponent(const std::wstring& name) {
+    size_t slash = name.find_last_of(L"\\/");
+    std::wstring component = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    std::wstring clean;
+    for (wchar_t c : component) {
+        if (c >= 0x20 && c != 0x7F) {
+            clean += c;
+        }
+    }
+    for (size_t dots = clean.find(L".."); dots != std::wstring::npos; dots = clean.find(L"..")) {
+        clean.erase(dots, 2);
+    }
+    size_t first = clean.find_first_not_of(L'.');
+    return first == std::wstring::npos ? std::wstring() : clean.substr(first);
+}
+
+std::wstring UniqueReceiveFilePath(const std::wstring& fileName) {
+    std::wstring folder;
+    {
+        std::lock_guard<std::mutex> guard(Folders().lock);
+        folder = WithSeparator(Folders().receivedFiles);
+    }
+    std::wstring name = SafeFileNameComponent(fileName);
+    if (name.empty()) {
+        return StampedPath(folder, L"");
+    }
+    std::wstring candidate = folder + name;
+    if (!Taken(candidate)) {
+        return candidate;
+    }
+    std::wstring base, extension;
+    SplitBaseAndExtension(name, base, extension);
+    std::wstring suffix = extension.empty() ? std::wstring() : L"." + extension;
+    candidate = FirstFreeNumbered(folder + base, suffix);
+    return candidate.empty() ? StampedPath(folder, suffix) : candidate;
+}
+
+std::wstring UniqueImagePath(const std::wstring& source) {
+    std::wstring folder;
+    {
+        std::lock_guard<std::mutex> guard(Folders().lock);
+        folder = Folders().pictures;
+    }
+    return UniqueMediaPath(folder, source, L".png");
+}
+
+std::wstring UniqueVoicePath(const std::wstring& source) {
+    std::wstring folder;
+    {
+        std::lock_guard<std::mutex> guard(Folders().lock);
+        folder = Folders().voices;
+    }
+    return UniqueMediaPath(folder, source, L".spx");
+}
+
+bool CreateDir(const std::wstring& path) {
+    return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
+}
+
+void DeleteDirectoryTree(const char* path) {
+    if (path == nullptr || *path == '\0') {
+        return;
+    }
+    std::wstring wide;
+    if (!AnsiToWide(path, wide)) {
+        return;
+    }
+    DeleteDirectoryTree(wide);
+}
+
+void DeleteDirectoryTree(const std::wstring& path) {
+    std::string utf8 = ToUtf8Path(path);
+    while (utf8.size() > 1 && utf8.back() == '/') {
+        utf8.pop_back();
+    }
+    if (utf8.empty()) {
+        return;
+    }
+    DeleteTree(utf8);
+}
+
+bool RegisterComServer(const wchar_t* path) {
+    if (path == nullptr) {
+        return false;
+    }
+    HMODULE library = LoadLibraryW(path);
+    if (library == nullptr) {
+        return false;
+    }
+    typedef HRESULT(STDMETHODCALLTYPE * RegisterServerProc)();
+    bool registered = false;
+    FARPROC entry = GetProcAddress(library, "DllRegisterServer");
+    if (entry != nullptr) {
+        // FARPROC is the generic shape of an export; go through void* to give it its real one.
+        auto registerServer = reinterpret_cast<RegisterServerProc>(reinterpret_cast<void*>(entry));
+        registered = SUCCEEDED(registerServer());
+    }
+    FreeLibrary(library);
+    return registered;
+}
+
+GUID GetEncoderFormatByExt(const wchar_t* extension) {
+    GUID none = {};
+    if (extension == nullptr) {
+        return none;
+    }
+    UINT count = 0;
+    UINT bytes = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0) {
+        return none;
+    }
+    // The codec records are followed by their texts in the same block; keep it aligned for the records.
+    std::vector<Gdiplus::ImageCodecInfo> block((bytes + sizeof(Gdiplus::ImageCodecInfo) - 1) /
+                                               sizeof(Gdiplus::ImageCodecInfo));
+    if (Gdiplus::GetImageEncoders(count, bytes, block.data()) != Gdiplus::Ok) {
+        return none;
+    }
+    for (UINT i = 0; i < count; ++i) {
+        if (EncoderListsExtension(block[i].FilenameExtension, extension)) {
+            return block[i].FormatID;
+        }
+    }
+    return none;
+}

@@ -1,0 +1,42 @@
+// Free names for files that arrive in chats, folder creation and deletion, registration of an in-process
+// COM server, and the image format of a file extension.
+#pragma once
+
+#include <string>
+
+#include <gdiplus.h>
+#include <windows.h>
+
+// The signed-in user's folders for received files, pictures and voice messages. The application core sets
+// them after sign-in; the path builders below read them.
+void SetUserFileFolders(const std::wstring& receivedFiles, const std::wstring& pictures,
+                        const std::wstring& voices);
+
+// A name from a peer, a server or an address reduced to a name that stays inside the folder it is put in:
+// its last component, without control characters, ".." or leading dots. Empty when nothing is left.
+std::wstring SafeFileNameComponent(const std::wstring& name);
+
+// A path in the received-files folder that names nothing yet: the name, else name(n).ext for n from 1 to
+// 99, else the local time stamp with the extension (numbered as well when that is taken too).
+std::wstring UniqueReceiveFilePath(const std::wstring& fileName);
+// A ".png" path in the picture folder, named after the text behind the source's last '/'.
+std::wstring UniqueImagePath(const std::wstring& source);
+// A ".spx" path in the voice folder, by the same rule.
+std::wstring UniqueVoicePath(const std::wstring& source);
+
+// False also when the folder exists or its parent is missing.
+bool CreateDir(const std::wstring& path);
+// Deletes the folder and everything below it, never following a link out of the tree. The narrow form
+// takes a path in the ANSI code page, as its callers hold it. Nothing is reported.
+void DeleteDirectoryTree(const char* path);
+void DeleteDirectoryTree(const std::wstring& path);
+
+// True when the library loaded, exports "DllRegisterServer", and that call succeeded.
+bool RegisterComServer(const wchar_t* path);
+
+// The FormatID (not the class id) of the first image encoder that lists the extension (".png", any
+// letter case); all zeros when none does or the argument is NULL.
+GUID GetEncoderFormatByExt(const wchar_t* extension);
+inline GUID GetEncoderClsidByExt(const wchar_t* extension) {
+    return GetEncoderFormatByExt(extension);
+}

@@ -1,0 +1,8 @@
+// The picture library stand-in, as the program includes it.
+#pragma once
+
+#include "gdiplus/guid.h"
+#include "gdiplus/types.h"
+#include "gdiplus/imageformats.h"
+#include "gdiplus/startup.h"
+#include "gdiplus/codecs.h"

@@ -1,0 +1,4 @@
+// Codec and format identifiers are the platform's GUIDs.
+#pragma once
+
+#include "win32/guid.h"

@@ -1,0 +1,4 @@
+// The common file and colour dialogs.
+#pragma once
+
+#include "win32/dialogs.h"

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/Pinyin.h"
+#include "foundation/PinyinTables.h"
+#include "foundation/TextConvert.h"
+
+namespace {
+
+std::string WideToGbkString(wchar_t ch) {
+    const wchar_t text[2] = {ch, L'\0'};
+    char buffer[8] = {0};
+    int written = WideToGbk(text, buffer, sizeof(buffer));
+    return std::string(buffer, written > 0 ? written - 1 : 0);
+}
+
+uint16_t InitialOf(wchar_t ideograph) {
+    return pinyin_tables::InitialAt(static_cast<size_t>(ideograph) - pinyin_tables::kInitialsFirst);
+}
+
+std::string SyllableOf(wchar_t ideograph) {
+    std::string gbk = WideToGbkString(ideograph);
+    return pinyin_tables::GbkSyllableAt((static_cast<unsigned char>(gbk[0]) - 0x81) * 192 +
+                                        (static_cast<unsigned char>(gbk[1]) - 0x40));
+}
+
+}  // namespace
+
+TEST(PinyinTables, InitialsOfKnownIdeographs) {
+    const struct {
+        wchar_t ideograph;
+        char initial;
+    } rows[] = {{L'长', 'z'}, {L'曾', 'c'}, {L'单', 'd'}, {L'重', 'z'}, {L'行', 'x'},
+                {L'一', 'y'}, {L'丁', 'd'}, {L'中', 'z'}, {L'国', 'g'}, {L'人', 'r'},
+                {L'张', 'z'}, {L'李', 'l'}, {L'王', 'w'}, {L'覃', 't'}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(InitialOf(row.ideograph), row.initial) << static_cast<int>(row.ideograph);
+    }
+}
+
+TEST(PinyinTables, InitialsAreSmallLettersButNeverIUOrV) {
+    for (size_t i = 0; i < pinyin_tables::kInitialsCount; ++i) {
+        uint16_t initial = pinyin_tables::InitialAt(i);
+        if (initial >= 0x80) {
+            continue;  // an ideograph without a reading keeps itself
+        }
+        ASSERT_TRUE(initial >= 'a' && initial <= 'z') << i;
+        ASSERT_TRUE(initial != 'i' && initial != 'u' && initial != 'v') << i;
+    }
+    EXPECT_EQ(pinyin_tables::InitialAt(pinyin_tables::kInitialsCount), 0);
+}
+
+TEST(PinyinTables, SyllablesByGbkCode) {
+    EXPECT_EQ(SyllableOf(L'中'), "zhong");
+    EXPECT_EQ(SyllableOf(L'国'), "guo");
+    EXPECT_EQ(SyllableOf(L'张'), "zhang");
+    EXPECT_EQ(SyllableOf(L'三'), "san");
+    // The two tables are separate data: the syllable of these differs from their initial's reading.
+    EXPECT_EQ(SyllableOf(L'长'), "chang");
+    EXPECT_EQ(SyllableOf(L'曾'), "ceng");
+}
+
+TEST(PinyinTables, SymbolRowsAreEmptyAndBoundsHold) {
+    for (unsigned lead = 0xA1; lead <= 0xA9; ++lead) {
+        for (unsigned slot = 0; slot < 192; ++slot) {
+            ASSERT_STREQ(pinyin_tables::GbkSyllableAt((lead - 0x81) * 192 + slot), "") << lead << " " << slot;
+        }
+    }
+    EXPECT_STREQ(pinyin_tables::GbkSyllableAt(pinyin_tables::kGbkSyllableCount), "");
+    size_t empty = 0;
+    for (size_t i = 0; i < pinyin_tables::kGbkSyllableCount; ++i) {
+        for (const char* p = pinyin_tables::GbkSyllableAt(i); *p; ++p) {
+            ASSERT_TRUE(*p >= 'a' && *p <= 'z') << i;
+        }
+        empty += *pinyin_tables::GbkSyllableAt(i) == '\0';
+    }
+    // Roughly the share of GBK codes that are no ideograph; catches a generator that lost its input.
+    EXPECT_GT(empty, 3000u);
+    EXPECT_LT(empty, 4000u);
+}
+
+TEST(ToPinyinInitials, KeepsLengthAndLowersAscii) {
+    EXPECT_EQ(ToPinyinInitials(L"张三"), L"zs");
+    EXPECT_EQ(ToPinyinInitials(L"Li王A 1"), L"liwa 1");
+    EXPECT_EQ(ToPinyinInitials(L"\u3000中国\u9FA6"), L"\u3000zg\u9FA6");
+    EXPECT_EQ(ToPinyinInitials(L""), L"");
+}
+
+TEST(GbkToPinyin, RecordsEveryCharacterWithSyllableOffsets) {
+    std::vector<CPinyinChar> records;
+    EXPECT_EQ(GbkToPinyin(L"张三A", records), L"zhangsanA");
+    ASSERT_EQ(records.size(), 3u);
+    const struct {
+        int ideograph, index, start, end;
+        const char* syllable;
+    } expected[] = {{1, 0, 0, 4, "zhang"}, {1, 1, 5, 7, "san"}, {0, 2, 8, 8, "A"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i].IsIdeograph, expected[i].ideograph);
+        EXPECT_EQ(records[i].Index, expected[i].index);
+        EXPECT_EQ(records[i].Start, expected[i].start);
+        EXPECT_EQ(records[i].End, expected[i].end);
+        EXPECT_EQ(records[i].Syllable, expected[i].syllable);
+    }
+    EXPECT_EQ(records[0].GbkBytes, WideToGbkString(L'张'));
+    EXPECT_EQ(records[2].GbkBytes, "A");
+}
+
+TEST(GbkToPinyin, SymbolWithoutSyllableEndsBeforeItStarts) {
+    std::vector<CPinyinChar> records;
+    EXPECT_EQ(GbkToPinyin(L"、王", records), L"wang");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Syllable, "");
+    EXPECT_EQ(records[0].Start, 0);
+    EXPECT_EQ(records[0].End, -1);
+    EXPECT_EQ(records[1].Start, 0);
+}
+
+TEST(GbkToPinyin, EmptyTextGivesNothingAndRecordsAreAppended) {
+    std::vector<CPinyinChar> records(1);
+    EXPECT_EQ(GbkToPinyin(L"", records), L"");
+    EXPECT_EQ(records.size(), 1u);
+    GbkToPinyin(L"a", records);
+    EXPECT_EQ(records.size(), 2u);
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+bool Succeeded(HINSTANCE result) {
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::wstring Wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShellSetRealMode(FALSE);
+        win32::testing::ClearShellCalls();
+        char pattern[] = "/tmp/korvane-shell-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        document_ = folder_ + "/report.txt";
+        std::FILE* file = std::fopen(document_.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    void TearDown() override {
+        std::remove(document_.c_str());
+        rmdir(folder_.c_str());
+        win32::testing::ClearShellCalls();
+    }
+
+    std::string folder_;
+    std::string document_;
+};
+
+}  // namespace
+
+TEST_F(Shell, HandsOnWebAndMailAddressesAndOwnFiles) {
+    const std::wstring allowed[] = {L"http://a.example/x", L"HTTPS://a.example", L"mailto:a@b.cn",
+                                    L"www.example.com",    Wide(document_),      Wide(folder_)};
+    for (const std::wstring& target : allowed) {
+        EXPECT_TRUE(Succeeded(ShellExecuteW(NULL, L"open", target.c_str(), NULL, NULL, SW_SHOWNORMAL)))
+            << std::string(target.begin(), target.end());
+    }
+    auto calls = win32::testing::ShellCalls();
+    ASSERT_EQ(calls.size(), 6u);
+    for (const auto& call : calls) {
+        EXPECT_TRUE(call.allowed);
+        EXPECT_EQ(call.verb, L"open");
+        EXPECT_EQ(call.show, SW_SHOWNORMAL);
+    }
+}
+
+TEST_F(Shell, RefusesOtherSchemesAndFilesOutsideTheUsersFolders) {
+    const wchar_t* refused[] = {
+        L"file:///etc/passwd", L"javascript:alert(1)", L"ftp://a.example/x", L"/etc/passwd", L"/bin/sh",
+        L"chatclient://x"};
+    for (const wchar_t* target : refused) {
+        HINSTANCE result = ShellExecuteW(NULL, L"open", target, NULL, NULL, SW_SHOWNORMAL);
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(result), SE_ERR_ACCESSDENIED) << target;
+    }
+    EXPECT_FALSE(
+        Succeeded(ShellExecuteW(NULL, L"runas", Wide(document_).c_str(), NULL, NULL, SW_SHOWNORMAL)));
+    for (const auto& call : win32::testing::ShellCalls()) {
+        EXPECT_FALSE(call.allowed);
+    }
+    EXPECT_EQ(
+        reinterpret_cast<INT_PTR>(ShellExecuteW(NULL, L"open", L"/tmp/no-such-file-korvane", NULL, NULL, 1)),
+        SE_ERR_FNF);
+}
+
+TEST_F(Shell, NeverStartsProgramsOrDesktopEntriesFromTheUsersFolders) {
+    std::string entry = folder_ + "/photo.desktop";
+    std::string script = folder_ + "/photo.jpg";
+    for (const std::string& path : {entry, script}) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    chmod(script.c_str(), 0700);
+    for (const std::string& path : {entry, script}) {
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(NULL, L"open", Wide(path).c_str(), NULL, NULL, 1)),
+                  SE_ERR_ACCESSDENIED)
+            << path;
+        std::remove(path.c_str());
+    }
+}
+
+TEST_F(Shell, ExplorerSelectOpensTheFileFolder) {
+    std::wstring parameters = L"/select," + Wide(document_);
+    EXPECT_TRUE(
+        Succeeded(ShellExecuteW(NULL, L"open", L"Explorer.exe", parameters.c_str(), NULL, SW_SHOWNORMAL)));
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(
+                  ShellExecuteW(NULL, L"open", L"Explorer.exe", L"/select,/etc/passwd", NULL, SW_SHOWNORMAL)),
+              SE_ERR_ACCESSDENIED);
+}
+
+TEST_F(Shell, AllowedPrefixesMustBeSchemes) {
+    EXPECT_FALSE(ShellAllowUrlPrefix(L"file:"));
+    EXPECT_FALSE(ShellAllowUrlPrefix(L"c:\\"));
+    EXPECT_FALSE(ShellAllowUrlPrefix(L"no scheme"));
+    EXPECT_TRUE(ShellAllowUrlPrefix(L"chatclient2://message/?uin="));
+    EXPECT_TRUE(
+        Succeeded(ShellExecuteW(NULL, L"open", L"chatclient2://message/?uin=1", NULL, NULL, SW_SHOWNORMAL)));
+    EXPECT_FALSE(Succeeded(ShellExecuteW(NULL, L"open", L"chatclient2://other", NULL, NULL, SW_SHOWNORMAL)));
+}
+
+TEST(Sound, RecordsRequestsAndFailsForMissingFiles) {
+    win32::testing::ClearPlayedSounds();
+    char path[] = "/tmp/korvane-sound-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::wstring existing = Wide(path);
+    EXPECT_TRUE(PlaySoundW(existing.c_str(), NULL, SND_FILENAME | SND_ASYNC | SND_NOSTOP));
+    EXPECT_FALSE(PlaySoundW(L"/tmp/korvane-no-sound.wav", NULL, SND_FILENAME | SND_ASYNC));
+    EXPECT_FALSE(PlaySoundW(L"SystemAsterisk", NULL, SND_ALIAS));
+    EXPECT_TRUE(PlaySoundW(NULL, NULL, 0));
+    auto played = win32::testing::PlayedSounds();
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[0].sound, existing);
+    EXPECT_EQ(played[0].flags, static_cast<DWORD>(SND_FILENAME | SND_ASYNC | SND_NOSTOP));
+    EXPECT_TRUE(played[0].played);
+    EXPECT_FALSE(played[1].played);
+    EXPECT_FALSE(played[2].played);
+    std::remove(path);
+    win32::testing::ClearPlayedSounds();
+}
+
+TEST_F(Shell, RealModeReportsAHandlerThatCannotStart) {
+    const char* oldPath = std::getenv("PATH");
+    std::string saved = oldPath ? oldPath : "";
+    setenv("PATH", "/nonexistent-korvane", 1);
+    ShellSetRealMode(TRUE);
+    HINSTANCE result = ShellExecuteW(NULL, L"open", L"https://a.example/", NULL, NULL, SW_SHOWNORMAL);
+    ShellSetRealMode(FALSE);
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(result), SE_ERR_NOASSOC);
+}

@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Builds the two pinyin tables of the search matchers from the Unihan readings.
+
+The initials table holds one letter per ideograph U+4E00..U+9FA5 (the common Mandarin reading,
+kMandarin). The syllable table is indexed by two-byte GBK code; its syllable is the first reading in
+dictionary order (kXHC1983), so the two tables disagree for some polyphonic ideographs on purpose.
+GBK codes are decoded with the C library's iconv (CP936), the converter our code-page layer uses.
+"""
+
+import argparse
+import bz2
+import ctypes
+import ctypes.util
+import io
+import sys
+import unicodedata
+import zipfile
+
+INITIALS_FIRST = 0x4E00
+INITIALS_LAST = 0x9FA5
+GBK_LEAD_FIRST = 0x81
+GBK_LEAD_LAST = 0xFE
+GBK_TRAIL_FIRST = 0x40
+GBK_SLOTS_PER_LEAD = 192
+GBK_LAST_TRAIL = 0xA0
+FIELDS = ("kMandarin", "kXHC1983", "kHanyuPinyin")
+
+
+def open_readings(path):
+    if path.endswith(".zip"):
+        archive = zipfile.ZipFile(path)
+        return io.TextIOWrapper(archive.open("Unihan_Readings.txt"), encoding="utf-8")
+    if path.endswith(".bz2"):
+        return bz2.open(path, "rt", encoding="utf-8")
+    return open(path, encoding="utf-8")
+
+
+def load_readings(path):
+    readings = {}
+    with open_readings(path) as source:
+        for line in source:
+            if line.startswith("#") or not line.strip():
+                continue
+            code, field, value = line.rstrip("\n").split("\t", 2)
+            if field in FIELDS:
+                readings.setdefault(int(code[2:], 16), {})[field] = value
+    return readings
+
+
+def toneless(reading):
+    """ASCII form of a pinyin reading: tone marks dropped, u with diaeresis written v."""
+    text = unicodedata.normalize("NFD", reading.lower()).replace("u\u0308", "v")
+    text = "".join(ch for ch in text if not unicodedata.combining(ch))
+    return text if text.isascii() and text.isalpha() else ""
+
+
+def first_reading(entry, fields):
+    for field in fields:
+        value = entry.get(field)
+        if not value:
+            continue
+        first = value.split()[0]
+        if ":" in first:  # "page.position:reading,reading"
+            first = first.split(":", 1)[1]
+        first = first.split(",")[0]
+        syllable = toneless(first)
+        if syllable:
+            return syllable
+    return ""
+
+
+class GbkDecoder:
+    """Two-byte GBK code to one code point through the C library's iconv."""
+
+    def __init__(self):
+        libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+        self.iconv_open = libc.iconv_open
+        self.iconv_open.restype = ctypes.c_void_p
+        self.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        self.iconv = libc.iconv
+        self.iconv.restype = ctypes.c_size_t
+        self.iconv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p),
+                               ctypes.POINTER(ctypes.c_size_t), ctypes.POINTER(ctypes.c_char_p),
+                               ctypes.POINTER(ctypes.c_size_t)]
+        # The same converter names, in the same order, as the code-page layer tries them.
+        for name in (b"CP936", b"GBK"):
+            self.handle = self.iconv_open(b"UTF-32LE", name)
+            if self.handle not in (None, ctypes.c_void_p(-1).value):
+                break
+        else:
+            raise SystemExit("pinyingen: iconv cannot convert from GBK")
+
+    def decode(self, lead, trail):
+        self.iconv(self.handle, None, None, None, None)  # reset the shift state
+        source = ctypes.create_string_buffer(bytes([lead, trail]), 2)
+        target = ctypes.create_string_buffer(16)
+        in_ptr = ctypes.c_char_p(ctypes.addressof(source))
+        out_ptr = ctypes.c_char_p(ctypes.addressof(target))
+        in_left = ctypes.c_size_t(2)
+        out_left = ctypes.c_size_t(16)
+        result = self.iconv(self.handle, ctypes.byref(in_ptr), ctypes.byref(in_left),
+                            ctypes.byref(out_ptr), ctypes.byref(out_left))
+        if result == ctypes.c_size_t(-1).value or in_left.value != 0 or out_left.value != 12:
+            return None
+        return int.from_bytes(target.raw[:4], "little")
+
+
+def gbk_codes():
+    for lead in range(GBK_LEAD_FIRST, GBK_LEAD_LAST + 1):
+        for slot in range(GBK_SLOTS_PER_LEAD):
+            trail = GBK_TRAIL_FIRST + slot
+            if lead == GBK_LEAD_LAST and trail > GBK_LAST_TRAIL:
+                return
+            yield lead, trail
+
+
+def build(readings):
+    initials = []
+    for code in range(INITIALS_FIRST, INITIALS_LAST + 1):
+        syllable = first_reading(readings.get(code, {}), FIELDS)
+        # An ideograph without a reading keeps itself, so it never matches a letter.
+        initials.append(ord(syllable[0]) if syllable else code)
+
+    decoder = GbkDecoder()
+    syllables = [""]
+    syllable_index = {"": 0}
+    gbk_table = []
+    for lead, trail in gbk_codes():
+        code = decoder.decode(lead, trail)
+        syllable = ""
+        if code is not None and code in readings:
+            syllable = first_reading(readings[code], ("kXHC1983", "kMandarin", "kHanyuPinyin"))
+        if syllable not in syllable_index:
+            syllable_index[syllable] = len(syllables)
+            syllables.append(syllable)
+        gbk_table.append(syllable_index[syllable])
+    return initials, syllables, gbk_table
+
+
+def write_source(path, initials, syllables, gbk_table):
+    def rows(values, per_line):
+        for start in range(0, len(values), per_line):
+            yield "    " + ", ".join(values[start:start + per_line]) + ","
+
+    lines = [
+        "// Generated by tools/pinyingen/pinyingen.py from the Unihan readings. Do not edit.",
+        '#include "foundation/PinyinTables.h"',
+        "",
+        "namespace pinyin_tables {",
+        "",
+        f"static_assert(kInitialsCount == {len(initials)}, \"initials table size\");",
+        f"static_assert(kGbkSyllableCount == {len(gbk_table)}, \"syllable table size\");",
+        "",
+        f"static const uint16_t kInitials[{len(initials)}] = {{",
+        *rows([f"0x{value:04X}" for value in initials], 12),
+        "};",
+        "",
+        f"static const char* const kSyllables[{len(syllables)}] = {{",
+        *rows([f'"{value}"' for value in syllables], 10),
+        "};",
+        "",
+        f"static const uint16_t kGbkSyllable[{len(gbk_table)}] = {{",
+        *rows([str(value) for value in gbk_table], 20),
+        "};",
+        "",
+        "uint16_t InitialAt(size_t index) { return index < kInitialsCount ? kInitials[index] : 0; }",
+        "",
+        "const char* GbkSyllableAt(size_t index) {",
+        "    return index < kGbkSyllableCount ? kSyllables[kGbkSyllable[index]] : \"\";",
+        "}",
+        "",
+        "}  // namespace pinyin_tables",
+        "",
+    ]
+    with open(path, "w", encoding="ascii") as out:
+        out.write("\n".join(lines))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--readings", required=True, help="Unihan_Readings.txt(.bz2) or Unihan.zip")
+    parser.add_argument("--output", required=True, help="C++ source to write")
+    args = parser.parse_args()
+    initials, syllables, gbk_table = build(load_readings(args.readings))
+    write_source(args.output, initials, syllables, gbk_table)
+    empty = sum(1 for value in gbk_table if value == 0)
+    print(f"pinyingen: {len(syllables) - 1} syllables, {empty} empty GBK slots", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
