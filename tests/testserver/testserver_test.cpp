@@ -34,7 +34,8 @@ struct Packet {
 
 uint32_t U32(const std::string& s, size_t at) {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
     return v;
 }
 
@@ -52,13 +53,17 @@ public:
     ~RawClient() { close(fd_); }
     bool connected() const { return connected_; }
 
-    void SendRaw(const std::string& bytes) { ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size()); }
+    void SendRaw(const std::string& bytes) {
+        ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size());
+    }
     void Send(uint32_t type, const google::protobuf::MessageLite& m, uint32_t receipt = 0) {
         std::string body;
         m.SerializePartialToString(&body);
         SendRaw(MakeFrame(MakePacket(type, body, receipt)));
     }
-    void SendHeaderOnly(uint32_t type, uint32_t receipt) { SendRaw(MakeFrame(MakePacket(type, "", receipt))); }
+    void SendHeaderOnly(uint32_t type, uint32_t receipt) {
+        SendRaw(MakeFrame(MakePacket(type, "", receipt)));
+    }
 
     // The next packet, or nothing when the peer closed or the time-out passed.
     std::optional<Packet> Read(std::chrono::milliseconds timeout = 5s) {
@@ -75,10 +80,13 @@ public:
                     return p;
                 }
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return std::nullopt;
             pollfd pfd{fd_, POLLIN, 0};
-            if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0)
+                return std::nullopt;
             char chunk[65536];
             ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
             if (n <= 0) {
@@ -92,9 +100,12 @@ public:
     std::optional<Packet> ReadType(uint32_t type, std::chrono::milliseconds timeout = 5s) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < deadline) {
-            auto p = Read(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-            if (!p) return std::nullopt;
-            if (p->type == type) return p;
+            auto p = Read(std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()));
+            if (!p)
+                return std::nullopt;
+            if (p->type == type)
+                return p;
         }
         return std::nullopt;
     }
@@ -125,7 +136,8 @@ testserver::Fixture SmallCompany() {
         m.passwordDigest = testserver::PasswordDigest("secret");
         return m;
     };
-    f.members = {member(11, 2, "alice", "张三"), member(12, 2, "bob", "李四"), member(13, 1, "carol", "王五")};
+    f.members = {member(11, 2, "alice", "张三"), member(12, 2, "bob", "李四"),
+                 member(13, 1, "carol", "王五")};
     f.outsiders = {{901, 1, "", "", "外部甲"}};
     f.contactGroups = {{11, 1, 1, "客户", {901}}};
     f.communities = {{500, 11, "现货群", "", {11}, {11, 12, 901}}};
@@ -169,6 +181,15 @@ protected:
         m.set_msgiscomp(0);
         m.set_mode(Msg::login_pc);
         return m;
+    }
+
+    // Sends a request and parses the answer of the given type into `answer`.
+    template <typename Answer>
+    static bool Exchange(RawClient& client, uint32_t type, const google::protobuf::MessageLite& request,
+                         uint32_t answerType, Answer* answer) {
+        client.Send(type, request);
+        auto reply = client.ReadType(answerType);
+        return reply && answer->ParseFromString(reply->body);
     }
 
     std::unique_ptr<testserver::TestServer> server_;
@@ -240,11 +261,8 @@ TEST_F(TestServerTest, LoadingChainAnswersEveryStep) {
     ContactPack::ContactReq contacts;
     contacts.set_memid(11);
     contacts.set_mode(Msg::login_pc);
-    client->Send(Msg::Contact_Request, contacts);
-    reply = client->ReadType(Msg::Contact_Response);
-    ASSERT_TRUE(reply);
     ContactPack::ContactResponse contactAnswer;
-    ASSERT_TRUE(contactAnswer.ParseFromString(reply->body));
+    ASSERT_TRUE(Exchange(*client, Msg::Contact_Request, contacts, Msg::Contact_Response, &contactAnswer));
     ASSERT_EQ(contactAnswer.groups().contarray_size(), 1);
     EXPECT_EQ(contactAnswer.groups().contarray(0).members(), "901");
 
@@ -253,11 +271,9 @@ TEST_F(TestServerTest, LoadingChainAnswersEveryStep) {
     groups.add_cid(500);
     groups.add_did(600);
     groups.set_mode(Msg::login_pc);
-    client->Send(Msg::Community_Group_Request, groups);
-    reply = client->ReadType(Msg::Community_Group_Response);
-    ASSERT_TRUE(reply);
     CommunityPack::CommunityGroupResponse groupAnswer;
-    ASSERT_TRUE(groupAnswer.ParseFromString(reply->body));
+    ASSERT_TRUE(
+        Exchange(*client, Msg::Community_Group_Request, groups, Msg::Community_Group_Response, &groupAnswer));
     ASSERT_EQ(groupAnswer.cominfos_size(), 1);
     EXPECT_EQ(groupAnswer.cominfos(0).member(), "11,12,901");
     ASSERT_EQ(groupAnswer.groupinfos_size(), 1);
@@ -267,11 +283,9 @@ TEST_F(TestServerTest, LoadingChainAnswersEveryStep) {
     names.add_userarray(901);
     names.add_userarray(999);
     names.set_mode(Msg::login_pc);
-    client->Send(Msg::Get_User_Name_Sex_Request, names);
-    reply = client->ReadType(Msg::Get_User_Name_Sex_Response);
-    ASSERT_TRUE(reply);
     LoginMsgPack::GetUserNameSexResponse nameAnswer;
-    ASSERT_TRUE(nameAnswer.ParseFromString(reply->body));
+    ASSERT_TRUE(Exchange(*client, Msg::Get_User_Name_Sex_Request, names, Msg::Get_User_Name_Sex_Response,
+                         &nameAnswer));
     ASSERT_EQ(nameAnswer.userinfo_size(), 1);
     EXPECT_EQ(nameAnswer.userinfo(0).realname(), "外部甲");
 
@@ -281,11 +295,9 @@ TEST_F(TestServerTest, LoadingChainAnswersEveryStep) {
     LoginMsgPack::GetALLContactLoginInfoRequest states;
     states.set_memid(11);
     states.set_mode(Msg::login_pc);
-    client->Send(Msg::Get_ALL_Contact_LoginInfo_Request, states);
-    reply = client->ReadType(Msg::Get_ALL_Contact_LoginInfo_Resp);
-    ASSERT_TRUE(reply);
     LoginMsgPack::GetALLContactLoginInfoResp stateAnswer;
-    ASSERT_TRUE(stateAnswer.ParseFromString(reply->body));
+    ASSERT_TRUE(Exchange(*client, Msg::Get_ALL_Contact_LoginInfo_Request, states,
+                         Msg::Get_ALL_Contact_LoginInfo_Resp, &stateAnswer));
     ASSERT_EQ(stateAnswer.userlogin_size(), 1);
     EXPECT_EQ(stateAnswer.userlogin(0).memid(), 12);
 }
@@ -312,7 +324,8 @@ TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
     // A discussion group reaches bob now and carol, who is off line, at her next offline request.
     alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Disc_Group, 11, 600, "报价"));
     ASSERT_TRUE(bob->ReadType(Msg::Chat_Message_s2c));
-    for (int i = 0; i < 100 && server_->OfflineMessageCount(13) == 0; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 100 && server_->OfflineMessageCount(13) == 0; ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(server_->OfflineMessageCount(13), 1u);
     LoginMsgPack::LoginResponse c;
     auto carol = SignIn("carol", "secret", &c);
@@ -384,8 +397,8 @@ TEST_F(TestServerTest, FaultControlsAndBadInput) {
 TEST(TestServerFixture, DemoFixtureLoadsAndGeneratedCompanyServes) {
     testserver::Fixture demo;
     std::string error;
-    ASSERT_TRUE(testserver::LoadFixture(std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml",
-                                        &demo, &error))
+    ASSERT_TRUE(testserver::LoadFixture(
+        std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &demo, &error))
         << error;
     EXPECT_GE(demo.members.size(), 3u);
     ASSERT_NE(demo.FindMemberByAccount("zhangsan"), nullptr);

@@ -25,7 +25,8 @@ int IntAttr(const tinyxml2::XMLElement* e, const char* name, int fallback = 0) {
 // A member's secret is given either as the password itself or as its digest.
 std::string SecretOf(const tinyxml2::XMLElement* e) {
     std::string digest = Attr(e, "digest");
-    if (!digest.empty()) return digest;
+    if (!digest.empty())
+        return digest;
     return PasswordDigest(Attr(e, "password"));
 }
 
@@ -49,7 +50,8 @@ std::string PasswordDigest(const std::string& password) {
 std::string JoinIds(const std::vector<int>& ids) {
     std::string text;
     for (size_t i = 0; i < ids.size(); ++i) {
-        if (i) text += ',';
+        if (i)
+            text += ',';
         text += std::to_string(ids[i]);
     }
     return text;
@@ -60,8 +62,10 @@ std::vector<int> SplitIds(const std::string& text) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) ids.push_back(std::atoi(text.substr(start, end - start).c_str()));
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            ids.push_back(std::atoi(text.substr(start, end - start).c_str()));
         start = end + 1;
     }
     return ids;
@@ -69,49 +73,57 @@ std::vector<int> SplitIds(const std::string& text) {
 
 const FixtureMember* Fixture::FindMember(int id) const {
     for (const auto& m : members)
-        if (m.id == id) return &m;
+        if (m.id == id)
+            return &m;
     return nullptr;
 }
 
 const FixtureMember* Fixture::FindMemberByAccount(const std::string& account) const {
     for (const auto& m : members)
-        if (m.account == account) return &m;
+        if (m.account == account)
+            return &m;
     return nullptr;
 }
 
 const FixtureOutsider* Fixture::FindOutsider(int id) const {
     for (const auto& o : outsiders)
-        if (o.id == id) return &o;
+        if (o.id == id)
+            return &o;
     return nullptr;
 }
 
 const FixtureOutsider* Fixture::FindOutsiderByAccount(const std::string& account) const {
     for (const auto& o : outsiders)
-        if (!o.account.empty() && o.account == account) return &o;
+        if (!o.account.empty() && o.account == account)
+            return &o;
     return nullptr;
 }
 
 const FixtureCommunity* Fixture::FindCommunity(uint32_t id) const {
     for (const auto& c : communities)
-        if (c.id == id) return &c;
+        if (c.id == id)
+            return &c;
     return nullptr;
 }
 
 const FixtureDiscGroup* Fixture::FindDiscGroup(int id) const {
     for (const auto& g : discGroups)
-        if (g.id == id) return &g;
+        if (g.id == id)
+            return &g;
     return nullptr;
 }
 
 bool LoadFixture(const std::string& path, Fixture* fixture, std::string* error) {
     tinyxml2::XMLDocument doc;
     if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        if (error) *error = std::string("cannot read fixture ") + path + ": " + doc.ErrorStr();
+        if (error)
+            *error = std::string("cannot read fixture ") + path + ": " + doc.ErrorStr();
         return false;
     }
     const tinyxml2::XMLElement* root = doc.FirstChildElement("Company");
     if (!root) {
-        if (error) *error = "fixture has no Company element";
+        if (error)
+            *error = "fixture has no Company element";
         return false;
     }
     Fixture f;
@@ -121,7 +133,8 @@ bool LoadFixture(const std::string& path, Fixture* fixture, std::string* error) 
     for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         std::string kind = e->Name();
         if (kind == "Department") {
-            f.departments.push_back({IntAttr(e, "id"), IntAttr(e, "parent"), IntAttr(e, "sort"), Attr(e, "name")});
+            f.departments.push_back(
+                {IntAttr(e, "id"), IntAttr(e, "parent"), IntAttr(e, "sort"), Attr(e, "name")});
         } else if (kind == "Member") {
             FixtureMember m;
             m.id = IntAttr(e, "id");
@@ -167,7 +180,8 @@ bool LoadFixture(const std::string& path, Fixture* fixture, std::string* error) 
             g.members = SplitIds(Attr(e, "members"));
             f.discGroups.push_back(g);
         } else {
-            if (error) *error = "unknown fixture element " + kind;
+            if (error)
+                *error = "unknown fixture element " + kind;
             return false;
         }
     }

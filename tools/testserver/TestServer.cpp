@@ -29,23 +29,30 @@ namespace {
 constexpr size_t kReadChunk = 64 * 1024;
 
 void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 uint32_t GetU32(const std::string& in, size_t at) {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
     return v;
 }
 
-bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+}
 
 int ListenOn(const std::string& host, uint16_t port, uint16_t* bound, std::string* error) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        if (error) *error = std::string("socket: ") + strerror(errno);
+        if (error)
+            *error = std::string("socket: ") + strerror(errno);
         return -1;
     }
     int one = 1;
@@ -54,12 +61,14 @@ int ListenOn(const std::string& host, uint16_t port, uint16_t* bound, std::strin
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) {
-        if (error) *error = "not an IPv4 address: " + host;
+        if (error)
+            *error = "not an IPv4 address: " + host;
         close(fd);
         return -1;
     }
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 64) != 0) {
-        if (error) *error = "bind " + host + ":" + std::to_string(port) + ": " + strerror(errno);
+        if (error)
+            *error = "bind " + host + ":" + std::to_string(port) + ": " + strerror(errno);
         close(fd);
         return -1;
     }
@@ -95,22 +104,27 @@ std::string MakeFrame(const std::string& payload) {
     return frame;
 }
 
-TestServer::TestServer(Fixture fixture, Options options) : fixture_(std::move(fixture)), options_(std::move(options)) {}
+TestServer::TestServer(Fixture fixture, Options options)
+    : fixture_(std::move(fixture)), options_(std::move(options)) {}
 
 TestServer::~TestServer() {
     Stop();
     for (int fd : {accessFd_, loginFd_, wakeRead_, wakeWrite_})
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
 }
 
 bool TestServer::Listen(std::string* error) {
     accessFd_ = ListenOn(options_.host, options_.accessPort, &accessPort_, error);
-    if (accessFd_ < 0) return false;
+    if (accessFd_ < 0)
+        return false;
     loginFd_ = ListenOn(options_.host, options_.loginPort, &loginPort_, error);
-    if (loginFd_ < 0) return false;
+    if (loginFd_ < 0)
+        return false;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        if (error) *error = std::string("pipe: ") + strerror(errno);
+        if (error)
+            *error = std::string("pipe: ") + strerror(errno);
         return false;
     }
     wakeRead_ = pipeFds[0];
@@ -119,7 +133,8 @@ bool TestServer::Listen(std::string* error) {
 }
 
 bool TestServer::Start(std::string* error) {
-    if (!Listen(error)) return false;
+    if (!Listen(error))
+        return false;
     running_ = true;
     thread_ = std::thread([this] { RunLoop(); });
     return true;
@@ -131,8 +146,10 @@ void TestServer::Stop() {
         stopping_ = true;
     }
     Wake();
-    if (thread_.joinable()) thread_.join();
-    for (auto& [id, c] : connections_) close(c.fd);
+    if (thread_.joinable())
+        thread_.join();
+    for (auto& [id, c] : connections_)
+        close(c.fd);
     connections_.clear();
 }
 
@@ -156,20 +173,24 @@ void TestServer::RunLoop() {
         std::vector<std::function<void()>> tasks;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopping_) return;
+            if (stopping_)
+                return;
             tasks.swap(tasks_);
         }
-        for (auto& task : tasks) task();
+        for (auto& task : tasks)
+            task();
 
         auto now = std::chrono::steady_clock::now();
         int timeoutMs = -1;
         for (auto it = delayed_.begin(); it != delayed_.end();) {
             if (it->due <= now) {
-                if (Connection* c = FindConnection(it->connection)) SendNow(*c, it->bytes);
+                if (Connection* c = FindConnection(it->connection))
+                    SendNow(*c, it->bytes);
                 it = delayed_.erase(it);
             } else {
                 auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count() + 1;
-                timeoutMs = timeoutMs < 0 ? static_cast<int>(wait) : std::min(timeoutMs, static_cast<int>(wait));
+                timeoutMs =
+                    timeoutMs < 0 ? static_cast<int>(wait) : std::min(timeoutMs, static_cast<int>(wait));
                 ++it;
             }
         }
@@ -178,25 +199,31 @@ void TestServer::RunLoop() {
         std::vector<int> ids;
         for (auto& [id, c] : connections_) {
             short events = POLLIN;
-            if (!c.out.empty()) events |= POLLOUT;
+            if (!c.out.empty())
+                events |= POLLOUT;
             fds.push_back({c.fd, events, 0});
             ids.push_back(id);
         }
-        if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) return;
+        if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
+            return;
 
         if (fds[0].revents & POLLIN) {
             char drain[256];
             while (read(wakeRead_, drain, sizeof drain) > 0) {
             }
         }
-        if (fds[1].revents & POLLIN) AcceptOn(accessFd_, Role::Access);
-        if (fds[2].revents & POLLIN) AcceptOn(loginFd_, Role::Login);
+        if (fds[1].revents & POLLIN)
+            AcceptOn(accessFd_, Role::Access);
+        if (fds[2].revents & POLLIN)
+            AcceptOn(loginFd_, Role::Login);
         for (size_t i = 3; i < fds.size(); ++i) {
             int id = ids[i - 3];
             if (fds[i].revents & POLLOUT)
-                if (Connection* c = FindConnection(id)) WriteTo(*c);
+                if (Connection* c = FindConnection(id))
+                    WriteTo(*c);
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
-                if (Connection* c = FindConnection(id)) ReadFrom(*c);
+                if (Connection* c = FindConnection(id))
+                    ReadFrom(*c);
         }
     }
 }
@@ -204,7 +231,8 @@ void TestServer::RunLoop() {
 void TestServer::AcceptOn(int listenFd, Role role) {
     for (;;) {
         int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) return;
+        if (fd < 0)
+            return;
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Connection c;
@@ -222,13 +250,15 @@ TestServer::Connection* TestServer::FindConnection(int connectionId) {
 
 TestServer::Connection* TestServer::MemberConnection(int memberId) {
     for (auto& [id, c] : connections_)
-        if (c.memberId == memberId && memberId != 0) return &c;
+        if (c.memberId == memberId && memberId != 0)
+            return &c;
     return nullptr;
 }
 
 void TestServer::Close(int connectionId) {
     Connection* c = FindConnection(connectionId);
-    if (!c) return;
+    if (!c)
+        return;
     int memberId = c->memberId;
     close(c->fd);
     connections_.erase(connectionId);
@@ -239,7 +269,8 @@ void TestServer::Close(int connectionId) {
             auto it = online_.find(memberId);
             stillOnline = it != online_.end() && it->second != connectionId;
         }
-        if (!stillOnline) SetOffline(memberId);
+        if (!stillOnline)
+            SetOffline(memberId);
     }
 }
 
@@ -266,11 +297,13 @@ void TestServer::ReadFrom(Connection& c) {
             Close(id);
             return;
         }
-        if (c.in.size() < 8 + length) break;
+        if (c.in.size() < 8 + length)
+            break;
         std::string payload = c.in.substr(8, length);
         c.in.erase(0, 8 + length);
         OnFrame(c, payload);
-        if (!FindConnection(id)) return;
+        if (!FindConnection(id))
+            return;
     }
 }
 
@@ -281,15 +314,18 @@ void TestServer::WriteTo(Connection& c) {
             c.out.erase(0, static_cast<size_t>(n));
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
         Close(c.id);
         return;
     }
-    if (c.closeAfterFlush) Close(c.id);
+    if (c.closeAfterFlush)
+        Close(c.id);
 }
 
 void TestServer::SendNow(Connection& c, const std::string& bytes) {
-    if (c.halfClosed) return;
+    if (c.halfClosed)
+        return;
     c.out += bytes;
     WriteTo(c);
 }
@@ -297,14 +333,16 @@ void TestServer::SendNow(Connection& c, const std::string& bytes) {
 void TestServer::Send(Connection& c, uint32_t type, const std::string& body, uint32_t receiptId) {
     std::string bytes = MakeFrame(MakePacket(type, body, receiptId));
     if (long delay = delayMs_.load(); delay > 0) {
-        delayed_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(delay), c.id, std::move(bytes)});
+        delayed_.push_back(
+            {std::chrono::steady_clock::now() + std::chrono::milliseconds(delay), c.id, std::move(bytes)});
         return;
     }
     SendNow(c, bytes);
 }
 
 void TestServer::BadInput(Connection& c, const char* /*what*/) {
-    if (options_.dropConnectionOnBadInput) Close(c.id);
+    if (options_.dropConnectionOnBadInput)
+        Close(c.id);
 }
 
 void TestServer::OnFrame(Connection& c, const std::string& payload) {
@@ -323,14 +361,17 @@ void TestServer::OnFrame(Connection& c, const std::string& payload) {
         received_.push_back(packet);
     }
     changed_.notify_all();
-    if (silent_) return;
+    if (silent_)
+        return;
 
     if (c.role == Role::Access) {
-        if (packet.type == Msg::Access_Layer_IP_Request_v2) HandleAccess(c, packet.body);
+        if (packet.type == Msg::Access_Layer_IP_Request_v2)
+            HandleAccess(c, packet.body);
         return;
     }
     if (c.memberId == 0) {
-        if (packet.type == Msg::Login_Request_v2) HandleLogin(c, packet.body);
+        if (packet.type == Msg::Login_Request_v2)
+            HandleLogin(c, packet.body);
         return;
     }
     HandleSignedIn(c, packet.type, packet.body);
@@ -352,14 +393,16 @@ void TestServer::HandleAccess(Connection& c, const std::string& body) {
 std::string TestServer::MemberCommunities(int memberId) const {
     std::vector<int> ids;
     for (const auto& community : fixture_.communities)
-        if (Contains(community.members, memberId)) ids.push_back(static_cast<int>(community.id));
+        if (Contains(community.members, memberId))
+            ids.push_back(static_cast<int>(community.id));
     return JoinIds(ids);
 }
 
 std::string TestServer::MemberDiscGroups(int memberId) const {
     std::vector<int> ids;
     for (const auto& group : fixture_.discGroups)
-        if (Contains(group.members, memberId)) ids.push_back(group.id);
+        if (Contains(group.members, memberId))
+            ids.push_back(group.id);
     return JoinIds(ids);
 }
 
@@ -376,7 +419,8 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
         answer.set_errcode(1);
         Send(c, Msg::Login_Response_v2, Serialize(answer));
         c.closeAfterFlush = true;
-        if (c.out.empty()) Close(c.id);
+        if (c.out.empty())
+            Close(c.id);
         return;
     }
 
@@ -388,7 +432,8 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
         previous->memberId = 0;
         SendNow(*previous, MakeFrame(MakePacket(Msg::Kick_Member_Notify, Serialize(kick))));
         previous->closeAfterFlush = true;
-        if (previous->out.empty()) Close(previous->id);
+        if (previous->out.empty())
+            Close(previous->id);
     }
 
     answer.set_result(true);
@@ -396,12 +441,16 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
     user->set_memid(member->id);
     user->set_compid(static_cast<int>(fixture_.companyId));
     user->set_username(member->account);
-    if (!member->job.empty()) user->set_job(member->job);
-    if (!member->authString.empty()) user->set_authstr(member->authString);
+    if (!member->job.empty())
+        user->set_job(member->job);
+    if (!member->authString.empty())
+        user->set_authstr(member->authString);
     std::string communities = MemberCommunities(member->id);
-    if (!communities.empty()) user->set_memcommunity(communities);
+    if (!communities.empty())
+        user->set_memcommunity(communities);
     std::string groups = MemberDiscGroups(member->id);
-    if (!groups.empty()) user->set_memgroup(groups);
+    if (!groups.empty())
+        user->set_memgroup(groups);
     Msg::CompanyInfo* company = answer.mutable_compinfo();
     company->set_compid(fixture_.companyId);
     company->set_companyname(fixture_.companyName);
@@ -451,7 +500,8 @@ void TestServer::BroadcastState(int memberId, int state) {
     notify.mutable_info()->set_userstate(state);
     std::string body = Serialize(notify);
     for (auto& [id, other] : connections_)
-        if (other.memberId != 0 && other.memberId != memberId) Send(other, Msg::Member_State_Notify_s2c, body);
+        if (other.memberId != 0 && other.memberId != memberId)
+            Send(other, Msg::Member_State_Notify_s2c, body);
 }
 
 void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string& body) {
@@ -479,8 +529,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
             std::string plain = Serialize(answer);
             uLongf size = compressBound(plain.size());
             std::string packed(size, '\0');
-            compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(plain.data()),
-                     plain.size());
+            compress(reinterpret_cast<Bytef*>(&packed[0]), &size,
+                     reinterpret_cast<const Bytef*>(plain.data()), plain.size());
             packed.resize(size);
             Send(c, Msg::Organize_Response, packed);
             return;
@@ -490,7 +540,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
             answer.set_result(true);
             Msg::ContactGroupArray* groups = answer.mutable_groups();
             for (const auto& g : fixture_.contactGroups) {
-                if (g.ownerId != c.memberId) continue;
+                if (g.ownerId != c.memberId)
+                    continue;
                 Msg::ContactGroup* group = groups->add_contarray();
                 group->set_groupid(g.groupId);
                 group->set_type(g.type == 1 ? Msg::group_external : Msg::group_internal);
@@ -502,14 +553,17 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         }
         case Msg::Community_Group_Request: {
             CommunityPack::CommunityGroupReq request;
-            if (!request.ParseFromString(body)) return BadInput(c, "community request");
+            if (!request.ParseFromString(body))
+                return BadInput(c, "community request");
             CommunityPack::CommunityGroupResponse answer;
             answer.set_result(true);
             for (const auto& community : fixture_.communities) {
-                if (!Contains(community.members, c.memberId)) continue;
+                if (!Contains(community.members, c.memberId))
+                    continue;
                 Msg::CommunityInfo* info = answer.add_cominfos();
                 info->set_cid(community.id);
-                if (!community.notice.empty()) info->set_notify(community.notice);
+                if (!community.notice.empty())
+                    info->set_notify(community.notice);
                 info->set_createid(community.creatorId);
                 info->set_admins(JoinIds(community.admins));
                 info->set_member(JoinIds(community.members));
@@ -518,7 +572,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
                 info->set_issilenced(0);
             }
             for (const auto& group : fixture_.discGroups) {
-                if (!Contains(group.members, c.memberId)) continue;
+                if (!Contains(group.members, c.memberId))
+                    continue;
                 Msg::DiscGroup* info = answer.add_groupinfos();
                 info->set_did(group.id);
                 info->set_members(JoinIds(group.members));
@@ -530,7 +585,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         }
         case Msg::Get_User_Name_Sex_Request: {
             LoginMsgPack::GetUserNameSexRequest request;
-            if (!request.ParseFromString(body)) return BadInput(c, "name request");
+            if (!request.ParseFromString(body))
+                return BadInput(c, "name request");
             LoginMsgPack::GetUserNameSexResponse answer;
             answer.set_result(true);
             for (int id : request.userarray()) {
@@ -557,7 +613,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
             LoginMsgPack::GetALLContactLoginInfoResp answer;
             answer.set_result(true);
             for (auto& [id, other] : connections_) {
-                if (other.memberId == 0 || other.memberId == c.memberId) continue;
+                if (other.memberId == 0 || other.memberId == c.memberId)
+                    continue;
                 Msg::UserLoginInfo* info = answer.add_userlogin();
                 info->set_memid(other.memberId);
                 Msg::LoginInfo* login = info->add_loginarr();
@@ -569,7 +626,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         }
         case Msg::Member_State_Notify_c2s: {
             LoginMsgPack::MemberStateNotify notify;
-            if (!notify.ParseFromString(body)) return BadInput(c, "state");
+            if (!notify.ParseFromString(body))
+                return BadInput(c, "state");
             c.state = notify.info().userstate();
             BroadcastState(c.memberId, c.state);
             return;
@@ -582,7 +640,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
                 std::lock_guard<std::mutex> lock(mutex_);
                 offlineCounts_.erase(c.memberId);
             }
-            for (const std::string& message : messages) Send(c, Msg::Chat_Message_s2c, message, nextReceiptId_++);
+            for (const std::string& message : messages)
+                Send(c, Msg::Chat_Message_s2c, message, nextReceiptId_++);
             return;
         }
         case Msg::Get_Offline_Qq_Buy_Info: {
@@ -616,7 +675,8 @@ void TestServer::HandleChat(Connection& c, const std::string& body) {
             recipients.push_back(message.recvid());
             break;
         case Msg::Chat_Disc_Group:
-            if (const FixtureDiscGroup* g = fixture_.FindDiscGroup(message.recvid())) recipients = g->members;
+            if (const FixtureDiscGroup* g = fixture_.FindDiscGroup(message.recvid()))
+                recipients = g->members;
             break;
         case Msg::Chat_Community:
             if (const FixtureCommunity* cm = fixture_.FindCommunity(static_cast<uint32_t>(message.recvid())))
@@ -626,7 +686,8 @@ void TestServer::HandleChat(Connection& c, const std::string& body) {
             return;
     }
     for (int recipient : recipients) {
-        if (recipient == c.memberId) continue;
+        if (recipient == c.memberId)
+            continue;
         if (Connection* target = MemberConnection(recipient)) {
             Send(*target, Msg::Chat_Message_s2c, body, nextReceiptId_++);
         } else {
@@ -638,31 +699,38 @@ void TestServer::HandleChat(Connection& c, const std::string& body) {
 }
 
 bool TestServer::InjectPacket(int memberId, uint32_t type, const std::string& body, uint32_t receiptId) {
-    if (!IsOnline(memberId)) return false;
+    if (!IsOnline(memberId))
+        return false;
     RunOnLoop([=] {
-        if (Connection* c = MemberConnection(memberId)) SendNow(*c, MakeFrame(MakePacket(type, body, receiptId)));
+        if (Connection* c = MemberConnection(memberId))
+            SendNow(*c, MakeFrame(MakePacket(type, body, receiptId)));
     });
     return true;
 }
 
 bool TestServer::InjectBytes(int memberId, const std::string& bytes) {
-    if (!IsOnline(memberId)) return false;
+    if (!IsOnline(memberId))
+        return false;
     RunOnLoop([=] {
-        if (Connection* c = MemberConnection(memberId)) SendNow(*c, bytes);
+        if (Connection* c = MemberConnection(memberId))
+            SendNow(*c, bytes);
     });
     return true;
 }
 
 bool TestServer::DropConnection(int memberId) {
-    if (!IsOnline(memberId)) return false;
+    if (!IsOnline(memberId))
+        return false;
     RunOnLoop([=] {
-        if (Connection* c = MemberConnection(memberId)) Close(c->id);
+        if (Connection* c = MemberConnection(memberId))
+            Close(c->id);
     });
     return true;
 }
 
 bool TestServer::HalfClose(int memberId) {
-    if (!IsOnline(memberId)) return false;
+    if (!IsOnline(memberId))
+        return false;
     RunOnLoop([=] {
         if (Connection* c = MemberConnection(memberId)) {
             shutdown(c->fd, SHUT_WR);
@@ -672,9 +740,13 @@ bool TestServer::HalfClose(int memberId) {
     return true;
 }
 
-void TestServer::SetSilent(bool silent) { silent_ = silent; }
+void TestServer::SetSilent(bool silent) {
+    silent_ = silent;
+}
 
-void TestServer::SetAnswerDelay(std::chrono::milliseconds delay) { delayMs_ = static_cast<long>(delay.count()); }
+void TestServer::SetAnswerDelay(std::chrono::milliseconds delay) {
+    delayMs_ = static_cast<long>(delay.count());
+}
 
 void TestServer::SetServerVersion(const std::string& version) {
     std::lock_guard<std::mutex> lock(mutex_);

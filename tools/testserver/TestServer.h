@@ -85,7 +85,8 @@ public:
     void ClearReceived();
     // Waits for a packet of that type (from that member, or any with memberId -1) that arrived since
     // the last ClearReceived, and returns the first such packet.
-    std::optional<RecordedPacket> WaitForPacket(uint32_t type, int memberId, std::chrono::milliseconds timeout);
+    std::optional<RecordedPacket> WaitForPacket(uint32_t type, int memberId,
+                                                std::chrono::milliseconds timeout);
     bool IsOnline(int memberId) const;
     bool WaitOnline(int memberId, bool online, std::chrono::milliseconds timeout);
     size_t OfflineMessageCount(int memberId) const;

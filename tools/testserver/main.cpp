@@ -15,7 +15,8 @@ namespace {
 std::string ProgramDir() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
+    if (n <= 0)
+        return ".";
     path[n] = '\0';
     std::string dir(path);
     return dir.substr(0, dir.rfind('/'));
@@ -31,7 +32,8 @@ int Usage() {
 bool ParsePort(const char* text, uint16_t* port) {
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
-    if (!end || *end != '\0' || value < 0 || value > 65535) return false;
+    if (!end || *end != '\0' || value < 0 || value > 65535)
+        return false;
     *port = static_cast<uint16_t>(value);
     return true;
 }
@@ -43,16 +45,19 @@ int main(int argc, char** argv) {
     std::string fixturePath = ProgramDir() + "/testserver/demo-company.xml";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (i + 1 >= argc) return Usage();
+        if (i + 1 >= argc)
+            return Usage();
         const char* value = argv[++i];
         if (arg == "--fixture") {
             fixturePath = value;
         } else if (arg == "--host") {
             options.host = value;
         } else if (arg == "--access-port") {
-            if (!ParsePort(value, &options.accessPort)) return Usage();
+            if (!ParsePort(value, &options.accessPort))
+                return Usage();
         } else if (arg == "--login-port") {
-            if (!ParsePort(value, &options.loginPort)) return Usage();
+            if (!ParsePort(value, &options.loginPort))
+                return Usage();
         } else if (arg == "--server-version") {
             options.serverVersion = value;
         } else {
