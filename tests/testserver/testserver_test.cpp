@@ -2,6 +2,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 
 #include "ChatMsg.pb.h"
@@ -434,6 +438,45 @@ TEST(TestServerFixture, DemoFixtureLoadsAndGeneratedCompanyServes) {
     OrganizePack::OrganizeResponse organisation;
     ASSERT_TRUE(organisation.ParseFromString(plain));
     EXPECT_EQ(organisation.meminfo_size(), 5000);
+}
+
+TEST(TestServerProgram, PrintsItsPortsAndServesTheDemoCompany) {
+    // The tests run in the program folder, where the build puts the server and its demo fixture.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char program[] = "./korvane-testserver";
+    char flag[] = "--server-version";
+    char version[] = "5.9.0.1";
+    char* argv[] = {program, flag, version, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    unsigned access = 0, login = 0;
+    EXPECT_EQ(fscanf(lines, "access %u login %u", &access, &login), 2);
+
+    RawClient client(static_cast<uint16_t>(login));
+    LoginMsgPack::LoginReq request;
+    request.set_username("zhangsan");
+    request.set_password(testserver::PasswordDigest("demo123"));
+    request.set_loginstate(Msg::state_online);
+    request.set_mode(Msg::login_pc);
+    client.Send(Msg::Login_Request_v2, request);
+    auto reply = client.ReadType(Msg::Login_Response_v2);
+    LoginMsgPack::LoginResponse answer;
+    ASSERT_TRUE(reply && answer.ParseFromString(reply->body));
+    EXPECT_TRUE(answer.result());
+    EXPECT_EQ(answer.version(), "5.9.0.1");
+    EXPECT_NE(access, 0u);
+
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    fclose(lines);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] [--login-port N]
+//                    [--server-version TEXT] [--download-url URL]
 // Prints "access <port>" and "login <port>" once both ports listen, then serves until killed.
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ std::string ProgramDir() {
 int Usage() {
     std::fprintf(stderr,
                  "usage: korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] "
-                 "[--login-port N] [--server-version TEXT]\n");
+                 "[--login-port N] [--server-version TEXT] [--download-url URL]\n");
     return 2;
 }
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (arg == "--server-version") {
             options.serverVersion = value;
+        } else if (arg == "--download-url") {
+            options.downloadUrl = value;
         } else {
             return Usage();
         }
