@@ -12,6 +12,13 @@ public:
 
     // A group as the contact list describes it; a null member list leaves the set empty.
     void SetFromInfo(int groupId, int type, const std::string* memberList, const std::string& nameUtf8);
+    // The same from the protocol record (Msg::ContactGroup); a template so that this record needs no
+    // protocol library of its own.
+    template <typename ContactGroup>
+    void SetFromInfo(const ContactGroup& info) {
+        SetFromInfo(static_cast<int>(info.groupid()), static_cast<int>(info.type()),
+                    info.has_members() ? &info.members() : nullptr, info.groupname());
+    }
     // A new group as the add answer describes it.
     void SetFromAddResponse(int groupId, int type, const std::string& nameUtf8);
     // An empty or unconvertible name leaves the group without a name.

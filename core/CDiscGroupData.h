@@ -13,6 +13,17 @@ public:
     void SetFromInfo(int did, int createId, const std::string* memberList, const std::string* nameUtf8);
     // From a notice of a new group: no substitute name.
     void SetFromNotify(int did, int createId, const std::string* nameUtf8, const std::vector<int>& members);
+    // The same from the protocol records (Msg::DiscGroup, DiscGroupPack::AddDiscGroupNotify).
+    template <typename DiscGroup>
+    void SetFromInfo(const DiscGroup& info) {
+        SetFromInfo(info.did(), info.createid(), info.has_members() ? &info.members() : nullptr,
+                    info.has_distname() ? &info.distname() : nullptr);
+    }
+    template <typename AddDiscGroupNotify>
+    void SetFromNotify(const AddDiscGroupNotify& notify) {
+        SetFromNotify(notify.did(), notify.createid(), notify.has_distname() ? &notify.distname() : nullptr,
+                      std::vector<int>(notify.member().begin(), notify.member().end()));
+    }
     void RemoveMember(int memId) { MemberIds.erase(memId); }
     std::wstring GetName() const { return Name ? *Name : std::wstring(); }
 

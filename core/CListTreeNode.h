@@ -17,6 +17,13 @@ public:
 
     // Appends the child (never null) and makes this node its parent.
     void AddChild(CListTreeNode* child);
+    // The index must be below the child count.
+    CListTreeNode* GetChild(unsigned index) const { return m_children[index]; }
+    // Takes the first entry equal to the node out of the children without freeing it; nothing when
+    // it is not a child.
+    void RemoveChild(CListTreeNode* child);
+    // Replaces the children by the given nodes in their order (after a sort); no node is freed.
+    void SetChildren(const std::vector<CListTreeNode*>& children);
     // Follows the last child down to a node without children; this node when it has none.
     CListTreeNode* GetLastDescendant();
     CListTreeNode* GetParent() const { return m_parent; }

@@ -16,6 +16,11 @@ public:
     void SetLoginState(int loginMode, int userState) {
         ApplyLoginState(loginMode, userState, DeskState, MobileState);
     }
+    // From the protocol record (Msg::LoginInfo).
+    template <typename LoginInfo>
+    void SetLoginState(const LoginInfo& info) {
+        SetLoginState(info.loginmode(), info.userstate());
+    }
     bool IsOnline() const { return IsPresenceOnline(DeskState, MobileState); }
 
     int MemId = 0;

@@ -237,6 +237,26 @@ TEST(ListTreeNode, OwnsItsDescendantsAndFindsTheLastOne) {
     delete root;  // the sanitizer reports any node freed twice or never
 }
 
+TEST(ListTreeNode, ChildrenAreTakenOutAndReorderedWithoutBeingFreed) {
+    CListTreeNode root(nullptr);
+    auto* a = new CListTreeNode(nullptr);
+    auto* b = new CListTreeNode(nullptr);
+    auto* c = new CListTreeNode(nullptr);
+    root.AddChild(a);
+    root.AddChild(b);
+    root.AddChild(c);
+    EXPECT_EQ(root.GetChild(1), b);
+    root.RemoveChild(b);
+    root.RemoveChild(b);  // no longer a child: nothing happens
+    ASSERT_EQ(root.Children().size(), 2u);
+    EXPECT_EQ(root.GetChild(1), c);
+    root.SetChildren({c, b, a});
+    EXPECT_EQ(root.GetChild(0), c);
+    EXPECT_EQ(root.GetChild(1), b);
+    EXPECT_EQ(b->GetParent(), &root);
+    EXPECT_EQ(root.GetLastDescendant(), a);
+}  // the sanitizer reports b if taking it out had freed it or reordering lost it
+
 TEST(SharedRecords, FilledFromGroupDescriptions) {
     const std::string members = "5,,7,";
     CCommunityData community;
