@@ -436,11 +436,21 @@ void CRecordDB::ExecuteBatch(TBuffer* first) {
                 count = TakeQueuedBuffers(taken, 1);
             }
         }
-        if (batched && db_ && !sqlite3_get_autocommit(db_) &&
-            Step("commit transaction", {}, nullptr) != SQLITE_DONE) {
-            const int failed = lastResult_;
-            Step("rollback transaction", {}, nullptr);
-            lastResult_ = failed;
+        if (batched && db_) {
+            bool committed = false;
+            if (!sqlite3_get_autocommit(db_)) {
+                committed = Step("commit transaction", {}, nullptr) == SQLITE_DONE;
+                if (!committed) {
+                    const int failed = lastResult_;
+                    Step("rollback transaction", {}, nullptr);
+                    lastResult_ = failed;
+                }
+            }
+            if (!committed) {
+                // Tables created inside the lost transaction are gone again; later writes must
+                // create them anew instead of trusting what this connection remembered.
+                peerTables_.clear();
+            }
         }
     }
     FinishRecords(done);

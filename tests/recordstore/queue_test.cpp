@@ -1,4 +1,5 @@
 // The write queue and its worker: order, the database a write lands in, and draining at close.
+#include <atomic>
 #include <thread>
 
 #include "StoreFixture.h"
@@ -97,6 +98,56 @@ TEST_F(QueueTest, ReleaseWritesWhatIsStillQueuedAndRefusesLaterWrites) {
     EXPECT_TRUE(AddLine(43, "again"));
     Flush();
     EXPECT_EQ(GetMemberMsgCount(43), kWrites + 1);
+}
+
+TEST_F(QueueTest, AFullQueueHoldsTheProducerUntilTheWorkerFreesABuffer) {
+    constexpr int kWrites = pellith::kQueueBufferCount + 1;
+    std::atomic<int> returned{0};
+    std::thread producer;
+    {
+        // The worker waits for the store lock, so no buffer comes free: the last write must wait.
+        pellith::CAutoMutex hold(pellith::RecordStore().Lock());
+        producer = std::thread([&] {
+            for (int i = 0; i < kWrites; ++i) {
+                AddLine(44, "line " + std::to_string(i));
+                ++returned;
+            }
+        });
+        while (returned < pellith::kQueueBufferCount) {
+            std::this_thread::yield();
+        }
+        for (int i = 0; i < 10000; ++i) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(returned, pellith::kQueueBufferCount);
+    }
+    producer.join();
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(44), kWrites);
+    OwnedList<st_MsgContent> newest;
+    ASSERT_TRUE(GetMemberMsgById(44, 0, 1, newest.items));
+    EXPECT_EQ(newest.at(0).MsgCtn, "line " + std::to_string(kWrites - 1));
+}
+
+TEST_F(QueueTest, AWriteBatchThatCannotCommitLeavesLaterWritesWorking) {
+    // A deferred constraint makes the worker's commit fail after the new peer table was created in
+    // the same transaction; the rollback takes the table with it.
+    auto& store = pellith::RecordStore();
+    ASSERT_TRUE(store.Exec("PRAGMA foreign_keys = ON"));
+    ASSERT_TRUE(store.Exec("create table parent(id integer primary key)"));
+    ASSERT_TRUE(store.Exec("create table child(p int references parent(id) deferrable initially deferred)"));
+    {
+        pellith::CAutoMutex hold(store.Lock());
+        ASSERT_TRUE(AddLine(77, "lost with its batch"));
+        ASSERT_TRUE(store.QueueSql(pellith::kKindTwinklingDelete, 0, "insert into child values(5)", {}));
+    }
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(77), 0);
+    EXPECT_EQ(Count("select count(*) from sqlite_master where name = 'ze_rcd_member_77'"), 0);
+
+    ASSERT_TRUE(AddLine(77, "after"));
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(77), 1);
 }
 
 TEST_F(QueueTest, InitTwiceKeepsOneWorker) {
