@@ -1,0 +1,4 @@
+#include "foundation/ObserverImpl.h"
+
+template class ReceiverImpl<int, SkinChangedParam>;
+template class ObserverImpl<int, SkinChangedParam>;

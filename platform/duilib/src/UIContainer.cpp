@@ -1,0 +1,708 @@
+// Containers and box layouts.
+#include "UIInternal.h"
+
+#include <algorithm>
+
+namespace DuiLib {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kScrollLinePx = 8;
+
+int Clamp(int v, int lo, int hi) {
+    return std::max(lo, std::min(v, hi));
+}
+
+CControlUI* CALLBACK FindByName(CControlUI* pThis, LPVOID pData) {
+    return pThis->GetName() == static_cast<LPCTSTR>(pData) ? pThis : nullptr;
+}
+
+}  // namespace
+
+CContainerUI::CContainerUI()
+    : m_rcInset{},
+      m_iChildPadding(0),
+      m_bAutoDestroy(true),
+      m_bDelayedDestroy(true),
+      m_bMouseChildEnabled(true),
+      m_bVScroll(false),
+      m_bHScroll(false),
+      m_szScrollPos{},
+      m_szScrollRange{} {}
+
+CContainerUI::~CContainerUI() {
+    // Children go first while the container is still whole.
+    m_bDelayedDestroy = false;
+    RemoveAll();
+}
+
+LPCTSTR CContainerUI::GetClass() const {
+    return L"ContainerUI";
+}
+
+LPVOID CContainerUI::GetInterface(LPCTSTR pstrName) {
+    if (Same(pstrName, L"IContainer"))
+        return static_cast<IContainerUI*>(this);
+    if (Same(pstrName, L"Container"))
+        return static_cast<CContainerUI*>(this);
+    return CControlUI::GetInterface(pstrName);
+}
+
+CControlUI* CContainerUI::GetItemAt(int iIndex) const {
+    return ItemAt(iIndex);
+}
+
+int CContainerUI::GetItemIndex(CControlUI* pControl) const {
+    return m_items.Find(pControl);
+}
+
+bool CContainerUI::SetItemIndex(CControlUI* pControl, int iIndex) {
+    int from = m_items.Find(pControl);
+    if (from < 0 || iIndex < 0 || iIndex >= m_items.GetSize())
+        return false;
+    m_items.Remove(from);
+    m_items.InsertAt(iIndex, pControl);
+    NeedUpdate();
+    return true;
+}
+
+int CContainerUI::GetCount() const {
+    return m_items.GetSize();
+}
+
+bool CContainerUI::Add(CControlUI* pControl) {
+    return CContainerUI::AddAt(pControl, m_items.GetSize());
+}
+
+bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
+    if (!pControl || iIndex < 0 || iIndex > m_items.GetSize())
+        return false;
+    if (!m_items.InsertAt(iIndex, pControl))
+        return false;
+    if (m_pManager) {
+        m_pManager->InitControls(pControl, this);
+    } else {
+        pControl->SetManager(nullptr, this, false);
+    }
+    if (IsVisible()) {
+        NeedUpdate();
+    } else {
+        pControl->SetInternVisible(false);
+    }
+    return true;
+}
+
+bool CContainerUI::Remove(CControlUI* pControl) {
+    int index = m_items.Find(pControl);
+    if (index < 0)
+        return false;
+    return CContainerUI::RemoveAt(index);
+}
+
+bool CContainerUI::RemoveAt(int iIndex) {
+    CControlUI* pControl = ItemAt(iIndex);
+    if (!pControl)
+        return false;
+    m_items.Remove(iIndex);
+    if (m_bAutoDestroy) {
+        if (m_bDelayedDestroy && m_pManager) {
+            m_pManager->AddDelayedCleanup(pControl);
+        } else {
+            pControl->Delete();
+        }
+    } else if (m_pManager) {
+        m_pManager->ReapObjects(pControl);
+    }
+    NeedUpdate();
+    return true;
+}
+
+void CContainerUI::RemoveAll() {
+    while (m_items.GetSize() > 0) {
+        CControlUI* pControl = ItemAt(m_items.GetSize() - 1);
+        m_items.Remove(m_items.GetSize() - 1);
+        if (m_bAutoDestroy) {
+            if (m_bDelayedDestroy && m_pManager) {
+                m_pManager->AddDelayedCleanup(pControl);
+            } else {
+                pControl->Delete();
+            }
+        } else if (m_pManager) {
+            m_pManager->ReapObjects(pControl);
+        }
+    }
+    m_szScrollPos = SIZE{0, 0};
+    NeedUpdate();
+}
+
+void CContainerUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && IsEventMouse(event.Type)) {
+        if (m_pParent) {
+            m_pParent->DoEvent(event);
+        } else {
+            CControlUI::DoEvent(event);
+        }
+        return;
+    }
+    if (event.Type == UIEVENT_SCROLLWHEEL && m_bVScroll && m_szScrollRange.cy > 0) {
+        if (LOWORD(event.wParam) == SB_LINEUP) {
+            LineUp();
+        } else {
+            LineDown();
+        }
+        return;
+    }
+    CControlUI::DoEvent(event);
+}
+
+void CContainerUI::SetVisible(bool bVisible) {
+    if (m_bVisible == bVisible)
+        return;
+    CControlUI::SetVisible(bVisible);
+    for (int i = 0; i < m_items.GetSize(); i++)
+        ItemAt(i)->SetInternVisible(IsVisible());
+}
+
+void CContainerUI::SetInternVisible(bool bVisible) {
+    CControlUI::SetInternVisible(bVisible);
+    for (int i = 0; i < m_items.GetSize(); i++)
+        ItemAt(i)->SetInternVisible(IsVisible());
+}
+
+void CContainerUI::SetMouseEnabled(bool bEnable) {
+    CControlUI::SetMouseEnabled(bEnable);
+}
+
+RECT CContainerUI::GetInset() const {
+    return m_rcInset;
+}
+void CContainerUI::SetInset(RECT rcInset) {
+    m_rcInset = rcInset;
+    NeedUpdate();
+}
+int CContainerUI::GetChildPadding() const {
+    return m_iChildPadding;
+}
+void CContainerUI::SetChildPadding(int iPadding) {
+    m_iChildPadding = iPadding;
+    NeedUpdate();
+}
+bool CContainerUI::IsAutoDestroy() const {
+    return m_bAutoDestroy;
+}
+void CContainerUI::SetAutoDestroy(bool bAuto) {
+    m_bAutoDestroy = bAuto;
+}
+bool CContainerUI::IsDelayedDestroy() const {
+    return m_bDelayedDestroy;
+}
+void CContainerUI::SetDelayedDestroy(bool bDelayed) {
+    m_bDelayedDestroy = bDelayed;
+}
+bool CContainerUI::IsMouseChildEnabled() const {
+    return m_bMouseChildEnabled;
+}
+void CContainerUI::SetMouseChildEnabled(bool bEnable) {
+    m_bMouseChildEnabled = bEnable;
+}
+
+CControlUI* CContainerUI::FindSubControl(LPCTSTR pstrSubControlName) {
+    if (!pstrSubControlName)
+        return nullptr;
+    for (int i = 0; i < m_items.GetSize(); i++) {
+        CControlUI* found =
+            ItemAt(i)->FindControl(FindByName, const_cast<LPTSTR>(pstrSubControlName), UIFIND_ALL);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
+    int n = m_items.GetSize();
+    if (n == 0)
+        return -1;
+    iIndex = Clamp(iIndex, 0, n - 1);
+    for (int i = iIndex; i >= 0 && i < n; i += bForward ? 1 : -1) {
+        CControlUI* c = ItemAt(i);
+        if (c->GetInterface(L"ListItem") && c->IsVisible() && c->IsEnabled())
+            return i;
+    }
+    return -1;
+}
+
+RECT CContainerUI::ContentRect() const {
+    RECT rc = m_rcItem;
+    rc.left += m_rcInset.left;
+    rc.top += m_rcInset.top;
+    rc.right -= m_rcInset.right;
+    rc.bottom -= m_rcInset.bottom;
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    if (rc.bottom < rc.top)
+        rc.bottom = rc.top;
+    return rc;
+}
+
+void CContainerUI::ApplyScrollRange(int cxNeeded, int cyNeeded) {
+    RECT rc = ContentRect();
+    m_szScrollRange.cx = m_bHScroll ? std::max(0, cxNeeded - int(rc.right - rc.left)) : 0;
+    m_szScrollRange.cy = m_bVScroll ? std::max(0, cyNeeded - int(rc.bottom - rc.top)) : 0;
+    m_szScrollPos.cx = Clamp(m_szScrollPos.cx, 0, m_szScrollRange.cx);
+    m_szScrollPos.cy = Clamp(m_szScrollPos.cy, 0, m_szScrollRange.cy);
+}
+
+void CContainerUI::SetFloatPos(int iIndex) {
+    CControlUI* c = ItemAt(iIndex);
+    if (!c || !c->IsVisible() || !c->IsFloat())
+        return;
+    SIZE xy = c->GetFixedXY();
+    SIZE sz = c->EstimateSize(SIZE{m_rcItem.right - m_rcItem.left, m_rcItem.bottom - m_rcItem.top});
+    RECT rc{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + sz.cx,
+            m_rcItem.top + xy.cy + sz.cy};
+    c->SetPos(rc, false);
+}
+
+void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    RECT content = ContentRect();
+    for (int i = 0; i < m_items.GetSize(); i++) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+        } else {
+            c->SetPos(content, false);
+        }
+    }
+}
+
+void CContainerUI::LayoutAlongAxis(RECT rc, bool bVertical) {
+    CControlUI::SetPos(rc, false);
+    RECT content = ContentRect();
+    int along = bVertical ? content.bottom - content.top : content.right - content.left;
+    int across = bVertical ? content.right - content.left : content.bottom - content.top;
+    SIZE avail{content.right - content.left, content.bottom - content.top};
+
+    // First pass: fixed sizes, paddings and the number of stretching children.
+    struct Item {
+        CControlUI* control;
+        SIZE size;
+    };
+    std::vector<Item> items;
+    int fixedTotal = 0, stretchCount = 0;
+    for (int i = 0; i < m_items.GetSize(); i++) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        SIZE sz = c->EstimateSize(avail);
+        RECT pad = c->GetPadding();
+        int fixed = bVertical ? sz.cy : sz.cx;
+        if (fixed == 0) {
+            stretchCount++;
+        } else {
+            int lo = bVertical ? c->GetMinHeight() : c->GetMinWidth();
+            int hi = bVertical ? c->GetMaxHeight() : c->GetMaxWidth();
+            fixed = Clamp(fixed, lo, hi);
+            fixedTotal += fixed;
+        }
+        fixedTotal += bVertical ? pad.top + pad.bottom : pad.left + pad.right;
+        items.push_back(Item{c, sz});
+    }
+    if (!items.empty())
+        fixedTotal += m_iChildPadding * int(items.size() - 1);
+    int remaining = std::max(0, along - fixedTotal);
+    int share = stretchCount > 0 ? remaining / stretchCount : 0;
+
+    // The sizes along the axis, so that the scroll range is known before anything is placed.
+    std::vector<int> lengths;
+    int needed = 0, stretchSeen = 0, stretchUsed = 0;
+    for (auto& item : items) {
+        CControlUI* c = item.control;
+        RECT pad = c->GetPadding();
+        int fixed = bVertical ? item.size.cy : item.size.cx;
+        int lo = bVertical ? c->GetMinHeight() : c->GetMinWidth();
+        int hi = bVertical ? c->GetMaxHeight() : c->GetMaxWidth();
+        int len;
+        if (fixed != 0) {
+            len = Clamp(fixed, lo, hi);
+        } else {
+            stretchSeen++;
+            // The last stretching child takes what the even shares leave over.
+            len = stretchSeen == stretchCount ? remaining - stretchUsed : share;
+            len = Clamp(len, lo, hi);
+            stretchUsed += len;
+        }
+        lengths.push_back(len);
+        needed += len + (bVertical ? pad.top + pad.bottom : pad.left + pad.right);
+    }
+    if (!items.empty())
+        needed += m_iChildPadding * int(items.size() - 1);
+    ApplyScrollRange(bVertical ? 0 : needed, bVertical ? needed : 0);
+
+    int pos = bVertical ? content.top - m_szScrollPos.cy : content.left - m_szScrollPos.cx;
+    for (size_t k = 0; k < items.size(); k++) {
+        CControlUI* c = items[k].control;
+        RECT pad = c->GetPadding();
+        int fixedAcross = bVertical ? items[k].size.cx : items[k].size.cy;
+        int padAcross = bVertical ? pad.left + pad.right : pad.top + pad.bottom;
+        int crossLen = fixedAcross != 0 ? fixedAcross : across - padAcross;
+        int lo = bVertical ? c->GetMinWidth() : c->GetMinHeight();
+        int hi = bVertical ? c->GetMaxWidth() : c->GetMaxHeight();
+        crossLen = Clamp(crossLen, lo, hi);
+        RECT r;
+        if (bVertical) {
+            r.left = content.left + pad.left;
+            r.right = r.left + crossLen;
+            r.top = pos + pad.top;
+            r.bottom = r.top + lengths[k];
+            pos = r.bottom + pad.bottom + m_iChildPadding;
+        } else {
+            r.top = content.top + pad.top;
+            r.bottom = r.top + crossLen;
+            r.left = pos + pad.left;
+            r.right = r.left + lengths[k];
+            pos = r.right + pad.right + m_iChildPadding;
+        }
+        c->SetPos(r, false);
+    }
+}
+
+void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+    RECT rcTemp;
+    if (!::IntersectRect(&rcTemp, &rcPaint, &m_rcItem))
+        return;
+    CControlUI::DoPaint(hDC, rcPaint);
+    for (int i = 0; i < m_items.GetSize(); i++) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        RECT rcChild;
+        if (::IntersectRect(&rcChild, &rcTemp, &c->GetPos()))
+            c->DoPaint(hDC, rcTemp);
+    }
+}
+
+void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (Same(pstrName, L"inset")) {
+        SetInset(ParseRect(pstrValue));
+    } else if (Same(pstrName, L"mousechild")) {
+        SetMouseChildEnabled(ParseBool(pstrValue));
+    } else if (Same(pstrName, L"vscrollbar")) {
+        EnableScrollBar(ParseBool(pstrValue), m_bHScroll);
+    } else if (Same(pstrName, L"hscrollbar")) {
+        EnableScrollBar(m_bVScroll, ParseBool(pstrValue));
+    } else if (Same(pstrName, L"childpadding")) {
+        SetChildPadding(ParseInt(pstrValue));
+    } else if (Same(pstrName, L"autodestroy")) {
+        SetAutoDestroy(ParseBool(pstrValue));
+    } else {
+        CControlUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+    for (int i = 0; i < m_items.GetSize(); i++)
+        ItemAt(i)->SetManager(pManager, this, bInit);
+    CControlUI::SetManager(pManager, pParent, bInit);
+}
+
+CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {
+    if ((uFlags & UIFIND_VISIBLE) && !IsVisible())
+        return nullptr;
+    if ((uFlags & UIFIND_ENABLED) && !IsEnabled())
+        return nullptr;
+    if ((uFlags & UIFIND_HITTEST) && !::PtInRect(&m_rcItem, *static_cast<LPPOINT>(pData)))
+        return nullptr;
+    if ((uFlags & UIFIND_HITTEST) && !m_bMouseChildEnabled)
+        return CControlUI::FindControl(Proc, pData, uFlags);
+    if (uFlags & UIFIND_ME_FIRST) {
+        if (CControlUI* me = CControlUI::FindControl(Proc, pData, uFlags))
+            return me;
+    }
+    RECT content = ContentRect();
+    int n = m_items.GetSize();
+    for (int k = 0; k < n; k++) {
+        int i = (uFlags & UIFIND_TOP_FIRST) ? n - 1 - k : k;
+        CControlUI* c = ItemAt(i);
+        // A point outside the content area cannot hit a child that scrolled out of view.
+        if ((uFlags & UIFIND_HITTEST) && !c->IsFloat() &&
+            !::PtInRect(&content, *static_cast<LPPOINT>(pData))) {
+            continue;
+        }
+        if (CControlUI* found = c->FindControl(Proc, pData, uFlags))
+            return found;
+    }
+    if (uFlags & UIFIND_ME_FIRST)
+        return nullptr;
+    return CControlUI::FindControl(Proc, pData, uFlags);
+}
+
+SIZE CContainerUI::GetScrollPos() const {
+    return m_szScrollPos;
+}
+SIZE CContainerUI::GetScrollRange() const {
+    return m_szScrollRange;
+}
+void CContainerUI::SetScrollPos(SIZE szPos) {
+    szPos.cx = Clamp(szPos.cx, 0, m_szScrollRange.cx);
+    szPos.cy = Clamp(szPos.cy, 0, m_szScrollRange.cy);
+    if (szPos.cx == m_szScrollPos.cx && szPos.cy == m_szScrollPos.cy)
+        return;
+    m_szScrollPos = szPos;
+    SetPos(m_rcItem, true);
+    if (m_pManager)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL);
+}
+void CContainerUI::LineUp() {
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - kScrollLinePx});
+}
+void CContainerUI::LineDown() {
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + kScrollLinePx});
+}
+void CContainerUI::PageUp() {
+    RECT rc = ContentRect();
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - (rc.bottom - rc.top)});
+}
+void CContainerUI::PageDown() {
+    RECT rc = ContentRect();
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + (rc.bottom - rc.top)});
+}
+void CContainerUI::HomeUp() {
+    SetScrollPos(SIZE{m_szScrollPos.cx, 0});
+}
+void CContainerUI::EndDown() {
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRange.cy});
+}
+void CContainerUI::LineLeft() {
+    SetScrollPos(SIZE{m_szScrollPos.cx - kScrollLinePx, m_szScrollPos.cy});
+}
+void CContainerUI::LineRight() {
+    SetScrollPos(SIZE{m_szScrollPos.cx + kScrollLinePx, m_szScrollPos.cy});
+}
+void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
+    m_bVScroll = bEnableVertical;
+    m_bHScroll = bEnableHorizontal;
+    NeedUpdate();
+}
+
+CVerticalLayoutUI::CVerticalLayoutUI() = default;
+LPCTSTR CVerticalLayoutUI::GetClass() const {
+    return L"VerticalLayoutUI";
+}
+LPVOID CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
+    if (Same(pstrName, L"VerticalLayout"))
+        return static_cast<CVerticalLayoutUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+void CVerticalLayoutUI::SetPos(RECT rc, bool) {
+    LayoutAlongAxis(rc, true);
+}
+
+CHorizontalLayoutUI::CHorizontalLayoutUI() = default;
+LPCTSTR CHorizontalLayoutUI::GetClass() const {
+    return L"HorizontalLayoutUI";
+}
+LPVOID CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName) {
+    if (Same(pstrName, L"HorizontalLayout"))
+        return static_cast<CHorizontalLayoutUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+void CHorizontalLayoutUI::SetPos(RECT rc, bool) {
+    LayoutAlongAxis(rc, false);
+}
+
+CTabLayoutUI::CTabLayoutUI() : m_iCurSel(-1) {}
+LPCTSTR CTabLayoutUI::GetClass() const {
+    return L"TabLayoutUI";
+}
+LPVOID CTabLayoutUI::GetInterface(LPCTSTR pstrName) {
+    if (Same(pstrName, L"TabLayout"))
+        return static_cast<CTabLayoutUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+
+bool CTabLayoutUI::Add(CControlUI* pControl) {
+    return AddAt(pControl, m_items.GetSize());
+}
+
+bool CTabLayoutUI::AddAt(CControlUI* pControl, int iIndex) {
+    if (!CContainerUI::AddAt(pControl, iIndex))
+        return false;
+    if (m_iCurSel == -1 && pControl->IsVisible()) {
+        m_iCurSel = GetItemIndex(pControl);
+    } else {
+        if (m_iCurSel >= iIndex && m_iCurSel != -1 && ItemAt(m_iCurSel) != pControl)
+            m_iCurSel++;
+        if (ItemAt(m_iCurSel) != pControl)
+            pControl->SetVisible(false);
+    }
+    return true;
+}
+
+bool CTabLayoutUI::Remove(CControlUI* pControl) {
+    int index = GetItemIndex(pControl);
+    if (index < 0 || !CContainerUI::Remove(pControl))
+        return false;
+    if (m_iCurSel == index) {
+        m_iCurSel = -1;
+        if (GetCount() > 0)
+            SelectItem(std::min(index, GetCount() - 1));
+    } else if (m_iCurSel > index) {
+        m_iCurSel--;
+    }
+    return true;
+}
+
+void CTabLayoutUI::RemoveAll() {
+    m_iCurSel = -1;
+    CContainerUI::RemoveAll();
+}
+
+int CTabLayoutUI::GetCurSel() const {
+    return m_iCurSel;
+}
+
+bool CTabLayoutUI::SelectItem(int iIndex) {
+    if (iIndex < 0 || iIndex >= m_items.GetSize())
+        return false;
+    if (iIndex == m_iCurSel)
+        return true;
+    int old = m_iCurSel;
+    m_iCurSel = iIndex;
+    for (int i = 0; i < m_items.GetSize(); i++)
+        ItemAt(i)->SetVisible(i == iIndex);
+    NeedParentUpdate();
+    if (m_pManager) {
+        m_pManager->SetNextTabControl();
+        m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, WPARAM(m_iCurSel), LPARAM(old));
+    }
+    return true;
+}
+
+bool CTabLayoutUI::SelectItem(CControlUI* pControl) {
+    return SelectItem(GetItemIndex(pControl));
+}
+
+void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    RECT content = ContentRect();
+    for (int i = 0; i < m_items.GetSize(); i++) {
+        CControlUI* c = ItemAt(i);
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        if (i != m_iCurSel)
+            continue;
+        RECT pad = c->GetPadding();
+        RECT r{content.left + pad.left, content.top + pad.top, content.right - pad.right,
+               content.bottom - pad.bottom};
+        SIZE sz = c->EstimateSize(SIZE{r.right - r.left, r.bottom - r.top});
+        if (sz.cx != 0)
+            r.right = r.left + Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
+        if (sz.cy != 0)
+            r.bottom = r.top + Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+        c->SetPos(r, false);
+    }
+}
+
+void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (Same(pstrName, L"selectedid")) {
+        SelectItem(ParseInt(pstrValue));
+    } else {
+        CContainerUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+CTileLayoutUI::CTileLayoutUI() : m_szItem{}, m_nColumns(1) {}
+LPCTSTR CTileLayoutUI::GetClass() const {
+    return L"TileLayoutUI";
+}
+LPVOID CTileLayoutUI::GetInterface(LPCTSTR pstrName) {
+    if (Same(pstrName, L"TileLayout"))
+        return static_cast<CTileLayoutUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+SIZE CTileLayoutUI::GetItemSize() const {
+    return m_szItem;
+}
+void CTileLayoutUI::SetItemSize(SIZE szItem) {
+    m_szItem = szItem;
+    NeedUpdate();
+}
+int CTileLayoutUI::GetColumns() const {
+    return m_nColumns;
+}
+void CTileLayoutUI::SetColumns(int nCols) {
+    if (nCols <= 0)
+        return;
+    m_nColumns = nCols;
+    NeedUpdate();
+}
+
+void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    RECT content = ContentRect();
+    int width = content.right - content.left;
+    int columns = m_nColumns;
+    if (m_szItem.cx > 0)
+        columns = std::max(1, (width + m_iChildPadding) / (m_szItem.cx + m_iChildPadding));
+    int cellWidth = m_szItem.cx > 0 ? m_szItem.cx : (width - m_iChildPadding * (columns - 1)) / columns;
+    std::vector<CControlUI*> cells;
+    for (int i = 0; i < m_items.GetSize(); i++) {
+        CControlUI* c = ItemAt(i);
+        if (!c->IsVisible())
+            continue;
+        if (c->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        cells.push_back(c);
+    }
+    // A row is as high as the item size says, or as its tallest fixed-height cell.
+    int needed = 0;
+    std::vector<int> rowHeights;
+    for (size_t start = 0; start < cells.size(); start += size_t(columns)) {
+        int h = m_szItem.cy;
+        for (size_t k = start; k < std::min(cells.size(), start + size_t(columns)); k++) {
+            if (h == 0 || m_szItem.cy == 0)
+                h = std::max(h, cells[k]->GetFixedHeight());
+        }
+        if (h == 0)
+            h = cellWidth;
+        rowHeights.push_back(h);
+        needed += h + (start > 0 ? m_iChildPadding : 0);
+    }
+    ApplyScrollRange(0, needed);
+    int y = content.top - m_szScrollPos.cy;
+    for (size_t k = 0; k < cells.size(); k++) {
+        size_t row = k / size_t(columns), col = k % size_t(columns);
+        if (col == 0 && row > 0)
+            y += rowHeights[row - 1] + m_iChildPadding;
+        int x = content.left + int(col) * (cellWidth + m_iChildPadding);
+        RECT pad = cells[k]->GetPadding();
+        cells[k]->SetPos(
+            RECT{x + pad.left, y + pad.top, x + cellWidth - pad.right, y + rowHeights[row] - pad.bottom},
+            false);
+    }
+}
+
+void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (Same(pstrName, L"itemsize")) {
+        SetItemSize(ParseSize(pstrValue));
+    } else if (Same(pstrName, L"columns")) {
+        SetColumns(ParseInt(pstrValue));
+    } else {
+        CContainerUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+}  // namespace DuiLib

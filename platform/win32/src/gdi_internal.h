@@ -1,0 +1,92 @@
+// The GDI object table shared by the device-context, bitmap, region and layered-window sources.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace win32 {
+namespace gdi {
+namespace detail {
+
+enum class Kind { Bitmap, Brush, Region, DC };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object() = default;
+    Kind kind;
+    bool stock = false;  // stock objects survive DeleteObject
+};
+
+struct Bitmap : Object {
+    Bitmap() : Object(Kind::Bitmap) {}
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    bool bottomUp = false;
+    std::vector<BYTE> bits;
+    PixelView View() {
+        PixelView v;
+        v.bits = bits.empty() ? nullptr : bits.data();
+        v.width = width;
+        v.height = height;
+        v.stride = stride;
+        v.bottomUp = bottomUp;
+        return v;
+    }
+};
+
+struct Brush : Object {
+    Brush() : Object(Kind::Brush) {}
+    COLORREF color = 0;
+    bool hollow = false;
+};
+
+// Spans per row: row -> sorted, disjoint, non-touching [left, right) intervals.
+struct Region : Object {
+    Region() : Object(Kind::Region) {}
+    std::map<int, std::vector<std::pair<int, int>>> rows;
+    void SetRect(int l, int t, int r, int b);
+    bool Contains(int x, int y) const;
+    bool Empty() const { return rows.empty(); }
+    RECT Box() const;
+    int Complexity() const;  // NULLREGION, SIMPLEREGION or COMPLEXREGION
+};
+
+struct DC : Object {
+    DC() : Object(Kind::DC) {}
+    HWND window = nullptr;  // a window DC draws into the window's surface
+    bool memory = false;
+    std::shared_ptr<Bitmap> bitmap;  // what is selected (memory DCs)
+    HBITMAP selectedHandle = nullptr;
+    HBITMAP defaultHandle = nullptr;  // the one-pixel bitmap, once it has been handed out
+    HBRUSH selectedBrush = nullptr;
+    HRGN selectedRegion = nullptr;
+};
+
+// The table. Handles are never reused while the process runs.
+HGDIOBJ Register(std::shared_ptr<Object> object);
+std::shared_ptr<Object> Lookup(HGDIOBJ handle);
+bool Unregister(HGDIOBJ handle);
+
+template <class T>
+std::shared_ptr<T> LookupAs(HGDIOBJ handle, Kind kind) {
+    auto object = Lookup(handle);
+    if (!object || object->kind != kind)
+        return nullptr;
+    return std::static_pointer_cast<T>(object);
+}
+
+std::shared_ptr<Bitmap> NewBitmap(int width, int height, bool bottomUp);
+// The pixels a DC draws into: its selected bitmap, or its window's surface.
+std::shared_ptr<Bitmap> TargetOf(HDC hdc);
+std::shared_ptr<Bitmap> WindowSurface(HWND hwnd);
+// Region of a window (a copy owned by the window), or null.
+std::shared_ptr<Region> WindowRegion(HWND hwnd);
+
+}  // namespace detail
+}  // namespace gdi
+}  // namespace win32
