@@ -56,8 +56,9 @@ bool TSocketTcpParser::Connect(const char* host, int port, int timeoutMs) {
 }
 
 void TSocketTcpParser::Close() {
+    // The read-ahead is left to the receiving side: a close from another thread ends a receive that is
+    // still running, and only that thread may touch what it has read.
     socket.Close();
-    DropReadAhead();
 }
 
 int TSocketTcpParser::Send(const char* data, int n, int* error) {
@@ -115,6 +116,9 @@ int TSocketTcpParser::Recv(char* buffer, int size, int* error) {
     }
     if (buffer == nullptr || size < 1 || recvHeader == nullptr) {
         return Refuse(error, netframe::kErrorBadArgument);
+    }
+    if (!socket.HasSocket()) {
+        DropReadAhead();  // bytes of a closed connection are never handed out
     }
     int result = RecvExactly(reinterpret_cast<char*>(recvHeader), headerSize, error);
     if (result <= 0) {

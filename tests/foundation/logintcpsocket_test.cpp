@@ -114,6 +114,20 @@ TEST_F(LoginSocketTest, ExpiredWaitKeepsTheSocketAndACloseReadsAsZero) {
     EXPECT_NE(0, parser.GetSocket());
 }
 
+TEST_F(LoginSocketTest, FailedReceiveKeepsTheSocketAndFailedSendClosesIt) {
+    loopback::ResetAndClose(peer);
+    peer = -1;
+    int error = 0;
+    EXPECT_EQ(-1, Recv(64, &error));
+    EXPECT_EQ(WSAECONNRESET, error);
+    EXPECT_NE(0, parser.GetSocket());
+
+    error = 0;
+    EXPECT_EQ(-1, parser.Send("after", 5, &error));
+    EXPECT_EQ(WSAECONNRESET, error);
+    EXPECT_EQ(0, parser.GetSocket());
+}
+
 TEST_F(LoginSocketTest, UnusableBuffersAreRefusedWithoutAnErrorCode) {
     int error = -1;
     EXPECT_EQ(-1, parser.Send(nullptr, 4, &error));

@@ -89,6 +89,7 @@ struct Pair {
         }
         peer = -1;
     }
+    void ResetPeer();
     // Hands the client side over to code that will close it.
     SOCKET TakeClient() {
         SOCKET s = client;
@@ -96,6 +97,20 @@ struct Pair {
         return s;
     }
 };
+
+// Closes with a reset instead of an orderly end, as a crashed or cut-off server does.
+inline void ResetAndClose(SOCKET s) {
+    linger abort = {1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+    close(s);
+}
+
+inline void Pair::ResetPeer() {
+    if (peer >= 0) {
+        ResetAndClose(peer);
+    }
+    peer = -1;
+}
 
 inline std::string Header(uint32_t magic, uint32_t length) {
     unsigned char bytes[netframe::kHeaderBytes];

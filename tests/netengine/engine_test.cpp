@@ -220,6 +220,23 @@ TEST_F(EngineTest, FramingFaultsEndTheReceiveWithOneError) {
     }
 }
 
+TEST_F(EngineTest, ResetByThePeerReachesEveryParserAsItsSocketError) {
+    RecordingParser* takes = AddParser(1);
+    RecordingParser* second = AddParser(0);
+    loopback::Pair pair;
+    AttachPair(pair);
+    ASSERT_TRUE(loopback::WriteAll(pair.peer, Frame("last")));
+    ASSERT_TRUE(PumpUntil([&] { return takes->events.size() == 1; }));
+    pair.ResetPeer();
+    ASSERT_TRUE(PumpUntil([&] { return second->events.size() == 1; }));
+    PumpUntil([] { return false; }, 100);
+    ASSERT_EQ(2u, takes->events.size());
+    for (RecordingParser* parser : {takes, second}) {
+        EXPECT_EQ(Event::kError, parser->events.back().kind);
+        EXPECT_EQ(WSAECONNRESET, parser->events.back().code);
+    }
+}
+
 TEST_F(EngineTest, PeerCloseGivesOneCloseAndALaterDisconnectAddsNothing) {
     RecordingParser* parser = AddParser(1);
     loopback::Pair pair;

@@ -76,6 +76,7 @@ TEST_F(FramingTest, BytesOfAClosedConnectionNeverReachTheNextOne) {
     ASSERT_TRUE(loopback::WriteAll(pair.peer, Frame("first") + Frame("left behind")));
     EXPECT_EQ("first", RecvOne(parser, 64).payload);
     parser.Close();
+    EXPECT_EQ(-1, RecvOne(parser, 64).n);
 
     loopback::Pair next;
     ASSERT_TRUE(parser.SetSocket(next.TakeClient()));
@@ -128,6 +129,18 @@ TEST_F(FramingTest, PeerClosingMidPayloadReadsAsZero) {
     ASSERT_TRUE(loopback::WriteAll(pair.peer, Header(netframe::kMagic, 10) + "abc"));
     pair.ClosePeer();
     EXPECT_EQ(0, RecvOne(parser, 64).n);
+}
+
+TEST_F(FramingTest, ResetConnectionReportsTheSocketErrorAndKeepsTheSocket) {
+    pair.ResetPeer();
+    RecvResult got = RecvOne(parser, 64);
+    EXPECT_EQ(-1, got.n);
+    EXPECT_EQ(WSAECONNRESET, got.error);
+    int error = 0;
+    EXPECT_EQ(-1, parser.Send("after", 5, &error));
+    EXPECT_EQ(WSAECONNRESET, error);
+    // Giving the connection up is the caller's decision.
+    EXPECT_TRUE(parser.HasSocket());
 }
 
 TEST_F(FramingTest, SendWritesHeaderAndPayload) {
