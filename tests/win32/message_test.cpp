@@ -301,3 +301,31 @@ TEST_F(MessageTest, RegisteredMessagesAreSharedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destructor that runs after the thread's queue has gone, as a static's or another thread-local's does at
+// exit, may still call the message functions.
+struct LateMessageUser {
+    bool* peeked;
+    ~LateMessageUser() {
+        MSG msg;
+        *peeked = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+        PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0);
+    }
+};
+
+}  // namespace
+
+TEST(MessageQueueLifetime, MessageCallsAfterTheQueueIsGoneAreHarmless) {
+    bool peeked = true;
+    std::thread([&] {
+        thread_local LateMessageUser late{nullptr};
+        late.peeked = &peeked;
+        // The queue is made after `late`, so it is destroyed before `late` at thread exit.
+        PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0);
+        MSG msg;
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    }).join();
+    EXPECT_FALSE(peeked);
+}

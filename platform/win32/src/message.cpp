@@ -13,11 +13,15 @@ namespace {
 thread_local DWORD t_lastMessageTime = 0;
 thread_local POINT t_lastMessagePos{0, 0};
 thread_local std::vector<SentMessage*> t_sendStack;
+// Set once the thread's queue owner is destroyed at thread or process exit; code that runs later
+// (another thread-local's or a static's destructor) gets a queue of its own that nothing delivers to.
+thread_local bool t_queueOwnerGone = false;
 
 // Ends a thread's queue with the thread: senders waiting on it get 0 instead of waiting forever.
 struct QueueOwner {
     std::shared_ptr<Queue> queue;
     ~QueueOwner() {
+        t_queueOwnerGone = true;
         if (!queue)
             return;
         {
@@ -261,6 +265,10 @@ std::shared_ptr<Queue> CurrentQueueLocked() {
         return it->second;
     auto q = std::make_shared<Queue>();
     q->threadId = self;
+    if (t_queueOwnerGone) {
+        q->alive = false;
+        return q;
+    }
     M().queues[self] = q;
     t_queueOwner.queue = q;
     return q;
