@@ -33,11 +33,11 @@ std::vector<Decoded> Messages() {
     community.set_admins(",9,");
     community.set_member("9,12");
     community.set_attribute(Msg::comm_protected);
-    community.set_communityname("Parts");
+    community.set_communityname("Stock");
     community.set_issilenced(1);
     cases.push_back({"Msg.proto", "Msg.CommunityInfo", SerializeBody(community),
                      "CId: 1001\nCreateId: 9\nAdmins: \",9,\"\nMember: \"9,12\"\nAttribute: comm_protected\n"
-                     "CommunityName: \"Parts\"\nIsSilenced: 1\n"});
+                     "CommunityName: \"Stock\"\nIsSilenced: 1\n"});
 
     LoginMsgPack::LoginReq login;
     login.set_username("trader");
