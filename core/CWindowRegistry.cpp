@@ -5,7 +5,7 @@ namespace {
 // Close results: windows the registry closes report 1, message boxes report Cancel.
 constexpr UINT kCloseResult = 1;
 constexpr UINT kMessageBoxCloseResult = 2;
-// A cascaded window past the right screen edge starts at this part of the screen width.
+// A cascaded window past the right screen edge starts at this fraction of the screen width.
 constexpr double kCascadeRestartFraction = 0.2;
 
 template <class Map>

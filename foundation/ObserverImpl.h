@@ -64,11 +64,13 @@ public:
     }
 
     // Leaves every observer this receiver is registered with, once per stored entry; the receiver's own
-    // map keeps its entries, as it is about to be deleted.
+    // map keeps its entries, as it is about to be deleted. Entries left once are not left again: their
+    // observers may be gone by the time the receiver registers anew.
     void RemoveObserver() override {
-        for (auto& entry : m_observers) {
-            entry.second->RemoveReceiver(this);
+        for (auto it = m_observers.lower_bound(m_firstLiveKey); it != m_observers.end(); ++it) {
+            it->second->RemoveReceiver(this);
         }
+        m_firstLiveKey = m_nextKey;
         m_registered = false;
     }
 
@@ -96,6 +98,7 @@ public:
 private:
     ObserverMap m_observers;
     int m_nextKey = 0;
+    int m_firstLiveKey = 0;  // entries below it have been left already
     bool m_registered = false;
 };
 

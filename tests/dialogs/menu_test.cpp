@@ -133,6 +133,14 @@ TEST_F(MenuTest, ClosesWhenAnotherWindowTakesTheFocusButNotOnClicksInside) {
     DuiLib::testing::Pump();
     EXPECT_FALSE(IsWindow(menu));
     EXPECT_TRUE(picked.empty());
+
+    // A click on the owner takes the focus from the menu the way a person's would.
+    menu = Open(100, 100);
+    ASSERT_NE(menu, nullptr);
+    win32::testing::Click(owner.GetHWND(), 200, 20);
+    DuiLib::testing::Pump();
+    EXPECT_FALSE(IsWindow(menu));
+    EXPECT_TRUE(picked.empty());
 }
 
 TEST_F(MenuTest, ItemHelpersDisableWithTheTextAndMarkCheckItems) {

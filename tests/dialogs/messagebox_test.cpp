@@ -1,6 +1,7 @@
 // The message box end to end: the real skin, the modal loop, its two forms and their results, and the
 // registry closing an open box at logout.
 #include <string>
+#include <vector>
 
 #include <win32/gdi.h>
 
@@ -103,9 +104,43 @@ TEST_F(MessageBoxTest, EscapeEnterAndCaptionDoubleClickLeaveTheBoxAsItIs) {
     EXPECT_EQ(result, 1u);
 }
 
+TEST_F(MessageBoxTest, KeysReachTheFocusedButtonOrCloseTheBoxWithoutConfirming) {
+    // Enter is left to the focused button, which is OK in both forms; the system's close key ends the box
+    // with the toolkit's default result, which is not a confirmation.
+    struct Case {
+        int type;
+        UINT vk;
+        std::vector<UINT> modifiers;
+        UINT result;
+    } cases[] = {
+        {0, VK_RETURN, {}, 1},
+        {1, VK_RETURN, {}, 1},
+        {1, VK_F4, {VK_MENU}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.vk);
+        EXPECT_EQ(Run(c.type, [&](HWND box) { DuiLib::testing::PressKey(box, c.vk, c.modifiers); }),
+                  c.result);
+    }
+}
+
 TEST_F(MessageBoxTest, LogoutClosesAnOpenBoxAsCancel) {
     const UINT result = Run(1, [](HWND) { CWindowRegistry::Instance().CloseOtherDialogs(); });
     EXPECT_EQ(result, 2u);
+
+    // A box asked from inside another box: logout ends both, and each caller sees Cancel.
+    UINT inner = 0;
+    DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd*) {
+        DuiLib::testing::OnNextModal([](DuiLib::CWindowWnd*) {
+            EXPECT_EQ(CWindowRegistry::Instance().MessageBoxes().size(), 2u);
+            CWindowRegistry::Instance().CloseOtherDialogs();
+        });
+        inner = ShowMessageBox(nullptr, 1, L"inner", L"提示");
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, 0, L"outer", L"提示"), 2u);
+    EXPECT_EQ(inner, 2u);
+    EXPECT_TRUE(CWindowRegistry::Instance().MessageBoxes().empty());
+    EXPECT_TRUE(win32::testing::FindWindows(L"MessageBoxDialog").empty());
 }
 
 TEST_F(MessageBoxTest, OwnedBoxIsCentredOnItsParentAndBorderless) {
@@ -169,6 +204,36 @@ public:
 protected:
     DuiLib::CDuiString GetSkinFile() override { return L"NoSuchMessageBox.xml"; }
 };
+
+// A box whose skin lacks the texts and the OK buttons.
+class CBoxWithBareSkin : public CMessageBoxEx {
+public:
+    explicit CBoxWithBareSkin(int type) : CMessageBoxEx(type) {}
+
+protected:
+    DuiLib::CDuiString GetSkinFolder() override { return KORVANE_SOURCE_DIR L"/tests/dialogs/"; }
+    DuiLib::CDuiString GetSkinFile() override { return L"MessageBoxBare.xml"; }
+};
+
+TEST_F(MessageBoxTest, SkinWithoutSomeControlsStillWorksThroughTheRest) {
+    // Type 0 hides Cancel, which leaves it the close button; the other form keeps Cancel too.
+    struct Case {
+        int type;
+        const wchar_t* button;
+    } cases[] = {{0, L"closebtn"}, {1, L"ButtonCancel"}, {1, L"closebtn"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << std::wstring(c.button).size());
+        DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* box) {
+            EXPECT_EQ(FindControl(box->GetHWND(), L"TipMsg"), nullptr);
+            if (!DuiLib::testing::Click(box->GetHWND(), c.button)) {
+                ADD_FAILURE() << "the button cannot be clicked";
+                box->Close(0);
+            }
+        });
+        EXPECT_EQ((new CBoxWithBareSkin(c.type))->Run(nullptr, L"text", L"提示"), 2u);
+    }
+    EXPECT_TRUE(CWindowRegistry::Instance().MessageBoxes().empty());
+}
 
 TEST_F(MessageBoxTest, MissingSkinGivesCancelWithoutABox) {
     // The window cannot be made; the box is unlisted and freed (the leak check would see it otherwise).

@@ -53,14 +53,11 @@ protected:
     void TearDown() override { win32::testing::Reset(); }
 
     HWND MakeWindow() {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = L"ObserverTestWnd";
-            RegisterClassW(&wc);
-            registered = true;
-        }
+        // Every test's reset of the window model unregisters the class.
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = L"ObserverTestWnd";
+        RegisterClassW(&wc);
         return CreateWindowExW(0, L"ObserverTestWnd", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
     }
@@ -181,6 +178,19 @@ TEST_F(ObserverTest, EitherSideMayDieFirstWithoutDanglingPointers) {
     EXPECT_TRUE(main.Receivers().empty());
     main.NotifyAll(kNotice, 1, 0);
     EXPECT_TRUE(journal.empty());
+
+    // A receiver that left an observer, which then went away, and that joined another one later leaves
+    // only the live one when it dies.
+    {
+        auto left = std::make_unique<Observer>();
+        RecordingReceiver rejoined("rejoined", &journal);
+        left->AddReceiver(&rejoined);
+        rejoined.RemoveObserver();
+        left.reset();
+        main.AddReceiver(&rejoined);
+        EXPECT_EQ(main.Receivers().size(), 1u);
+    }
+    EXPECT_TRUE(main.Receivers().empty());
 }
 
 }  // namespace

@@ -218,14 +218,17 @@ TEST_F(ShadowTest, FollowsItsParentThroughShowResizeAndMinimise) {
     MSG exitSizeMove;
     EXPECT_TRUE(PeekMessageW(&exitSizeMove, parent, WM_EXITSIZEMOVE, WM_EXITSIZEMOVE, PM_NOREMOVE));
 
-    // Minimised: no shadow; restored: back on the next normal size.
-    ShowWindow(parent, SW_MINIMIZE);
-    EXPECT_FALSE(IsWindowVisible(shadowWnd));
-    EXPECT_FALSE(shadow.GetStatus() & CWndShadow::kShadowShown);
-    ShowWindow(parent, SW_RESTORE);
-    win32::testing::PumpMessages();
-    EXPECT_TRUE(IsWindowVisible(shadowWnd));
-    EXPECT_TRUE(shadow.GetStatus() & CWndShadow::kShadowShown);
+    // Minimised or maximised: no shadow; restored: back on the next normal size.
+    for (int show : {SW_MINIMIZE, SW_MAXIMIZE}) {
+        SCOPED_TRACE(show);
+        ShowWindow(parent, show);
+        EXPECT_FALSE(IsWindowVisible(shadowWnd));
+        EXPECT_FALSE(shadow.GetStatus() & CWndShadow::kShadowShown);
+        ShowWindow(parent, SW_RESTORE);
+        win32::testing::PumpMessages();
+        EXPECT_TRUE(IsWindowVisible(shadowWnd));
+        EXPECT_TRUE(shadow.GetStatus() & CWndShadow::kShadowShown);
+    }
 
     // The parent's end takes the shadow window with it.
     DestroyWindow(parent);
