@@ -89,6 +89,21 @@ TEST_F(MenuTest, StaysOnTheMonitorPastTheBottomAndRightEdgesOnly) {
     }
 }
 
+TEST_F(MenuTest, DropsItsSizingFrameAndGetsItsRoundCornersAtOnce) {
+    HWND menu = Open(100, 100);
+    ASSERT_NE(menu, nullptr);
+    const LONG style = GetWindowLongW(menu, GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_CLIPCHILDREN);
+    // The corner is set after the window has its size; the region must exist without a resize.
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(GetWindowRgn(menu, rgn), RGN_ERROR);
+    EXPECT_TRUE(PtInRegion(rgn, kMenuWidth / 2, kMenuHeight / 2));
+    DeleteObject(rgn);
+    DuiLib::testing::PressKey(menu, VK_ESCAPE);
+}
+
 TEST_F(MenuTest, MenuTallerThanTheMonitorStartsAtTheTop) {
     win32::testing::SetScreenSize(kScreenWidth, kMenuHeight - 20);
     HWND menu = Open(200, 30);

@@ -247,6 +247,14 @@ SIZE CPaintManagerUI::GetRoundCorner() const {
 }
 void CPaintManagerUI::SetRoundCorner(int cx, int cy) {
     m_impl->roundCorner = SIZE{cx, cy};
+    // A corner set after the window has its size shapes it at once, not only at the next resize.
+    HWND hwnd = m_impl->hwnd;
+    if (hwnd && ::IsWindow(hwnd) && !::IsIconic(hwnd) && (cx != 0 || cy != 0)) {
+        RECT rc{};
+        ::GetWindowRect(hwnd, &rc);
+        if (rc.right > rc.left && rc.bottom > rc.top)
+            ::SetWindowRgn(hwnd, ::CreateRoundRectRgn(0, 0, rc.right - rc.left, rc.bottom - rc.top, cx, cy), TRUE);
+    }
 }
 SIZE CPaintManagerUI::GetMinInfo() const {
     return m_impl->minInfo;

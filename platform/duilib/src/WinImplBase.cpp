@@ -504,9 +504,8 @@ LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
 }
 
 LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
-    LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
-    style &= ~LONG(WS_CAPTION);
-    ::SetWindowLongW(m_hWnd, GWL_STYLE, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    // Windows shape their own style (a menu drops its sizing frame).
+    ::SetWindowLongW(m_hWnd, GWL_STYLE, GetStyle());
 
     m_PaintManager.Init(m_hWnd);
     m_PaintManager.AddPreMessageFilter(this);
