@@ -16,9 +16,7 @@ class WebNotifyMsg_s2c;
 constexpr size_t kPlainContentLimitBytes = 500;
 // Content longer than this is not sent, and receivers inflate into no more than this.
 constexpr size_t kMaxContentBytes = 2097152;
-// Inflation limits of the two compressed answers of the organisation feature.
-constexpr size_t kOrganizeAnswerLimitBytes = 0x200000;
-constexpr size_t kAdminMemberListLimitBytes = 0x400000;
+// The organisation answers have their own, larger limit (OrganizeBody::kMaxInflatedBytes).
 
 // MsgIsComp values.
 constexpr int32_t kContentPlain = 0;

@@ -164,12 +164,12 @@ TEST(CompressedContent, ReceiversInflateOnlyValueOneAndWithinTheLimit) {
         EXPECT_EQ(!text.empty(), c.inflates);
     }
 
+    // A stream that inflates to exactly the limit fits; one byte more fails.
+    constexpr size_t kLimit = 0x400000;
     std::string out;
-    EXPECT_TRUE(InflateBounded(Deflate(std::string(kAdminMemberListLimitBytes, 'q')),
-                               kAdminMemberListLimitBytes, &out));
-    EXPECT_EQ(out.size(), kAdminMemberListLimitBytes);
-    EXPECT_FALSE(InflateBounded(Deflate(std::string(kOrganizeAnswerLimitBytes + 1, 'q')),
-                                kOrganizeAnswerLimitBytes, &out));
+    EXPECT_TRUE(InflateBounded(Deflate(std::string(kLimit, 'q')), kLimit, &out));
+    EXPECT_EQ(out.size(), kLimit);
+    EXPECT_FALSE(InflateBounded(Deflate(std::string(kLimit + 1, 'q')), kLimit, &out));
     EXPECT_TRUE(out.empty());
 }
 
