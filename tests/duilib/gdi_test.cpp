@@ -77,6 +77,99 @@ TEST(GdiSurface, FillRectAndBitBltCopyPixelsBetweenMemoryDCs) {
     EXPECT_EQ(win32::gdi::LiveObjectCount(), before);
 }
 
+TEST(GdiSurface, BlitWithinOneSurfaceMovesThePictureIntact) {
+    // A column of distinct pixels, moved down, up, right and left over itself.
+    struct Case {
+        int dx, dy;
+    } cases[] = {{0, 2}, {0, -2}, {2, 0}, {-2, 0}};
+    for (const Case& c : cases) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        HBITMAP bmp = MakeDib(10, 10, true, &bits);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        for (int k = 0; k < 4; k++) {
+            SetPixel(dc, 4 + (c.dx ? k : 0), 4 + (c.dy ? k : 0), RGB(10 * (k + 1), 0, 0));
+        }
+        EXPECT_TRUE(BitBlt(dc, 4 + c.dx, 4 + c.dy, 4, 4, dc, 4, 4, SRCCOPY));
+        for (int k = 0; k < 4; k++) {
+            int x = 4 + c.dx + (c.dx ? k : 0), y = 4 + c.dy + (c.dy ? k : 0);
+            EXPECT_EQ(GetPixel(dc, x, y), RGB(10 * (k + 1), 0, 0)) << c.dx << "," << c.dy << " k=" << k;
+        }
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+}
+
+TEST(GdiSurface, PensInversionAndTheClipRegion) {
+    size_t before = win32::gdi::LiveObjectCount();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 12, 12);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(dc, blue);
+    EXPECT_EQ(GetObjectType(blue), DWORD(OBJ_PEN));
+
+    // A line leaves out its end point; the next one starts there.
+    MoveToEx(dc, 1, 1, nullptr);
+    EXPECT_TRUE(LineTo(dc, 5, 1));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 4, 1), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 5, 1), RGB(0, 0, 0));
+    POINT was{};
+    MoveToEx(dc, 0, 0, &was);
+    EXPECT_EQ(was.x, 5);
+    LineTo(dc, 4, 4);  // diagonal
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 2, 3), RGB(0, 0, 0));
+    // A line far longer than the surface still draws the part that crosses it.
+    MoveToEx(dc, -2000000000, 6, nullptr);
+    EXPECT_TRUE(LineTo(dc, 2000000000, 6));
+    EXPECT_EQ(GetPixel(dc, 0, 6), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 11, 6), RGB(0, 0, 255));
+
+    RECT all{0, 0, 12, 12};
+    EXPECT_TRUE(InvertRect(dc, &all));
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(255, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 8, 8), RGB(255, 255, 255));
+
+    // Drawing stays inside the clip, and the clip narrows with each rectangle.
+    HRGN probe = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(dc, probe), 0);
+    EXPECT_EQ(IntersectClipRect(dc, 2, 2, 10, 10), SIMPLEREGION);
+    EXPECT_EQ(IntersectClipRect(dc, 0, 0, 6, 6), SIMPLEREGION);
+    EXPECT_EQ(GetClipRgn(dc, probe), 1);
+    RECT box{};
+    GetRgnBox(probe, &box);
+    EXPECT_EQ(box.right, 6);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    EXPECT_EQ(GetPixel(dc, 3, 3), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 0));  // outside: the inverted line
+    EXPECT_EQ(GetPixel(dc, 7, 7), RGB(255, 255, 255));
+    EXPECT_EQ(SetPixel(dc, 8, 8, RGB(1, 2, 3)), COLORREF(-1));
+    // Selecting a region replaces the clip with a copy of it.
+    HRGN corner = CreateRectRgn(10, 10, 12, 12);
+    SelectObject(dc, corner);
+    DeleteObject(corner);
+    FillRect(dc, &all, red);
+    EXPECT_EQ(GetPixel(dc, 11, 11), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 7, 7), RGB(255, 255, 255));
+    EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+    FillRect(dc, &all, red);
+    EXPECT_EQ(GetPixel(dc, 7, 7), RGB(255, 0, 0));
+
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBmp);
+    DeleteObject(blue);
+    DeleteObject(red);
+    DeleteObject(probe);
+    DeleteObject(bmp);
+    IntersectClipRect(dc, 0, 0, 1, 1);  // a clip left on the DC goes with it
+    DeleteDC(dc);
+    EXPECT_EQ(win32::gdi::LiveObjectCount(), before);
+}
+
 TEST(GdiRegion, RoundRectCutsTheCornersOnly) {
     HRGN rgn = CreateRoundRectRgn(0, 0, 20, 10, 6, 6);
     EXPECT_FALSE(PtInRegion(rgn, 0, 0));

@@ -1069,6 +1069,9 @@ HRESULT CWebBrowserEventHandler::GetExternal(IDispatch** ppDispatch) {
         *ppDispatch = nullptr;
     return E_NOTIMPL;
 }
+HRESULT CWebBrowserEventHandler::GetHostInfo(DOCHOSTUIINFO*) {
+    return S_OK;
+}
 
 CWebBrowserUI::CWebBrowserUI() : m_bAutoNavi(false), m_pWebBrowserEventHandler(nullptr) {}
 LPCTSTR CWebBrowserUI::GetClass() const {

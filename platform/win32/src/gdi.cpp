@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -151,16 +152,44 @@ COLORREF FromPixel(uint32_t p) {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-void FillPixels(const PixelView& v, RECT rc, uint32_t pixel) {
+// The clip region of a DC, or null when it draws everywhere.
+std::shared_ptr<Region> ClipOf(HDC hdc) {
+    auto dc = LookupAs<DC>(hdc, Kind::DC);
+    return dc && dc->clip ? LookupAs<Region>(dc->clip, Kind::Region) : nullptr;
+}
+
+template <class Op>
+void ForEachPixel(const PixelView& v, RECT rc, const Region* clip, Op op) {
     rc.left = std::max<LONG>(rc.left, 0);
     rc.top = std::max<LONG>(rc.top, 0);
     rc.right = std::min<LONG>(rc.right, v.width);
     rc.bottom = std::min<LONG>(rc.bottom, v.height);
     for (int y = rc.top; y < rc.bottom; y++) {
         uint32_t* row = v.At(rc.left, y);
-        for (int x = rc.left; x < rc.right; x++)
-            *row++ = pixel;
+        for (int x = rc.left; x < rc.right; x++, row++) {
+            if (!clip || clip->Contains(x, y))
+                op(row);
+        }
     }
+}
+
+void FillPixels(const PixelView& v, RECT rc, uint32_t pixel, const Region* clip = nullptr) {
+    ForEachPixel(v, rc, clip, [pixel](uint32_t* p) { *p = pixel; });
+}
+
+HPEN StockPen(int index) {
+    static HPEN pens[3] = {};
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int i = 0; i < 3; i++) {
+            auto pen = std::make_shared<Pen>();
+            pen->stock = true;
+            pen->color = i == 0 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+            pen->style = i == 2 ? PS_NULL : PS_SOLID;
+            pens[i] = static_cast<HPEN>(Register(pen));
+        }
+    });
+    return index >= WHITE_PEN && index <= NULL_PEN ? pens[index - WHITE_PEN] : nullptr;
 }
 
 HBRUSH StockBrush(int index) {
@@ -213,6 +242,8 @@ WIN32_API BOOL DeleteDC(HDC hdc) {
         return FALSE;
     if (dc->defaultHandle)
         Unregister(dc->defaultHandle);
+    if (dc->clip)
+        Unregister(dc->clip);
     return Unregister(hdc) ? TRUE : FALSE;
 }
 
@@ -231,6 +262,8 @@ WIN32_API int ReleaseDC(HWND, HDC hDC) {
     auto dc = LookupAs<DC>(hDC, Kind::DC);
     if (!dc || dc->memory)
         return 0;
+    if (dc->clip)
+        Unregister(dc->clip);
     return Unregister(hDC) ? 1 : 0;
 }
 
@@ -282,9 +315,15 @@ WIN32_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
             dc->selectedBrush = static_cast<HBRUSH>(h);
             return old;
         }
+        case Kind::Pen: {
+            HGDIOBJ old = dc->selectedPen ? dc->selectedPen : StockPen(BLACK_PEN);
+            dc->selectedPen = static_cast<HPEN>(h);
+            return old;
+        }
         case Kind::Region:
-            dc->selectedRegion = static_cast<HRGN>(h);
-            return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(SIMPLEREGION));
+            // Selecting a region sets the clip to a copy of it, as SelectClipRgn does.
+            return reinterpret_cast<HGDIOBJ>(
+                static_cast<uintptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(h))));
         default:
             return nullptr;
     }
@@ -298,6 +337,8 @@ WIN32_API HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
         return dc->selectedHandle;
     if (type == OBJ_BRUSH)
         return dc->selectedBrush ? dc->selectedBrush : StockBrush(WHITE_BRUSH);
+    if (type == OBJ_PEN)
+        return dc->selectedPen ? dc->selectedPen : StockPen(BLACK_PEN);
     return nullptr;
 }
 
@@ -320,6 +361,8 @@ WIN32_API DWORD GetObjectType(HGDIOBJ h) {
             return OBJ_BITMAP;
         case Kind::Brush:
             return OBJ_BRUSH;
+        case Kind::Pen:
+            return OBJ_PEN;
         case Kind::Region:
             return OBJ_REGION;
         case Kind::DC:
@@ -348,6 +391,8 @@ WIN32_API int GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
 }
 
 WIN32_API HGDIOBJ GetStockObject(int i) {
+    if (i >= WHITE_PEN && i <= NULL_PEN)
+        return StockPen(i);
     return StockBrush(i);
 }
 
@@ -453,44 +498,47 @@ WIN32_API BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1,
     if (!dst)
         return FALSE;
     PixelView d = dst->View();
+    auto clip = ClipOf(hdc);
     if (rop == BLACKNESS || rop == WHITENESS) {
-        FillPixels(d, RECT{x, y, x + cx, y + cy}, rop == BLACKNESS ? 0u : 0x00FFFFFFu);
+        FillPixels(d, RECT{x, y, x + cx, y + cy}, rop == BLACKNESS ? 0u : 0x00FFFFFFu, clip.get());
         return TRUE;
     }
     auto src = TargetOf(hdcSrc);
     if (!src)
         return FALSE;
     PixelView s = src->View();
-    // Copy through a temporary so that overlapping blits within one surface stay correct.
-    std::vector<uint32_t> row;
+    // Read the whole source rectangle before writing, so that a blit within one surface that moves
+    // the picture down or right does not read lines it has already overwritten.
+    if (cx <= 0 || cy <= 0)
+        return TRUE;
+    std::vector<uint32_t> copy(size_t(cx) * size_t(cy), 0);
+    std::vector<bool> have(copy.size(), false);
     for (int j = 0; j < cy; j++) {
-        int sy = y1 + j, dy = y + j;
-        if (sy < 0 || sy >= s.height || dy < 0 || dy >= d.height)
-            continue;
-        row.assign(size_t(std::max(cx, 0)), 0);
-        std::vector<bool> have(row.size(), false);
         for (int i = 0; i < cx; i++) {
-            if (uint32_t* p = s.At(x1 + i, sy)) {
-                row[size_t(i)] = *p;
-                have[size_t(i)] = true;
+            if (uint32_t* p = s.At(x1 + i, y1 + j)) {
+                copy[size_t(j) * size_t(cx) + size_t(i)] = *p;
+                have[size_t(j) * size_t(cx) + size_t(i)] = true;
             }
         }
+    }
+    for (int j = 0; j < cy; j++) {
         for (int i = 0; i < cx; i++) {
-            uint32_t* q = d.At(x + i, dy);
-            if (!q || !have[size_t(i)])
+            size_t k = size_t(j) * size_t(cx) + size_t(i);
+            uint32_t* q = d.At(x + i, y + j);
+            if (!q || !have[k] || (clip && !clip->Contains(x + i, y + j)))
                 continue;
             switch (rop) {
                 case SRCPAINT:
-                    *q |= row[size_t(i)];
+                    *q |= copy[k];
                     break;
                 case SRCAND:
-                    *q &= row[size_t(i)];
+                    *q &= copy[k];
                     break;
                 case SRCINVERT:
-                    *q ^= row[size_t(i)];
+                    *q ^= copy[k];
                     break;
                 default:
-                    *q = row[size_t(i)];
+                    *q = copy[k];
                     break;
             }
         }
@@ -534,7 +582,7 @@ WIN32_API int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     COLORREF color = 0;
     if (!target || !lprc || !BrushColor(hbr, &color))
         return 0;
-    FillPixels(target->View(), *lprc, ToPixel(color));
+    FillPixels(target->View(), *lprc, ToPixel(color), ClipOf(hDC).get());
     return 1;
 }
 
@@ -546,11 +594,151 @@ WIN32_API int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     PixelView v = target->View();
     uint32_t p = ToPixel(color);
     const RECT& r = *lprc;
-    FillPixels(v, RECT{r.left, r.top, r.right, r.top + 1}, p);
-    FillPixels(v, RECT{r.left, r.bottom - 1, r.right, r.bottom}, p);
-    FillPixels(v, RECT{r.left, r.top, r.left + 1, r.bottom}, p);
-    FillPixels(v, RECT{r.right - 1, r.top, r.right, r.bottom}, p);
+    auto clip = ClipOf(hDC);
+    FillPixels(v, RECT{r.left, r.top, r.right, r.top + 1}, p, clip.get());
+    FillPixels(v, RECT{r.left, r.bottom - 1, r.right, r.bottom}, p, clip.get());
+    FillPixels(v, RECT{r.left, r.top, r.left + 1, r.bottom}, p, clip.get());
+    FillPixels(v, RECT{r.right - 1, r.top, r.right, r.bottom}, p, clip.get());
     return 1;
+}
+
+WIN32_API BOOL InvertRect(HDC hDC, const RECT* lprc) {
+    auto target = TargetOf(hDC);
+    if (!target || !lprc)
+        return FALSE;
+    ForEachPixel(target->View(), *lprc, ClipOf(hDC).get(), [](uint32_t* p) { *p ^= 0x00FFFFFFu; });
+    return TRUE;
+}
+
+WIN32_API HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
+    if (iStyle < PS_SOLID || iStyle > PS_NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto pen = std::make_shared<Pen>();
+    pen->style = iStyle;
+    pen->width = std::max(1, cWidth);
+    pen->color = color & 0x00FFFFFF;
+    return static_cast<HPEN>(Register(pen));
+}
+
+WIN32_API BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    auto dc = LookupAs<DC>(hdc, Kind::DC);
+    if (!dc)
+        return FALSE;
+    if (lppt)
+        *lppt = dc->current;
+    dc->current = POINT{x, y};
+    return TRUE;
+}
+
+WIN32_API BOOL LineTo(HDC hdc, int x, int y) {
+    auto dc = LookupAs<DC>(hdc, Kind::DC);
+    auto target = TargetOf(hdc);
+    if (!dc || !target)
+        return FALSE;
+    auto pen = LookupAs<Pen>(dc->selectedPen ? dc->selectedPen : StockPen(BLACK_PEN), Kind::Pen);
+    POINT from = dc->current;
+    dc->current = POINT{x, y};
+    if (!pen || pen->style == PS_NULL)
+        return TRUE;
+    PixelView v = target->View();
+    auto clip = ClipOf(hdc);
+    uint32_t pixel = ToPixel(pen->color);
+    // Wide pens are drawn as squares centred on the line's pixels.
+    int lo = -(pen->width - 1) / 2, hi = pen->width / 2;
+    auto plot = [&](int px, int py) {
+        FillPixels(v, RECT{px + lo, py + lo, px + hi + 1, py + hi + 1}, pixel, clip.get());
+    };
+    // A line reaching far past the surface is cut to just beyond it first, so that its length
+    // cannot make the walk below run for long. The cut ends lie outside the surface, where the
+    // pen draws nothing.
+    POINT to{x, y};
+    RECT area{-pen->width - 1, -pen->width - 1, v.width + pen->width + 1, v.height + pen->width + 1};
+    if (!PtInRect(&area, from) || !PtInRect(&area, to)) {
+        double t0 = 0, t1 = 1, ddx = double(to.x) - from.x, ddy = double(to.y) - from.y;
+        const double p[4] = {-ddx, ddx, -ddy, ddy};
+        const double q[4] = {double(from.x) - area.left, double(area.right - 1) - from.x,
+                             double(from.y) - area.top, double(area.bottom - 1) - from.y};
+        for (int k = 0; k < 4; k++) {
+            if (p[k] == 0) {
+                if (q[k] < 0)
+                    return TRUE;
+                continue;
+            }
+            double t = q[k] / p[k];
+            if (p[k] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        if (t0 > t1)
+            return TRUE;
+        POINT a{LONG(std::lround(from.x + t0 * ddx)), LONG(std::lround(from.y + t0 * ddy))};
+        POINT b{LONG(std::lround(from.x + t1 * ddx)), LONG(std::lround(from.y + t1 * ddy))};
+        from = a;
+        to = b;
+    }
+    // Bresenham; the end point is left out so that joined lines do not draw their corner twice.
+    int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
+    int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
+    int err = dx + dy, cx = from.x, cy = from.y, step = 0;
+    while (cx != to.x || cy != to.y) {
+        bool dash = pen->style == PS_DASH ? (step % 9) < 6 : pen->style == PS_DOT ? (step % 2) == 0 : true;
+        if (dash)
+            plot(cx, cy);
+        step++;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            cx += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            cy += sy;
+        }
+    }
+    return TRUE;
+}
+
+WIN32_API int SelectClipRgn(HDC hdc, HRGN hrgn) {
+    auto dc = LookupAs<DC>(hdc, Kind::DC);
+    if (!dc)
+        return RGN_ERROR;
+    if (!hrgn) {
+        if (dc->clip)
+            Unregister(dc->clip);
+        dc->clip = nullptr;
+        return SIMPLEREGION;
+    }
+    if (!LookupAs<Region>(hrgn, Kind::Region))
+        return RGN_ERROR;
+    if (!dc->clip)
+        dc->clip = CreateRectRgn(0, 0, 0, 0);
+    return CombineRgn(dc->clip, hrgn, nullptr, RGN_COPY);
+}
+
+WIN32_API int GetClipRgn(HDC hdc, HRGN hrgn) {
+    auto dc = LookupAs<DC>(hdc, Kind::DC);
+    if (!dc || !LookupAs<Region>(hrgn, Kind::Region))
+        return -1;
+    if (!dc->clip)
+        return 0;
+    return CombineRgn(hrgn, dc->clip, nullptr, RGN_COPY) == RGN_ERROR ? -1 : 1;
+}
+
+WIN32_API int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    auto dc = LookupAs<DC>(hdc, Kind::DC);
+    if (!dc)
+        return RGN_ERROR;
+    if (!dc->clip) {
+        dc->clip = CreateRectRgn(left, top, right, bottom);
+        return left >= right || top >= bottom ? NULLREGION : SIMPLEREGION;
+    }
+    HRGN rect = CreateRectRgn(left, top, right, bottom);
+    int result = CombineRgn(dc->clip, dc->clip, rect, RGN_AND);
+    DeleteObject(rect);
+    return result;
 }
 
 WIN32_API COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
@@ -558,7 +746,8 @@ WIN32_API COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!target)
         return COLORREF(-1);
     uint32_t* p = target->View().At(x, y);
-    if (!p)
+    auto clip = ClipOf(hdc);
+    if (!p || (clip && !clip->Contains(x, y)))
         return COLORREF(-1);
     *p = ToPixel(color);
     return color & 0x00FFFFFF;

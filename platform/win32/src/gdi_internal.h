@@ -12,7 +12,7 @@ namespace win32 {
 namespace gdi {
 namespace detail {
 
-enum class Kind { Bitmap, Brush, Region, DC };
+enum class Kind { Bitmap, Brush, Pen, Region, DC };
 
 struct Object {
     explicit Object(Kind k) : kind(k) {}
@@ -45,6 +45,13 @@ struct Brush : Object {
     bool hollow = false;
 };
 
+struct Pen : Object {
+    Pen() : Object(Kind::Pen) {}
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+};
+
 // Spans per row: row -> sorted, disjoint, non-touching [left, right) intervals.
 struct Region : Object {
     Region() : Object(Kind::Region) {}
@@ -64,7 +71,9 @@ struct DC : Object {
     HBITMAP selectedHandle = nullptr;
     HBITMAP defaultHandle = nullptr;  // the one-pixel bitmap, once it has been handed out
     HBRUSH selectedBrush = nullptr;
-    HRGN selectedRegion = nullptr;
+    HPEN selectedPen = nullptr;
+    POINT current{0, 0};  // where LineTo starts
+    HRGN clip = nullptr;  // the DC's own copy of its clip region; NULL draws everywhere
 };
 
 // The table. Handles are never reused while the process runs.

@@ -6,6 +6,9 @@
 
 struct IDispatch;
 struct IUnknown;
+// The host information record the browser asks for; its fields come with the browser engine.
+struct _DOCHOSTUIINFO;
+typedef struct _DOCHOSTUIINFO DOCHOSTUIINFO;
 
 namespace DuiLib {
 
@@ -342,6 +345,8 @@ public:
     virtual HRESULT ShowContextMenu(DWORD dwID, POINT* pptPosition, IUnknown* pCommandTarget,
                                     IDispatch* pDispatchObjectHit);
     virtual HRESULT GetExternal(IDispatch** ppDispatch);
+    // S_OK with the record left as the browser filled it.
+    virtual HRESULT GetHostInfo(DOCHOSTUIINFO* pInfo);
 };
 
 class UILIB_API CWebBrowserUI : public CActiveXUI {

@@ -105,6 +105,15 @@ typedef struct tagPAINTSTRUCT {
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
 
+// Pen styles and stock pens.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+
 // Object types (GetObjectType).
 #define OBJ_PEN 1
 #define OBJ_BRUSH 2
@@ -183,6 +192,14 @@ WIN32_API HBRUSH GetSysColorBrush(int nIndex);
 WIN32_API DWORD GetSysColor(int nIndex);
 WIN32_API int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 WIN32_API int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+WIN32_API BOOL InvertRect(HDC hDC, const RECT* lprc);
+WIN32_API HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
+WIN32_API BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+WIN32_API BOOL LineTo(HDC hdc, int x, int y);
+// Clipping: FillRect, FrameRect, InvertRect, SetPixel, LineTo and BitBlt draw only inside the clip.
+WIN32_API int SelectClipRgn(HDC hdc, HRGN hrgn);
+WIN32_API int GetClipRgn(HDC hdc, HRGN hrgn);
+WIN32_API int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 WIN32_API COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 WIN32_API COLORREF GetPixel(HDC hdc, int x, int y);
 
