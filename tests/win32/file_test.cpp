@@ -99,6 +99,65 @@ TEST_F(Win32File, CreateDispositionsAndTheirErrors) {
               INVALID_HANDLE_VALUE);
 }
 
+TEST_F(Win32File, ShareModesOfOpenHandlesDecideLaterOpens) {
+    struct Case {
+        DWORD firstAccess, firstShare, secondAccess, secondShare;
+        bool opens;
+    };
+    const DWORD R = GENERIC_READ, W = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
+    const Case cases[] = {
+        {R, 0, R, SR, false},        // read without sharing holds off every reader
+        {W, 0, R, SR | SW, false},   // a writer without sharing: the reader fails
+        {R, SR, R, SR, true},        // readers that share reading
+        {R, SR, R, 0, false},        // the newcomer will not share what the first does
+        {W, SR, R, SR | SW, true},   // a writer that shares reading lets a sharing reader in
+        {W, SR, R, SR, false},       // ... but the reader must share writing too
+        {W, SR, W, SR | SW, false},  // a second writer is not shared
+        {R | W, SR | SW, W, SR | SW, true},
+        {0, 0, R, SR, true},  // an open without access conflicts with nothing
+    };
+    Write("shared", "old");
+    int n = 0;
+    for (const Case& c : cases) {
+        HANDLE first = CreateFileW(WPath("shared").c_str(), c.firstAccess, c.firstShare, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE) << n;
+        SetLastError(0);
+        HANDLE second = CreateFileW(WPath("shared").c_str(), c.secondAccess, c.secondShare, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.opens) << n;
+        if (second != INVALID_HANDLE_VALUE) {
+            CloseHandle(second);
+        } else {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << n;
+        }
+        CloseHandle(first);
+        ++n;
+    }
+
+    // A refused replace leaves the content, and a refused delete-on-close open keeps the file.
+    HANDLE reader = CreateFileW(WPath("shared").c_str(), R, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(WPath("shared").c_str(), W, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(WPath("shared").c_str(), R, SR, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE,
+                          nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Read("shared"), "old");
+    // Closing the holder frees the file.
+    CloseHandle(reader);
+    HANDLE writer = CreateFileW(WPath("shared").c_str(), W, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+    EXPECT_EQ(Read("shared"), "");
+    // Replacing through a read-only handle empties the file as well.
+    Write("shared", "old");
+    HANDLE replacing = CreateFileW(WPath("shared").c_str(), R, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(replacing, INVALID_HANDLE_VALUE);
+    CloseHandle(replacing);
+    EXPECT_EQ(Read("shared"), "");
+}
+
 TEST_F(Win32File, ReadWriteSeekSizeAndTruncate) {
     HANDLE h = CreateFileW(WPath("data").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                            nullptr);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -21,11 +22,82 @@ constexpr DWORD kErrorNegativeSeek = 131;
 constexpr int64_t kFileTimeOfUnixEpoch = 116444736000000000LL;
 constexpr int64_t kFileTimeUnitsPerSecond = 10000000LL;
 
+// The share modes of every file open in this process, by file identity. Windows refuses an open whose
+// access another open does not share, or whose sharing leaves out what another open already does; the
+// check covers the handles of this process (Linux has no mandatory locks to reach other processes).
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator<(const FileIdentity& other) const {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+
+struct OpenShare {
+    DWORD access;  // FILE_SHARE_READ / FILE_SHARE_WRITE bits of what the open does
+    DWORD share;
+};
+
+struct ShareTable {
+    std::mutex lock;
+    std::multimap<FileIdentity, const void*> owners;
+    std::map<const void*, OpenShare> opens;
+};
+
+ShareTable& Shares() {
+    static ShareTable* table = new ShareTable;  // files may close while statics are destroyed
+    return *table;
+}
+
+DWORD ShareBitsOfAccess(DWORD access) {
+    DWORD bits = 0;
+    if (access & (GENERIC_READ | GENERIC_ALL)) {
+        bits |= FILE_SHARE_READ;
+    }
+    if (access & (GENERIC_WRITE | GENERIC_ALL)) {
+        bits |= FILE_SHARE_WRITE;
+    }
+    return bits;
+}
+
+// Records the open for owner; false, with nothing recorded, when it conflicts with an open one.
+bool ClaimShare(const FileIdentity& id, const void* owner, DWORD access, DWORD share) {
+    const DWORD wanted = ShareBitsOfAccess(access);
+    ShareTable& table = Shares();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto range = table.owners.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it) {
+        const OpenShare& other = table.opens[it->second];
+        if ((wanted & ~other.share) != 0 || (other.access & ~share) != 0) {
+            return false;
+        }
+    }
+    table.owners.emplace(id, owner);
+    table.opens[owner] = OpenShare{wanted, share & (FILE_SHARE_READ | FILE_SHARE_WRITE)};
+    return true;
+}
+
+void ReleaseShare(const FileIdentity& id, const void* owner) {
+    ShareTable& table = Shares();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto range = table.owners.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == owner) {
+            table.owners.erase(it);
+            break;
+        }
+    }
+    table.opens.erase(owner);
+}
+
 class File : public win32::KernelObject {
 public:
     File(int fd, DWORD access, bool permanent, std::string deleteOnClose = std::string())
         : fd_(fd), access_(access), permanent_(permanent), deleteOnClose_(std::move(deleteOnClose)) {}
     ~File() override {
+        if (shared_) {
+            ReleaseShare(identity_, this);
+        }
         if (!permanent_) {
             if (!deleteOnClose_.empty()) {
                 unlink(deleteOnClose_.c_str());
@@ -37,12 +109,25 @@ public:
     int Fd() const { return fd_; }
     bool CanRead() const { return (access_ & (GENERIC_READ | GENERIC_ALL)) != 0; }
     bool CanWrite() const { return (access_ & (GENERIC_WRITE | GENERIC_ALL)) != 0; }
+    // A refused open must not take the file with it.
+    void KeepOnClose() { deleteOnClose_.clear(); }
+    bool ClaimShareMode(const FileIdentity& identity, DWORD share) {
+        // An open that neither reads nor writes (attributes only) takes no part in sharing.
+        if (ShareBitsOfAccess(access_) == 0) {
+            return true;
+        }
+        shared_ = ClaimShare(identity, this, access_, share);
+        identity_ = identity;
+        return shared_;
+    }
 
 private:
     const int fd_;
     const DWORD access_;
     const bool permanent_;
-    const std::string deleteOnClose_;
+    std::string deleteOnClose_;
+    bool shared_ = false;
+    FileIdentity identity_{};
 };
 
 std::shared_ptr<File> FindFile(HANDLE handle) {
@@ -57,7 +142,7 @@ void SetErrnoError(int error) {
     SetLastError(win32::file::ErrorFromErrno(error, std::string()));
 }
 
-HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition, DWORD flags) {
+HANDLE OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
     if (path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -70,6 +155,8 @@ HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition, DWORD 
 
     int fd = -1;
     bool existed = false;
+    // Emptying waits for the share check, so a refused open leaves the file as it was.
+    bool truncate = false;
     switch (disposition) {
         case CREATE_NEW:
             fd = open(path.c_str(), mode | O_CREAT | O_EXCL, permissions);
@@ -84,7 +171,8 @@ HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition, DWORD 
             fd = open(path.c_str(), mode | O_CREAT | O_EXCL, permissions);
             if (fd < 0 && errno == EEXIST) {
                 existed = true;
-                fd = open(path.c_str(), mode | (disposition == CREATE_ALWAYS ? O_TRUNC : 0));
+                fd = open(path.c_str(), mode);
+                truncate = disposition == CREATE_ALWAYS;
             }
             break;
         case OPEN_EXISTING:
@@ -95,7 +183,8 @@ HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition, DWORD 
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return INVALID_HANDLE_VALUE;
             }
-            fd = open(path.c_str(), mode | O_TRUNC);
+            fd = open(path.c_str(), mode);
+            truncate = true;
             break;
         default:
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -107,14 +196,25 @@ HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition, DWORD 
     }
     // Windows opens a folder only for backup semantics.
     struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && (flags & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
+    const bool known = fstat(fd, &info) == 0;
+    if (known && S_ISDIR(info.st_mode) && (flags & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     const bool deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
-    HANDLE handle = win32::RegisterHandle(
-        std::make_shared<File>(fd, access, false, deleteOnClose ? path : std::string()));
+    auto file = std::make_shared<File>(fd, access, false, deleteOnClose ? path : std::string());
+    if (known && !file->ClaimShareMode(FileIdentity{info.st_dev, info.st_ino}, share)) {
+        file->KeepOnClose();
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    // A read-only handle may replace a file too, so the name is used when the descriptor cannot write.
+    if (truncate && (write ? ftruncate(fd, 0) : ::truncate(path.c_str(), 0)) != 0) {
+        SetErrnoError(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = win32::RegisterHandle(std::move(file));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }
@@ -240,24 +340,26 @@ int DescriptorOf(HANDLE handle) {
 }  // namespace file
 }  // namespace win32
 
-WIN32_API HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
-                             DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+WIN32_API HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                             LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                             HANDLE) {
     std::string path;
     if (!win32::file::NativePath(lpFileName, path)) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return OpenFile(path, dwDesiredAccess, dwCreationDisposition, dwFlagsAndAttributes);
+    return OpenFile(path, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
 }
 
-WIN32_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
-                             DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+WIN32_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                             LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                             HANDLE) {
     std::string path;
     if (!win32::file::NativePathA(lpFileName, path)) {
         SetLastError(lpFileName == nullptr ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    return OpenFile(path, dwDesiredAccess, dwCreationDisposition, dwFlagsAndAttributes);
+    return OpenFile(path, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
 }
 
 // The checks every read and write makes first; the file, or null with the error set.

@@ -88,7 +88,8 @@ typedef struct _WIN32_FIND_DATAA {
 typedef WIN32_FIND_DATAW WIN32_FIND_DATA;
 typedef LPWIN32_FIND_DATAW LPWIN32_FIND_DATA;
 
-// Share modes are accepted and not enforced: Linux has no mandatory file locks.
+// Share modes are enforced between the handles of this process (ERROR_SHARING_VIOLATION, checked before
+// CREATE_ALWAYS empties a file); Linux has no mandatory locks, so other processes are not held off.
 WIN32_API HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                              LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                              DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
