@@ -126,6 +126,16 @@ private:
     std::string buffer_;
 };
 
+// The sign-in request a client sends: account, password digest, on line, desktop.
+LoginMsgPack::LoginReq LoginRequest(const std::string& account, const std::string& password) {
+    LoginMsgPack::LoginReq request;
+    request.set_username(account);
+    request.set_password(testserver::PasswordDigest(password));
+    request.set_loginstate(Msg::state_online);
+    request.set_mode(Msg::login_pc);
+    return request;
+}
+
 testserver::Fixture SmallCompany() {
     testserver::Fixture f;
     f.companyId = 7;
@@ -162,12 +172,7 @@ protected:
                                       LoginMsgPack::LoginResponse* answer) {
         auto client = std::make_unique<RawClient>(server_->LoginPort());
         EXPECT_TRUE(client->connected());
-        LoginMsgPack::LoginReq request;
-        request.set_username(account);
-        request.set_password(testserver::PasswordDigest(password));
-        request.set_loginstate(Msg::state_online);
-        request.set_mode(Msg::login_pc);
-        client->Send(Msg::Login_Request_v2, request);
+        client->Send(Msg::Login_Request_v2, LoginRequest(account, password));
         auto reply = client->ReadType(Msg::Login_Response_v2);
         EXPECT_TRUE(reply.has_value());
         if (reply) {
@@ -415,12 +420,7 @@ TEST(TestServerFixture, DemoFixtureLoadsAndGeneratedCompanyServes) {
     testserver::TestServer big(testserver::MakeGeneratedFixture(5000));
     ASSERT_TRUE(big.Start(&error)) << error;
     RawClient client(big.LoginPort());
-    LoginMsgPack::LoginReq request;
-    request.set_username("user4999");
-    request.set_password(testserver::PasswordDigest("pass4999"));
-    request.set_loginstate(Msg::state_online);
-    request.set_mode(Msg::login_pc);
-    client.Send(Msg::Login_Request_v2, request);
+    client.Send(Msg::Login_Request_v2, LoginRequest("user4999", "pass4999"));
     ASSERT_TRUE(client.ReadType(Msg::Login_Response_v2));
     OrganizePack::OrganizeReq org;
     org.set_compid(1);
@@ -461,12 +461,7 @@ TEST(TestServerProgram, PrintsItsPortsAndServesTheDemoCompany) {
     EXPECT_EQ(fscanf(lines, "access %u login %u", &access, &login), 2);
 
     RawClient client(static_cast<uint16_t>(login));
-    LoginMsgPack::LoginReq request;
-    request.set_username("zhangsan");
-    request.set_password(testserver::PasswordDigest("demo123"));
-    request.set_loginstate(Msg::state_online);
-    request.set_mode(Msg::login_pc);
-    client.Send(Msg::Login_Request_v2, request);
+    client.Send(Msg::Login_Request_v2, LoginRequest("zhangsan", "demo123"));
     auto reply = client.ReadType(Msg::Login_Response_v2);
     LoginMsgPack::LoginResponse answer;
     ASSERT_TRUE(reply && answer.ParseFromString(reply->body));
