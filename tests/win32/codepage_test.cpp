@@ -129,6 +129,11 @@ TEST(Win32CodePage, InvalidInputIsReplacedOrRefused) {
         {936, "\xD6\xD0\xFF", {0x4E2D, R}},
         {936, "a\x81", {L'a', R}},  // a lead byte at the end
         {950, "\xA4\xA4\xFF", {0x4E2D, R}},
+        // An unassigned but well-formed pair is one character: its trail byte is no lead byte.
+        {936, "\xA2\xAB\xD6\xD0", {R, 0x4E2D}},
+        {936, "\xA2\xABz", {R, L'z'}},
+        {950, "\xA3\xFE\xA4\xA4", {R, 0x4E2D}},
+        {950, "\x81\x39", {R, L'9'}},  // no Big5 trail byte: the next byte is read again
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToWide(c.cp, c.bytes), c.expected) << c.cp << " " << c.bytes;
@@ -190,6 +195,59 @@ TEST(Win32CodePage, SimplifiedAndTraditionalChinese) {
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_FLAGS);
     EXPECT_EQ(LCMapStringW(0x0409, LCMAP_UPPERCASE, L"abc", -1, wide, 8), 4);
     EXPECT_EQ(std::wstring(wide), L"ABC");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Win32CodePage, UserDefinedAreasTakePrivateUseCodesBothWays) {
+    struct Case {
+        UINT cp;
+        std::string bytes;
+        wchar_t code;
+    };
+    const Case cases[] = {
+        {936, "\xAA\xA1", 0xE000}, {936, "\xAF\xFE", 0xE233}, {936, "\xAB\xA1", 0xE05E},
+        {936, "\xF8\xA1", 0xE234}, {936, "\xFE\xFE", 0xE4C5}, {936, "\xA1\x40", 0xE4C6},
+        {936, "\xA1\x7E", 0xE504}, {936, "\xA1\x80", 0xE505}, {936, "\xA7\xA0", 0xE765},
+        {950, "\xFA\x40", 0xE000}, {950, "\xFA\xA1", 0xE03F}, {950, "\xFE\xFE", 0xE310},
+        {950, "\x8E\x40", 0xE311}, {950, "\xA0\xFE", 0xEEB7}, {950, "\x81\x40", 0xEEB8},
+        {950, "\x8D\xFE", 0xF6B0}, {950, "\xC6\xA1", 0xF6B1},
+    };
+    EXPECT_EQ(ToWide(936, "\xAA\xA1\xD6\xD0\xB9\xFA"), (std::wstring{0xE000, 0x4E2D, 0x56FD}));
+    for (const Case& c : cases) {
+        // The area character and the text after it both survive, and the pair is valid text.
+        const std::wstring expected = {c.code, L'a'};
+        EXPECT_EQ(ToWide(c.cp, c.bytes + "a"), expected) << c.cp << " " << std::hex << (int)c.code;
+        EXPECT_EQ(MultiByteToWideChar(c.cp, MB_ERR_INVALID_CHARS, c.bytes.data(), 2, nullptr, 0), 1);
+        BOOL used = TRUE;
+        EXPECT_EQ(ToNarrow(c.cp, expected, &used), c.bytes + "a") << c.cp << " " << std::hex << (int)c.code;
+        EXPECT_FALSE(used);
+    }
+    // Just past the areas nothing is claimed.
+    BOOL used = FALSE;
+    EXPECT_EQ(ToNarrow(936, std::wstring(1, (wchar_t)0xE766), &used), "?");
+    EXPECT_TRUE(used);
+}
+
+TEST(Win32CodePage, TagCharactersTakeTheDefaultCharacter) {
+    struct Case {
+        UINT cp;
+        std::wstring text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {936, {(wchar_t)0xE0001, L'a'}, "?a"},
+        {936, {(wchar_t)0xE007F}, "?"},
+        {950, {L'a', (wchar_t)0xE0041, L'b'}, "a?b"},
+        {CP_ACP, {(wchar_t)0xE0000}, "?"},
+    };
+    for (const Case& c : cases) {
+        BOOL used = FALSE;
+        EXPECT_EQ(ToNarrow(c.cp, c.text, &used), c.expected) << c.cp;
+        EXPECT_TRUE(used) << c.cp;
+    }
 }
 
 }  // namespace

@@ -58,6 +58,103 @@ const char* const* IconvNames(UINT number) {
     }
 }
 
+// The user-defined areas, which the C library's converters leave unmapped, take private-use code points in
+// the order Windows gives them: lead bytes in turn, and in each lead its trail bytes in turn.
+struct TrailRange {
+    unsigned char first;
+    unsigned char last;
+};
+
+constexpr TrailRange kGbkTrails[] = {{0x40, 0x7E}, {0x80, 0xFE}};
+constexpr TrailRange kBig5Trails[] = {{0x40, 0x7E}, {0xA1, 0xFE}};
+constexpr TrailRange kUpperTrails[] = {{0xA1, 0xFE}};
+constexpr TrailRange kLowTrails[] = {{0x40, 0x7E}, {0x80, 0xA0}};
+
+struct UserAreaRow {
+    UINT codePage;
+    unsigned char leadFirst;
+    unsigned char leadLast;
+    uint32_t codeFirst;
+    const TrailRange* trails;
+    size_t trailRanges;
+};
+
+constexpr UserAreaRow kUserAreas[] = {
+    {kGbkCodePage, 0xAA, 0xAF, 0xE000, kUpperTrails, 1},  // AAA1-AFFE -> U+E000-U+E233
+    {kGbkCodePage, 0xF8, 0xFE, 0xE234, kUpperTrails, 1},  // F8A1-FEFE -> U+E234-U+E4C5
+    {kGbkCodePage, 0xA1, 0xA7, 0xE4C6, kLowTrails, 2},    // A140-A7A0 -> U+E4C6-U+E765
+    {kBig5CodePage, 0xFA, 0xFE, 0xE000, kBig5Trails, 2},  // FA40-FEFE -> U+E000-U+E310
+    {kBig5CodePage, 0x8E, 0xA0, 0xE311, kBig5Trails, 2},  // 8E40-A0FE -> U+E311-U+EEB7
+    {kBig5CodePage, 0x81, 0x8D, 0xEEB8, kBig5Trails, 2},  // 8140-8DFE -> U+EEB8-U+F6B0
+};
+
+size_t TrailsPerLead(const UserAreaRow& row) {
+    size_t count = 0;
+    for (size_t i = 0; i < row.trailRanges; ++i) {
+        count += row.trails[i].last - row.trails[i].first + 1u;
+    }
+    return count;
+}
+
+// The position of the trail byte among the row's trail bytes; -1 when it is none of them.
+long TrailPosition(const TrailRange* trails, size_t ranges, unsigned char trail) {
+    long position = 0;
+    for (size_t i = 0; i < ranges; ++i) {
+        if (trail >= trails[i].first && trail <= trails[i].last) {
+            return position + (trail - trails[i].first);
+        }
+        position += trails[i].last - trails[i].first + 1;
+    }
+    return -1;
+}
+
+// The private-use code of a user-defined lead and trail byte; -1 outside the areas.
+long UserAreaCode(UINT number, unsigned char lead, unsigned char trail) {
+    for (const UserAreaRow& row : kUserAreas) {
+        if (row.codePage != number || lead < row.leadFirst || lead > row.leadLast) {
+            continue;
+        }
+        long position = TrailPosition(row.trails, row.trailRanges, trail);
+        if (position >= 0) {
+            return static_cast<long>(row.codeFirst + (lead - row.leadFirst) * TrailsPerLead(row) +
+                                     static_cast<size_t>(position));
+        }
+    }
+    return -1;
+}
+
+// The two bytes of a private-use code in a user-defined area; false outside the areas.
+bool UserAreaBytes(UINT number, long code, char bytes[2]) {
+    for (const UserAreaRow& row : kUserAreas) {
+        const size_t perLead = TrailsPerLead(row);
+        const size_t count = perLead * (row.leadLast - row.leadFirst + 1u);
+        if (row.codePage != number || code < static_cast<long>(row.codeFirst) ||
+            code >= static_cast<long>(row.codeFirst + count)) {
+            continue;
+        }
+        const size_t offset = static_cast<size_t>(code) - row.codeFirst;
+        size_t position = offset % perLead;
+        bytes[0] = static_cast<char>(row.leadFirst + offset / perLead);
+        for (size_t i = 0; i < row.trailRanges; ++i) {
+            const size_t span = row.trails[i].last - row.trails[i].first + 1u;
+            if (position < span) {
+                bytes[1] = static_cast<char>(row.trails[i].first + position);
+                return true;
+            }
+            position -= span;
+        }
+    }
+    return false;
+}
+
+// A lead byte and a trail byte of the code page's double-byte form, whether or not the pair is assigned.
+bool WellFormedPair(UINT number, unsigned char lead, unsigned char trail) {
+    if (lead < 0x81 || lead > 0xFE) {
+        return false;
+    }
+    return TrailPosition(number == kBig5CodePage ? kBig5Trails : kGbkTrails, 2, trail) >= 0;
+}
+
 // One converter per thread, code page and direction: iconv descriptors carry state and are not shared.
 class Converter {
 public:
@@ -246,15 +343,21 @@ bool DecodeIconv(UINT number, const char* in, size_t length, bool strict, std::w
         if (errno == E2BIG) {
             continue;
         }
-        // EILSEQ: an invalid sequence here; EINVAL: the text ends inside a character.
-        if (strict) {
+        // EILSEQ: an invalid sequence here; EINVAL: the text ends inside a character. A well-formed pair
+        // is one character even when unassigned, so its trail byte is never read as a lead byte.
+        converter->Reset();
+        const unsigned char lead = static_cast<unsigned char>(input[0]);
+        const unsigned char trail = inputLeft > 1 ? static_cast<unsigned char>(input[1]) : 0;
+        const bool pair = inputLeft > 1 && WellFormedPair(number, lead, trail);
+        const long userCode = pair ? UserAreaCode(number, lead, trail) : -1;
+        if (userCode < 0 && strict) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return false;
         }
-        out.push_back(kReplacementChar);
-        ++input;
-        --inputLeft;
-        converter->Reset();
+        out.push_back(userCode >= 0 ? static_cast<wchar_t>(userCode) : kReplacementChar);
+        const size_t taken = pair ? 2 : 1;
+        input += taken;
+        inputLeft -= taken;
     }
     return true;
 }
@@ -275,14 +378,21 @@ bool EncodeIconv(UINT number, const wchar_t* in, size_t length, const std::strin
             continue;
         }
         bool mapped = false;
-        if (c >= 0) {
+        char userBytes[2];
+        if (UserAreaBytes(number, c, userBytes)) {
+            out.append(userBytes, 2);
+            mapped = true;
+        } else if (c >= 0) {
             wchar_t one = static_cast<wchar_t>(c);
             char bytes[8];
             char* input = reinterpret_cast<char*>(&one);
             size_t inputLeft = sizeof one;
             char* output = bytes;
             size_t outputLeft = sizeof bytes;
-            if (converter->Convert(&input, &inputLeft, &output, &outputLeft) != static_cast<size_t>(-1)) {
+            // The C library drops some characters (the tag characters U+E0000-U+E007F) without a
+            // byte; Windows writes the default character for them.
+            if (converter->Convert(&input, &inputLeft, &output, &outputLeft) != static_cast<size_t>(-1) &&
+                outputLeft < sizeof bytes) {
                 out.append(bytes, sizeof bytes - outputLeft);
                 mapped = true;
             } else {
