@@ -5,6 +5,7 @@
 
 #include "foundation/Pinyin.h"
 #include "foundation/PinyinTables.h"
+#include "foundation/SearchMatch.h"
 #include "foundation/TextConvert.h"
 
 namespace {
@@ -53,13 +54,51 @@ TEST(PinyinTables, InitialsAreSmallLettersButNeverIUOrV) {
 }
 
 TEST(PinyinTables, SyllablesByGbkCode) {
-    EXPECT_EQ(SyllableOf(L'中'), "zhong");
-    EXPECT_EQ(SyllableOf(L'国'), "guo");
-    EXPECT_EQ(SyllableOf(L'张'), "zhang");
-    EXPECT_EQ(SyllableOf(L'三'), "san");
-    // The two tables are separate data: the syllable of these differs from their initial's reading.
-    EXPECT_EQ(SyllableOf(L'长'), "chang");
-    EXPECT_EQ(SyllableOf(L'曾'), "ceng");
+    const struct {
+        wchar_t ideograph;
+        const char* syllable;
+    } rows[] = {
+        {L'中', "zhong"},
+        {L'国', "guo"},
+        {L'张', "zhang"},
+        {L'三', "san"},
+        {L'曾', "ceng"},
+        // The two tables are separate data: the syllable of 长 differs from its initial's reading.
+        {L'长', "chang"},
+        // Each ideograph's most common reading, not a rare one that a dictionary lists first.
+        {L'市', "shi"},
+        {L'鸟', "niao"},
+        {L'已', "yi"},
+        {L'蓝', "lan"},
+        {L'塔', "ta"},
+        {L'派', "pai"},
+        {L'末', "mo"},
+        {L'呆', "dai"},
+        {L'寻', "xun"},
+        {L'帧', "zhen"},
+        {L'橙', "cheng"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(SyllableOf(row.ideograph), row.syllable) << static_cast<int>(row.ideograph);
+    }
+}
+
+TEST(PinyinTables, FullPinyinSearchFindsCommonReadings) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* query;
+        int position;
+        const wchar_t* matched;
+    } rows[] = {
+        {L"蓝天", L"lan", 0, L"蓝"},      {L"王蓝", L"lan", 1, L"蓝"},   {L"城市", L"shi", 1, L"市"},
+        {L"橙子", L"chengz", 0, L"橙子"}, {L"长城", L"chang", 0, L"长"},
+    };
+    for (const auto& row : rows) {
+        CSearchResult hit;
+        ASSERT_TRUE(MatchSearchName(row.name, row.query, hit)) << static_cast<int>(row.name[0]);
+        EXPECT_EQ(hit.Position, row.position);
+        EXPECT_EQ(hit.MatchedText, row.matched);
+    }
 }
 
 TEST(PinyinTables, SymbolRowsAreEmptyAndBoundsHold) {

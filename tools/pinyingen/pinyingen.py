@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Builds the two pinyin tables of the search matchers from the Unihan readings.
 
-The initials table holds one letter per ideograph U+4E00..U+9FA5 (the common Mandarin reading,
-kMandarin). The syllable table is indexed by two-byte GBK code; its syllable is the first reading in
-dictionary order (kXHC1983), so the two tables disagree for some polyphonic ideographs on purpose.
-GBK codes are decoded with the C library's iconv (CP936), the converter our code-page layer uses.
+The initials table holds one letter per ideograph U+4E00..U+9FA5. The syllable table is indexed by
+two-byte GBK code and holds a toneless syllable. Both take each ideograph's most common Mandarin reading
+(kMandarin); the dictionary fields, which list rare readings first, only serve ideographs without one.
+A few syllables are fixed by hand (SYLLABLE_OVERRIDES), so the two tables disagree for some polyphonic
+ideographs on purpose. GBK codes are decoded with the C library's iconv (CP936), the converter our
+code-page layer uses.
 """
 
 import argparse
@@ -24,6 +26,13 @@ GBK_TRAIL_FIRST = 0x40
 GBK_SLOTS_PER_LEAD = 192
 GBK_LAST_TRAIL = 0xA0
 FIELDS = ("kMandarin", "kXHC1983", "kHanyuPinyin")
+
+# Syllables that differ from kMandarin's reading: the search finds 长 by "chang" (its initial stays the
+# z of zhang), and 帧 by today's standard reading zhen where this Unihan release still gives zheng.
+SYLLABLE_OVERRIDES = {
+    0x957F: "chang",  # 长
+    0x5E27: "zhen",  # 帧
+}
 
 
 def open_readings(path):
@@ -128,8 +137,10 @@ def build(readings):
     for lead, trail in gbk_codes():
         code = decoder.decode(lead, trail)
         syllable = ""
-        if code is not None and code in readings:
-            syllable = first_reading(readings[code], ("kXHC1983", "kMandarin", "kHanyuPinyin"))
+        if code in SYLLABLE_OVERRIDES:
+            syllable = SYLLABLE_OVERRIDES[code]
+        elif code is not None and code in readings:
+            syllable = first_reading(readings[code], FIELDS)
         if syllable not in syllable_index:
             syllable_index[syllable] = len(syllables)
             syllables.append(syllable)
