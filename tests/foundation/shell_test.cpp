@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "foundation/TextConvert.h"
+
 namespace {
 
 bool Succeeded(HINSTANCE result) {
@@ -91,6 +93,85 @@ TEST_F(Shell, NeverStartsProgramsOrDesktopEntriesFromTheUsersFolders) {
                   SE_ERR_ACCESSDENIED)
             << path;
         std::remove(path.c_str());
+    }
+}
+
+TEST_F(Shell, NeverOpensProgramsByTheirKindWithoutAnExecuteBit) {
+    struct Case {
+        const char* name;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"setup.exe", false},  {"tool.jar", false},  {"start.bat", false}, {"run.sh", false},
+        {"x.AppImage", false}, {"SETUP.EXE", false}, {"a.Desktop", false}, {"x.cmd", false},
+        {"x.com", false},      {"x.msi", false},     {"x.scr", false},     {"x.bash", false},
+        {"x.py", false},       {"x.pl", false},      {"x.rb", false},      {"x.deb", false},
+        {"x.rpm", false},      {"x.run", false},     {"x.bin", false},     {"a.b.Jar", false},
+        {"notes.txt", true},   {"photo.jpg", true},  {"a.tar.gz", true},   {"sh", true},
+        {"exe.txt", true},     {"报告.xlsx", true},
+    };
+    for (const Case& c : cases) {
+        std::string path = folder_ + "/" + c.name;
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+        std::wstring wide;
+        Utf8ToWide(path.c_str(), wide);
+        INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteW(NULL, L"open", wide.c_str(), NULL, NULL, 1));
+        EXPECT_EQ(result > 32, c.opened) << c.name;
+        if (!c.opened) {
+            EXPECT_EQ(result, SE_ERR_ACCESSDENIED) << c.name;
+        }
+        std::remove(path.c_str());
+    }
+}
+
+TEST_F(Shell, NeverOpensACompiledProgramOrAProgramBehindALink) {
+    std::string program = folder_ + "/holiday";
+    std::string script = folder_ + "/install.sh";
+    for (const std::string& path : {program, script}) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(
+            "\x7f"
+            "ELF\x02\x01\x01",
+            file);
+        std::fclose(file);
+    }
+    std::string linkToScript = folder_ + "/readme.txt";
+    std::string linkToDocument = folder_ + "/open-me.exe";
+    ASSERT_EQ(symlink(script.c_str(), linkToScript.c_str()), 0);
+    ASSERT_EQ(symlink(document_.c_str(), linkToDocument.c_str()), 0);
+    for (const std::string& path : {program, linkToScript, linkToDocument}) {
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(NULL, L"open", Wide(path).c_str(), NULL, NULL, 1)),
+                  SE_ERR_ACCESSDENIED)
+            << path;
+    }
+    for (const std::string& path : {program, script, linkToScript, linkToDocument}) {
+        std::remove(path.c_str());
+    }
+}
+
+TEST_F(Shell, MailAddressesLoseTheirHeaderFields) {
+    struct Case {
+        const wchar_t* address;
+        const char* handedOn;
+    };
+    const Case cases[] = {
+        {L"mailto:a@b.cn", "mailto:a@b.cn"},
+        {L"mailto:a@b.cn?attach=/home/u/.ssh/id_rsa", "mailto:a@b.cn"},
+        {L"MAILTO:a@b.cn?subject=x&body=y", "MAILTO:a@b.cn"},
+        {L"mailto:a@b.cn&attach=/etc/passwd", "mailto:a@b.cn"},
+        {L"mailto:?to=a@b.cn&attach=x", "mailto:"},
+        {L"https://a.example/?q=1&r=2", "https://a.example/?q=1&r=2"},
+    };
+    for (const Case& c : cases) {
+        win32::testing::ClearShellCalls();
+        EXPECT_TRUE(Succeeded(ShellExecuteW(NULL, L"open", c.address, NULL, NULL, SW_SHOWNORMAL)));
+        auto calls = win32::testing::ShellCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].file, c.address);
+        EXPECT_EQ(calls[0].handedOn, c.handedOn);
     }
 }
 

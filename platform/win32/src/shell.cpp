@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -162,11 +164,56 @@ std::vector<std::string> SplitParameters(const std::wstring& parameters) {
     return out;
 }
 
+// Programs, scripts, installers and launchers: a desktop may start these, with an interpreter when the
+// file carries no execute bit, so a received one is never handed to the opener.
+const char* const kProgramKinds[] = {".exe", ".com",  ".bat",      ".cmd",       ".msi", ".scr", ".pif",
+                                     ".jar", ".sh",   ".bash",     ".zsh",       ".csh", ".ksh", ".py",
+                                     ".pl",  ".rb",   ".php",      ".ps1",       ".vbs", ".vbe", ".wsf",
+                                     ".js",  ".jse",  ".appimage", ".desktop",   ".deb", ".rpm", ".run",
+                                     ".bin", ".snap", ".flatpak",  ".flatpakref"};
+
+bool IsProgramKind(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return false;
+    }
+    std::string extension = path.substr(dot);
+    for (char& ch : extension) {
+        if (ch >= 'A' && ch <= 'Z') {
+            ch = static_cast<char>(ch - 'A' + 'a');
+        }
+    }
+    return std::find(std::begin(kProgramKinds), std::end(kProgramKinds), extension) !=
+           std::end(kProgramKinds);
+}
+
+// A compiled program is one whatever its name says. Only called for regular files, which never block.
+bool HasProgramHeader(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return false;
+    }
+    char magic[4] = {};
+    size_t read = std::fread(magic, 1, sizeof magic, file);
+    std::fclose(file);
+    return read == sizeof magic && std::memcmp(magic,
+                                               "\x7f"
+                                               "ELF",
+                                               sizeof magic) == 0;
+}
+
 bool IsLaunchable(const std::string& path) {
-    const std::string entrySuffix = ".desktop";
-    bool desktopEntry = path.size() >= entrySuffix.size() &&
-                        path.compare(path.size() - entrySuffix.size(), entrySuffix.size(), entrySuffix) == 0;
-    return desktopEntry || access(path.c_str(), X_OK) == 0;
+    return IsProgramKind(path) || access(path.c_str(), X_OK) == 0 || HasProgramHeader(path);
+}
+
+// Only the addresses of a mailto: address reach the mail program: header fields (attach= among them)
+// could make it read local files.
+std::wstring WithoutMailHeaders(const std::wstring& address) {
+    if (!StartsWith(Lower(address.substr(0, 7)), L"mailto:")) {
+        return address;
+    }
+    return address.substr(0, address.find_first_of(L"?&"));
 }
 
 enum class TargetKind { Refused, Missing, Url, Document, Folder, Program };
@@ -220,7 +267,7 @@ Target Classify(const std::wstring& file, const std::wstring& parameters, const 
     std::wstring lower = Lower(file);
     if (AllowedUrl(file)) {
         target.kind = TargetKind::Url;
-        target.path = shell_paths::ToUtf8Path(file);
+        target.path = shell_paths::ToUtf8Path(WithoutMailHeaders(file));
         return target;
     }
     if (StartsWith(lower, L"www.")) {
@@ -272,8 +319,9 @@ Target Classify(const std::wstring& file, const std::wstring& parameters, const 
         return target;
     }
     // A document (the user's, or one shipped beside the program) is opened by its viewer; a received
-    // program or desktop entry is never started.
-    if ((IsUserPath(resolved) || IsInside(resolved, programFolder)) && !IsLaunchable(resolved)) {
+    // program or desktop entry is never started, by its own name or by the name of a link to it.
+    if ((IsUserPath(resolved) || IsInside(resolved, programFolder)) && shell_paths::IsRegularFile(resolved) &&
+        !IsLaunchable(resolved) && !IsProgramKind(path)) {
         target.kind = TargetKind::Document;
         target.path = resolved;
     }
@@ -315,7 +363,7 @@ HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR 
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_calls.push_back({hwnd, lpOperation ? lpOperation : L"", file, parameters, directory, nShowCmd,
-                           target.kind != TargetKind::Refused});
+                           target.kind != TargetKind::Refused, allowed ? target.path : std::string()});
     }
     if (target.kind == TargetKind::Missing) {
         SetLastError(ERROR_FILE_NOT_FOUND);

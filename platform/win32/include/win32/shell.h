@@ -1,7 +1,9 @@
 // Shell calls: ShellExecuteW and dropped-file lists.
 // Every ShellExecuteW call is recorded for tests. Handed on are: http://, https:// and mailto:
-// addresses (plus prefixes the program allows explicitly); files and folders inside the user's own
-// folders or beside the program, except executables and desktop entries; and programs beside the
+// addresses (plus prefixes the program allows explicitly; a mailto: address without its header fields);
+// files and folders inside the user's own folders or beside the program, except executables and files
+// of a program kind by name (programs, scripts, installers, desktop entries: .exe, .jar, .sh, .AppImage
+// and the like, in any case), which the caller shows in their folder instead; and programs beside the
 // program. Anything else is refused with SE_ERR_ACCESSDENIED. The shell is only really started
 // (xdg-open, lp or the program, by argument vector) when KORVANE_SHELL=real is set in the environment
 // or ShellSetRealMode(TRUE) was called.
@@ -59,7 +61,8 @@ struct ShellCall {
     std::wstring parameters;
     std::wstring directory;
     int show;
-    bool allowed;  // false when the safety rules refused the target
+    bool allowed;          // false when the safety rules refused the target
+    std::string handedOn;  // the address, file, folder or program handed on (UTF-8); empty when refused
 };
 
 WIN32_CXX_API std::vector<ShellCall> ShellCalls();
