@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -18,6 +21,10 @@ namespace {
 
 constexpr int kLastNumberedCopy = 99;
 constexpr size_t kMaxPatternChars = 260;
+// The longest file name the file systems take, in bytes of UTF-8.
+constexpr size_t kMaxComponentBytes = 255;
+// Text after the last '.' that is longer than this is part of the name, not an extension to keep.
+constexpr size_t kMaxKeptExtensionBytes = 64;
 // A folder of a million stamped files is not a state anyone reaches; the bound only keeps the loop finite.
 constexpr int kLastStampedCopy = 1000000;
 
@@ -40,19 +47,88 @@ std::wstring WithSeparator(std::wstring folder) {
     return folder;
 }
 
-// Any entry of that name blocks it: a folder or an unreadable file is no place to write to either.
+std::string ToUtf8Path(const std::wstring& path) {
+    std::wstring slashed = path;
+    for (wchar_t& c : slashed) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    std::string utf8;
+    WideToUtf8(slashed.c_str(), utf8);
+    return utf8;
+}
+
+enum class NameState { Free, Exists, Unusable };
+
+// Only a name that certainly names nothing is free: a dangling link exists, and a name too long to look
+// up or in a folder that cannot be read is no place to write to either.
+NameState StateOf(const std::wstring& path) {
+    struct stat info;
+    if (lstat(ToUtf8Path(path).c_str(), &info) == 0) {
+        return NameState::Exists;
+    }
+    return errno == ENOENT ? NameState::Free : NameState::Unusable;
+}
+
 bool Taken(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return StateOf(path) != NameState::Free;
 }
 
-std::wstring Numbered(const std::wstring& base, int n, const std::wstring& suffix) {
-    return base + L"(" + std::to_wstring(n) + L")" + suffix;
+size_t Utf8Bytes(wchar_t c) {
+    const uint32_t code = static_cast<uint32_t>(c);
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
-// stem(1) to stem(99) with the suffix; empty when all are taken.
-std::wstring FirstFreeNumbered(const std::wstring& stem, const std::wstring& suffix) {
+size_t Utf8Bytes(const std::wstring& text) {
+    size_t bytes = 0;
+    for (wchar_t c : text) {
+        bytes += Utf8Bytes(c);
+    }
+    return bytes;
+}
+
+// The text cut at a character boundary to at most `limit` bytes of UTF-8.
+std::wstring CutToBytes(const std::wstring& text, size_t limit) {
+    size_t bytes = 0;
+    size_t keep = 0;
+    while (keep < text.size() && bytes + Utf8Bytes(text[keep]) <= limit) {
+        bytes += Utf8Bytes(text[keep++]);
+    }
+    return text.substr(0, keep);
+}
+
+// stem + fixed + suffix as one file name within the byte limit: the stem is shortened first, then the
+// end of the suffix; `fixed` (a number, a time stamp) stays whole.
+std::wstring FitComponent(const std::wstring& stem, const std::wstring& fixed, const std::wstring& suffix) {
+    const size_t fixedBytes = Utf8Bytes(fixed);
+    const size_t suffixBytes = Utf8Bytes(suffix);
+    if (fixedBytes + suffixBytes <= kMaxComponentBytes) {
+        return CutToBytes(stem, kMaxComponentBytes - fixedBytes - suffixBytes) + fixed + suffix;
+    }
+    return fixed + CutToBytes(suffix, kMaxComponentBytes - std::min(fixedBytes, kMaxComponentBytes));
+}
+
+// The text from the last '.' is an extension to keep when the name is shortened, unless it is long
+// enough to be part of the name.
+void SplitKeptExtension(const std::wstring& name, std::wstring& stem, std::wstring& extension) {
+    size_t dot = name.find_last_of(L'.');
+    extension = dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+    if (Utf8Bytes(extension) > kMaxKeptExtensionBytes) {
+        extension.clear();
+    }
+    stem = name.substr(0, name.size() - extension.size());
+}
+
+std::wstring Numbered(int n) {
+    return L"(" + std::to_wstring(n) + L")";
+}
+
+// folder + stem + kept + (1) to (99) + suffix, each fitted to the byte limit; empty when all are taken.
+std::wstring FirstFreeNumbered(const std::wstring& folder, const std::wstring& stem, const std::wstring& kept,
+                               const std::wstring& suffix) {
     for (int n = 1; n <= kLastNumberedCopy; ++n) {
-        std::wstring candidate = Numbered(stem, n, suffix);
+        std::wstring candidate = folder + FitComponent(stem, kept + Numbered(n), suffix);
         if (!Taken(candidate)) {
             return candidate;
         }
@@ -60,19 +136,18 @@ std::wstring FirstFreeNumbered(const std::wstring& stem, const std::wstring& suf
     return std::wstring();
 }
 
-// The time stamp, then the stamp numbered, so that two files of one second do not meet.
+// The time stamp, then the stamp numbered, so that two files of one second do not meet. Where the
+// folder itself fails no number helps: that path is given, and the write reports the failure.
 std::wstring StampedPath(const std::wstring& folder, const std::wstring& suffix) {
-    std::wstring stamp = folder + LocalTimeStamp();
-    if (!Taken(stamp + suffix)) {
-        return stamp + suffix;
-    }
-    for (int n = 1; n < kLastStampedCopy; ++n) {
-        std::wstring candidate = Numbered(stamp, n, suffix);
-        if (!Taken(candidate)) {
-            return candidate;
+    const std::wstring stamp = LocalTimeStamp();
+    std::wstring candidate;
+    for (int n = 0; n <= kLastStampedCopy; ++n) {
+        candidate = folder + FitComponent(L"", n == 0 ? stamp : stamp + Numbered(n), suffix);
+        if (StateOf(candidate) != NameState::Exists) {
+            break;
         }
     }
-    return Numbered(stamp, kLastStampedCopy, suffix);
+    return candidate;
 }
 
 std::wstring UniqueMediaPath(const std::wstring& folderPath, const std::wstring& source,
@@ -85,24 +160,15 @@ std::wstring UniqueMediaPath(const std::wstring& folderPath, const std::wstring&
     if (name.empty()) {
         return StampedPath(folder, suffix);
     }
-    std::wstring candidate = folder + name + suffix;
+    // The suffix follows the whole name ("photo.jpg.png"); a long name loses the end of its stem.
+    std::wstring stem, extension;
+    SplitKeptExtension(name, stem, extension);
+    std::wstring candidate = folder + FitComponent(stem, extension, suffix);
     if (!Taken(candidate)) {
         return candidate;
     }
-    candidate = FirstFreeNumbered(folder + name, suffix);
+    candidate = FirstFreeNumbered(folder, stem, extension, suffix);
     return candidate.empty() ? StampedPath(folder, suffix) : candidate;
-}
-
-std::string ToUtf8Path(const std::wstring& path) {
-    std::wstring slashed = path;
-    for (wchar_t& c : slashed) {
-        if (c == L'\\') {
-            c = L'/';
-        }
-    }
-    std::string utf8;
-    WideToUtf8(slashed.c_str(), utf8);
-    return utf8;
 }
 
 void DeleteTree(const std::string& path) {
@@ -189,15 +255,22 @@ std::wstring SafeFileNameComponent(const std::wstring& name) {
     std::wstring component = slash == std::wstring::npos ? name : name.substr(slash + 1);
     std::wstring clean;
     for (wchar_t c : component) {
-        if (c >= 0x20 && c != 0x7F) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        // Direction overrides make "photo<RLO>gpj.exe" look like a picture.
+        const bool directionControl = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (!control && !directionControl) {
             clean += c;
         }
     }
-    for (size_t dots = clean.find(L".."); dots != std::wstring::npos; dots = clean.find(L"..")) {
-        clean.erase(dots, 2);
-    }
+    // Leading dots go, which also takes "." and ".." as a whole; dots inside the name are the name's own.
     size_t first = clean.find_first_not_of(L'.');
-    return first == std::wstring::npos ? std::wstring() : clean.substr(first);
+    clean = first == std::wstring::npos ? std::wstring() : clean.substr(first);
+    if (Utf8Bytes(clean) <= kMaxComponentBytes) {
+        return clean;
+    }
+    std::wstring stem, extension;
+    SplitKeptExtension(clean, stem, extension);
+    return FitComponent(stem, L"", extension);
 }
 
 std::wstring UniqueReceiveFilePath(const std::wstring& fileName) {
@@ -217,7 +290,7 @@ std::wstring UniqueReceiveFilePath(const std::wstring& fileName) {
     std::wstring base, extension;
     SplitBaseAndExtension(name, base, extension);
     std::wstring suffix = extension.empty() ? std::wstring() : L"." + extension;
-    candidate = FirstFreeNumbered(folder + base, suffix);
+    candidate = FirstFreeNumbered(folder, base, L"", suffix);
     return candidate.empty() ? StampedPath(folder, suffix) : candidate;
 }
 
@@ -260,6 +333,12 @@ void DeleteDirectoryTree(const std::wstring& path) {
         utf8.pop_back();
     }
     if (utf8.empty()) {
+        return;
+    }
+    // A link given as the tree is removed itself; the folder it points to is not emptied.
+    struct stat info;
+    if (lstat(utf8.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        unlink(utf8.c_str());
         return;
     }
     DeleteTree(utf8);

@@ -13,11 +13,14 @@ void SetUserFileFolders(const std::wstring& receivedFiles, const std::wstring& p
                         const std::wstring& voices);
 
 // A name from a peer, a server or an address reduced to a name that stays inside the folder it is put in:
-// its last component, without control characters, ".." or leading dots. Empty when nothing is left.
+// its last component, without control characters (C0 and C1), direction overrides or leading dots (so "."
+// and ".." give nothing), cut to 255 bytes of UTF-8 at a character boundary with its extension kept.
+// Empty when nothing is left.
 std::wstring SafeFileNameComponent(const std::wstring& name);
 
 // A path in the received-files folder that names nothing yet: the name, else name(n).ext for n from 1 to
-// 99, else the local time stamp with the extension (numbered as well when that is taken too).
+// 99, else the local time stamp with the extension (numbered as well when that is taken too). A name
+// counts as taken unless looking it up says it does not exist; a numbered name is shortened to fit.
 std::wstring UniqueReceiveFilePath(const std::wstring& fileName);
 // A ".png" path in the picture folder, named after the text behind the source's last '/'.
 std::wstring UniqueImagePath(const std::wstring& source);
@@ -26,7 +29,8 @@ std::wstring UniqueVoicePath(const std::wstring& source);
 
 // False also when the folder exists or its parent is missing.
 bool CreateDir(const std::wstring& path);
-// Deletes the folder and everything below it, never following a link out of the tree. The narrow form
+// Deletes the folder and everything below it, never following a link out of the tree; a link given as the
+// folder is removed itself. The narrow form
 // takes a path in the ANSI code page, as its callers hold it. Nothing is reported.
 void DeleteDirectoryTree(const char* path);
 void DeleteDirectoryTree(const std::wstring& path);

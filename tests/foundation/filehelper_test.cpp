@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -261,7 +262,12 @@ TEST_F(UniquePaths, NamesFromPeersNeverLeaveTheFolder) {
         {L"...hidden", L"hidden"},
         {L"bad\x01\x1f\x7fname.txt", L"badname.txt"},
         {L"new\nline.txt", L"newline.txt"},
-        {L"a..b.txt", L"ab.txt"},
+        {L"a..b.txt", L"a..b.txt"},  // dots inside a name are the name's own
+        {L"ok..name.txt", L"ok..name.txt"},
+        {L"x/../..", nullptr},
+        {L"bad\x80\x85\x9Fname.txt", L"badname.txt"},  // C1 controls
+        {L"photo\x202Egpj.exe", L"photogpj.exe"},      // a direction override hides the kind
+        {L"\x00A0\x00E9t\x00E9.txt", L"\x00A0\x00E9t\x00E9.txt"},
     };
     for (const Case& c : cases) {
         std::wstring path = UniqueReceiveFilePath(c.offered);
@@ -271,6 +277,68 @@ TEST_F(UniquePaths, NamesFromPeersNeverLeaveTheFolder) {
     }
     EXPECT_EQ(UniqueImagePath(L"http://h/x/..\\..\\..\\lib"), Folder("img") + L"lib.png");
     EXPECT_EQ(UniqueImagePath(L"http://h/x/.."), Folder("img") + L"20150307080509.png");
+}
+
+// A name can be written when the file system takes it: the form of the program's paths turned native.
+bool Creatable(const std::wstring& path) {
+    std::string native = Narrow(path);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    std::FILE* file = std::fopen(native.c_str(), "wx");
+    if (!file) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+size_t LastComponentBytes(const std::wstring& path) {
+    std::string native = Narrow(path);
+    return native.size() - native.find_last_of("\\/") - 1;
+}
+
+TEST_F(UniquePaths, LongNamesAreCutToWhatTheFileSystemTakes) {
+    const std::wstring longName(100, L'报');  // 300 bytes of UTF-8
+    struct Case {
+        std::wstring path;
+        std::wstring expected;
+    };
+    const Case first[] = {
+        {UniqueReceiveFilePath(longName + L".txt"), Folder("file") + std::wstring(83, L'报') + L".txt"},
+        {UniqueReceiveFilePath(longName), Folder("file") + std::wstring(85, L'报')},
+        {UniqueReceiveFilePath(std::wstring(254, L'a') + L"\x00E9"),
+         Folder("file") + std::wstring(254, L'a')},
+        {UniqueImagePath(L"http://h/p/" + longName), Folder("img") + std::wstring(83, L'报') + L".png"},
+        {UniqueVoicePath(L"srv/v/" + longName + L".amr"),
+         Folder("audio") + std::wstring(82, L'报') + L".amr.spx"},
+    };
+    for (const Case& c : first) {
+        EXPECT_EQ(c.path, c.expected);
+        EXPECT_LE(LastComponentBytes(c.path), 255u);
+        EXPECT_TRUE(Creatable(c.path)) << Narrow(c.path);
+    }
+    // Numbered copies are shortened to make room for the number, keeping the extension.
+    std::wstring second = UniqueReceiveFilePath(longName + L".txt");
+    EXPECT_EQ(second, Folder("file") + std::wstring(82, L'报') + L"(1).txt");
+    EXPECT_TRUE(Creatable(second));
+    std::wstring picture = UniqueImagePath(L"http://h/p/" + longName);
+    EXPECT_EQ(picture, Folder("img") + std::wstring(82, L'报') + L"(1).png");
+    EXPECT_TRUE(Creatable(picture));
+    // An "extension" as long as a name is part of the name.
+    std::wstring dotted = UniqueReceiveFilePath(L"a." + longName);
+    EXPECT_LE(LastComponentBytes(dotted), 255u);
+    EXPECT_TRUE(Creatable(dotted));
+}
+
+TEST_F(UniquePaths, ANameThatCannotBeCheckedIsTaken) {
+    // A dangling link exists as an entry: writing there would create its target elsewhere.
+    ASSERT_EQ(symlink(Path("elsewhere/report.xls").c_str(), Path("file/report.xls").c_str()), 0);
+    EXPECT_EQ(UniqueReceiveFilePath(L"report.xls"), Folder("file") + L"report(1).xls");
+    ASSERT_EQ(symlink(Path("elsewhere/abc").c_str(), Path("img/abc.png").c_str()), 0);
+    EXPECT_EQ(UniqueImagePath(L"path/abc"), Folder("img") + L"abc(1).png");
+    // Under a "folder" that is a file no name can be told free, so the stamp is given at once.
+    Touch("plain");
+    SetUserFileFolders(Wide(m_root + "/file"), Wide(m_root + "/img"), Wide(m_root + "/plain"));
+    EXPECT_EQ(UniqueVoicePath(L"srv/voice/v1"), Wide(m_root + "/plain\\") + L"20150307080509.spx");
 }
 
 TEST_F(TempFolder, CreateDirAndDeleteDirectoryTree) {
@@ -296,6 +364,25 @@ TEST_F(TempFolder, CreateDirAndDeleteDirectoryTree) {
 
     DeleteDirectoryTree(static_cast<const char*>(nullptr));
     DeleteDirectoryTree(WPath("never-there"));
+}
+
+TEST_F(TempFolder, DeleteDirectoryTreeOnALinkRemovesTheLinkOnly) {
+    ASSERT_TRUE(CreateDir(WPath("target")));
+    ASSERT_TRUE(CreateDir(WPath("target/sub")));
+    Touch("target/keep.txt");
+    Touch("target/sub/keep.txt");
+    ASSERT_EQ(symlink(Path("target").c_str(), Path("link").c_str()), 0);
+    for (const std::wstring& given : {WPath("link"), WPath("link") + L"\\"}) {
+        DeleteDirectoryTree(given);
+        EXPECT_FALSE(OnDisk(Path("link")));
+        EXPECT_TRUE(OnDisk(Path("target/keep.txt")));
+        EXPECT_TRUE(OnDisk(Path("target/sub/keep.txt")));
+        ASSERT_EQ(symlink(Path("target").c_str(), Path("link").c_str()), 0);
+    }
+    std::string ansi = WideToAnsiString(WPath("link").c_str());
+    DeleteDirectoryTree(ansi.c_str());
+    EXPECT_FALSE(OnDisk(Path("link")));
+    EXPECT_TRUE(OnDisk(Path("target/sub/keep.txt")));
 }
 
 TEST_F(TempFolder, DeleteDirectoryTreeTakesChineseNamesInTheAnsiCodePage) {
