@@ -174,7 +174,9 @@ std::wstring MakeUniqueFileName(const wchar_t* folder, const wchar_t* fileName) 
         if (!extension.empty()) {
             candidate += L"." + extension;
         }
-        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        // Only a name that does not exist is free: one too long to look up is no place to write to.
+        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND) {
             return candidate;
         }
     }

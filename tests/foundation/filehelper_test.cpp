@@ -148,6 +148,8 @@ TEST_F(TempFolder, MakeUniqueFileNameNumbersFromTwo) {
     Touch("store3.cvs");
     EXPECT_EQ(MakeUniqueFileName(folder.c_str(), L"store.cvs"), folder + L"store4.cvs");
     EXPECT_EQ(MakeUniqueFileName(folder.c_str(), L"archive"), folder + L"archive2");
+    EXPECT_EQ(MakeUniqueFileName(folder.c_str(), (std::wstring(90, L'报') + L".txt").c_str()), L"")
+        << "a name too long to look up is no free name";
 
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
