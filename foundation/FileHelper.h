@@ -34,5 +34,6 @@ std::wstring GetFileTitle(const wchar_t* path);
 // The text after the last '.'; the whole name when it has none.
 std::wstring GetFileExtension(const wchar_t* name);
 // folder + title + n (+ "." + extension) for the first n from 2 to 9999 that names nothing (a name that
-// cannot be looked up counts as taken); empty when all do. The folder is used as given (with its trailing separator) when it names a folder, else the current one.
+// cannot be looked up counts as taken); empty when all do. The folder is used as given (with its trailing
+// separator) when it names a folder, else the current one.
 std::wstring MakeUniqueFileName(const wchar_t* folder, const wchar_t* fileName);
