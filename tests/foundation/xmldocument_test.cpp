@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "foundation/CXmlDocument.h"
+#include "foundation/TextConvert.h"
 
 namespace {
 
@@ -119,4 +121,81 @@ TEST_F(XmlDocument, NodesOutliveTheirDocumentWrapper) {
         ASSERT_TRUE(document.SelectSingleNode(L"/faceconfig", root));
     }
     EXPECT_EQ(root.GetAttributeInt(L"row"), 8);
+}
+
+namespace {
+
+// UTF-8 text in another encoding, by the C library's converter.
+std::string Encode(const char* encoding, const std::string& utf8) {
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(cd, (iconv_t)-1) << encoding;
+    std::string out(utf8.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* o = &out[0];
+    size_t outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), (size_t)-1) << encoding;
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(XmlDocument, FilesInOtherEncodingsAreConvertedBeforeParsing) {
+    struct Case {
+        const char* name;
+        const char* encoding;       // the bytes of the file, by the C library's name
+        const char* declared;       // the declaration's encoding, or nullptr for none
+        const char* byteOrderMark;  // in UTF-8, converted with the text
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"plain", "UTF-8", nullptr, "", "微笑"},
+        {"bom8", "UTF-8", "utf-8", "\xEF\xBB\xBF", "微笑"},
+        {"le", "UTF-16LE", "UTF-16", "\xEF\xBB\xBF", "微笑😀"},
+        {"be", "UTF-16BE", "utf-16", "\xEF\xBB\xBF", "微笑😀"},
+        {"le-nobom", "UTF-16LE", nullptr, "", "微笑"},
+        {"be-nobom", "UTF-16BE", "utf-16", "", "微笑"},
+        {"gb2312", "CP936", "gb2312", "", "微笑"},
+        {"gbk", "CP936", "GBK", "", "鏡像"},
+        {"gb18030", "GB18030", "GB18030", "", "微笑😀"},
+        {"big5", "CP950", "big5", "", "微笑"},
+        {"big5-upper", "CP950", "BIG5", "", "發送"},
+        {"latin1", "ISO-8859-1", "ISO-8859-1", "", "café"},
+    };
+    for (const Case& c : cases) {
+        std::string declaration = c.declared
+                                      ? std::string("<?xml version=\"1.0\" encoding='") + c.declared + "'?>"
+                                      : std::string("<?xml version=\"1.0\"?>");
+        std::string utf8 = std::string(c.byteOrderMark) + declaration +
+                           "\n<faceconfig row=\"8\"><face id=\"3\" tip=\"" + c.tip + "\"/></faceconfig>\n";
+        std::wstring path = Write(std::string(c.name) + ".xml", Encode(c.encoding, utf8));
+        CXmlDocument document;
+        ASSERT_TRUE(document.Load(path.c_str())) << c.name;
+        CXmlNode root, face;
+        ASSERT_TRUE(document.SelectSingleNode(L"/faceconfig", root)) << c.name;
+        EXPECT_EQ(root.GetAttributeInt(L"row"), 8) << c.name;
+        ASSERT_TRUE(root.FindFirstChild(L"face", face)) << c.name;
+        std::wstring expected;
+        Utf8ToWide(c.tip, expected);
+        EXPECT_EQ(face.GetAttribute(L"tip"), expected) << c.name;
+    }
+}
+
+TEST_F(XmlDocument, AnEncodingThatCannotBeReadFailsTheLoad) {
+    const char* files[] = {
+        "<?xml version=\"1.0\" encoding=\"x-unknown\"?><a/>",
+        "<?xml version=\"1.0\" encoding=\"utf-16\"?><a/>",  // no UTF-16 in these bytes
+        "<?xml version=\"1.0\" encoding=gbk?><a/>",
+    };
+    int n = 0;
+    for (const char* text : files) {
+        std::wstring path = Write("bad" + std::to_string(n++) + ".xml", text);
+        CXmlDocument document;
+        EXPECT_FALSE(document.Load(path.c_str())) << text;
+        EXPECT_TRUE(document.IsEmpty());
+    }
+    CXmlDocument document;
+    EXPECT_FALSE(document.Load(L"/dev/null")) << "no regular file";
 }
