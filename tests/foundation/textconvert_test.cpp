@@ -140,4 +140,17 @@ TEST(AnsiToUtf8, ConvertsFromTheFileSystemCodePage) {
     EXPECT_EQ(wide, L"中文");
 }
 
+TEST(AnsiToWide, AUserDefinedCharacterKeepsTheTextAfterIt) {
+    std::wstring wide;
+    ASSERT_TRUE(AnsiToWide("\xAA\xA1\xD6\xD0\xB9\xFA", wide));  // a user-defined code, then 中国
+    EXPECT_EQ(wide, L"\xE000中国");
+    char gbk[8];
+    ASSERT_EQ(WideToGbk(wide.c_str(), gbk, sizeof(gbk)), 7);
+    EXPECT_STREQ(gbk, "\xAA\xA1\xD6\xD0\xB9\xFA");
+    // A tag character has no GBK form: it takes the default character rather than vanishing.
+    const wchar_t tagged[] = {static_cast<wchar_t>(0xE0001), L'a', 0};
+    ASSERT_EQ(WideToGbk(tagged, gbk, sizeof(gbk)), 3);
+    EXPECT_STREQ(gbk, "?a");
+}
+
 }  // namespace
