@@ -132,10 +132,8 @@ TEST_F(Shell, NeverOpensACompiledProgramOrAProgramBehindALink) {
     for (const std::string& path : {program, script}) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        std::fputs(
-            "\x7f"
-            "ELF\x02\x01\x01",
-            file);
+        const char header[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+        std::fwrite(header, 1, sizeof header, file);
         std::fclose(file);
     }
     std::string linkToScript = folder_ + "/readme.txt";

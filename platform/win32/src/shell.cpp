@@ -190,17 +190,15 @@ bool IsProgramKind(const std::string& path) {
 
 // A compiled program is one whatever its name says. Only called for regular files, which never block.
 bool HasProgramHeader(const std::string& path) {
+    static const char kElfMagic[] = {0x7F, 'E', 'L', 'F'};
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         return false;
     }
-    char magic[4] = {};
+    char magic[sizeof kElfMagic] = {};
     size_t read = std::fread(magic, 1, sizeof magic, file);
     std::fclose(file);
-    return read == sizeof magic && std::memcmp(magic,
-                                               "\x7f"
-                                               "ELF",
-                                               sizeof magic) == 0;
+    return read == sizeof magic && std::memcmp(magic, kElfMagic, sizeof magic) == 0;
 }
 
 bool IsLaunchable(const std::string& path) {
@@ -210,7 +208,7 @@ bool IsLaunchable(const std::string& path) {
 // Only the addresses of a mailto: address reach the mail program: header fields (attach= among them)
 // could make it read local files.
 std::wstring WithoutMailHeaders(const std::wstring& address) {
-    if (!StartsWith(Lower(address.substr(0, 7)), L"mailto:")) {
+    if (Lower(address.substr(0, 7)) != L"mailto:") {
         return address;
     }
     return address.substr(0, address.find_first_of(L"?&"));
