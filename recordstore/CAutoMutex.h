@@ -1,12 +1,32 @@
 // The store's scoped lock over its recursive store lock (the store's own copy of the common one).
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 namespace pellith {
 
 // Recursive, as a critical section is: the worker's table creation enters it again while holding it.
-using StoreLock = std::recursive_mutex;
+// It counts the threads blocked on it, so the worker can step aside for a waiting caller between
+// slices instead of taking the lock straight back.
+class StoreLock {
+public:
+    void lock() {
+        if (mutex_.try_lock()) {
+            return;
+        }
+        ++waiting_;
+        mutex_.lock();
+        --waiting_;
+    }
+    bool try_lock() { return mutex_.try_lock(); }
+    void unlock() { mutex_.unlock(); }
+    int Waiting() const { return waiting_.load(); }
+
+private:
+    std::recursive_mutex mutex_;
+    std::atomic<int> waiting_{0};
+};
 
 class CAutoMutex {
 public:
