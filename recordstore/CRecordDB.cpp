@@ -521,8 +521,9 @@ TBuffer* CRecordDB::AcquireFreeBuffer() {
         if (IsStopped()) {
             return nullptr;
         }
-        // No worker will free a buffer: write what is queued here instead of waiting forever.
-        DrainOnThisThread(kEverything, 0);
+        // No worker will free a buffer: write what is queued here instead of waiting forever, but
+        // not what other threads queue meanwhile.
+        DrainOnThisThread(QueuedSoFar(), 0);
     }
 }
 
@@ -571,7 +572,8 @@ size_t CRecordDB::ExecuteSlice(TBuffer* first, bool& busy) {
             busy = !RunSlice(finished);
         }
         left = sliceCount_;
-        executed_ += static_cast<uint64_t>(finished);
+        // A caller's wait for the store lock is measured in the records run meanwhile.
+        lock_.AddWork(static_cast<uint64_t>(finished));
     }
     FinishRecords(finished);
     return left;
@@ -730,12 +732,13 @@ uint64_t CRecordDB::FinishedCount() {
     return finished_;
 }
 
+uint64_t CRecordDB::QueuedSoFar() {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return queued_;
+}
+
 void CRecordDB::WaitForQueue() {
-    uint64_t ticket = 0;
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex_);
-        ticket = queued_;
-    }
+    const uint64_t ticket = QueuedSoFar();
     if (workerRunning_) {
         std::unique_lock<std::mutex> lock(pendingMutex_);
         pendingDone_.wait(lock, [&] { return finished_ >= ticket || !workerRunning_; });

@@ -29,7 +29,7 @@ constexpr int kQueueBufferCount = 600;
 // The worker writes what is queued in slices, one transaction each, and holds the store lock for
 // one slice at a time: at most this many records, ended early once it has run this long. A
 // synchronous caller therefore waits for at most one slice.
-constexpr size_t kSliceRecords = 32;
+constexpr size_t kSliceRecords = 128;
 constexpr int kSliceMs = 2;
 // How long a statement waits for another process's lock on the file before it gives up.
 constexpr int kBusyTimeoutMs = 5000;
@@ -50,8 +50,6 @@ public:
     // while holding the store lock: the worker needs that lock.
     void WaitForQueue();
 
-    // Records executed so far, counted under the store lock as each slice ends.
-    uint64_t ExecutedCount() const { return executed_.load(); }
     // True when the open database is read-only because its folder or file cannot be written.
     bool IsReadOnly();
 
@@ -113,6 +111,7 @@ private:
     void DrainOnThisThread(uint64_t ticket, int busyRounds);
     void FinishRecords(int count);
     uint64_t FinishedCount();
+    uint64_t QueuedSoFar();
 
     StoreLock lock_;
     sqlite3* db_ = nullptr;
@@ -127,7 +126,6 @@ private:
     bool inSlice_ = false;  // a slice is running: a waiting caller cuts a busy wait short
     bool readOnly_ = false;
     std::chrono::steady_clock::time_point busySince_;
-    std::atomic<uint64_t> executed_{0};
 
     // Bumped at every open and close; a queued record names the generation it was queued for, so a
     // write queued for one user's file never lands in another's.

@@ -173,22 +173,20 @@ TEST_F(ContentionTest, ACallerWaitsForAtMostOneSliceOfTheWorker) {
         }
         done = true;
     });
-    // Records the worker executed between a keyed read's call and its entry into the store lock:
-    // one slice that was running, and one that may have started before the call was seen waiting.
-    uint64_t longest = 0;
-    int readsBehindTheWorker = 0;
+    // The store lock measures each caller's wait in records the worker ran meanwhile: at most the
+    // rest of the slice that was running, or one slice that had just begun.
+    store.Lock()->ResetLongestWait();
     while (!done) {
-        const uint64_t before = store.ExecutedCount();
-        uint64_t inside = before;
+        int found = 0;
         store.Query("select count(*) from ze_recent_contact where CId = ?", {7},
-                    [&](const pellith::SqlRow&) { inside = store.ExecutedCount(); });
-        longest = std::max(longest, inside - before);
-        readsBehindTheWorker += inside > before;
+                    [&](const pellith::SqlRow& row) { found = row.Int(0); });
+        EXPECT_EQ(found, 0);
     }
+    const uint64_t longest = store.Lock()->LongestWait();
     producer.join();
     Flush();
-    EXPECT_LE(longest, 2 * pellith::kSliceRecords);
-    EXPECT_GT(readsBehindTheWorker, 0);
+    EXPECT_LE(longest, pellith::kSliceRecords);
+    EXPECT_GT(longest, 0u);  // the reads did wait behind the worker
     EXPECT_EQ(GetMemberMsgCount(42), kRows);
 }
 
