@@ -1,6 +1,7 @@
 // Contention: another process on the same user file, callers next to a busy worker, producers that
 // never stop, a folder that cannot be written.
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <linux/fs.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -134,6 +135,29 @@ TEST_F(ContentionTest, EveryQueuedRowArrivesWhileAnotherProcessKeepsCommitting) 
     EXPECT_EQ(GetMemberMsgCount(42), kRows);
     EXPECT_EQ(Count("select count(distinct MsgCtn) from ze_rcd_member_42"), kRows);
     EXPECT_GE(Count("select count(*) from peer_rows"), 20 * commits);
+}
+
+TEST_F(ContentionTest, RowsQueuedWhileAnotherConnectionHoldsTheWriteLockArriveAndReadsGoOn) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(UserPath(1).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "begin immediate; insert into ze_my_id values(5)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    constexpr int kRows = 50;
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_TRUE(AddChat(42, ChatText(i)));
+    }
+    // Each read cuts short the worker's wait for the file, so the worker fails its slice and must
+    // run it again later; the reads see the file as it was.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Count("select count(*) from ze_my_id"), 0);
+    }
+    ASSERT_EQ(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(42), kRows);
+    EXPECT_EQ(Count("select count(distinct MsgCtn) from ze_rcd_member_42"), kRows);
+    EXPECT_EQ(Count("select count(*) from ze_my_id"), 1);
 }
 
 TEST_F(ContentionTest, ProcessesOpeningOneNewFileTogetherAllOpenItAndKeepTheirRows) {
