@@ -56,7 +56,7 @@ public:
     CSchduleTipThread();
     ~CSchduleTipThread() override;
 
-    // The one instance the program uses.
+    // The one instance the program uses, built on first use (the entry function starts it).
     static CSchduleTipThread& Instance();
 
     // Resets the stop event and starts the worker; StopWorker signals it and waits for the worker.
