@@ -575,6 +575,7 @@ bool CTabLayoutUI::SelectItem(int iIndex) {
         return false;
     if (iIndex == m_iCurSel)
         return true;
+    CWindowHold hold(WindowOf(this));  // a focus or "tabselect" handler may destroy the window
     int old = m_iCurSel;
     m_iCurSel = iIndex;
     for (int i = 0; i < m_items.GetSize(); i++)

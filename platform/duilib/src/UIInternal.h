@@ -29,6 +29,12 @@ std::wstring NormalisePath(const std::wstring& path);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 
+// The window a control is in, or NULL; for holding it while a handler may destroy it.
+inline HWND WindowOf(CControlUI* control) {
+    CPaintManagerUI* manager = control ? control->GetManager() : nullptr;
+    return manager ? manager->GetPaintWindow() : nullptr;
+}
+
 inline bool IsEventMouse(int type) {
     return type > UIEVENT__MOUSEBEGIN && type < UIEVENT__MOUSEEND;
 }

@@ -84,6 +84,7 @@ void DropHiddenSelection(CControlUI* row, bool& selected, IListOwnerUI* owner, i
 // Returns true when the event was used.
 bool RowEvent(CControlUI* row, IListItemUI* item, IListOwnerUI* owner, TEventUI& event, UINT& state) {
     CPaintManagerUI* manager = row->GetManager();
+    CWindowHold hold(WindowOf(row));  // an "itemclick" or "itemselect" handler may destroy the window
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_RBUTTONDOWN:
@@ -223,6 +224,7 @@ int CListUI::GetCurSel() const {
 bool CListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel)
         return true;
+    CWindowHold hold(WindowOf(this));  // a "killfocus" or "itemselect" handler may destroy the window
     int old = m_iCurSel;
     if (!MoveSelection(this, m_iCurSel, iIndex))
         return false;
@@ -833,6 +835,7 @@ int CComboUI::GetCurSel() const {
 bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel)
         return true;
+    CWindowHold hold(WindowOf(this));  // a "killfocus" or "itemselect" handler may destroy the window
     int old = m_iCurSel;
     if (!MoveSelection(this, m_iCurSel, iIndex))
         return false;

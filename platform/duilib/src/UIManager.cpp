@@ -475,6 +475,7 @@ CControlUI* CPaintManagerUI::GetFocus() const {
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
     Impl& d = *m_impl;
+    CWindowHold hold(d.hwnd);  // a "killfocus" or "setfocus" handler may destroy the window
     if (bFocusWnd && d.hwnd && ::GetFocus() != d.hwnd && pControl != d.focus)
         ::SetFocus(d.hwnd);
     if (pControl == d.focus)
@@ -488,6 +489,8 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
         event.dwTimestamp = GetTickCount();
         old->Event(event);
         SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
+        if (hold.WindowGone())
+            return;
     }
     if (!pControl)
         return;
@@ -631,14 +634,17 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
         return;
     }
     std::shared_ptr<bool> alive = d.alive;
+    // A handler may destroy the window: its object (and this manager) stays until the walk is over,
+    // and the walk stops there.
+    CWindowHold hold(d.hwnd);
     if (Msg.pSender && Msg.pSender->OnNotify)
         Msg.pSender->OnNotify(&Msg);
-    if (!*alive)
+    if (!*alive || hold.WindowGone())
         return;
     // A notifier may remove itself or others while it runs, or destroy the window and this manager.
     std::vector<INotifyUI*> notifiers = d.notifiers;
     for (INotifyUI* n : notifiers) {
-        if (!*alive)
+        if (!*alive || hold.WindowGone())
             return;
         if (std::find(d.notifiers.begin(), d.notifiers.end(), n) == d.notifiers.end())
             continue;
@@ -746,6 +752,7 @@ void CPaintManagerUI::UpdateLayout() {
     Impl& d = *m_impl;
     if (!d.hwnd || !d.root)
         return;
+    CWindowHold hold(d.hwnd);  // "windowinit" may destroy the window
     // windowinit may change the tree and ask for another layout; a bounded number of rounds.
     for (int round = 0; round < 4; round++) {
         RECT rc{};
