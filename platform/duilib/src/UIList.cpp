@@ -425,11 +425,11 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
     // An empty header takes no room.
     int headerHeight = 0;
     if (m_pHeader->IsVisible() && m_pHeader->GetCount() > 0) {
-        headerHeight =
-            m_pHeader->EstimateSize(SIZE{content.right - content.left, content.bottom - content.top}).cy;
+        headerHeight = m_pHeader->EstimateSize(RectSize(content)).cy;
     }
-    m_pHeader->SetPos(RECT{content.left, content.top, content.right, content.top + headerHeight}, false);
-    m_pList->SetPos(RECT{content.left, content.top + headerHeight, content.right, content.bottom}, false);
+    int headerBottom = ClampToInt((long long)content.top + headerHeight);
+    m_pHeader->SetPos(RECT{content.left, content.top, content.right, headerBottom}, false);
+    m_pList->SetPos(RECT{content.left, headerBottom, content.right, content.bottom}, false);
     m_ListInfo.nColumns = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
     for (int i = 0; i < m_ListInfo.nColumns; i++)
         m_ListInfo.rcColumn[i] = m_pHeader->GetItemAt(i)->GetPos();
