@@ -225,7 +225,9 @@ SIZE CPaintManagerUI::GetInitSize() {
     return m_impl->initSize;
 }
 void CPaintManagerUI::SetInitSize(int cx, int cy) {
-    m_impl->initSize = SIZE{cx, cy};
+    m_impl->initSize = ClampWindowSize(SIZE{cx, cy});
+    cx = m_impl->initSize.cx;
+    cy = m_impl->initSize.cy;
     if (!m_impl->root && m_impl->hwnd) {
         ::SetWindowPos(m_impl->hwnd, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     }
@@ -249,12 +251,26 @@ void CPaintManagerUI::SetRoundCorner(int cx, int cy) {
     m_impl->roundCorner = SIZE{cx, cy};
     // A corner set after the window has its size shapes it at once, not only at the next resize.
     HWND hwnd = m_impl->hwnd;
-    if (hwnd && ::IsWindow(hwnd) && !::IsIconic(hwnd) && (cx != 0 || cy != 0)) {
-        RECT rc{};
-        ::GetWindowRect(hwnd, &rc);
-        if (rc.right > rc.left && rc.bottom > rc.top)
-            ::SetWindowRgn(hwnd, ::CreateRoundRectRgn(0, 0, rc.right - rc.left, rc.bottom - rc.top, cx, cy), TRUE);
-    }
+    if (hwnd && ::IsWindow(hwnd) && !::IsIconic(hwnd) && (cx != 0 || cy != 0))
+        ShapeRoundWindow(hwnd, m_impl->roundCorner);
+}
+
+SIZE detail::ClampWindowSize(SIZE size) {
+    // A size past the largest a window may take would only make huge surfaces and regions.
+    int maxCx = std::max(1, ::GetSystemMetrics(SM_CXMAXTRACK));
+    int maxCy = std::max(1, ::GetSystemMetrics(SM_CYMAXTRACK));
+    return SIZE{std::clamp(int(size.cx), 0, maxCx), std::clamp(int(size.cy), 0, maxCy)};
+}
+
+void detail::ShapeRoundWindow(HWND hwnd, SIZE corner) {
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    SIZE sz = ClampWindowSize(
+        SIZE{ClampToInt((long long)rc.right - rc.left), ClampToInt((long long)rc.bottom - rc.top)});
+    if (sz.cx <= 0 || sz.cy <= 0)
+        return;
+    int cx = std::clamp(int(corner.cx), 0, int(sz.cx)), cy = std::clamp(int(corner.cy), 0, int(sz.cy));
+    ::SetWindowRgn(hwnd, ::CreateRoundRectRgn(0, 0, sz.cx, sz.cy, cx, cy), TRUE);
 }
 SIZE CPaintManagerUI::GetMinInfo() const {
     return m_impl->minInfo;

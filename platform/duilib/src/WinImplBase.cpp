@@ -493,8 +493,26 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
     return HTCLIENT;
 }
 
-LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
+LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    auto* mmi = reinterpret_cast<LPMINMAXINFO>(lParam);
+    if (!mmi) {
+        bHandled = FALSE;
+        return 0;
+    }
+    // The skin's "mininfo" and "maxinfo" bound the window's size; a zero leaves that bound as it was.
+    SIZE minInfo = m_PaintManager.GetMinInfo(), maxInfo = m_PaintManager.GetMaxInfo();
+    if (minInfo.cx > 0)
+        mmi->ptMinTrackSize.x = minInfo.cx;
+    if (minInfo.cy > 0)
+        mmi->ptMinTrackSize.y = minInfo.cy;
+    if (maxInfo.cx > 0) {
+        mmi->ptMaxTrackSize.x = maxInfo.cx;
+        mmi->ptMaxSize.x = std::min(mmi->ptMaxSize.x, LONG(maxInfo.cx));
+    }
+    if (maxInfo.cy > 0) {
+        mmi->ptMaxTrackSize.y = maxInfo.cy;
+        mmi->ptMaxSize.y = std::min(mmi->ptMaxSize.y, LONG(maxInfo.cy));
+    }
     return 0;
 }
 LRESULT WindowImplBase::OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled) {
@@ -508,12 +526,8 @@ LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 
 LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     SIZE corner = m_PaintManager.GetRoundCorner();
-    if (!::IsIconic(m_hWnd) && (corner.cx != 0 || corner.cy != 0)) {
-        RECT rc{};
-        ::GetWindowRect(m_hWnd, &rc);
-        HRGN rgn = ::CreateRoundRectRgn(0, 0, rc.right - rc.left, rc.bottom - rc.top, corner.cx, corner.cy);
-        ::SetWindowRgn(m_hWnd, rgn, TRUE);
-    }
+    if (!::IsIconic(m_hWnd) && (corner.cx != 0 || corner.cy != 0))
+        ShapeRoundWindow(m_hWnd, corner);
     bHandled = FALSE;
     return 0;
 }
