@@ -259,7 +259,8 @@ TEST_F(MessageBoxTest, QuitDuringTheBoxEndsItUnlistsItAndPassesTheQuitOn) {
     HWND owner = MakeOwner();
     ASSERT_NE(owner, nullptr);
     // Run checks that the box has gone and is no longer listed.
-    const UINT result = Run(1, [](HWND) { PostQuitMessage(5); }, owner);
+    const UINT result = Run(
+        1, [](HWND) { PostQuitMessage(5); }, owner);
     EXPECT_NE(result, 1u);  // not confirmed
     EXPECT_TRUE(IsWindowEnabled(owner));
     MSG msg{};
@@ -274,8 +275,9 @@ TEST_F(MessageBoxTest, NestedBoxesOnOneOwnerKeepItDisabledUntilTheOutermostEnds)
     bool disabledAfterInner = false;
     UINT inner = 0;
     DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* outer) {
-        DuiLib::testing::OnNextModal(
-            [](DuiLib::CWindowWnd* box) { EXPECT_TRUE(DuiLib::testing::Click(box->GetHWND(), L"ButtonOK")); });
+        DuiLib::testing::OnNextModal([](DuiLib::CWindowWnd* box) {
+            EXPECT_TRUE(DuiLib::testing::Click(box->GetHWND(), L"ButtonOK"));
+        });
         inner = ShowMessageBox(owner, 1, L"inner", L"提示");
         disabledAfterInner = !IsWindowEnabled(owner);
         EXPECT_TRUE(DuiLib::testing::Click(outer->GetHWND(), L"ButtonCancel"));
@@ -287,7 +289,8 @@ TEST_F(MessageBoxTest, NestedBoxesOnOneOwnerKeepItDisabledUntilTheOutermostEnds)
 
     // An owner that was disabled before the box stays so after it.
     EnableWindow(owner, FALSE);
-    Run(1, [](HWND box) { EXPECT_TRUE(DuiLib::testing::Click(box, L"ButtonOK")); }, owner);
+    Run(
+        1, [](HWND box) { EXPECT_TRUE(DuiLib::testing::Click(box, L"ButtonOK")); }, owner);
     EXPECT_FALSE(IsWindowEnabled(owner));
 }
 
