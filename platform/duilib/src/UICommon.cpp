@@ -402,6 +402,7 @@ bool COptionUI::IsSelected() const {
 void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
     if (m_bSelected == bSelected)
         return;
+    CWindowHold hold(WindowOf(this));  // a "selectchanged" handler may destroy the window
     m_bSelected = bSelected;
     if (m_bSelected) {
         m_uButtonState |= UISTATE_SELECTED;

@@ -136,6 +136,7 @@ public:
     bool Add(CControlUI* pControl) override;
     bool AddAt(CControlUI* pControl, int iIndex) override;
     bool Remove(CControlUI* pControl) override;
+    bool RemoveAt(int iIndex) override;
     void RemoveAll() override;
     int GetCurSel() const;
     bool SelectItem(int iIndex);
