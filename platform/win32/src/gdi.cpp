@@ -132,6 +132,10 @@ size_t LiveObjectCount() {
 using namespace win32::gdi;
 using namespace win32::gdi::detail;
 
+namespace win32 {
+namespace gdi {
+namespace detail {
+
 namespace {
 
 std::shared_ptr<DC> NewDC(HWND window, bool memory) {
@@ -142,6 +146,8 @@ std::shared_ptr<DC> NewDC(HWND window, bool memory) {
         dc->bitmap = NewBitmap(1, 1, false);  // the default one-pixel bitmap, as on Windows
     return dc;
 }
+
+}  // namespace
 
 uint32_t ToPixel(COLORREF c) {
     // GDI writes colours with a zero alpha byte.
@@ -173,7 +179,7 @@ void ForEachPixel(const PixelView& v, RECT rc, const Region* clip, Op op) {
     }
 }
 
-void FillPixels(const PixelView& v, RECT rc, uint32_t pixel, const Region* clip = nullptr) {
+void FillPixels(const PixelView& v, RECT rc, uint32_t pixel, const Region* clip) {
     ForEachPixel(v, rc, clip, [pixel](uint32_t* p) { *p = pixel; });
 }
 
@@ -226,7 +232,9 @@ bool BrushColor(HBRUSH hbr, COLORREF* color) {
     return true;
 }
 
-}  // namespace
+}  // namespace detail
+}  // namespace gdi
+}  // namespace win32
 
 WIN32_API HDC CreateCompatibleDC(HDC hdc) {
     if (hdc && !LookupAs<DC>(hdc, Kind::DC)) {

@@ -91,6 +91,17 @@ struct Font : Object {
     int pixelSize = 0;  // the em size in pixels pango draws with
 };
 
+// GDI colours as pixels (with the zero alpha byte GDI writes) and back.
+uint32_t ToPixel(COLORREF c);
+COLORREF FromPixel(uint32_t p);
+// The clip region of a DC, or null when it draws everywhere.
+std::shared_ptr<Region> ClipOf(HDC hdc);
+void FillPixels(const PixelView& v, RECT rc, uint32_t pixel, const Region* clip = nullptr);
+HPEN StockPen(int index);
+HBRUSH StockBrush(int index);
+// The colour of a solid brush (or system colour index plus one); false for a hollow or unknown brush.
+bool BrushColor(HBRUSH hbr, COLORREF* color);
+
 // The font a DC draws with (its selected font, or the system font).
 std::shared_ptr<Font> FontOf(HDC hdc);
 HFONT StockFont(int index);

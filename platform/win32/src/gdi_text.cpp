@@ -224,6 +224,17 @@ const PangoFontDescription* FontDescription(HFONT font) {
     return f ? f->description : nullptr;
 }
 
+PangoLayout* NewTextLayout(const PangoFontDescription* font, const wchar_t* text, size_t count) {
+    PangoLayout* layout = pango_layout_new(detail::Context());
+    if (font)
+        pango_layout_set_font_description(layout, font);
+    if (text && count) {
+        detail::Utf8Text utf8 = detail::ToUtf8(text, count);
+        pango_layout_set_text(layout, utf8.bytes.data(), int(utf8.bytes.size()));
+    }
+    return layout;
+}
+
 std::string ResolvedFamily(HFONT font, const std::wstring& text) {
     auto f = detail::LookupAs<detail::Font>(font, detail::Kind::Font);
     if (!f || text.empty())

@@ -194,6 +194,7 @@ WIN32_API int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
 #endif
 
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
 
 namespace win32 {
 namespace gdi {
@@ -204,6 +205,10 @@ WIN32_CXX_API const PangoFontDescription* FontDescription(HFONT font);
 // The family pango draws a character of the text with in this font ("Noto Sans CJK SC" …); empty when
 // none. Lets tests see which installed face a face name and a script resolved to.
 WIN32_CXX_API std::string ResolvedFamily(HFONT font, const std::wstring& text);
+// A new pango layout of the text in the calling thread's text context (96 dpi, the font options GDI text
+// is drawn with), so other layers measure and draw text exactly as GDI does. Characters pango cannot
+// take (zeros, lone surrogates) become U+FFFD. The caller releases it with g_object_unref.
+WIN32_CXX_API PangoLayout* NewTextLayout(const PangoFontDescription* font, const wchar_t* text, size_t count);
 
 }  // namespace gdi
 }  // namespace win32
