@@ -336,23 +336,33 @@ private:
 
 }  // namespace
 
-HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
-    if (ppstm == nullptr) {
+namespace {
+
+// Makes an object of type T over the block and hands out its first reference.
+template <typename T, typename Interface>
+HRESULT MakeOverBlock(HGLOBAL hGlobal, BOOL fDeleteOnRelease, Interface** out) {
+    if (out == nullptr) {
         return E_INVALIDARG;
     }
-    *ppstm = nullptr;
+    *out = nullptr;
     std::shared_ptr<SharedBlock> block;
     HRESULT hr = MakeSharedBlock(hGlobal, fDeleteOnRelease, &block);
     if (FAILED(hr)) {
         return hr;
     }
-    auto* stream = new (std::nothrow) HGlobalStream(std::move(block));
-    if (stream == nullptr) {
+    auto* object = new (std::nothrow) T(std::move(block));
+    if (object == nullptr) {
         return E_OUTOFMEMORY;
     }
-    stream->AddRef();
-    *ppstm = stream;
+    object->AddRef();
+    *out = object;
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
+    return MakeOverBlock<HGlobalStream>(hGlobal, fDeleteOnRelease, ppstm);
 }
 
 HRESULT GetHGlobalFromStream(LPSTREAM pstm, HGLOBAL* phglobal) {
@@ -369,20 +379,5 @@ HRESULT GetHGlobalFromStream(LPSTREAM pstm, HGLOBAL* phglobal) {
 }
 
 HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPLOCKBYTES* pplkbyt) {
-    if (pplkbyt == nullptr) {
-        return E_INVALIDARG;
-    }
-    *pplkbyt = nullptr;
-    std::shared_ptr<SharedBlock> block;
-    HRESULT hr = MakeSharedBlock(hGlobal, fDeleteOnRelease, &block);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    auto* bytes = new (std::nothrow) HGlobalLockBytes(std::move(block));
-    if (bytes == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    bytes->AddRef();
-    *pplkbyt = bytes;
-    return S_OK;
+    return MakeOverBlock<HGlobalLockBytes>(hGlobal, fDeleteOnRelease, pplkbyt);
 }

@@ -244,6 +244,19 @@ LSTATUS Resolve(HKEY hKey, OpenKey* open, Key** key) {
     return *key == nullptr ? ERROR_KEY_DELETED : ERROR_SUCCESS;
 }
 
+// Runs `body` on the handle's key under the registry lock.
+template <typename Body>
+LSTATUS WithKey(HKEY hKey, Body body) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    OpenKey open;
+    Key* key = nullptr;
+    LSTATUS status = Resolve(hKey, &open, &key);
+    if (status != ERROR_SUCCESS) {
+        return status;
+    }
+    return body(open, key);
+}
+
 std::wstring ValueName(LPCWSTR name) {
     return name == nullptr ? std::wstring() : std::wstring(name);
 }
@@ -295,39 +308,34 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
         return ERROR_INVALID_PARAMETER;
     }
     *phkResult = nullptr;
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    OpenKey open;
-    Key* key = nullptr;
-    LSTATUS status = Resolve(hKey, &open, &key);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
     std::vector<std::wstring> names;
     if (!SplitPath(lpSubKey, &names)) {
         return ERROR_BAD_PATHNAME;
     }
-    bool created = false;
-    for (const auto& name : names) {
-        auto& child = key->children[name];
-        if (!child) {
-            child = std::make_unique<Key>();
-            created = true;
+    return WithKey(hKey, [&](OpenKey& open, Key* key) -> LSTATUS {
+        bool created = false;
+        for (const auto& name : names) {
+            auto& child = key->children[name];
+            if (!child) {
+                child = std::make_unique<Key>();
+                created = true;
+            }
+            key = child.get();
+            open.path.push_back(name);
         }
-        key = child.get();
-        open.path.push_back(name);
-    }
-    if (created) {
-        status = Commit(g_hives[open.hive]);
-        if (status != ERROR_SUCCESS) {
-            return status;
+        if (created) {
+            LSTATUS status = Commit(g_hives[open.hive]);
+            if (status != ERROR_SUCCESS) {
+                return status;
+            }
         }
-    }
-    open.access = samDesired & ~(KEY_WOW64_64KEY | KEY_WOW64_32KEY);
-    *phkResult = NewHandle(open);
-    if (lpdwDisposition != nullptr) {
-        *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    }
-    return ERROR_SUCCESS;
+        open.access = samDesired & ~(KEY_WOW64_64KEY | KEY_WOW64_32KEY);
+        *phkResult = NewHandle(open);
+        if (lpdwDisposition != nullptr) {
+            *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        }
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
@@ -335,24 +343,19 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHK
         return ERROR_INVALID_PARAMETER;
     }
     *phkResult = nullptr;
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    OpenKey open;
-    Key* key = nullptr;
-    LSTATUS status = Resolve(hKey, &open, &key);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
     std::vector<std::wstring> names;
     if (!SplitPath(lpSubKey, &names)) {
         return ERROR_BAD_PATHNAME;
     }
-    if (Find(key, names) == nullptr) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-    open.path.insert(open.path.end(), names.begin(), names.end());
-    open.access = samDesired & ~(KEY_WOW64_64KEY | KEY_WOW64_32KEY);
-    *phkResult = NewHandle(open);
-    return ERROR_SUCCESS;
+    return WithKey(hKey, [&](OpenKey& open, Key* key) -> LSTATUS {
+        if (Find(key, names) == nullptr) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        open.path.insert(open.path.end(), names.begin(), names.end());
+        open.access = samDesired & ~(KEY_WOW64_64KEY | KEY_WOW64_32KEY);
+        *phkResult = NewHandle(open);
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
@@ -360,86 +363,66 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
     if (lpData == nullptr && cbData != 0) {
         return ERROR_INVALID_PARAMETER;
     }
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    OpenKey open;
-    Key* key = nullptr;
-    LSTATUS status = Resolve(hKey, &open, &key);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    if ((open.access & KEY_SET_VALUE) == 0) {
-        return ERROR_ACCESS_DENIED;
-    }
-    Value value;
-    value.type = dwType;
-    value.data.assign(lpData, lpData + cbData);
-    key->values[ValueName(lpValueName)] = std::move(value);
-    return Commit(g_hives[open.hive]);
+    return WithKey(hKey, [&](OpenKey& open, Key* key) -> LSTATUS {
+        if ((open.access & KEY_SET_VALUE) == 0) {
+            return ERROR_ACCESS_DENIED;
+        }
+        Value value;
+        value.type = dwType;
+        value.data.assign(lpData, lpData + cbData);
+        key->values[ValueName(lpValueName)] = std::move(value);
+        return Commit(g_hives[open.hive]);
+    });
 }
 
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                          LPDWORD lpcbData) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    OpenKey open;
-    Key* key = nullptr;
-    LSTATUS status = Resolve(hKey, &open, &key);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    auto it = key->values.find(ValueName(lpValueName));
-    if (it == key->values.end()) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-    return CopyData(it->second, lpType, lpData, lpcbData);
+    return WithKey(hKey, [&](OpenKey&, Key* key) -> LSTATUS {
+        auto it = key->values.find(ValueName(lpValueName));
+        if (it == key->values.end()) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        return CopyData(it->second, lpType, lpData, lpcbData);
+    });
 }
 
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    OpenKey open;
-    Key* key = nullptr;
-    LSTATUS status = Resolve(hKey, &open, &key);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    std::vector<std::wstring> names;
-    if (!SplitPath(lpSubKey, &names)) {
-        return ERROR_BAD_PATHNAME;
-    }
-    if (names.empty()) {
-        return open.path.empty() ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER;
-    }
-    std::wstring last = names.back();
-    names.pop_back();
-    Key* parent = Find(key, names);
-    if (parent == nullptr) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-    auto it = parent->children.find(last);
-    if (it == parent->children.end()) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-    if (!it->second->children.empty()) {
-        return ERROR_ACCESS_DENIED;
-    }
-    parent->children.erase(it);
-    return Commit(g_hives[open.hive]);
+    return WithKey(hKey, [&](OpenKey& open, Key* key) -> LSTATUS {
+        std::vector<std::wstring> names;
+        if (!SplitPath(lpSubKey, &names)) {
+            return ERROR_BAD_PATHNAME;
+        }
+        if (names.empty()) {
+            return open.path.empty() ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER;
+        }
+        std::wstring last = names.back();
+        names.pop_back();
+        Key* parent = Find(key, names);
+        if (parent == nullptr) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        auto it = parent->children.find(last);
+        if (it == parent->children.end()) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        if (!it->second->children.empty()) {
+            return ERROR_ACCESS_DENIED;
+        }
+        parent->children.erase(it);
+        return Commit(g_hives[open.hive]);
+    });
 }
 
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    OpenKey open;
-    Key* key = nullptr;
-    LSTATUS status = Resolve(hKey, &open, &key);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    if ((open.access & KEY_SET_VALUE) == 0) {
-        return ERROR_ACCESS_DENIED;
-    }
-    if (key->values.erase(ValueName(lpValueName)) == 0) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-    return Commit(g_hives[open.hive]);
+    return WithKey(hKey, [&](OpenKey& open, Key* key) -> LSTATUS {
+        if ((open.access & KEY_SET_VALUE) == 0) {
+            return ERROR_ACCESS_DENIED;
+        }
+        if (key->values.erase(ValueName(lpValueName)) == 0) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        return Commit(g_hives[open.hive]);
+    });
 }
 
 LSTATUS RegCloseKey(HKEY hKey) {
@@ -452,47 +435,37 @@ LSTATUS RegCloseKey(HKEY hKey) {
 
 LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD, LPWSTR lpClass,
                       LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    OpenKey open;
-    Key* key = nullptr;
-    LSTATUS status = Resolve(hKey, &open, &key);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    if (dwIndex >= key->children.size()) {
-        return ERROR_NO_MORE_ITEMS;
-    }
-    auto it = key->children.begin();
-    std::advance(it, dwIndex);
-    if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0) {
-        lpClass[0] = L'\0';
-        *lpcchClass = 0;
-    }
-    if (lpftLastWriteTime != nullptr) {
-        *lpftLastWriteTime = FILETIME{0, 0};
-    }
-    return CopyName(it->first, lpName, lpcchName);
+    return WithKey(hKey, [&](OpenKey&, Key* key) -> LSTATUS {
+        if (dwIndex >= key->children.size()) {
+            return ERROR_NO_MORE_ITEMS;
+        }
+        auto it = key->children.begin();
+        std::advance(it, dwIndex);
+        if (lpClass != nullptr && lpcchClass != nullptr && *lpcchClass > 0) {
+            lpClass[0] = L'\0';
+            *lpcchClass = 0;
+        }
+        if (lpftLastWriteTime != nullptr) {
+            *lpftLastWriteTime = FILETIME{0, 0};
+        }
+        return CopyName(it->first, lpName, lpcchName);
+    });
 }
 
 LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
                       LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    OpenKey open;
-    Key* key = nullptr;
-    LSTATUS status = Resolve(hKey, &open, &key);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    if (dwIndex >= key->values.size()) {
-        return ERROR_NO_MORE_ITEMS;
-    }
-    auto it = key->values.begin();
-    std::advance(it, dwIndex);
-    status = CopyName(it->first, lpValueName, lpcchValueName);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    return CopyData(it->second, lpType, lpData, lpcbData);
+    return WithKey(hKey, [&](OpenKey&, Key* key) -> LSTATUS {
+        if (dwIndex >= key->values.size()) {
+            return ERROR_NO_MORE_ITEMS;
+        }
+        auto it = key->values.begin();
+        std::advance(it, dwIndex);
+        LSTATUS status = CopyName(it->first, lpValueName, lpcchValueName);
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        return CopyData(it->second, lpType, lpData, lpcbData);
+    });
 }
 
 namespace win32 {
