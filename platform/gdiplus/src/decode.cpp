@@ -67,7 +67,7 @@ Status DecodePixbuf(const std::vector<BYTE>& bytes, const Signature& sig, std::u
     out->width = gdk_pixbuf_get_width(pixbuf);
     out->height = gdk_pixbuf_get_height(pixbuf);
     bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    out->pixelFormat = alpha ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB;
+    out->pixelFormat = alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
     int channels = gdk_pixbuf_get_n_channels(pixbuf), rowstride = gdk_pixbuf_get_rowstride(pixbuf);
     const guint8* src = gdk_pixbuf_read_pixels(pixbuf);
     std::vector<uint32_t> frame(size_t(out->width) * size_t(out->height));
@@ -98,17 +98,25 @@ int ReadGif(GifFileType* gif, GifByteType* buffer, int length) {
     return int(n);
 }
 
-// The loop count of the NETSCAPE2.0 application extension, or -1.
-int LoopCount(const GifFileType* gif) {
-    for (int i = 0; i + 1 < gif->ExtensionBlockCount; i++) {
-        const ExtensionBlock& app = gif->ExtensionBlocks[i];
-        const ExtensionBlock& sub = gif->ExtensionBlocks[i + 1];
+// The loop count of a NETSCAPE2.0 application extension among the blocks, or -1.
+int LoopCountIn(const ExtensionBlock* blocks, int count) {
+    for (int i = 0; blocks && i + 1 < count; i++) {
+        const ExtensionBlock& app = blocks[i];
+        const ExtensionBlock& sub = blocks[i + 1];
         if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
             std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && sub.Function == CONTINUE_EXT_FUNC_CODE &&
             sub.ByteCount >= 3 && sub.Bytes[0] == 1)
             return sub.Bytes[1] | (sub.Bytes[2] << 8);
     }
     return -1;
+}
+
+// The extension usually stands before the first frame, where giflib files it with that frame.
+int LoopCount(const GifFileType* gif) {
+    int loop = gif->ImageCount > 0
+                   ? LoopCountIn(gif->SavedImages[0].ExtensionBlocks, gif->SavedImages[0].ExtensionBlockCount)
+                   : -1;
+    return loop >= 0 ? loop : LoopCountIn(gif->ExtensionBlocks, gif->ExtensionBlockCount);
 }
 
 }  // namespace
@@ -125,7 +133,7 @@ Status DecodeGif(const std::vector<BYTE>& bytes, std::unique_ptr<GpImage>* image
         int64_t(gif->SWidth) * gif->SHeight * gif->ImageCount <= kMaxPixelsInAllFrames) {
         auto out = std::make_unique<GpImage>();
         out->rawFormat = Gdiplus::ImageFormatGIF;
-        out->pixelFormat = Gdiplus::PixelFormat8bppIndexed;
+        out->pixelFormat = PixelFormat8bppIndexed;
         out->width = gif->SWidth;
         out->height = gif->SHeight;
         out->animated = true;

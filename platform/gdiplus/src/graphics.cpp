@@ -68,7 +68,7 @@ WIN32_API GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** grap
         return Gdiplus::InvalidParameter;
     *graphics = nullptr;
     // Indexed pictures (GIF) cannot be drawn on, as on the platform.
-    if (image->pixelFormat & Gdiplus::PixelFormatIndexed)
+    if (image->pixelFormat & PixelFormatIndexed)
         return Gdiplus::OutOfMemory;
     auto* g = new GpGraphics;
     g->image = image;

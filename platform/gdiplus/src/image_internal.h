@@ -12,7 +12,7 @@
 // One picture: every frame composed to the full canvas, premultiplied 0xAARRGGBB words, top-down rows.
 struct GpImage {
     GUID rawFormat = Gdiplus::ImageFormatMemoryBMP;
-    Gdiplus::PixelFormat pixelFormat = Gdiplus::PixelFormat32bppARGB;
+    Gdiplus::PixelFormat pixelFormat = PixelFormat32bppARGB;
     int width = 0;
     int height = 0;
     std::vector<std::vector<uint32_t>> frames;

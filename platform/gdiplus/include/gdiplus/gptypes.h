@@ -13,11 +13,27 @@ typedef ULONG PROPID;
 #define PropertyTagTypeShort 3
 #define PropertyTagTypeLong 4
 
+// Pixel formats, as plain platform values: the index in the low byte, bits per pixel in the second,
+// flags above.
+typedef INT PixelFormat;
+#define PixelFormatIndexed 0x00010000
+#define PixelFormatGDI 0x00020000
+#define PixelFormatAlpha 0x00040000
+#define PixelFormatPAlpha 0x00080000
+#define PixelFormatCanonical 0x00200000
+#define PixelFormatUndefined 0
+#define PixelFormatDontCare 0
+#define PixelFormat8bppIndexed (3 | (8 << 8) | PixelFormatIndexed | PixelFormatGDI)
+#define PixelFormat24bppRGB (8 | (24 << 8) | PixelFormatGDI)
+#define PixelFormat32bppRGB (9 | (32 << 8) | PixelFormatGDI)
+#define PixelFormat32bppARGB (10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical)
+#define PixelFormat32bppPARGB (11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI)
+
 namespace Gdiplus {
 
 typedef float REAL;
 typedef DWORD ARGB;
-typedef INT PixelFormat;
+using ::PixelFormat;
 
 enum Unit {
     UnitWorld = 0,
@@ -133,22 +149,6 @@ enum EncoderParameterValueType {
     EncoderParameterValueTypeUndefined = 7,
     EncoderParameterValueTypeRationalRange = 8,
 };
-
-// Pixel formats: the index in the low byte, bits per pixel in the second, flags above.
-constexpr PixelFormat PixelFormatIndexed = 0x00010000;
-constexpr PixelFormat PixelFormatGDI = 0x00020000;
-constexpr PixelFormat PixelFormatAlpha = 0x00040000;
-constexpr PixelFormat PixelFormatPAlpha = 0x00080000;
-constexpr PixelFormat PixelFormatCanonical = 0x00200000;
-constexpr PixelFormat PixelFormatUndefined = 0;
-constexpr PixelFormat PixelFormatDontCare = 0;
-constexpr PixelFormat PixelFormat8bppIndexed = 3 | (8 << 8) | PixelFormatIndexed | PixelFormatGDI;
-constexpr PixelFormat PixelFormat24bppRGB = 8 | (24 << 8) | PixelFormatGDI;
-constexpr PixelFormat PixelFormat32bppRGB = 9 | (32 << 8) | PixelFormatGDI;
-constexpr PixelFormat PixelFormat32bppARGB =
-    10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical;
-constexpr PixelFormat PixelFormat32bppPARGB =
-    11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI;
 
 struct PropertyItem {
     PROPID id;
