@@ -1,6 +1,7 @@
 // The start-up every picture test needs, a temporary folder, and a memory DC to draw on.
 #pragma once
 
+#include "../win32/gdi_canvas.h"
 #include "picture_fixtures.h"
 
 #include <gdiplus.h>
@@ -22,36 +23,6 @@ protected:
 
     ULONG_PTR token_ = 0;
     std::string dir_;
-};
-
-// A memory DC with a top-down 32-bit bitmap, filled with one colour.
-struct Canvas {
-    Canvas(int w, int h, COLORREF fill) : width(w), height(h) {
-        dc = CreateCompatibleDC(nullptr);
-        bmp = CreateCompatibleBitmap(dc, w, h);
-        old = SelectObject(dc, bmp);
-        RECT rc{0, 0, w, h};
-        HBRUSH brush = CreateSolidBrush(fill);
-        FillRect(dc, &rc, brush);
-        DeleteObject(brush);
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    // How many pixels differ from the colour.
-    int CountNot(COLORREF color) const {
-        int n = 0;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                n += GetPixel(dc, x, y) != color;
-        return n;
-    }
-    int width, height;
-    HDC dc;
-    HBITMAP bmp;
-    HGDIOBJ old;
 };
 
 // The encoder identifiers by their list entry's extension pattern.

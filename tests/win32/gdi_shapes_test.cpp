@@ -1,5 +1,5 @@
 // GDI shapes, stretched and blended blits and gradients, at chosen pixels; every one inside the clip.
-#include <windows.h>
+#include "gdi_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +10,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-struct Canvas {
-    Canvas(int w, int h, COLORREF fill = kWhite) : width(w), height(h) {
-        dc = CreateCompatibleDC(nullptr);
-        bmp = CreateCompatibleBitmap(dc, w, h);
-        old = SelectObject(dc, bmp);
-        RECT rc{0, 0, w, h};
-        HBRUSH brush = CreateSolidBrush(fill);
-        FillRect(dc, &rc, brush);
-        DeleteObject(brush);
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    int width, height;
-    HDC dc;
-    HBITMAP bmp;
-    HGDIOBJ old;
-};
 
 // A DC drawing with a red pen of the width and a blue brush.
 struct PenAndBrush {

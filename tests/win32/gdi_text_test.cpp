@@ -1,5 +1,5 @@
 // GDI text: fonts from logical fonts, drawing inside the rectangle with the alignment asked, measuring.
-#include <windows.h>
+#include "gdi_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,46 +9,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-// A memory DC on a white top-down bitmap.
-struct Canvas {
-    Canvas(int w, int h) : width(w), height(h) {
-        dc = CreateCompatibleDC(nullptr);
-        bmp = CreateCompatibleBitmap(dc, w, h);
-        old = SelectObject(dc, bmp);
-        Clear();
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    void Clear() {
-        RECT rc{0, 0, width, height};
-        HBRUSH white = CreateSolidBrush(kWhite);
-        FillRect(dc, &rc, white);
-        DeleteObject(white);
-    }
-    // The box around every pixel that is not white; empty when nothing was drawn.
-    RECT Ink() const {
-        RECT box{width, height, 0, 0};
-        for (int y = 0; y < height; y++) {
-            for (int x = 0; x < width; x++) {
-                if (GetPixel(dc, x, y) != kWhite) {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x + 1);
-                    box.bottom = std::max<LONG>(box.bottom, y + 1);
-                }
-            }
-        }
-        return box;
-    }
-    int width, height;
-    HDC dc;
-    HBITMAP bmp;
-    HGDIOBJ old;
-};
 
 HFONT Font(int height, const wchar_t* face, int weight = FW_NORMAL) {
     return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

@@ -156,10 +156,7 @@ WIN32_API GpStatus GdipCloneImage(GpImage* image, GpImage** clone) {
 }
 
 WIN32_API GpStatus GdipDisposeImage(GpImage* image) {
-    if (!image)
-        return Gdiplus::InvalidParameter;
-    delete image;
-    return Gdiplus::Ok;
+    return DeleteFlat(image);
 }
 
 WIN32_API GpStatus GdipGetImageWidth(GpImage* image, UINT* width) {

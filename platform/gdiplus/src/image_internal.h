@@ -51,6 +51,23 @@ Gdiplus::Status Encode(GpImage& image, const CLSID& encoder, const Gdiplus::Enco
 bool ReadWholeFile(const WCHAR* path, std::vector<BYTE>* bytes, Gdiplus::Status* status);
 bool WriteWholeFile(const WCHAR* path, const std::vector<BYTE>& bytes);
 
+// The flat interface's delete and clone calls, one rule for every kind of object.
+template <class T>
+Gdiplus::Status DeleteFlat(T* object) {
+    if (!object)
+        return Gdiplus::InvalidParameter;
+    delete object;
+    return Gdiplus::Ok;
+}
+
+template <class T>
+Gdiplus::Status CloneFlat(const T* object, T** clone) {
+    if (!object || !clone)
+        return Gdiplus::InvalidParameter;
+    *clone = new T(*object);
+    return Gdiplus::Ok;
+}
+
 std::unique_ptr<GpImage> NewBitmap(int width, int height, Gdiplus::PixelFormat format);
 
 inline uint32_t Premultiply(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {

@@ -200,17 +200,13 @@ WIN32_API BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
 }
 
 WIN32_API int SetStretchBltMode(HDC hdc, int mode) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
+    if (mode < BLACKONWHITE || mode > HALFTONE)
         return 0;
-    int old = dc->stretchMode;
-    dc->stretchMode = mode;
-    return old;
+    return SwapDCState(hdc, &DC::stretchMode, mode, 0);
 }
 
 WIN32_API int GetStretchBltMode(HDC hdc) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    return dc ? dc->stretchMode : 0;
+    return DCState(hdc, &DC::stretchMode, 0);
 }
 
 namespace {
