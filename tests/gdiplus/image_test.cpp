@@ -230,6 +230,7 @@ TEST_F(GdiplusImage, SavedPicturesLoadBackInTheirFormat) {
         {L"*.BMP", "out.bmp", Gdiplus::ImageFormatBMP, false},
         {L"*.GIF", "out.gif", Gdiplus::ImageFormatGIF, true},
         {L"*.JPG", "out.jpg", Gdiplus::ImageFormatJPEG, false},
+        {L"*.TIF", "out.tif", Gdiplus::ImageFormatTIFF, true},
     };
     for (const Case& c : cases) {
         CLSID clsid = EncoderFor(c.pattern);
@@ -274,6 +275,37 @@ TEST_F(GdiplusImage, JpegQualityChangesTheFile) {
     ASSERT_EQ(saveWith(95, "high.jpg"), Gdiplus::Ok);
     EXPECT_LT(ReadBytes(NarrowPath("low.jpg")).size(), ReadBytes(NarrowPath("high.jpg")).size());
     EXPECT_EQ(saveWith(101, "bad.jpg"), Gdiplus::InvalidParameter);
+}
+
+TEST_F(GdiplusImage, IconsJpegsAndBitmapsFromOtherWriters) {
+    std::vector<uint32_t> px(16 * 16, 0xFF20C040);
+    px[0] = 0x00000000;  // a transparent corner
+    struct Case {
+        const char* type;
+        const char* file;
+        GUID format;
+    } cases[] = {
+        {"ico", "icon.ico", Gdiplus::ImageFormatIcon},
+        {"jpeg", "photo.jpg", Gdiplus::ImageFormatJPEG},
+        {"bmp", "plain.bmp", Gdiplus::ImageFormatBMP},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WritePicture(NarrowPath(c.file), c.type, 16, 16, px)) << c.type;
+        Gdiplus::Bitmap bitmap(Path(c.file).c_str());
+        ASSERT_EQ(bitmap.GetLastStatus(), Gdiplus::Ok) << c.type;
+        GUID format{};
+        bitmap.GetRawFormat(&format);
+        EXPECT_TRUE(IsEqualGUID(format, c.format)) << c.type;
+        EXPECT_EQ(bitmap.GetWidth(), 16u);
+        Gdiplus::Color centre;
+        bitmap.GetPixel(8, 8, &centre);
+        EXPECT_NEAR(centre.GetG(), 0xC0, 6) << c.type;
+        if (std::string(c.type) == "ico") {
+            Gdiplus::Color corner;
+            bitmap.GetPixel(0, 0, &corner);
+            EXPECT_EQ(corner.GetA(), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Decoding pictures: GIF frames and delays through giflib, everything else through gdk-pixbuf.
+// Decoding pictures: GIF frames and delays through giflib; PNG, JPEG, BMP, ICO and TIFF through gdk-pixbuf.
 #include "image_internal.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -25,6 +25,8 @@ const BYTE kJpeg[] = {0xFF, 0xD8, 0xFF};
 const BYTE kGif[] = {'G', 'I', 'F', '8'};
 const BYTE kBmp[] = {'B', 'M'};
 const BYTE kIco[] = {0x00, 0x00, 0x01, 0x00};
+const BYTE kTiffLittle[] = {'I', 'I', 0x2A, 0x00};
+const BYTE kTiffBig[] = {'M', 'M', 0x00, 0x2A};
 
 const Signature kSignatures[] = {
     {"png", Gdiplus::ImageFormatPNG, kPng, sizeof(kPng)},
@@ -32,6 +34,8 @@ const Signature kSignatures[] = {
     {nullptr, Gdiplus::ImageFormatGIF, kGif, sizeof(kGif)},
     {"bmp", Gdiplus::ImageFormatBMP, kBmp, sizeof(kBmp)},
     {"ico", Gdiplus::ImageFormatIcon, kIco, sizeof(kIco)},
+    {"tiff", Gdiplus::ImageFormatTIFF, kTiffLittle, sizeof(kTiffLittle)},
+    {"tiff", Gdiplus::ImageFormatTIFF, kTiffBig, sizeof(kTiffBig)},
 };
 
 // Stops gdk-pixbuf from allocating for a header that promises a huge picture.
