@@ -217,3 +217,38 @@ TEST(GdiCursors, StandardCursorsAreLoadedAndTheSetOneIsRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiPaint, BeginPaintDrawsOnlyInsideTheInvalidPart) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"GdiPaintProbe";
+    RegisterClassW(&wc);
+    HWND hwnd =
+        CreateWindowExW(0, L"GdiPaintProbe", L"", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    PAINTSTRUCT ps{};
+    ValidateRect(hwnd, nullptr);
+    RECT part{10, 5, 20, 15};
+    InvalidateRect(hwnd, &part, FALSE);
+    HDC dc = BeginPaint(hwnd, &ps);
+    ASSERT_NE(dc, nullptr);
+    RECT all{0, 0, 40, 30};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    EndPaint(hwnd, &ps);
+    win32::gdi::PixelView view;
+    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &view));
+    int changed = 0;
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 40; x++)
+            changed += (*view.At(x, y) & 0xFFFFFF) == 0xFF0000;
+    EXPECT_EQ(changed, 100);
+    EXPECT_EQ(*view.At(15, 10) & 0xFFFFFF, 0xFF0000u);
+    DestroyWindow(hwnd);
+    UnregisterClassW(L"GdiPaintProbe", nullptr);
+}
+
+}  // namespace
