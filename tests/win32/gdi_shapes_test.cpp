@@ -52,6 +52,16 @@ TEST(GdiShapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
     SelectObject(c.dc, oldPen);
     SelectObject(c.dc, oldBrush);
     DeleteObject(green);
+    // A dashed pen leaves gaps in the outline.
+    Canvas dashed(30, 10);
+    PenAndBrush tools(dashed.dc, 1, PS_DASH);
+    Rectangle(dashed.dc, 0, 0, 30, 10);
+    int gaps = 0;
+    for (int x = 0; x < 30; x++)
+        gaps += GetPixel(dashed.dc, x, 0) != kRed;
+    EXPECT_GT(gaps, 3);
+    EXPECT_LT(gaps, 20);
+    EXPECT_EQ(GetPixel(dashed.dc, 15, 5), kBlue);
 }
 
 TEST(GdiShapes, EllipsesAndRoundRectanglesLeaveTheirCornersAlone) {

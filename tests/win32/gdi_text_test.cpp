@@ -122,6 +122,9 @@ TEST_F(GdiText, EllipsisKeepsTextThatDoesNotFitInsideAndWordBreakMakesLines) {
     EXPECT_GE(h, 3 * tm.tmHeight);
     EXPECT_LE(calc.right, 80);
     EXPECT_EQ(calc.bottom, h);
+    RECT centred{0, 0, 80, 0};
+    DrawTextW(canvas_.dc, text, -1, &centred, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+    EXPECT_EQ(centred.right, calc.right) << "the widest line's width, whatever the alignment";
     canvas_.Clear();
     RECT tall{10, 0, 90, 60};
     DrawTextW(canvas_.dc, text, -1, &tall, DT_WORDBREAK);

@@ -478,7 +478,7 @@ WIN32_API int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UIN
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     int textW = logical.width, textH = logical.height;
     if (calc) {
-        lprc->right = lprc->left + (wrap ? std::max(0, logical.x) + textW : textW);
+        lprc->right = lprc->left + textW;
         lprc->bottom = lprc->top + textH;
         g_object_unref(layout);
         return textH;
