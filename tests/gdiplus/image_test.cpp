@@ -123,10 +123,18 @@ TEST_F(GdiplusImage, DamagedPicturesFailWithAStatus) {
     std::vector<uint8_t> bmpHeader = {'B',  'M',  0xFF, 0xFF, 0xFF, 0x7F, 0,    0,   0,
                                       0,    54,   0,    0,    0,    40,   0,    0,   0,
                                       0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F};
+    // A small canvas whose one frame claims 65535 x 65535 pixels: refused before anything is allocated.
+    std::vector<uint8_t> hugeFrame = {'G',  'I',  'F',  '8',  '9', 'a', 16,  0,    16,   0, 0x80, 0,
+                                      0,    0,    0,    0,    255, 255, 255, ',',  0,    0, 0,    0,
+                                      0xFF, 0xFF, 0xFF, 0xFF, 0,   2,   2,   0x4C, 0x01, 0, ';'};
+    std::vector<uint8_t> hugeCanvas = hugeFrame;
+    hugeCanvas[6] = hugeCanvas[7] = hugeCanvas[8] = hugeCanvas[9] = 0xFF;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
     } cases[] = {
+        {"huge-gif-frame", hugeFrame},
+        {"huge-gif-canvas", hugeCanvas},
         {"empty", {}},
         {"noise", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"truncated-gif", std::vector<uint8_t>(gif.begin(), gif.begin() + long(gif.size() / 2))},
