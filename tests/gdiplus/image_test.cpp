@@ -1,4 +1,4 @@
-// Loading pictures: GIF frames, delays and frame selection; drawing them on a device context.
+// Pictures: GIF frames, delays and frame selection, damaged files, bitmaps from GDI, locking and saving.
 #include "gdiplus_fixture.h"
 
 #include <memory>
@@ -79,12 +79,6 @@ TEST_F(GdiplusImage, ClassFormLoadsAndDrawsScaled) {
     EXPECT_EQ(GetPixel(canvas.dc, 4, 4), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(canvas.dc, 15, 15), RGB(255, 255, 255));
 }
-
-}  // namespace
-
-namespace {
-
-using GdiplusImage = GdiplusTest;
 
 TEST_F(GdiplusImage, GifFramesComposeOnTheCanvasWithTransparencyAndLoopCount) {
     // The second frame covers only the top-left corner and has a transparent pixel: the rest shows frame 1.
