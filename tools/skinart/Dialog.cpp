@@ -10,10 +10,7 @@ void DialogBackground(cairo_t* cr) {
     const int w = 400, h = 200;
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
     SetColour(cr, kPanelWhite);
-    cairo_fill_preserve(cr);
-    SetColour(cr, kEdgeGrey);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    cairo_fill(cr);
     cairo_save(cr);
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
     cairo_clip(cr);
@@ -25,19 +22,45 @@ void DialogBackground(cairo_t* cr) {
     cairo_fill(cr);
     cairo_pattern_destroy(band);
     cairo_restore(cr);
+    // The edge goes on last, over the band, so the window's outline is one colour all round.
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
+    cairo_set_source_rgb(cr, 0.36, 0.47, 0.60);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
 }
 
-// A push button in one of its states: a rounded face with an edge.
-Draw Button(const Rgb& face) {
-    return [face](cairo_t* cr) {
+// A push button in one of its states: a rounded face shading down, with an edge and a thin light
+// line under the top edge.
+struct ButtonLook {
+    Rgb top, bottom, edge;
+};
+
+Draw Button(const ButtonLook& look) {
+    return [look](cairo_t* cr) {
         RoundedRect(cr, 0.5, 0.5, 71, 25, 3);
-        SetColour(cr, face);
+        cairo_pattern_t* face = cairo_pattern_create_linear(0, 0, 0, 26);
+        cairo_pattern_add_color_stop_rgb(face, 0, look.top.r, look.top.g, look.top.b);
+        cairo_pattern_add_color_stop_rgb(face, 1, look.bottom.r, look.bottom.g, look.bottom.b);
+        cairo_set_source(cr, face);
         cairo_fill_preserve(cr);
-        SetColour(cr, kEdgeGrey);
+        cairo_pattern_destroy(face);
+        SetColour(cr, look.edge);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+        cairo_rectangle(cr, 3, 1.5, 66, 1);
+        cairo_fill(cr);
     };
 }
+
+constexpr ButtonLook kPlainNormal{{1.0, 1.0, 1.0}, {0.93, 0.94, 0.96}, {0.68, 0.71, 0.76}};
+constexpr ButtonLook kPlainHot{{0.95, 0.98, 1.0}, {0.86, 0.92, 0.99}, {0.36, 0.58, 0.85}};
+constexpr ButtonLook kPlainPushed{{0.80, 0.87, 0.96}, {0.86, 0.91, 0.98}, {0.27, 0.48, 0.76}};
+constexpr ButtonLook kPlainDisabled{{0.96, 0.96, 0.96}, {0.94, 0.94, 0.94}, {0.82, 0.82, 0.82}};
+// The button that confirms: filled with the title blue.
+constexpr ButtonLook kPrimaryNormal{{0.22, 0.55, 0.90}, {0.15, 0.45, 0.80}, {0.11, 0.37, 0.68}};
+constexpr ButtonLook kPrimaryHot{{0.32, 0.63, 0.96}, {0.22, 0.53, 0.88}, {0.13, 0.41, 0.74}};
+constexpr ButtonLook kPrimaryPushed{{0.12, 0.40, 0.72}, {0.16, 0.45, 0.79}, {0.09, 0.31, 0.58}};
 
 // The title bar's close button: a cross, on a red square when hot or pushed.
 Draw CloseButton(double backdrop) {
@@ -73,9 +96,13 @@ void NoticeSign(cairo_t* cr) {
 KORVANE_SKINART({
     {"dlgbk0.png", 400, 200, DialogBackground},
     {"msgbox_sign.png", 40, 40, NoticeSign},
-    {"btn_normal.png", 72, 26, Button(kButtonFace)},
-    {"btn_hot.png", 72, 26, Button(kButtonHot)},
-    {"btn_pushed.png", 72, 26, Button(kButtonPushed)},
+    {"btn_normal.png", 72, 26, Button(kPlainNormal)},
+    {"btn_hot.png", 72, 26, Button(kPlainHot)},
+    {"btn_pushed.png", 72, 26, Button(kPlainPushed)},
+    {"btn_disabled.png", 72, 26, Button(kPlainDisabled)},
+    {"btn_primary_normal.png", 72, 26, Button(kPrimaryNormal)},
+    {"btn_primary_hot.png", 72, 26, Button(kPrimaryHot)},
+    {"btn_primary_pushed.png", 72, 26, Button(kPrimaryPushed)},
     {"close_normal.png", 28, 24, CloseButton(0)},
     {"close_hot.png", 28, 24, CloseButton(0.85)},
     {"close_pushed.png", 28, 24, CloseButton(1.0)},

@@ -19,9 +19,6 @@ struct Rgb {
 constexpr Rgb kTitleBlue{0.16, 0.45, 0.78};
 constexpr Rgb kPanelWhite{1.0, 1.0, 1.0};
 constexpr Rgb kEdgeGrey{0.62, 0.68, 0.75};
-constexpr Rgb kButtonFace{0.94, 0.95, 0.97};
-constexpr Rgb kButtonHot{0.86, 0.92, 0.99};
-constexpr Rgb kButtonPushed{0.74, 0.84, 0.96};
 constexpr Rgb kMenuHot{0.80, 0.89, 0.98};
 constexpr Rgb kCloseRed{0.86, 0.26, 0.22};
 
