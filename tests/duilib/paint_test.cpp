@@ -410,6 +410,56 @@ TEST_F(Paint, LayeredWindowsKeepTheirAlpha) {
     EXPECT_EQ(At(25, 25) >> 24, 0xFFu);
 }
 
+TEST(ScrollBarGeometry, ThumbFollowsThePositionAndDragsAcrossTheRange) {
+    TScrollBar none = TScrollBar::Vertical(RECT{0, 0, 100, 100}, 0, 0);
+    EXPECT_FALSE(none.Visible());
+    TScrollBar bar = TScrollBar::Vertical(RECT{0, 0, 100, 100}, 300, 0);  // a page of 100 in 400
+    ASSERT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.Thumb().top, 0);
+    EXPECT_EQ(bar.Thumb().bottom, 25);
+    bar.pos = 300;
+    EXPECT_EQ(bar.Thumb().bottom, 100);
+    EXPECT_EQ(bar.HitTest(POINT{95, 10}), EScrollPart::PageUp);
+    EXPECT_EQ(bar.HitTest(POINT{95, 90}), EScrollPart::Thumb);
+    EXPECT_EQ(bar.HitTest(POINT{50, 90}), EScrollPart::None);
+    EXPECT_EQ(bar.PosForDrag(0, 75), 300);   // the whole travel is the whole range
+    EXPECT_EQ(bar.PosForDrag(0, 1000), 300);
+    EXPECT_EQ(bar.PosForDrag(300, -25), 200);
+    TScrollBar tiny = TScrollBar::Vertical(RECT{0, 0, 100, 100}, 100000, 0);
+    EXPECT_EQ(tiny.Thumb().bottom - tiny.Thumb().top, kScrollThumbMin);
+}
+
+TEST_F(Paint, ScrollBarIsDrawnPagedDraggedAndWheeled) {
+    std::string rows;
+    for (int i = 0; i < 10; i++)
+        rows += "<Control height=\"40\" bkcolor=\"#FFFFFFFF\"/>";
+    HWND hwnd = Open("<VerticalLayout name=\"box\" vscrollbar=\"true\" bkcolor=\"#FFFFFFFF\">" + rows +
+                         "</VerticalLayout>",
+                     100, 100);
+    auto* box = static_cast<CContainerUI*>(host->Find(L"box")->GetInterface(L"Container"));
+    ASSERT_EQ(box->GetScrollRange().cy, 300);
+    EXPECT_NE(At(96, 5), kWhite);   // the thumb at the top
+    EXPECT_EQ(At(50, 5), kWhite);
+    auto press = [&](int x, int y, UINT msg) {
+        ::PostMessageW(hwnd, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+        drv::Pump();
+    };
+    press(96, 80, WM_LBUTTONDOWN);  // the track below the thumb pages down
+    press(96, 80, WM_LBUTTONUP);
+    EXPECT_EQ(box->GetScrollPos().cy, 100);
+    // Drag the thumb (now at 25..50) down by 25 pixels: a third of its travel, a third of the range.
+    press(96, 30, WM_LBUTTONDOWN);
+    press(96, 55, WM_MOUSEMOVE);
+    press(96, 55, WM_LBUTTONUP);
+    EXPECT_EQ(box->GetScrollPos().cy, 200);
+    drv::Wheel(host->Find(L"box"), 120);
+    EXPECT_LT(box->GetScrollPos().cy, 200);
+    drv::PaintNow(hwnd);
+    TScrollBar bar = box->GetVerticalScrollBar();
+    RECT thumb = bar.Thumb();
+    EXPECT_NE(At(96, (thumb.top + thumb.bottom) / 2), kWhite);
+}
+
 // ---- bad input
 
 TEST_F(Paint, DamagedInputPaintsWhatItCanAndReportsOnce) {
