@@ -399,6 +399,18 @@ TEST_F(Paint, OnlyTheInvalidPartIsRepainted) {
     EXPECT_EQ(At(150, 50), kRed);
 }
 
+TEST_F(Paint, TextStaysInsideTheContainerThatHoldsIt) {
+    // The label is taller than its box: its lines below the box must not show.
+    Open("<VerticalLayout bkcolor=\"#FFFFFFFF\"><VerticalLayout height=\"20\"><Label height=\"80\" "
+         "wordbreak=\"true\" valign=\"top\" textcolor=\"#FF000000\" text=\"line one line two line three line "
+         "four line five line six\"/></VerticalLayout><Control/></VerticalLayout>",
+         60, 100);
+    RECT inside = InkBox(RECT{0, 0, 60, 20}, kWhite);
+    EXPECT_GT(inside.right - inside.left, 10);
+    RECT below = InkBox(RECT{0, 20, 60, 100}, kWhite);
+    EXPECT_GT(below.left, below.right) << "ink below the box at " << below.top;
+}
+
 TEST_F(Paint, LayeredWindowsKeepTheirAlpha) {
     HWND hwnd = Open("<Control bkcolor=\"#80FF0000\"/>", 50, 50, WS_EX_LAYERED);
     win32::gdi::LayeredState state;

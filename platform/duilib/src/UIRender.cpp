@@ -350,30 +350,85 @@ void CRenderEngine::FillRoundRect(HDC hDC, const RECT& rc, int width, int height
 
 // ---- clipping
 
-CRenderClip::CRenderClip(HDC hDC, const RECT& rc, int roundX, int roundY) : m_rc(rc), m_hDC(hDC) {
-    m_hOldRgn = ::CreateRectRgn(0, 0, 0, 0);
-    if (::GetClipRgn(hDC, m_hOldRgn) != 1) {
-        ::DeleteObject(m_hOldRgn);
-        m_hOldRgn = nullptr;
+namespace {
+
+struct ClipEntry {
+    HDC dc;
+    RECT rc;
+    int rx, ry;  // a rounded clip's corner ellipse; 0 for a rectangle
+};
+
+std::vector<ClipEntry>& ClipStack() {
+    static thread_local std::vector<ClipEntry> stack;
+    return stack;
+}
+
+// The innermost rectangular clip of the DC, or null.
+const RECT* InnermostClip(HDC hDC) {
+    auto& stack = ClipStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (it->dc == hDC && it->rx == 0)
+            return &it->rc;
     }
-    RECT box = rc;
-    if (Empty(box))
-        box = RECT{0, 0, 0, 0};
-    HRGN clip = (roundX > 0 && roundY > 0)
-                    ? ::CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, roundX, roundY)
-                    : ::CreateRectRgnIndirect(&box);
-    if (m_hOldRgn)
-        ::CombineRgn(clip, clip, m_hOldRgn, RGN_AND);
-    ::SelectClipRgn(hDC, clip);
-    if (::GetRgnBox(clip, &m_rc) == NULLREGION)
+    return nullptr;
+}
+
+}  // namespace
+
+namespace detail {
+
+void ApplyClips(HDC hDC, cairo_t* cr) {
+    for (const ClipEntry& c : ClipStack()) {
+        if (c.dc != hDC)
+            continue;
+        RoundedPath(cr, c.rc.left, c.rc.top, W(c.rc), H(c.rc), c.rx / 2.0, c.ry / 2.0);
+        cairo_clip(cr);
+    }
+}
+
+GdiClipScope::GdiClipScope(HDC hDC, const RECT& rcDrawn) {
+    const RECT* clip = InnermostClip(hDC);
+    if (!clip)
+        return;
+    if (rcDrawn.left >= clip->left && rcDrawn.top >= clip->top && rcDrawn.right <= clip->right &&
+        rcDrawn.bottom <= clip->bottom)
+        return;
+    m_hDC = hDC;
+    m_set = true;
+    ::IntersectClipRect(hDC, clip->left, clip->top, clip->right, clip->bottom);
+}
+
+GdiClipScope::~GdiClipScope() {
+    // Render clips are the only clips a paint sets, so the DC goes back to none.
+    if (m_set)
+        ::SelectClipRgn(m_hDC, nullptr);
+}
+
+}  // namespace detail
+
+CRenderClip::CRenderClip(HDC hDC, const RECT& rc, int roundX, int roundY) : m_rc(rc), m_hDC(hDC) {
+    if (const RECT* outer = InnermostClip(hDC)) {
+        m_rc.left = std::max(m_rc.left, outer->left);
+        m_rc.top = std::max(m_rc.top, outer->top);
+        m_rc.right = std::min(m_rc.right, outer->right);
+        m_rc.bottom = std::min(m_rc.bottom, outer->bottom);
+    }
+    if (Empty(m_rc))
         m_rc = RECT{0, 0, 0, 0};
-    ::DeleteObject(clip);
+    // A rounded clip rounds the control's own rectangle, not what is left of it.
+    if (roundX > 0 && roundY > 0) {
+        ClipStack().push_back(ClipEntry{hDC, rc, roundX, roundY});
+        m_bRound = true;
+    }
+    ClipStack().push_back(ClipEntry{hDC, m_rc, 0, 0});
 }
 
 CRenderClip::~CRenderClip() {
-    ::SelectClipRgn(m_hDC, m_hOldRgn);
-    if (m_hOldRgn)
-        ::DeleteObject(m_hOldRgn);
+    auto& stack = ClipStack();
+    if (!stack.empty())
+        stack.pop_back();
+    if (m_bRound && !stack.empty())
+        stack.pop_back();
 }
 
 }  // namespace DuiLib

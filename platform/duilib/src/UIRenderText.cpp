@@ -82,10 +82,18 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
             RECT placed = rc;
             placed.top += (style & DT_VCENTER) ? (room - height) / 2 : room - height;
             placed.bottom = placed.top + height;
+            detail::GdiClipScope clip(dc, placed);
             ::DrawTextW(dc, pstrText, -1, &placed, style & ~UINT(DT_VCENTER | DT_BOTTOM));
             return;
         }
     }
+    if (calc) {
+        ::DrawTextW(dc, pstrText, -1, &rc, style);
+        return;
+    }
+    // Unclipped text may reach anywhere; clipped text stays inside rc.
+    const RECT reach = (style & DT_NOCLIP) ? RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2} : rc;
+    detail::GdiClipScope clip(dc, reach);
     ::DrawTextW(dc, pstrText, -1, &rc, style);
 }
 
@@ -293,6 +301,7 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
             if (p.selected)
                 DrawColor(hDC, box, pManager ? pManager->GetDefaultSelectedBkColor() : 0xFFBAE4FF);
             TextScope scope(hDC, p.font, p.color);
+            detail::GdiClipScope gdiClip(hDC, box);
             ::TextOutW(hDC, box.left, box.top, p.text.c_str(), int(p.text.size()));
             if (pLinks && p.link >= 0)
                 pLinks->push_back(THtmlLink{box, p.link});
