@@ -472,6 +472,43 @@ TEST_F(Paint, ScrollBarIsDrawnPagedDraggedAndWheeled) {
     EXPECT_NE(At(96, (thumb.top + thumb.bottom) / 2), kWhite);
 }
 
+TEST_F(Paint, EveryControlKindPaints) {
+    folder.Solid("mark.png", kGreen);
+    folder.Picture("bar.png", 100, 10, [](int, int) { return kBlue; });
+    HWND hwnd = Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+        "<Label name=\"label\" height=\"20\" text=\"标签\"/>"
+        "<Text name=\"text\" height=\"20\" text=\"文本\"/>"
+        "<Button name=\"button\" height=\"20\" text=\"按钮\"/>"
+        "<Option name=\"option\" height=\"20\" selected=\"true\" selectedimage=\"mark.png\"/>"
+        "<CheckBox name=\"check\" height=\"20\" text=\"选择\"/>"
+        "<Edit name=\"edit\" height=\"20\" text=\"编辑\"/>"
+        "<RichEdit name=\"rich\" height=\"20\" text=\"多行文本\"/>"
+        "<Progress name=\"progress\" height=\"10\" width=\"100\" foreimage=\"bar.png\" value=\"50\"/>"
+        "<Combo name=\"combo\" height=\"20\"><ListLabelElement text=\"第一项\" selected=\"true\"/></Combo>"
+        "<List name=\"list\" height=\"60\" itemselectedbkcolor=\"#FFFF0000\" itemalternatebk=\"true\">"
+        "<ListHeader height=\"20\"><ListHeaderItem text=\"名称\"/></ListHeader>"
+        "<ListLabelElement name=\"row0\" height=\"20\" text=\"甲\"/>"
+        "<ListLabelElement name=\"row1\" height=\"20\" text=\"乙\"/></List>"
+        "</VerticalLayout>",
+        200, 300);
+    static_cast<CListUI*>(host->Find(L"list")->GetInterface(L"List"))->SelectItem(1);
+    static_cast<CComboUI*>(host->Find(L"combo")->GetInterface(L"Combo"))->SelectItem(0);
+    drv::PaintNow(hwnd);
+    for (const wchar_t* name : {L"label", L"text", L"button", L"option", L"check", L"edit", L"rich", L"progress",
+                                L"combo", L"list", L"row0", L"row1"}) {
+        CControlUI* c = host->Find(name);
+        ASSERT_NE(c, nullptr) << name;
+        RECT box = InkBox(c->GetPos(), kWhite);
+        EXPECT_LT(box.left, box.right) << "nothing drawn for " << std::string(name, name + wcslen(name));
+    }
+    RECT progress = host->Find(L"progress")->GetPos();
+    EXPECT_EQ(At(progress.left + 25, progress.top + 5), kBlue);   // half done
+    EXPECT_EQ(At(progress.left + 75, progress.top + 5), kWhite);
+    RECT row1 = host->Find(L"row1")->GetPos();
+    EXPECT_EQ(At(row1.right - 3, row1.top + 3), kRed);           // the selected row
+}
+
 // ---- bad input
 
 TEST_F(Paint, DamagedInputPaintsWhatItCanAndReportsOnce) {

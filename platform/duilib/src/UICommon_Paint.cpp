@@ -200,6 +200,18 @@ void CEditUI::PaintText(HDC hDC) {
         CRenderEngine::DrawColor(hDC, m_rcCaret, Or(m_dwTextColor, 0xFF000000) | 0xFF000000);
 }
 
+// ---- CRichEditUI
+
+void CRichEditUI::PaintText(HDC hDC) {
+    const CDuiString text = GetText();
+    if (text.IsEmpty())
+        return;
+    RECT rc = ContentRect();
+    const DWORD color = IsEnabled() ? (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000)
+                                    : (m_pManager ? m_pManager->GetDefaultDisabledColor() : 0xFFA7A6AA);
+    CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, -1, DT_WORDBREAK | DT_NOPREFIX);
+}
+
 // ---- CProgressUI
 
 void CProgressUI::PaintStatusImage(HDC hDC) {

@@ -240,6 +240,8 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    // Its plain text, wrapped inside the inset.
+    void PaintText(HDC hDC) override;
 
 protected:
     void InsertText(const std::wstring& text);
