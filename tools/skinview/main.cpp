@@ -31,7 +31,8 @@ std::wstring Wide(const char* s) {
     size_t n;
     const char* p = s;
     const char* end = s + strlen(s);
-    while (p < end && (n = mbrtowc(&c, p, size_t(end - p), &state)) != 0 && n != size_t(-1) && n != size_t(-2)) {
+    while (p < end && (n = mbrtowc(&c, p, size_t(end - p), &state)) != 0 && n != size_t(-1) &&
+           n != size_t(-2)) {
         out += c;
         p += n;
     }
@@ -99,8 +100,8 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; i++) {
         std::string arg = argv[i];
         if (arg == "--size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 || width > 8192 ||
-                height > 8192)
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 ||
+                width > 8192 || height > 8192)
                 return Usage();
         } else if (arg == "--resources" && i + 1 < argc) {
             resources = Wide(argv[++i]);

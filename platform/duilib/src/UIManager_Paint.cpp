@@ -188,7 +188,8 @@ void CPaintManagerUI::PaintBuffered(HDC hdcWindow, const RECT& rcPaint, CControl
     // The finished part goes to the window's surface in one copy per row.
     win32::gdi::PixelView surface;
     if (win32::gdi::GetDCPixels(hdcWindow, &surface)) {
-        const int right = std::min<int>(rc.right, surface.width), bottom = std::min<int>(rc.bottom, surface.height);
+        const int right = std::min<int>(rc.right, surface.width),
+                  bottom = std::min<int>(rc.bottom, surface.height);
         for (int y = rc.top; y < bottom && rc.left < right; y++)
             std::memcpy(surface.At(rc.left, y), view.At(rc.left, y), size_t(right - rc.left) * 4);
     }

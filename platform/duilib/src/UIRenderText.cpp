@@ -62,8 +62,8 @@ int H(const RECT& rc) {
 
 }  // namespace
 
-void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD color, int iFont,
-                             UINT uStyle) {
+void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD color,
+                             int iFont, UINT uStyle) {
     if (!pstrText || !*pstrText)
         return;
     const bool calc = (uStyle & DT_CALCRECT) != 0;
@@ -76,7 +76,8 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     if (!calc && !(style & DT_SINGLELINE) && (style & (DT_VCENTER | DT_BOTTOM))) {
         // GDI places only single lines vertically; skins ask it of wrapped text too.
         RECT need = rc;
-        ::DrawTextW(dc, pstrText, -1, &need, (style & ~UINT(DT_VCENTER | DT_BOTTOM | DT_END_ELLIPSIS)) | DT_CALCRECT);
+        ::DrawTextW(dc, pstrText, -1, &need,
+                    (style & ~UINT(DT_VCENTER | DT_BOTTOM | DT_END_ELLIPSIS)) | DT_CALCRECT);
         const int room = H(rc), height = H(need);
         if (height < room) {
             RECT placed = rc;
@@ -92,7 +93,8 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
         return;
     }
     // Unclipped text may reach anywhere; clipped text stays inside rc.
-    const RECT reach = (style & DT_NOCLIP) ? RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2} : rc;
+    const RECT reach =
+        (style & DT_NOCLIP) ? RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2} : rc;
     detail::GdiClipScope clip(dc, reach);
     ::DrawTextW(dc, pstrText, -1, &rc, style);
 }
@@ -112,7 +114,8 @@ SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstr
     return size;
 }
 
-std::vector<int> CRenderEngine::GetCharOffsets(CPaintManagerUI* pManager, const std::wstring& text, int iFont) {
+std::vector<int> CRenderEngine::GetCharOffsets(CPaintManagerUI* pManager, const std::wstring& text,
+                                               int iFont) {
     std::vector<int> offsets(text.size() + 1, 0);
     if (text.empty())
         return offsets;
@@ -155,7 +158,8 @@ size_t FitCount(HDC dc, const std::wstring& text, int room) {
     INT fit = 0;
     SIZE size{};
     std::vector<INT> prefix(text.size(), 0);
-    if (!::GetTextExtentExPointW(dc, text.c_str(), int(text.size()), std::max(0, room), &fit, prefix.data(), &size))
+    if (!::GetTextExtentExPointW(dc, text.c_str(), int(text.size()), std::max(0, room), &fit, prefix.data(),
+                                 &size))
         return 0;
     size_t n = size_t(std::max(0, fit));
     if (n >= text.size())

@@ -23,7 +23,8 @@ RECT TScrollBar::Thumb() const {
         return RECT{};
     // The thumb is to the track what the page is to the whole content.
     const long long total = (long long)page + range;
-    int thumb = int(std::max<long long>(kScrollThumbMin, (long long)length * page / std::max<long long>(1, total)));
+    int thumb =
+        int(std::max<long long>(kScrollThumbMin, (long long)length * page / std::max<long long>(1, total)));
     thumb = std::min(thumb, length);
     const int top = track.top + int((long long)(length - thumb) * pos / range);
     return RECT{track.left, top, track.right, top + thumb};
@@ -90,7 +91,8 @@ bool CContainerUI::ScrollBarEvent(TEventUI& event) {
         case UIEVENT_MOUSEMOVE:
             if (!m_bScrollDragging)
                 return false;
-            SetScrollPos(SIZE{m_szScrollPos.cx, bar.PosForDrag(m_nScrollDragPos, event.ptMouse.y - m_nScrollDragY)});
+            SetScrollPos(
+                SIZE{m_szScrollPos.cx, bar.PosForDrag(m_nScrollDragPos, event.ptMouse.y - m_nScrollDragY)});
             return true;
         case UIEVENT_BUTTONUP:
             if (!m_bScrollDragging)

@@ -12,10 +12,10 @@ constexpr int kScrollThumbMin = 16;
 enum class EScrollPart { None, PageUp, Thumb, PageDown };
 
 struct UILIB_API TScrollBar {
-    RECT track{};  // the whole bar
+    RECT track{};   // the whole bar
     int range = 0;  // the largest scroll position; 0: nothing to scroll, no bar
     int pos = 0;
-    int page = 0;   // the visible length of the content
+    int page = 0;  // the visible length of the content
 
     // The vertical bar of content rc: the right kScrollBarWidth pixels, empty when nothing scrolls.
     static TScrollBar Vertical(const RECT& rcContent, int range, int pos);
