@@ -381,6 +381,13 @@ TEST_F(Paint, EditCaretSelectionAndScrolling) {
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 0);
 
+    // A click between "d" and "e" puts the caret there.
+    POINT at{(offsets[4] + offsets[4] + 1) / 2, 15};
+    ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    drv::Pump();
+    EXPECT_EQ(edit->GetCaretPos(), 4);
+
     // A long text scrolls so the caret at its end stays inside the box.
     edit->SetText(L"a much longer text than the box can show");
     edit->SetSel(-1, -1);

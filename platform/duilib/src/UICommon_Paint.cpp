@@ -3,6 +3,7 @@
 #include "UIInternal.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace DuiLib {
 namespace {
@@ -150,6 +151,18 @@ LPCTSTR CEditUI::GetTipValue() const {
 void CEditUI::SetTipValueColor(DWORD dwColor) {
     m_dwTipValueColor = dwColor;
     Invalidate();
+}
+
+long CEditUI::CharFromPoint(POINT pt) const {
+    const std::wstring text = GetDisplayText().str();
+    const std::vector<int> offsets = CRenderEngine::GetCharOffsets(m_pManager, text, m_iFont);
+    const int x = pt.x - (m_rcItem.left + m_rcTextPadding.left) + m_nScrollX;
+    long best = 0;
+    for (size_t i = 1; i < offsets.size(); i++) {
+        if (std::abs(offsets[i] - x) < std::abs(offsets[size_t(best)] - x))
+            best = long(i);
+    }
+    return best;
 }
 
 void CEditUI::PaintText(HDC hDC) {
