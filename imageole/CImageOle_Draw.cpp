@@ -1,6 +1,7 @@
 // Drawing: the view's Draw and extent, locating the object in its box, and painting itself on a tick.
 #include <windows.h>
 #include "imageole/CImageOle.h"
+#include "imageole/ImageOleGeometry.h"
 
 namespace {
 
@@ -8,16 +9,6 @@ constexpr int kHimetricPerInch = 2540;
 constexpr int kExtentPaddingPx = 2;
 
 }  // namespace
-
-SIZE CImageOle::FitToWidth(SIZE picture, LONG available) {
-    if (picture.cx <= available || picture.cx <= 0) {
-        return picture;
-    }
-    SIZE fitted;
-    fitted.cx = available;
-    fitted.cy = static_cast<LONG>(static_cast<double>(available) / picture.cx * picture.cy);
-    return fitted;
-}
 
 LRESULT CImageOle::SendToBox(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_pTextServices != nullptr) {
@@ -44,7 +35,7 @@ STDMETHODIMP CImageOle::GetExtent(DWORD, LONG, DVTARGETDEVICE*, LPSIZEL lpsizel)
         } else if (m_hOwnerWnd != nullptr) {
             SendMessageW(m_hOwnerWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
         }
-        size = FitToWidth(size, box.right - m_fitMargin - box.left);
+        size = vendrel::FitToWidth(size, box.right - m_fitMargin - box.left);
     }
     HDC screen = GetDC(nullptr);
     int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
