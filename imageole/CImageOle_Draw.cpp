@@ -2,6 +2,7 @@
 #include <windows.h>
 #include "imageole/CImageOle.h"
 #include "imageole/ImageOleGeometry.h"
+#include "imageole/ImageOleRoutines.h"
 
 namespace {
 
@@ -66,6 +67,16 @@ STDMETHODIMP CImageOle::Draw(DWORD, LONG lindex, void*, DVTARGETDEVICE*, HDC, HD
         HRESULT hr = LoadPath(wanted);
         if (FAILED(hr)) {
             return S_FALSE;
+        }
+        if (hr == S_FALSE && m_voice == 0) {
+            // A downloaded file that is not a picture (an error page, say) shows the failure picture
+            // instead of nothing on every draw.
+            std::wstring failed = vendrel::ProgramFolder() + L"face/1000.png";
+            m_wantedPath = failed;
+            if (wanted == failed || LoadPath(failed) != S_OK) {
+                m_wantedPath = m_loadedPath;
+                LoadPath(m_loadedPath);
+            }
         }
         FireViewChange();
     }
