@@ -90,6 +90,24 @@ inline bool DrainQueue(COperatorApp& app) {
     return all;
 }
 
+// The packets handed to the engine since the last call, once the sender has drained its queue.
+class SentPackets {
+public:
+    SentPackets(COperatorApp& app, std::shared_ptr<EngineLog> log) : m_app(app), m_log(std::move(log)) {}
+    std::vector<std::string> Next() {
+        DrainQueue(m_app);
+        auto packets = m_log->Packets();
+        std::vector<std::string> fresh(packets.begin() + static_cast<long>(m_seen), packets.end());
+        m_seen = packets.size();
+        return fresh;
+    }
+
+private:
+    COperatorApp& m_app;
+    std::shared_ptr<EngineLog> m_log;
+    size_t m_seen = 0;
+};
+
 // A hidden window of the test thread whose posted messages the test reads back.
 class PostBox {
 public:

@@ -34,13 +34,7 @@ struct SignalFixture : ::testing::Test {
         app.Stop();
         CSessionData::Instance().SetMyUserInfo(Msg::UserInfo());
     }
-    std::vector<std::string> Sent() {
-        EXPECT_TRUE(nettest::DrainQueue(app));
-        auto packets = log->Packets();
-        std::vector<std::string> fresh(packets.begin() + static_cast<long>(seen), packets.end());
-        seen = packets.size();
-        return fresh;
-    }
+    std::vector<std::string> Sent() { return sent.Next(); }
     // The MsgCtn of the one 1020 sent since the last call, after checking the outer message.
     std::string InnerOfLastSend(int recvId) {
         auto packets = Sent();
@@ -58,7 +52,7 @@ struct SignalFixture : ::testing::Test {
 
     std::shared_ptr<EngineLog> log;
     COperatorApp app;
-    size_t seen = 0;
+    nettest::SentPackets sent{app, log};
 };
 
 TEST_F(SignalFixture, CancelForGuidAbIsTheDocumentedBytes) {

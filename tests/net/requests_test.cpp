@@ -74,19 +74,12 @@ struct BuilderFixture : ::testing::Test {
         member->SetRealName(name);
         return member;
     }
-    // The packets handed to the engine since the last call.
-    std::vector<std::string> Sent() {
-        EXPECT_TRUE(nettest::DrainQueue(app));
-        auto packets = log->Packets();
-        std::vector<std::string> fresh(packets.begin() + static_cast<long>(seen), packets.end());
-        seen = packets.size();
-        return fresh;
-    }
+    std::vector<std::string> Sent() { return sent.Next(); }
 
     std::shared_ptr<EngineLog> log;
     COperatorApp app;
     CSessionData& session;
-    size_t seen = 0;
+    nettest::SentPackets sent{app, log};
 };
 
 struct BuilderCase {
