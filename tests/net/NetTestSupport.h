@@ -108,32 +108,36 @@ private:
     size_t m_seen = 0;
 };
 
-// A hidden window of the test thread whose posted messages the test reads back.
+// A hidden window of the test thread that records the messages posted to it (whoever dispatches
+// them: the test's own reads or a message pump).
 class PostBox {
 public:
-    PostBox() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = L"NetTestPostBox";
-        RegisterClassW(&wc);
-        m_window = CreateWindowExW(0, L"NetTestPostBox", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                   nullptr);
-    }
-    ~PostBox() { DestroyWindow(m_window); }
-    HWND Window() const { return m_window; }
-
     struct Posted {
         UINT message;
         WPARAM wParam;
         LPARAM lParam;
     };
+
+    PostBox() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &PostBox::Record;
+        wc.lpszClassName = L"NetTestPostBox";
+        RegisterClassW(&wc);
+        m_window = CreateWindowExW(0, L"NetTestPostBox", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                   nullptr);
+        Recorded().clear();
+    }
+    ~PostBox() { DestroyWindow(m_window); }
+    HWND Window() const { return m_window; }
+
     // Every message posted so far, taken off the queue.
     std::vector<Posted> Take() {
-        std::vector<Posted> out;
         MSG msg;
         while (PeekMessageW(&msg, m_window, 0, 0, PM_REMOVE)) {
-            out.push_back({msg.message, msg.wParam, msg.lParam});
+            DispatchMessageW(&msg);
         }
+        std::vector<Posted> out;
+        out.swap(Recorded());
         return out;
     }
     int Count(UINT message) {
@@ -145,6 +149,18 @@ public:
     }
 
 private:
+    static std::vector<Posted>& Recorded() {
+        static std::vector<Posted> recorded;
+        return recorded;
+    }
+    static LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message >= WM_USER) {
+            Recorded().push_back({message, wParam, lParam});
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
     HWND m_window = nullptr;
 };
 
