@@ -20,6 +20,8 @@ public:
     void SetPhone(const wchar_t* text) { Assign(Phone, text); }
     void SetDetail(const wchar_t* text) { Assign(Detail, text); }
 
+    // Keys of the session data's indexes: once listed, the parent changes only through
+    // CSessionData::MoveDepartment and the id never.
     int DepId = 0;
     int ParentId = 0;
     int SortId = 0;

@@ -21,6 +21,8 @@ public:
     }
     bool IsOnline() const { return IsPresenceOnline(DeskState, MobileState); }
 
+    // Keys of the session data's indexes: once listed, the department changes only through
+    // CSessionData::MoveMember and the id never.
     int MemId = 0;
     int DepId = 0;
     int SortId = 0;

@@ -1,6 +1,7 @@
 #include "core/CSessionData.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -52,6 +53,9 @@ void RemoveFirst(std::list<Record*>& list, int Record::*key, int id) {
 
 template <typename Record>
 std::vector<Record*> SortedBySortId(std::vector<Record*> records) {
+    if (records.size() < 2) {
+        return records;
+    }
     std::stable_sort(records.begin(), records.end(),
                      [](const Record* a, const Record* b) { return a->SortId < b->SortId; });
     return records;
@@ -80,21 +84,21 @@ CSessionData::~CSessionData() {
 }
 
 void CSessionData::ClearOrganization() {
-    DeleteAll(m_departments);
-    DeleteAll(m_members);
+    m_departments.Clear();
+    m_members.Clear();
     m_myMember = nullptr;
 }
 
 COrgDepData* CSessionData::GetRootDepartment() const {
-    return FindBy(m_departments, [](const COrgDepData& d) { return d.ParentId == 0; });
+    return m_departments.FirstInGroup(0);
 }
 
 COrgDepData* CSessionData::FindDepartment(int depId) const {
-    return FindById(m_departments, &COrgDepData::DepId, depId);
+    return m_departments.First(depId);
 }
 
 COrgMemData* CSessionData::FindMember(int memId) const {
-    return FindById(m_members, &COrgMemData::MemId, memId);
+    return m_members.First(memId);
 }
 
 void CSessionData::GetDepartmentName(int depId, std::wstring& out) const {
@@ -111,103 +115,112 @@ int CSessionData::GetMemberDepId(int memId) const {
 
 int CSessionData::GetMaxChildDepartmentSortId(int parentId) const {
     int largest = 1;
-    for (const COrgDepData* department : m_departments) {
-        if (department->ParentId == parentId) {
-            largest = std::max(largest, department->SortId);
-        }
-    }
+    m_departments.ForEachInGroup(
+        parentId, [&](const COrgDepData* child) { largest = std::max(largest, child->SortId); });
     return largest;
 }
 
 int CSessionData::GetMaxMemberSortId(int depId) const {
     int largest = 1;
-    for (const COrgMemData* member : m_members) {
-        if (member->DepId == depId) {
-            largest = std::max(largest, member->SortId);
-        }
-    }
+    m_members.ForEachInGroup(depId,
+                             [&](const COrgMemData* member) { largest = std::max(largest, member->SortId); });
     return largest;
 }
 
-void CSessionData::GetChildDepartments(int parentId, std::list<COrgDepData*>& out) const {
+// Children in list order, then stably by SortId: ties keep the list's order.
+std::vector<COrgDepData*> CSessionData::SortedChildren(int parentId) const {
     std::vector<COrgDepData*> children;
-    for (COrgDepData* department : m_departments) {
-        if (department->ParentId == parentId) {
-            children.push_back(department);
-        }
-    }
-    for (COrgDepData* child : SortedBySortId(children)) {
+    m_departments.ForEachInGroup(parentId, [&](COrgDepData* child) { children.push_back(child); });
+    return SortedBySortId(std::move(children));
+}
+
+void CSessionData::GetChildDepartments(int parentId, std::list<COrgDepData*>& out) const {
+    for (COrgDepData* child : SortedChildren(parentId)) {
         out.push_back(child);
     }
 }
 
 void CSessionData::GetDepartmentMembers(int depId, std::list<COrgMemData*>& out) const {
     std::vector<COrgMemData*> members;
-    for (COrgMemData* member : m_members) {
-        if (member->DepId == depId) {
-            members.push_back(member);
-        }
-    }
-    for (COrgMemData* member : SortedBySortId(members)) {
+    m_members.ForEachInGroup(depId, [&](COrgMemData* member) { members.push_back(member); });
+    for (COrgMemData* member : SortedBySortId(std::move(members))) {
         out.push_back(member);
     }
 }
 
-// The department walks visit each department once, so parent links that form a cycle cannot make
-// them run forever or count a member twice.
-void CSessionData::CollectSubtree(int depId, std::list<COrgMemData*>& out, std::set<int>& visited) const {
-    if (!visited.insert(depId).second) {
-        return;
-    }
-    for (COrgMemData* member : m_members) {
-        if (member->DepId == depId) {
-            out.push_back(member);
+// Depth first from the department, children in ascending SortId: enter(depId) before a department's
+// children are read, leave(depId) after its last child is done. Each department id is visited once,
+// so parent links that form a cycle cannot make a walk run forever or count a member twice; the walk
+// keeps its own stack, so a very deep organisation cannot exhaust the thread's.
+template <typename Enter, typename Leave>
+void CSessionData::WalkTree(int depId, Enter enter, Leave leave) const {
+    // Children are kept by id: a walk that removes records must not hold pointers to them.
+    struct Frame {
+        int depId;
+        std::vector<int> children;
+        size_t next;
+    };
+    std::unordered_set<int> visited;
+    std::vector<Frame> stack;
+    auto open = [&](int id) {
+        if (!visited.insert(id).second) {
+            return;
         }
-    }
-    std::list<COrgDepData*> children;
-    GetChildDepartments(depId, children);
-    for (const COrgDepData* child : children) {
-        CollectSubtree(child->DepId, out, visited);
+        enter(id);
+        Frame frame{id, {}, 0};
+        for (const COrgDepData* child : SortedChildren(id)) {
+            frame.children.push_back(child->DepId);
+        }
+        stack.push_back(std::move(frame));
+    };
+    open(depId);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.children.size()) {
+            const int child = top.children[top.next++];
+            open(child);  // may grow the stack: top is not used after this
+        } else {
+            const int done = top.depId;
+            stack.pop_back();
+            leave(done);
+        }
     }
 }
 
 void CSessionData::GetSubtreeMembers(int depId, std::list<COrgMemData*>& out) const {
-    std::set<int> visited;
-    CollectSubtree(depId, out, visited);
-}
-
-int CSessionData::CountSubtree(int depId, int* online, std::set<int>& visited) const {
-    if (!visited.insert(depId).second) {
-        return 0;
-    }
-    int total = 0;
-    for (const COrgMemData* member : m_members) {
-        if (member->DepId == depId) {
-            ++total;
-            if (member->IsOnline()) {
-                ++*online;
-            }
-        }
-    }
-    std::list<COrgDepData*> children;
-    GetChildDepartments(depId, children);
-    for (const COrgDepData* child : children) {
-        total += CountSubtree(child->DepId, online, visited);
-    }
-    return total;
+    WalkTree(
+        depId,
+        [&](int id) { m_members.ForEachInGroup(id, [&](COrgMemData* member) { out.push_back(member); }); },
+        [](int) {});
 }
 
 int CSessionData::CountDepartmentMembers(int depId, int* online) const {
+    // A count does not depend on the order of the walk, so it skips the sorting.
+    int total = 0;
     int onlineCount = 0;
-    std::set<int> visited;
-    int total = CountSubtree(depId, &onlineCount, visited);
+    std::unordered_set<int> visited;
+    std::vector<int> pending{depId};
+    while (!pending.empty()) {
+        const int id = pending.back();
+        pending.pop_back();
+        if (!visited.insert(id).second) {
+            continue;
+        }
+        total += static_cast<int>(m_members.GroupSize(id));
+        m_members.ForEachInGroup(id, [&](const COrgMemData* member) {
+            if (member->IsOnline()) {
+                ++onlineCount;
+            }
+        });
+        m_departments.ForEachInGroup(id, [&](const COrgDepData* child) { pending.push_back(child->DepId); });
+    }
     SetOut(online, onlineCount);
     return total;
 }
 
 bool CSessionData::IsDepartmentInTree(int depId, int ancestorId) const {
     const COrgDepData* department = FindDepartment(depId);
-    for (size_t steps = 0; department && steps <= m_departments.size(); ++steps) {
+    for (size_t steps = 0; department && steps <= m_departments.Size(); ++steps) {
         if (department->DepId == ancestorId) {
             return true;
         }
@@ -222,50 +235,56 @@ bool CSessionData::IsMemberInDepartmentTree(int depId, int memId) const {
 }
 
 void CSessionData::RemoveMember(int memId) {
-    if (m_myMember && m_myMember->MemId == memId && FindMember(memId) == m_myMember) {
+    COrgMemData* member = m_members.TakeFirst(memId);
+    if (member == m_myMember) {
         m_myMember = nullptr;
     }
-    RemoveFirst(m_members, &COrgMemData::MemId, memId);
-}
-
-void CSessionData::RemoveTree(int depId, std::set<int>& visited) {
-    if (!visited.insert(depId).second) {
-        return;
-    }
-    std::vector<int> memberIds;
-    for (const COrgMemData* member : m_members) {
-        if (member->DepId == depId) {
-            memberIds.push_back(member->MemId);
-        }
-    }
-    for (int memId : memberIds) {
-        RemoveMember(memId);
-    }
-    std::list<COrgDepData*> children;
-    GetChildDepartments(depId, children);
-    std::vector<int> childIds;
-    for (const COrgDepData* child : children) {
-        childIds.push_back(child->DepId);
-    }
-    for (int childId : childIds) {
-        RemoveTree(childId, visited);
-    }
-    RemoveFirst(m_departments, &COrgDepData::DepId, depId);
+    delete member;
 }
 
 void CSessionData::RemoveDepartmentTree(int depId) {
-    std::set<int> visited;
-    RemoveTree(depId, visited);
+    // The departments go as one walk, each after its children. Members come off the member list
+    // independently of departments, so they are taken after the walk: at once when no id among them
+    // repeats, else one by one per department in walk order, as RemoveMember would at each visit.
+    std::vector<int> visited;
+    WalkTree(
+        depId, [&](int id) { visited.push_back(id); }, [&](int id) { delete m_departments.TakeFirst(id); });
+    std::vector<COrgMemData*> taken;
+    if (m_members.TakeGroups(visited, taken)) {
+        for (COrgMemData* member : taken) {
+            if (member == m_myMember) {
+                m_myMember = nullptr;
+            }
+            delete member;
+        }
+        return;
+    }
+    std::vector<int> memberIds;
+    for (int id : visited) {
+        memberIds.clear();
+        m_members.ForEachInGroup(id, [&](const COrgMemData* member) { memberIds.push_back(member->MemId); });
+        for (int memId : memberIds) {
+            RemoveMember(memId);
+        }
+    }
+}
+
+bool CSessionData::MoveMember(int memId, int newDepId) {
+    return m_members.RegroupFirst(memId, newDepId) != nullptr;
+}
+
+bool CSessionData::MoveDepartment(int depId, int newParentId) {
+    return m_departments.RegroupFirst(depId, newParentId) != nullptr;
 }
 
 void CSessionData::GetAllMemberIds(std::set<int>& ids) const {
-    for (const COrgMemData* member : m_members) {
+    for (const COrgMemData* member : m_members.List()) {
         ids.insert(member->MemId);
     }
 }
 
 void CSessionData::SetAllMembersOffline() {
-    for (COrgMemData* member : m_members) {
+    for (COrgMemData* member : m_members.List()) {
         member->DeskState = kStateOffline;
         member->MobileState = kStateOffline;
     }

@@ -1,15 +1,28 @@
 // What the client knows about the signed-in user's organisation, contacts and groups: owned records
 // in lists kept in arrival order. One instance; only the UI thread touches it, so it has no lock.
+//
+// Indexes. The organisation is a company's worth of records (60,000 members and 5,000 departments
+// must stay instant), so its two lists are COrgList: the list in arrival order plus
+//   - members and departments by id (FindMember, FindDepartment: the first record with the id),
+//   - members by DepId and departments by ParentId, each in list order (every department walk).
+// The adds, removes, moves and clears below keep them in step; results are those of walking the
+// lists (first record wins, list order, children and members by SortId with ties in list order).
+// Rule for callers: MemId, DepId (of a member or of a department) and ParentId of a listed record
+// are index keys. Move a member with MoveMember and a department with MoveDepartment, never by
+// writing the field; SortId, names and presence may change in place (sorting happens per call).
+// The other lists are short (the user's own groups and contacts) and are searched linearly.
 #pragma once
 
 #include <list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/CCommunityData.h"
 #include "core/CContactGroupData.h"
 #include "core/CDiscGroupData.h"
 #include "core/COrgDepData.h"
+#include "core/COrgList.h"
 #include "core/COrgMemData.h"
 #include "core/CTempUserData.h"
 #include "core/CUserBriefData.h"
@@ -27,11 +40,12 @@ public:
     void SetMyMember(COrgMemData* member) { m_myMember = member; }
     COrgMemData* GetMyMember() const { return m_myMember; }
 
-    // Organisation. The lists take what they are given; finders return the first record with the key.
-    const std::list<COrgDepData*>& GetDepartments() const { return m_departments; }
-    const std::list<COrgMemData*>& GetMembers() const { return m_members; }
-    void AddDepartment(COrgDepData* department) { m_departments.push_back(department); }
-    void AddMember(COrgMemData* member) { m_members.push_back(member); }
+    // Organisation. The lists take what they are given (null is ignored); finders return the first
+    // record with the key.
+    const std::list<COrgDepData*>& GetDepartments() const { return m_departments.List(); }
+    const std::list<COrgMemData*>& GetMembers() const { return m_members.List(); }
+    void AddDepartment(COrgDepData* department) { m_departments.Append(department); }
+    void AddMember(COrgMemData* member) { m_members.Append(member); }
     void ClearOrganization();
     COrgDepData* GetRootDepartment() const;
     COrgDepData* FindDepartment(int depId) const;
@@ -49,6 +63,10 @@ public:
     bool IsMemberInDepartmentTree(int depId, int memId) const;
     void RemoveMember(int memId);
     void RemoveDepartmentTree(int depId);
+    // The first member with the id takes the department; the first department with the id takes the
+    // parent. False, nothing changed, when there is none.
+    bool MoveMember(int memId, int newDepId);
+    bool MoveDepartment(int depId, int newParentId);
     void GetAllMemberIds(std::set<int>& ids) const;
     void SetAllMembersOffline();
 
@@ -94,13 +112,13 @@ public:
 
 private:
     void CountIds(const std::set<int>& ids, bool colleagues, bool outsiders, int* total, int* online) const;
-    void CollectSubtree(int depId, std::list<COrgMemData*>& out, std::set<int>& visited) const;
-    int CountSubtree(int depId, int* online, std::set<int>& visited) const;
-    void RemoveTree(int depId, std::set<int>& visited);
+    std::vector<COrgDepData*> SortedChildren(int parentId) const;
+    template <typename Enter, typename Leave>
+    void WalkTree(int depId, Enter enter, Leave leave) const;
 
     COrgMemData* m_myMember = nullptr;
-    std::list<COrgDepData*> m_departments;
-    std::list<COrgMemData*> m_members;
+    COrgList<COrgDepData, &COrgDepData::DepId, &COrgDepData::ParentId> m_departments;
+    COrgList<COrgMemData, &COrgMemData::MemId, &COrgMemData::DepId> m_members;
     std::list<CCommunityData*> m_communities;
     std::list<CDiscGroupData*> m_discGroups;
     std::list<CContactGroupData*> m_contactGroups;

@@ -126,7 +126,7 @@ TEST_F(SessionOrganisation, RemovingATreeAndClearingDropTheOwnMember) {
 }
 
 TEST_F(SessionOrganisation, CyclicParentLinksStillEnd) {
-    session.FindDepartment(2)->ParentId = 4;  // 2 -> 4 -> 2
+    ASSERT_TRUE(session.MoveDepartment(2, 4));  // 2 -> 4 -> 2
     std::list<COrgMemData*> members;
     session.GetSubtreeMembers(2, members);
     EXPECT_EQ(members.size(), 3u);

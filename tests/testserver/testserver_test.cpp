@@ -13,7 +13,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ChatMsg.pb.h"
 #include "CommunityMsg.pb.h"
@@ -333,9 +336,7 @@ TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
     // A discussion group reaches bob now and carol, who is off line, at her next offline request.
     alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Disc_Group, 11, 600, "报价"));
     ASSERT_TRUE(bob->ReadType(Msg::Chat_Message_s2c));
-    for (int i = 0; i < 100 && server_->OfflineMessageCount(13) == 0; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(server_->OfflineMessageCount(13), 1u);
+    EXPECT_TRUE(server_->WaitOfflineMessageCount(13, 1, 5s));
     LoginMsgPack::LoginResponse c;
     auto carol = SignIn("carol", "secret", &c);
     ChatMsgPack::OfflineMessageRequest offline;
@@ -351,6 +352,37 @@ TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
     // Nobody sends in another member's name.
     alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Personal, 12, 13, "冒充"));
     EXPECT_TRUE(alice->PeerClosed());
+}
+
+TEST_F(TestServerTest, SignInPushesTheAppListAndOwnStateChangesComeBack) {
+    LoginMsgPack::LoginResponse a, b;
+    auto alice = SignIn("alice", "secret", &a);
+    ASSERT_TRUE(a.result());
+    auto apps = alice->ReadType(Msg::Get_App_Info_Response);
+    ASSERT_TRUE(apps);
+    LoginMsgPack::GetAppInfoResponse appList;
+    ASSERT_TRUE(appList.ParseFromString(apps->body));
+    EXPECT_TRUE(appList.result());
+    EXPECT_EQ(appList.apparray_size(), 0);
+    auto bob = SignIn("bob", "secret", &b);
+    ASSERT_TRUE(b.result());
+
+    // The state notice about one member, skipping those about others.
+    auto stateOf = [](RawClient& client, int memberId) -> std::optional<int> {
+        while (auto p = client.ReadType(Msg::Member_State_Notify_s2c)) {
+            LoginMsgPack::MemberStateNotify notify;
+            if (notify.ParseFromString(p->body) && notify.memid() == memberId)
+                return notify.info().userstate();
+        }
+        return std::nullopt;
+    };
+    LoginMsgPack::MemberStateNotify away;
+    away.set_memid(11);
+    away.mutable_info()->set_loginmode(Msg::login_pc);
+    away.mutable_info()->set_userstate(Msg::state_leave);
+    alice->Send(Msg::Member_State_Notify_c2s, away);
+    EXPECT_EQ(stateOf(*alice, 11), std::optional<int>(Msg::state_leave));
+    EXPECT_EQ(stateOf(*bob, 11), std::optional<int>(Msg::state_leave));
 }
 
 TEST_F(TestServerTest, SigningInElsewhereKicksTheFirstConnection) {
@@ -403,6 +435,48 @@ TEST_F(TestServerTest, FaultControlsAndBadInput) {
     EXPECT_TRUE(bob->PeerClosed());
 }
 
+// Signed-in clients that leave at the same moment: each close tells the others, some of whom have
+// already gone, so sends fail in the middle of telling.
+TEST(TestServerLoad, SignedInClientsClosingTogetherLeaveTheServerServing) {
+    constexpr int kClients = 10;
+    constexpr int kRounds = 20;
+    testserver::TestServer server(testserver::MakeGeneratedFixture(kClients + 1));
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    auto signIn = [&](int i) {
+        auto client = std::make_unique<RawClient>(server.LoginPort());
+        client->Send(Msg::Login_Request_v2,
+                     LoginRequest("user" + std::to_string(i), "pass" + std::to_string(i)));
+        return client;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.push_back(signIn(i));
+        for (auto& client : clients)
+            ASSERT_TRUE(client->ReadType(Msg::Login_Response_v2)) << "round " << round;
+        for (int i = 0; i < kClients; ++i)
+            ASSERT_TRUE(server.WaitOnline(1000 + i, true, 5s)) << "round " << round;
+        // Unread presence notices make each close a reset, so the server's next send there fails.
+        clients.clear();
+        for (int i = 0; i < kClients; ++i)
+            ASSERT_TRUE(server.WaitOnline(1000 + i, false, 5s)) << "round " << round << " member " << i;
+    }
+    auto last = signIn(kClients);
+    auto reply = last->ReadType(Msg::Login_Response_v2);
+    LoginMsgPack::LoginResponse answer;
+    ASSERT_TRUE(reply && answer.ParseFromString(reply->body));
+    EXPECT_TRUE(answer.result());
+    LoginMsgPack::GetALLContactLoginInfoRequest states;
+    states.set_memid(1000 + kClients);
+    states.set_mode(Msg::login_pc);
+    last->Send(Msg::Get_ALL_Contact_LoginInfo_Request, states);
+    auto statesReply = last->ReadType(Msg::Get_ALL_Contact_LoginInfo_Resp);
+    LoginMsgPack::GetALLContactLoginInfoResp stateAnswer;
+    ASSERT_TRUE(statesReply && stateAnswer.ParseFromString(statesReply->body));
+    EXPECT_EQ(stateAnswer.userlogin_size(), 0);
+}
+
 TEST(TestServerFixture, DemoFixtureLoadsAndGeneratedCompanyServes) {
     testserver::Fixture demo;
     std::string error;
@@ -412,6 +486,19 @@ TEST(TestServerFixture, DemoFixtureLoadsAndGeneratedCompanyServes) {
     EXPECT_GE(demo.members.size(), 3u);
     ASSERT_NE(demo.FindMemberByAccount("zhangsan"), nullptr);
     EXPECT_EQ(demo.FindMemberByAccount("zhangsan")->passwordDigest, testserver::PasswordDigest("demo123"));
+    EXPECT_EQ(demo.FindMemberByAccount("admin")->authString, std::string(15, '1'));
+
+    // Rights are one character per right, read by index; a list of right numbers is refused.
+    std::string rightsList = ::testing::TempDir() + "/rights-list.xml";
+    FILE* file = std::fopen(rightsList.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<Company id=\"1\"><Member id=\"5\" account=\"a\" password=\"p\" auth=\"1,2,3\"/></Company>",
+               file);
+    std::fclose(file);
+    testserver::Fixture refused;
+    EXPECT_FALSE(testserver::LoadFixture(rightsList, &refused, &error));
+    EXPECT_NE(error.find("auth"), std::string::npos) << error;
+    std::remove(rightsList.c_str());
 
     EXPECT_FALSE(testserver::LoadFixture("/nonexistent/fixture.xml", &demo, &error));
     EXPECT_EQ(testserver::SplitIds(",1,,22,"), (std::vector<int>{1, 22}));
@@ -467,6 +554,8 @@ TEST(TestServerProgram, PrintsItsPortsAndServesTheDemoCompany) {
     ASSERT_TRUE(reply && answer.ParseFromString(reply->body));
     EXPECT_TRUE(answer.result());
     EXPECT_EQ(answer.version(), "5.9.0.1");
+    // Character i is right i: the sales manager has no management rights (2 to 6).
+    EXPECT_EQ(answer.userdetail().authstr(), "110000011111111");
     EXPECT_NE(access, 0u);
 
     kill(pid, SIGTERM);

@@ -30,6 +30,11 @@ std::string SecretOf(const tinyxml2::XMLElement* e) {
     return PasswordDigest(Attr(e, "password"));
 }
 
+// The client reads the rights string by index: character i is '1' when right i is granted.
+bool IsRightsString(const std::string& text) {
+    return text.find_first_not_of("01") == std::string::npos;
+}
+
 }  // namespace
 
 std::string PasswordDigest(const std::string& password) {
@@ -146,6 +151,12 @@ bool LoadFixture(const std::string& path, Fixture* fixture, std::string* error) 
             m.realName = Attr(e, "name");
             m.job = Attr(e, "job");
             m.authString = Attr(e, "auth");
+            if (!IsRightsString(m.authString)) {
+                if (error)
+                    *error = "member " + std::to_string(m.id) +
+                             ": auth must be one character 0 or 1 per right, not \"" + m.authString + "\"";
+                return false;
+            }
             f.members.push_back(m);
         } else if (kind == "Outsider") {
             FixtureOutsider o;

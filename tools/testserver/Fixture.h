@@ -25,7 +25,7 @@ struct FixtureMember {
     std::string passwordDigest;  // MD5 of the UTF-8 password, 32 upper-case hexadecimal characters
     std::string realName;
     std::string job;
-    std::string authString;
+    std::string authString;  // rights: character i is '1' when right i is granted; empty for none
 };
 
 // A person of another company: known to members through external contact groups, communities and

@@ -179,13 +179,14 @@ void TestServer::RunLoop() {
         }
         for (auto& task : tasks)
             task();
+        ReapClosed();
 
         auto now = std::chrono::steady_clock::now();
         int timeoutMs = -1;
+        std::vector<Delayed> due;
         for (auto it = delayed_.begin(); it != delayed_.end();) {
             if (it->due <= now) {
-                if (Connection* c = FindConnection(it->connection))
-                    SendNow(*c, it->bytes);
+                due.push_back(std::move(*it));
                 it = delayed_.erase(it);
             } else {
                 auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count() + 1;
@@ -194,6 +195,10 @@ void TestServer::RunLoop() {
                 ++it;
             }
         }
+        for (const Delayed& d : due)
+            if (Connection* c = FindConnection(d.connection))
+                SendNow(*c, d.bytes);
+        ReapClosed();
 
         std::vector<pollfd> fds{{wakeRead_, POLLIN, 0}, {accessFd_, POLLIN, 0}, {loginFd_, POLLIN, 0}};
         std::vector<int> ids;
@@ -225,6 +230,7 @@ void TestServer::RunLoop() {
                 if (Connection* c = FindConnection(id))
                     ReadFrom(*c);
         }
+        ReapClosed();
     }
 }
 
@@ -243,14 +249,15 @@ void TestServer::AcceptOn(int listenFd, Role role) {
     }
 }
 
+// A connection marked for closing is gone for every lookup, though its entry stays until the reap.
 TestServer::Connection* TestServer::FindConnection(int connectionId) {
     auto it = connections_.find(connectionId);
-    return it == connections_.end() ? nullptr : &it->second;
+    return it == connections_.end() || it->second.closing ? nullptr : &it->second;
 }
 
 TestServer::Connection* TestServer::MemberConnection(int memberId) {
     for (auto& [id, c] : connections_)
-        if (c.memberId == memberId && memberId != 0)
+        if (c.memberId == memberId && memberId != 0 && !c.closing)
             return &c;
     return nullptr;
 }
@@ -259,18 +266,42 @@ void TestServer::Close(int connectionId) {
     Connection* c = FindConnection(connectionId);
     if (!c)
         return;
-    int memberId = c->memberId;
-    close(c->fd);
-    connections_.erase(connectionId);
-    if (memberId != 0) {
-        bool stillOnline = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            auto it = online_.find(memberId);
-            stillOnline = it != online_.end() && it->second != connectionId;
+    c->closing = true;
+    closing_.push_back(connectionId);
+}
+
+void TestServer::ReapClosed() {
+    // Telling the others may fail on more connections; those are reaped in the next pass.
+    while (!closing_.empty()) {
+        std::vector<int> batch;
+        batch.swap(closing_);
+        std::vector<int> wentOffline;
+        for (int connectionId : batch) {
+            auto it = connections_.find(connectionId);
+            if (it == connections_.end())
+                continue;
+            int memberId = it->second.memberId;
+            close(it->second.fd);
+            connections_.erase(it);
+            if (memberId == 0)
+                continue;
+            bool offline = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                auto online = online_.find(memberId);
+                // A member who signed in again elsewhere stays on line.
+                if (online == online_.end() || online->second == connectionId) {
+                    online_.erase(memberId);
+                    offline = true;
+                }
+            }
+            if (offline)
+                wentOffline.push_back(memberId);
         }
-        if (!stillOnline)
-            SetOffline(memberId);
+        if (!wentOffline.empty())
+            changed_.notify_all();
+        for (int memberId : wentOffline)
+            BroadcastState(memberId, Msg::state_offline);
     }
 }
 
@@ -324,13 +355,16 @@ void TestServer::WriteTo(Connection& c) {
 }
 
 void TestServer::SendNow(Connection& c, const std::string& bytes) {
-    if (c.halfClosed)
+    if (c.closing)
         return;
-    c.out += bytes;
+    if (!c.halfClosed)
+        c.out += bytes;
     WriteTo(c);
 }
 
 void TestServer::Send(Connection& c, uint32_t type, const std::string& body, uint32_t receiptId) {
+    if (c.closing)
+        return;
     std::string bytes = MakeFrame(MakePacket(type, body, receiptId));
     if (long delay = delayMs_.load(); delay > 0) {
         delayed_.push_back(
@@ -417,10 +451,9 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
     if (!member || member->passwordDigest != request.password()) {
         answer.set_result(false);
         answer.set_errcode(1);
-        Send(c, Msg::Login_Response_v2, Serialize(answer));
+        // Closed once the answer is written, also when the answer is delayed.
         c.closeAfterFlush = true;
-        if (c.out.empty())
-            Close(c.id);
+        Send(c, Msg::Login_Response_v2, Serialize(answer));
         return;
     }
 
@@ -430,10 +463,8 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
         kick.set_memid(member->id);
         kick.set_mode(Msg::login_pc);
         previous->memberId = 0;
-        SendNow(*previous, MakeFrame(MakePacket(Msg::Kick_Member_Notify, Serialize(kick))));
         previous->closeAfterFlush = true;
-        if (previous->out.empty())
-            Close(previous->id);
+        SendNow(*previous, MakeFrame(MakePacket(Msg::Kick_Member_Notify, Serialize(kick))));
     }
 
     answer.set_result(true);
@@ -469,10 +500,16 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
         answer.set_downurl(options_.downloadUrl);
     }
     Send(c, Msg::Login_Response_v2, Serialize(answer));
+    if (c.closing)
+        return;
 
     c.memberId = member->id;
     c.state = Msg::state_online;
     SetOnline(member->id, c.id);
+    // The workspace's application list arrives unasked after every sign-in; the fixture has none.
+    LoginMsgPack::GetAppInfoResponse apps;
+    apps.set_result(true);
+    Send(c, Msg::Get_App_Info_Response, Serialize(apps));
     BroadcastState(member->id, Msg::state_online);
 }
 
@@ -484,23 +521,15 @@ void TestServer::SetOnline(int memberId, int connectionId) {
     changed_.notify_all();
 }
 
-void TestServer::SetOffline(int memberId) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        online_.erase(memberId);
-    }
-    changed_.notify_all();
-    BroadcastState(memberId, Msg::state_offline);
-}
-
-void TestServer::BroadcastState(int memberId, int state) {
+void TestServer::BroadcastState(int memberId, int state, bool toSelf) {
     LoginMsgPack::MemberStateNotify notify;
     notify.set_memid(memberId);
     notify.mutable_info()->set_loginmode(Msg::login_pc);
     notify.mutable_info()->set_userstate(state);
     std::string body = Serialize(notify);
+    // A send that fails only marks that connection; the walk goes on over an unchanged map.
     for (auto& [id, other] : connections_)
-        if (other.memberId != 0 && other.memberId != memberId)
+        if (other.memberId != 0 && !other.closing && (toSelf || other.memberId != memberId))
             Send(other, Msg::Member_State_Notify_s2c, body);
 }
 
@@ -613,7 +642,7 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
             LoginMsgPack::GetALLContactLoginInfoResp answer;
             answer.set_result(true);
             for (auto& [id, other] : connections_) {
-                if (other.memberId == 0 || other.memberId == c.memberId)
+                if (other.memberId == 0 || other.memberId == c.memberId || other.closing)
                     continue;
                 Msg::UserLoginInfo* info = answer.add_userlogin();
                 info->set_memid(other.memberId);
@@ -629,7 +658,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
             if (!notify.ParseFromString(body))
                 return BadInput(c, "state");
             c.state = notify.info().userstate();
-            BroadcastState(c.memberId, c.state);
+            // The asking client shows its own new state only when this notice comes back.
+            BroadcastState(c.memberId, c.state, true);
             return;
         }
         case Msg::Offline_Message_Request: {
@@ -640,6 +670,7 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
                 std::lock_guard<std::mutex> lock(mutex_);
                 offlineCounts_.erase(c.memberId);
             }
+            changed_.notify_all();
             for (const std::string& message : messages)
                 Send(c, Msg::Chat_Message_s2c, message, nextReceiptId_++);
             return;
@@ -692,8 +723,11 @@ void TestServer::HandleChat(Connection& c, const std::string& body) {
             Send(*target, Msg::Chat_Message_s2c, body, nextReceiptId_++);
         } else {
             offline_[recipient].push_back(body);
-            std::lock_guard<std::mutex> lock(mutex_);
-            offlineCounts_[recipient] = offline_[recipient].size();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                offlineCounts_[recipient] = offline_[recipient].size();
+            }
+            changed_.notify_all();
         }
     }
 }
@@ -792,6 +826,14 @@ bool TestServer::IsOnline(int memberId) const {
 bool TestServer::WaitOnline(int memberId, bool online, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return (online_.count(memberId) != 0) == online; });
+}
+
+bool TestServer::WaitOfflineMessageCount(int memberId, size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+        auto it = offlineCounts_.find(memberId);
+        return (it == offlineCounts_.end() ? 0 : it->second) == count;
+    });
 }
 
 size_t TestServer::OfflineMessageCount(int memberId) const {

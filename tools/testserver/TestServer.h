@@ -3,6 +3,10 @@
 //
 // One thread runs every connection with poll(); the controls may be called from any thread and are
 // carried out on that thread.
+//
+// Closing is deferred: Close only marks a connection, and the loop reaps marked connections between
+// events (ReapClosed), telling the others about members who went off line there. So no handler or
+// broadcast ever sees a connection vanish under it, and no broadcast runs inside another one.
 #pragma once
 
 #include <sys/types.h>
@@ -90,6 +94,8 @@ public:
     bool IsOnline(int memberId) const;
     bool WaitOnline(int memberId, bool online, std::chrono::milliseconds timeout);
     size_t OfflineMessageCount(int memberId) const;
+    // Waits until that many chat messages are kept for the member.
+    bool WaitOfflineMessageCount(int memberId, size_t count, std::chrono::milliseconds timeout);
 
 private:
     enum class Role { Access, Login };
@@ -103,6 +109,7 @@ private:
         int state = 0;
         bool closeAfterFlush = false;
         bool halfClosed = false;
+        bool closing = false;  // marked by Close, reaped by ReapClosed
     };
     struct Delayed {
         std::chrono::steady_clock::time_point due;
@@ -116,6 +123,7 @@ private:
     void ReadFrom(Connection& c);
     void WriteTo(Connection& c);
     void Close(int connectionId);
+    void ReapClosed();
     void OnFrame(Connection& c, const std::string& payload);
     void BadInput(Connection& c, const char* what);
     void Send(Connection& c, uint32_t type, const std::string& body, uint32_t receiptId = 0);
@@ -123,8 +131,8 @@ private:
     Connection* FindConnection(int connectionId);
     Connection* MemberConnection(int memberId);
     void SetOnline(int memberId, int connectionId);
-    void SetOffline(int memberId);
-    void BroadcastState(int memberId, int state);
+    // Tells every other signed-in member; with toSelf the member's own connection too.
+    void BroadcastState(int memberId, int state, bool toSelf = false);
 
     void HandleAccess(Connection& c, const std::string& body);
     void HandleLogin(Connection& c, const std::string& body);
@@ -146,6 +154,7 @@ private:
 
     // Loop-thread state.
     std::map<int, Connection> connections_;
+    std::vector<int> closing_;  // connection ids marked by Close, in order
     std::vector<Delayed> delayed_;
     int nextConnectionId_ = 1;
     uint32_t nextReceiptId_ = 1;
