@@ -58,7 +58,8 @@ void CLoginThread::Cancel() {
 SOCKET CLoginThread::TakeSocket() {
     std::lock_guard<std::mutex> lock(m_cancelLock);
     DropCancelHandle();
-    return m_connection.TakeSocket();
+    const SOCKET socket = m_connection.TakeSocket();
+    return socket == 0 ? INVALID_SOCKET : socket;
 }
 
 void CLoginThread::SetError(int code) {

@@ -57,6 +57,10 @@ std::wstring ProgramFolder() {
 
 }  // namespace
 
+std::wstring MainFrame::DataFolder() const {
+    return m_dataFolder.empty() ? ProgramFolder() : m_dataFolder;
+}
+
 void MainFrame::SetAccessServer(const std::string& host, int port) {
     m_accessHost = host;
     m_accessPort = port;
@@ -90,7 +94,7 @@ void MainFrame::OnWindowInit() {
     m_loginThread.SetServer(m_accessHost, m_accessPort, m_hWnd);
 
     OpenLoginInfoDB();
-    CreateDir(ProgramFolder() + L"UserData\\");
+    CreateDir(DataFolder() + L"UserData\\");
     FillSavedLogins();
     FocusEditAtEnd(L"username");
 
@@ -104,7 +108,7 @@ void MainFrame::OnWindowInit() {
 
 bool MainFrame::OpenLoginInfoDB() {
     CLoginInfoDB& db = CLoginInfoDB::Instance();
-    if (!db.Open(Utf8((ProgramFolder() + L"Config\\config.dll").c_str()))) {
+    if (!db.Open(Utf8((DataFolder() + L"Config\\config.dll").c_str()))) {
         return false;
     }
     CSavedLoginList::Instance().Clear();
@@ -329,7 +333,7 @@ void MainFrame::OnRemoveSavedLogin(WPARAM wParam) {
     CLoginInfoDB::Instance().Delete(userId);
     CSavedLoginList::Instance().RemoveSavedLogin(userId);
     // The id is a number, so the folder name cannot leave UserData.
-    DeleteDirectoryTree(ProgramFolder() + L"UserData\\" + std::to_wstring(userId) + L"\\");
+    DeleteDirectoryTree(DataFolder() + L"UserData\\" + std::to_wstring(userId) + L"\\");
 }
 
 void MainFrame::OnLoginClick() {
