@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include <windows.h>
 
@@ -161,6 +162,7 @@ public:
     const ReceiverMap& Receivers() const { return m_receivers; }
 
     ~ObserverImpl() override {
+        *m_alive = false;
         for (auto& entry : m_receivers) {
             entry.second->ForgetObserver(this);
         }
@@ -168,19 +170,25 @@ public:
 
 private:
     // Walks by key rather than by iterator, so a receiver that unregisters (or registers another) from
-    // inside its call cannot invalidate the walk.
+    // inside its call cannot invalidate the walk. A receiver may also delete the dialog that owns this
+    // observer: the walk then ends without touching it again.
     template <typename Fn>
     void ForEach(Fn fn) {
+        const std::shared_ptr<bool> alive = m_alive;
         auto it = m_receivers.begin();
         while (it != m_receivers.end()) {
             const int key = it->first;
             fn(it->second);
+            if (!*alive) {
+                return;
+            }
             it = m_receivers.upper_bound(key);
         }
     }
 
     ReceiverMap m_receivers;
     int m_nextKey = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The one pair the program uses.

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "recordstore/QueuedRecord.h"
 #include "recordstore/StoreSchema.h"
@@ -14,7 +17,15 @@ namespace {
 
 // Bounds the cache of prepared statements; per-peer inserts give one statement per conversation.
 constexpr size_t kMaxCachedStatements = 256;
-constexpr int kBusyTimeoutMs = 5000;
+// A slice that met a file locked by another process runs again after this pause.
+constexpr auto kBusyRetryPause = std::chrono::milliseconds(5);
+// At release the process is ending: a file that stays locked is given this many more tries.
+constexpr int kReleaseBusyRounds = 3;
+constexpr uint64_t kEverything = ~uint64_t{0};
+
+bool IsBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
 
 std::string WithSlashes(std::string path) {
     for (char& c : path) {
@@ -32,6 +43,34 @@ bool FileExists(const std::string& path) {
 
 bool IsUnusableFile(int rc) {
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// An existing file the user may read but not change, or in a folder where SQLite cannot create
+// its journal files: opened read-only, so the history still reads.
+bool MustOpenReadOnly(const std::string& path) {
+    return FileExists(path) &&
+           (::access(FolderOf(path).c_str(), W_OK | X_OK) != 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
+// "file:" address of a path, for SQLite's URI parameters.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
 }
 
 // A free name beside the damaged file: "<file>.damaged", then "<file>.damaged.1", ...
@@ -75,6 +114,11 @@ bool CRecordDB::InitWorker() {
     return workerRunning_;
 }
 
+bool CRecordDB::IsReadOnly() {
+    CAutoMutex lock(&lock_);
+    return db_ && readOnly_;
+}
+
 bool CRecordDB::Open(const std::string& utf8Path) {
     WaitForQueue();
     CloseDatabase();
@@ -93,13 +137,23 @@ void CRecordDB::Release() {
     workerRunning_ = false;
     pendingDone_.notify_all();
     // Whatever the worker had not taken goes into the database it was queued for.
-    DrainOnThisThread();
+    DrainOnThisThread(kEverything, kReleaseBusyRounds);
 }
 
 bool CRecordDB::OpenDatabase(const std::string& path) {
     CAutoMutex lock(&lock_);
     const std::string file = WithSlashes(path);
-    int rc = OpenConnection(file);
+    if (MustOpenReadOnly(file)) {
+        // Without write access there is no WAL and no schema update, but the history still reads.
+        if (OpenReadOnly(file) == SQLITE_OK) {
+            lastResult_ = SQLITE_READONLY;
+            lastError_ =
+                "the user folder or file is not writable: the history was opened read-only and "
+                "new records are not kept";
+        }
+        return false;
+    }
+    int rc = OpenConnection(file, false);
     if (rc == SQLITE_OK) {
         rc = RunSchema();
     }
@@ -117,7 +171,7 @@ bool CRecordDB::OpenDatabase(const std::string& path) {
             std::rename((file + suffix).c_str(), (aside + suffix).c_str());
         }
     }
-    if (moved && OpenConnection(file) == SQLITE_OK) {
+    if (moved && OpenConnection(file, false) == SQLITE_OK) {
         RunSchema();
     }
     lastResult_ = damage;
@@ -126,13 +180,15 @@ bool CRecordDB::OpenDatabase(const std::string& path) {
     return false;
 }
 
-int CRecordDB::OpenConnection(const std::string& path) {
+int CRecordDB::OpenConnection(const std::string& path, bool readOnly) {
     sqlite3* db = nullptr;
     // Every use of the connection is under the store lock, so SQLite's own per-call locking is not
     // needed.
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int mode =
+        readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     ++generation_;
+    readOnly_ = readOnly;
     if (rc != SQLITE_OK) {
         lastResult_ = rc;
         lastError_ = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -140,14 +196,69 @@ int CRecordDB::OpenConnection(const std::string& path) {
         return rc;
     }
     db_ = db;
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &CRecordDB::OnBusy, this);
+    if (readOnly) {
+        return SQLITE_OK;
+    }
     // WAL keeps readers and the worker's writes apart; NORMAL is durable across a program crash and
-    // costs no sync per commit.
-    rc = Step("PRAGMA journal_mode=WAL", {}, nullptr);
+    // costs no sync per commit. Switching to WAL needs the file to itself, and SQLite does not wait
+    // for that on its own: another process opening the same new file must not make the open fail.
+    rc = StepWhileBusy("PRAGMA journal_mode=WAL");
     if (rc == SQLITE_DONE) {
         rc = Step("PRAGMA synchronous=NORMAL", {}, nullptr);
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int CRecordDB::OpenReadOnly(const std::string& path) {
+    int rc = OpenConnection(FileUri(path), true);
+    if (rc == SQLITE_OK) {
+        rc = Step("select count(*) from sqlite_master", {}, nullptr);
+        if (rc == SQLITE_DONE) {
+            return SQLITE_OK;
+        }
+        CloseConnection();
+    }
+    // A WAL file whose journal files cannot be made: read the main file as it stands, which holds
+    // every commit of a cleanly closed session.
+    rc = OpenConnection(FileUri(path) + "?immutable=1", true);
+    if (rc == SQLITE_OK) {
+        rc = Step("select count(*) from sqlite_master", {}, nullptr);
+        if (rc == SQLITE_DONE) {
+            return SQLITE_OK;
+        }
+    }
+    return rc;
+}
+
+int CRecordDB::StepWhileBusy(const std::string& sql) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        const int rc = Step(sql, {}, nullptr);
+        if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) {
+            return rc;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The busy handler of the connection: waits for another process's lock up to the busy time-out,
+// except that a slice gives up at once when a caller waits for the store lock; the slice then runs
+// again after the caller, so the caller is not held up for the whole time-out.
+int CRecordDB::OnBusy(void* self, int attempts) {
+    CRecordDB* store = static_cast<CRecordDB*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0) {
+        store->busySince_ = now;
+    }
+    if (store->inSlice_ && store->lock_.Waiting() > 0) {
+        return 0;
+    }
+    if (now - store->busySince_ >= std::chrono::milliseconds(kBusyTimeoutMs)) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(attempts < 10 ? 1 : 5));
+    return 1;
 }
 
 void CRecordDB::CloseConnection() {
@@ -157,6 +268,7 @@ void CRecordDB::CloseConnection() {
         lastResult_ = sqlite3_close(db_);
         db_ = nullptr;
     }
+    readOnly_ = false;
     ++generation_;
 }
 
@@ -170,8 +282,15 @@ bool CRecordDB::CloseDatabase() {
 }
 
 int CRecordDB::RunSchema() {
+    // Creation and migration are one exclusive transaction: a second process opening the same file
+    // waits for it and then finds every table and column in place.
+    int rc = Step("begin exclusive transaction", {}, nullptr);
+    if (rc != SQLITE_DONE) {
+        return rc;
+    }
+    int failed = SQLITE_OK;
     for (const SchemaStep& step : SchemaSequence()) {
-        int rc = SQLITE_DONE;
+        rc = SQLITE_DONE;
         if (step.createSql) {
             rc = Step(step.createSql, {}, nullptr);
         } else if (!HasColumn(step.table, step.column)) {
@@ -180,10 +299,22 @@ int CRecordDB::RunSchema() {
                       {}, nullptr);
         }
         if (rc != SQLITE_DONE) {
-            return rc;
+            failed = rc;
+            break;
         }
     }
-    return SQLITE_OK;
+    // The steps before a failing one are kept, as a sequence of single statements would keep them.
+    const std::string error = lastError_;
+    rc = Step("commit transaction", {}, nullptr);
+    if (rc != SQLITE_DONE && !sqlite3_get_autocommit(db_)) {
+        Step("rollback transaction", {}, nullptr);
+    }
+    if (failed != SQLITE_OK) {
+        lastResult_ = failed;
+        lastError_ = error;
+        return failed;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 bool CRecordDB::HasColumn(const std::string& table, const std::string& column) {
@@ -373,7 +504,7 @@ bool CRecordDB::QueueSql(int kind, int peerId, const std::string& sql, const Sql
     }
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        ++pending_;
+        ++queued_;
     }
     PutFullBuffer(buffer);
     return true;
@@ -390,76 +521,173 @@ TBuffer* CRecordDB::AcquireFreeBuffer() {
         if (IsStopped()) {
             return nullptr;
         }
-        // No worker will free a buffer: write what is queued here instead of waiting forever.
-        DrainOnThisThread();
+        // No worker will free a buffer: write what is queued here instead of waiting forever, but
+        // not what other threads queue meanwhile.
+        DrainOnThisThread(QueuedSoFar(), 0);
     }
 }
 
 unsigned CRecordDB::Run() {
+    size_t waiting = 0;
     for (;;) {
-        TBuffer* buffer = GetFullBuffer(kWaitForeverMs);
-        if (!buffer) {
-            return 0;
+        TBuffer* buffer = nullptr;
+        if (waiting == 0) {
+            buffer = GetFullBuffer(kWaitForeverMs);
+            if (!buffer) {
+                return 0;
+            }
+        } else if (IsStopped()) {
+            return 0;  // the release runs what is left
         }
-        ExecuteBatch(buffer);
+        bool busy = false;
+        waiting = ExecuteSlice(buffer, busy);
+        // A caller blocked on the store lock goes before the next slice; taking the lock straight
+        // back would keep it waiting behind slice after slice.
+        for (int spins = 0; lock_.Waiting() > 0 && !IsStopped(); ++spins) {
+            if (spins < 1000) {
+                std::this_thread::yield();
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        }
+        if (busy) {
+            std::this_thread::sleep_for(kBusyRetryPause);
+        }
     }
 }
 
-void CRecordDB::ExecuteBatch(TBuffer* first) {
-    int done = 0;
+size_t CRecordDB::ExecuteSlice(TBuffer* first, bool& busy) {
+    int finished = 0;
+    size_t left = 0;
+    busy = false;
     {
         CAutoMutex lock(&lock_);
-        // One transaction for what is waiting: the queued writes cost one commit, not one each.
-        const bool batched = db_ && sqlite3_get_autocommit(db_) && first && QueuedCount() > 0 &&
-                             Step("begin transaction", {}, nullptr) == SQLITE_DONE;
-        if (chunk_.size() < kRecordsPerChunk) {
-            chunk_.resize(kRecordsPerChunk);
+        if (first) {
+            TakeIntoSlice(&first, 1, finished);
         }
-        TBuffer* taken[kRecordsPerChunk];
-        bool valid[kRecordsPerChunk];
-        taken[0] = first;
-        size_t count = first ? 1 : 0;
-        while (count > 0) {
-            count += TakeQueuedBuffers(taken + count, kRecordsPerChunk - count);
-            for (size_t i = 0; i < count; ++i) {
-                valid[i] = DecodeQueuedRecord(taken[i]->GetData(), taken[i]->GetLength(), chunk_[i]);
-            }
-            PutFreeBuffers(taken, count);
-            for (size_t i = 0; i < count; ++i) {
-                if (valid[i]) {
-                    ExecQueued(chunk_[i]);
-                }
-            }
-            done += static_cast<int>(count);
-            count = 0;
-            if (done < kMaxRecordsPerBatch) {
-                count = TakeQueuedBuffers(taken, 1);
-            }
+        TBuffer* taken[kSliceRecords];
+        const size_t room = sliceCount_ < kSliceRecords ? kSliceRecords - sliceCount_ : 0;
+        TakeIntoSlice(taken, TakeQueuedBuffers(taken, room), finished);
+        if (sliceCount_ > 0) {
+            busy = !RunSlice(finished);
         }
-        if (batched && db_) {
-            bool committed = false;
-            if (!sqlite3_get_autocommit(db_)) {
-                committed = Step("commit transaction", {}, nullptr) == SQLITE_DONE;
-                if (!committed) {
-                    const int failed = lastResult_;
-                    Step("rollback transaction", {}, nullptr);
-                    lastResult_ = failed;
-                }
-            }
-            if (!committed) {
-                // Tables created inside the lost transaction are gone again; later writes must
-                // create them anew instead of trusting what this connection remembered.
-                peerTables_.clear();
-            }
-        }
+        left = sliceCount_;
+        // A caller's wait for the store lock is measured in the records run meanwhile.
+        lock_.AddWork(static_cast<uint64_t>(finished));
     }
-    FinishRecords(done);
+    FinishRecords(finished);
+    return left;
 }
 
-void CRecordDB::ExecQueued(const QueuedRecord& record) {
+void CRecordDB::TakeIntoSlice(TBuffer* const* buffers, size_t count, int& finished) {
+    for (size_t i = 0; i < count; ++i) {
+        if (sliceCount_ == slice_.size()) {
+            slice_.emplace_back();
+        }
+        // The slice's records are reused: decoding assigns in place and keeps their storage.
+        if (DecodeQueuedRecord(buffers[i]->GetData(), buffers[i]->GetLength(), slice_[sliceCount_])) {
+            ++sliceCount_;
+        } else {
+            ++finished;
+        }
+    }
+    PutFreeBuffers(buffers, count);
+}
+
+void CRecordDB::ConsumeSlice(size_t count) {
+    std::rotate(slice_.begin(), slice_.begin() + static_cast<std::ptrdiff_t>(count),
+                slice_.begin() + static_cast<std::ptrdiff_t>(sliceCount_));
+    sliceCount_ -= count;
+}
+
+// Returns false when the file was locked by another process: the slice keeps its records and runs
+// again. Records are consumed only once committed, or once they failed for a reason of their own.
+bool CRecordDB::RunSlice(int& finished) {
+    if (!db_) {
+        // No database: dropped, as every record taken without one is.
+        finished += static_cast<int>(sliceCount_);
+        sliceCount_ = 0;
+        return true;
+    }
+    inSlice_ = true;
+    struct SliceEnd {
+        bool& flag;
+        ~SliceEnd() { flag = false; }
+    } sliceEnd{inSlice_};
+
+    // The write lock is taken up front: a transaction that reads first and writes later can meet
+    // another process's commit, and then fails without waiting.
+    int rc = Step("begin immediate transaction", {}, nullptr);
+    if (IsBusy(rc)) {
+        return false;
+    }
+    if (rc != SQLITE_DONE) {
+        return RunEachAlone(sliceCount_, finished);  // e.g. a read-only file: each fails alone
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSliceMs);
+    size_t ran = 0;
+    while (ran < sliceCount_) {
+        rc = ExecQueued(slice_[ran]);
+        if (IsBusy(rc) || sqlite3_get_autocommit(db_)) {
+            AbandonSliceTransaction();
+            if (IsBusy(rc)) {
+                return false;
+            }
+            // The record's failure ended the transaction: it alone is given up; those before it
+            // run again in the next slice.
+            std::rotate(slice_.begin() + static_cast<std::ptrdiff_t>(ran),
+                        slice_.begin() + static_cast<std::ptrdiff_t>(ran) + 1,
+                        slice_.begin() + static_cast<std::ptrdiff_t>(sliceCount_));
+            --sliceCount_;
+            ++finished;
+            return true;
+        }
+        ++ran;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+    }
+    if (Step("commit transaction", {}, nullptr) == SQLITE_DONE) {
+        ConsumeSlice(ran);
+        finished += static_cast<int>(ran);
+        return true;
+    }
+    AbandonSliceTransaction();
+    if (IsBusy(lastResult_)) {
+        return false;
+    }
+    // One record spoils the commit (a deferred constraint): run each alone, so only it is lost.
+    return RunEachAlone(ran, finished);
+}
+
+// Rolls back what is left of the slice's transaction, keeping the failure that ended it.
+void CRecordDB::AbandonSliceTransaction() {
+    const int failed = lastResult_;
+    const std::string error = lastError_;
+    if (!sqlite3_get_autocommit(db_)) {
+        Step("rollback transaction", {}, nullptr);
+    }
+    // Tables created inside the lost transaction are gone again.
+    peerTables_.clear();
+    lastResult_ = failed;
+    lastError_ = error;
+}
+
+bool CRecordDB::RunEachAlone(size_t count, int& finished) {
+    size_t ran = 0;
+    while (ran < count && !IsBusy(ExecQueued(slice_[ran]))) {
+        ++ran;
+    }
+    ConsumeSlice(ran);
+    finished += static_cast<int>(ran);
+    return ran == count;
+}
+
+// SQLITE_DONE when the record ran or was dropped for another database; otherwise the failure.
+int CRecordDB::ExecQueued(const QueuedRecord& record) {
     CAutoMutex lock(&lock_);
     if (!db_ || record.generation != generation_) {
-        return;
+        return SQLITE_DONE;
     }
     switch (record.kind) {
         case kKindMemberMsg:
@@ -467,39 +695,58 @@ void CRecordDB::ExecQueued(const QueuedRecord& record) {
         case kKindGroupMsg:
         case kKindTempUserMsg:
             if (!CreatePeerTable(record.kind, record.peerId)) {
-                return;
+                return lastResult_;
             }
             break;
         default:
             break;
     }
-    Step(record.sql, record.params, nullptr);
+    return Step(record.sql, record.params, nullptr);
 }
 
-void CRecordDB::DrainOnThisThread() {
-    TBuffer* buffer = nullptr;
-    while (TakeQueuedBuffers(&buffer, 1) == 1) {
-        ExecuteBatch(buffer);
+void CRecordDB::DrainOnThisThread(uint64_t ticket, int busyRounds) {
+    while (FinishedCount() < ticket) {
+        bool busy = false;
+        const size_t left = ExecuteSlice(nullptr, busy);
+        if (busy) {
+            if (busyRounds-- <= 0) {
+                return;
+            }
+            std::this_thread::sleep_for(kBusyRetryPause);
+        } else if (left == 0 && QueuedCount() == 0) {
+            return;
+        }
     }
 }
 
 void CRecordDB::FinishRecords(int count) {
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        pending_ -= count;
+        finished_ += static_cast<uint64_t>(count);
     }
     pendingDone_.notify_all();
 }
 
+uint64_t CRecordDB::FinishedCount() {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return finished_;
+}
+
+uint64_t CRecordDB::QueuedSoFar() {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return queued_;
+}
+
 void CRecordDB::WaitForQueue() {
+    const uint64_t ticket = QueuedSoFar();
     if (workerRunning_) {
         std::unique_lock<std::mutex> lock(pendingMutex_);
-        pendingDone_.wait(lock, [&] { return pending_ <= 0 || !workerRunning_; });
-        if (pending_ <= 0) {
+        pendingDone_.wait(lock, [&] { return finished_ >= ticket || !workerRunning_; });
+        if (finished_ >= ticket) {
             return;
         }
     }
-    DrainOnThisThread();
+    DrainOnThisThread(ticket, kReleaseBusyRounds);
 }
 
 }  // namespace pellith

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -25,12 +26,13 @@ struct sqlite3;
 namespace pellith {
 
 constexpr int kQueueBufferCount = 600;
-// The worker writes what is queued in one transaction, but never holds the store lock for more
-// records than this, so a synchronous caller waits for at most one such batch.
-constexpr int kMaxRecordsPerBatch = 1024;
-// Records are copied out of the queue in chunks, so producers waiting for buffers are woken once
-// per chunk rather than once per record.
-constexpr size_t kRecordsPerChunk = 64;
+// The worker writes what is queued in slices, one transaction each, and holds the store lock for
+// one slice at a time: at most this many records, ended early once it has run this long. A
+// synchronous caller therefore waits for at most one slice.
+constexpr size_t kSliceRecords = 128;
+constexpr int kSliceMs = 2;
+// How long a statement waits for another process's lock on the file before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
 
 class CRecordDB : public CThread, public TBufferPool {
 public:
@@ -43,9 +45,13 @@ public:
     void Close();
     void Release();
 
-    // Executes, on the calling thread if no worker runs, every write queued so far. Never call it
+    // Returns once every write queued before the call has been executed (on the calling thread if
+    // no worker runs); writes queued meanwhile by other threads are not waited for. Never call it
     // while holding the store lock: the worker needs that lock.
     void WaitForQueue();
+
+    // True when the open database is read-only because its folder or file cannot be written.
+    bool IsReadOnly();
 
     StoreLock* Lock() { return &lock_; }
     bool IsOpen();
@@ -77,9 +83,12 @@ protected:
 private:
     bool OpenDatabase(const std::string& path);
     bool CloseDatabase();
-    int OpenConnection(const std::string& path);
+    int OpenConnection(const std::string& path, bool readOnly);
+    int OpenReadOnly(const std::string& path);
     void CloseConnection();
     int RunSchema();
+    int StepWhileBusy(const std::string& sql);
+    static int OnBusy(void* self, int attempts);
     int Step(const std::string& sql, const SqlParams& params, const RowHandler* onRow);
     sqlite3_stmt* Prepare(const std::string& sql);
     void ClearStatementCache();
@@ -87,10 +96,22 @@ private:
     bool CreatePeerTable(int kind, int id);
 
     TBuffer* AcquireFreeBuffer();
-    void ExecuteBatch(TBuffer* first);
-    void ExecQueued(const QueuedRecord& record);
-    void DrainOnThisThread();
+    // Runs one slice under the store lock; first, when given, is taken into the slice before the
+    // queue. Returns the records still waiting in the slice; busy is set when the file was locked
+    // by another process and the slice must run again.
+    size_t ExecuteSlice(TBuffer* first, bool& busy);
+    void TakeIntoSlice(TBuffer* const* buffers, size_t count, int& finished);
+    bool RunSlice(int& finished);
+    bool RunEachAlone(size_t count, int& finished);
+    void AbandonSliceTransaction();
+    void ConsumeSlice(size_t count);
+    int ExecQueued(const QueuedRecord& record);
+    // Executes on this thread until the writes queued before ticket have been executed; at most
+    // busyRounds slices that met a locked file are run again before it gives up.
+    void DrainOnThisThread(uint64_t ticket, int busyRounds);
     void FinishRecords(int count);
+    uint64_t FinishedCount();
+    uint64_t QueuedSoFar();
 
     StoreLock lock_;
     sqlite3* db_ = nullptr;
@@ -98,7 +119,13 @@ private:
     std::string lastError_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::set<std::pair<int, int>> peerTables_;  // per-peer tables known to exist in this connection
-    std::vector<QueuedRecord> chunk_;           // the executor's working copies, under the store lock
+    // Records taken from the queue and not yet committed, in queue order, under the store lock: they
+    // stay here until their transaction commits, so a slice that fails is run again, not lost.
+    std::vector<QueuedRecord> slice_;
+    size_t sliceCount_ = 0;
+    bool inSlice_ = false;  // a slice is running: a waiting caller cuts a busy wait short
+    bool readOnly_ = false;
+    std::chrono::steady_clock::time_point busySince_;
 
     // Bumped at every open and close; a queued record names the generation it was queued for, so a
     // write queued for one user's file never lands in another's.
@@ -108,7 +135,8 @@ private:
 
     std::mutex pendingMutex_;
     std::condition_variable pendingDone_;
-    int pending_ = 0;  // records queued and not yet executed
+    uint64_t queued_ = 0;    // records queued so far
+    uint64_t finished_ = 0;  // records executed or dropped so far; they finish in queue order
 };
 
 // The store of this process.

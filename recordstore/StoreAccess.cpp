@@ -1,5 +1,9 @@
 #include "recordstore/StoreAccess.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace pellith {
 
 bool ReadFirstRow(const std::string& sql, const SqlParams& params, const RowHandler& fill) {
@@ -53,11 +57,29 @@ std::string EscapeLike(const std::string& text) {
     return escaped;
 }
 
+void AddPage(SqlParams& params, int start, int end) {
+    const int64_t width = static_cast<int64_t>(end) - static_cast<int64_t>(start);
+    const int64_t kept = std::max<int64_t>(-1, std::min<int64_t>(width, std::numeric_limits<int>::max()));
+    params.push_back(SqlValue(static_cast<int>(kept)));
+    params.push_back(SqlValue(start));
+}
+
+std::string SearchText(const std::string& text) {
+    // Counts UTF-8 characters: a continuation byte (10xxxxxx) never starts one, so no character is cut.
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == kMaxSearchChars) {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
 std::string ContainsPattern(const std::string& text) {
-    return "%" + EscapeLike(text) + "%";
+    return "%" + EscapeLike(SearchText(text)) + "%";
 }
 std::string PrefixPattern(const std::string& text) {
-    return EscapeLike(text) + "%";
+    return EscapeLike(SearchText(text)) + "%";
 }
 
 void SqlFilter::Add(const char* condition, SqlValue value) {

@@ -42,6 +42,10 @@ bool UpdateOrInsert(const char* table, const char* keyColumn, int key,
                     const std::vector<const char*>& columns, const SqlParams& values);
 
 // LIKE patterns with the user's text escaped by '\', so "%" and "_" in a search are plain characters.
+// The text is cut to its first kMaxSearchChars characters: a pattern beyond the database's limit
+// would fail, and the search would find nothing.
+constexpr size_t kMaxSearchChars = 1000;
+std::string SearchText(const std::string& text);
 std::string EscapeLike(const std::string& text);
 std::string ContainsPattern(const std::string& text);
 std::string PrefixPattern(const std::string& text);
@@ -71,11 +75,9 @@ SqlFilter TradeFilter(const std::string& model, int maxId, int readFlag, int min
 bool SetIsRead(const char* table, const char* timeCondition, int id, int isRead, const std::string& model,
                int maxId, int minTime);
 
-// The store's page window: skip start rows, return at most end - start (negative: no limit).
-inline void AddPage(SqlParams& params, int start, int end) {
-    params.push_back(SqlValue(end - start));
-    params.push_back(SqlValue(start));
-}
+// The store's page window: skip start rows, return at most end - start (negative: no limit). The
+// width is worked out in 64 bits, as extreme page values overflow an int, and kept within an int.
+void AddPage(SqlParams& params, int start, int end);
 constexpr const char* kPageClause = " limit ? offset ?";
 
 }  // namespace pellith

@@ -243,3 +243,55 @@ TEST_F(MessageBoxTest, MissingSkinGivesCancelWithoutABox) {
 }
 
 }  // namespace
+
+namespace {
+
+HWND MakeOwner() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"MessageBoxQuitOwner";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, L"MessageBoxQuitOwner", L"", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+TEST_F(MessageBoxTest, QuitDuringTheBoxEndsItUnlistsItAndPassesTheQuitOn) {
+    HWND owner = MakeOwner();
+    ASSERT_NE(owner, nullptr);
+    // Run checks that the box has gone and is no longer listed.
+    const UINT result = Run(
+        1, [](HWND) { PostQuitMessage(5); }, owner);
+    EXPECT_NE(result, 1u);  // not confirmed
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+    EXPECT_EQ(msg.wParam, WPARAM(5));
+}
+
+TEST_F(MessageBoxTest, NestedBoxesOnOneOwnerKeepItDisabledUntilTheOutermostEnds) {
+    HWND owner = MakeOwner();
+    ASSERT_NE(owner, nullptr);
+    bool disabledAfterInner = false;
+    UINT inner = 0;
+    DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* outer) {
+        DuiLib::testing::OnNextModal([](DuiLib::CWindowWnd* box) {
+            EXPECT_TRUE(DuiLib::testing::Click(box->GetHWND(), L"ButtonOK"));
+        });
+        inner = ShowMessageBox(owner, 1, L"inner", L"提示");
+        disabledAfterInner = !IsWindowEnabled(owner);
+        EXPECT_TRUE(DuiLib::testing::Click(outer->GetHWND(), L"ButtonCancel"));
+    });
+    EXPECT_EQ(ShowMessageBox(owner, 1, L"outer", L"提示"), 2u);
+    EXPECT_EQ(inner, 1u);
+    EXPECT_TRUE(disabledAfterInner);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+
+    // An owner that was disabled before the box stays so after it.
+    EnableWindow(owner, FALSE);
+    Run(
+        1, [](HWND box) { EXPECT_TRUE(DuiLib::testing::Click(box, L"ButtonOK")); }, owner);
+    EXPECT_FALSE(IsWindowEnabled(owner));
+}
+
+}  // namespace

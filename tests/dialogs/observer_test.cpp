@@ -193,4 +193,47 @@ TEST_F(ObserverTest, EitherSideMayDieFirstWithoutDanglingPointers) {
     EXPECT_TRUE(main.Receivers().empty());
 }
 
+// A relaying dialog: a receiver of the main window that owns the observer of the windows it opened.
+class RelayDialog : public RecordingReceiver {
+public:
+    explicit RelayDialog(std::vector<std::string>* journal) : RecordingReceiver("relay", journal) {
+        relay = &own;
+    }
+    ObserverImpl<int, SkinChangedParam> own;
+};
+
+TEST_F(ObserverTest, ReceiverThatDeletesTheRelayingDialogEndsOnlyThatWalk) {
+    Observer main;
+    RecordingReceiver first("first", &journal);
+    RecordingReceiver last("last", &journal);
+    auto* dialog = new RelayDialog(&journal);
+    // A window opened by the dialog closes the dialog from its notification.
+    class Closer : public RecordingReceiver {
+    public:
+        using RecordingReceiver::RecordingReceiver;
+        void OnNotify(UINT msg, WPARAM wParam, LPARAM lParam) override {
+            RecordingReceiver::OnNotify(msg, wParam, lParam);
+            delete dialog;
+            dialog = nullptr;
+        }
+        RelayDialog* dialog = nullptr;
+    } closer("closer", &journal);
+    RecordingReceiver sibling("sibling", &journal);
+    closer.dialog = dialog;
+    main.AddReceiver(&first);
+    main.AddReceiver(dialog);
+    main.AddReceiver(&last);
+    dialog->own.AddReceiver(&closer);
+    dialog->own.AddReceiver(&sibling);
+
+    main.NotifyAll(kNotice, 1, 0);
+    main.NotifyAll(kNotice, 2, 0);
+
+    // The dialog's walk ends with it; the main walk goes on; the dialog has left the main observer.
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"first:1", "relay:1", "closer:1", "last:1", "first:2", "last:2"}));
+    EXPECT_TRUE(closer.Observers().empty());
+    EXPECT_TRUE(sibling.Observers().empty());
+}
+
 }  // namespace

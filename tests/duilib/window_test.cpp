@@ -6,15 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
+
 using namespace DuiLib;
 namespace drv = DuiLib::testing;
 
 namespace {
 
-const CDuiString kFixtures = []() {
-    std::string s = KORVANE_FIXTURES_DIR "/duilib/";
-    return CDuiString(std::wstring(s.begin(), s.end()));
-}();
+const CDuiString kFixtures = DuiFixturesDir();
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE;
 

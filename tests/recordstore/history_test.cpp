@@ -1,5 +1,8 @@
 // Chat history of the four peer kinds, through the same table of cases.
+#include <climits>
+
 #include "StoreFixture.h"
+#include "recordstore/StoreAccess.h"
 
 namespace {
 
@@ -93,7 +96,12 @@ TEST_F(HistoryTest, PagesCountFromTheNewestRow) {
         };
         for (const Window& w :
              {Window{0, 2, {"m4", "m3"}}, Window{2, 5, {"m2", "m1", "m0"}}, Window{3, 3, {}},
-              Window{9, 12, {}}, Window{3, 1, {"m1", "m0"}} /* end below start: no limit */}) {
+              Window{9, 12, {}}, Window{3, 1, {"m1", "m0"}} /* end below start: no limit */,
+              // Extreme windows: the width does not fit an int.
+              Window{INT_MIN, INT_MAX, {"m4", "m3", "m2", "m1", "m0"}},
+              Window{0, INT_MAX, {"m4", "m3", "m2", "m1", "m0"}}, Window{INT_MAX, INT_MIN, {}},
+              Window{1, INT_MIN, {"m3", "m2", "m1", "m0"}},
+              Window{-3, 2, {"m4", "m3", "m2", "m1", "m0"}} /* a negative start skips nothing */}) {
             OwnedList<st_MsgContent> page;
             EXPECT_TRUE(kind.page(kPeer, w.start, w.end, page.items));
             EXPECT_EQ(Texts(page), w.texts) << w.start << ".." << w.end;
@@ -172,6 +180,37 @@ TEST_F(HistoryTest, SearchMatchesTextLiterallyAndCountAgreesWithPages) {
         ASSERT_TRUE(kind.page(kPeer, 0, -1, all.items));
         EXPECT_EQ(std::vector<std::string>(texts.rbegin(), texts.rend()), Texts(all));
     }
+}
+
+TEST_F(HistoryTest, ASearchLongerThanThePatternLimitUsesItsFirstThousandCharacters) {
+    struct Case {
+        const char* name;
+        std::string unit;  // one character
+    };
+    for (const Case& c : {Case{"latin", "a"}, Case{"chinese", "报"}}) {
+        std::string stored, search;
+        for (int i = 0; i < 1200; ++i) {
+            stored += c.unit;
+        }
+        for (int i = 0; i < 60000; ++i) {
+            search += c.unit;
+        }
+        std::string shortSearch = search.substr(0, 999 * c.unit.size()) + "x";
+        for (const PeerKind& kind : kKinds) {
+            SCOPED_TRACE(std::string(c.name) + " " + kind.name);
+            AddAll(kind, {"head " + stored + " tail", "other"});
+            EXPECT_EQ(kind.searchCount(kPeer, search, 0), 1);
+            OwnedList<st_MsgContent> page;
+            EXPECT_TRUE(kind.searchPage(kPeer, search, 0, 0, 10, page.items));
+            EXPECT_EQ(page.size(), 1u);
+            // Only the first thousand characters count: a difference after them is not seen, one
+            // within them is.
+            EXPECT_EQ(kind.searchCount(kPeer, shortSearch, 0), 0);
+            kind.clear(kPeer);
+        }
+    }
+    EXPECT_EQ(pellith::SearchText(std::string(1000, 'a')), std::string(1000, 'a'));
+    EXPECT_EQ(pellith::SearchText(std::string(1001, 'a')), std::string(1000, 'a'));
 }
 
 TEST_F(HistoryTest, APeerWithoutHistoryHasNoTable) {

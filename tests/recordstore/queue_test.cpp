@@ -129,25 +129,27 @@ TEST_F(QueueTest, AFullQueueHoldsTheProducerUntilTheWorkerFreesABuffer) {
     EXPECT_EQ(newest.at(0).MsgCtn, "line " + std::to_string(kWrites - 1));
 }
 
-TEST_F(QueueTest, AWriteBatchThatCannotCommitLeavesLaterWritesWorking) {
+TEST_F(QueueTest, ARecordThatSpoilsItsSliceCommitIsTheOnlyOneLost) {
     // A deferred constraint makes the worker's commit fail after the new peer table was created in
-    // the same transaction; the rollback takes the table with it.
+    // the same transaction; the rollback takes the table with it, and the slice is run again record
+    // by record.
     auto& store = pellith::RecordStore();
     ASSERT_TRUE(store.Exec("PRAGMA foreign_keys = ON"));
     ASSERT_TRUE(store.Exec("create table parent(id integer primary key)"));
     ASSERT_TRUE(store.Exec("create table child(p int references parent(id) deferrable initially deferred)"));
     {
         pellith::CAutoMutex hold(store.Lock());
-        ASSERT_TRUE(AddLine(77, "lost with its batch"));
+        ASSERT_TRUE(AddLine(77, "kept though its slice failed"));
         ASSERT_TRUE(store.QueueSql(pellith::kKindTwinklingDelete, 0, "insert into child values(5)", {}));
+        ASSERT_TRUE(AddLine(77, "after it in the same slice"));
     }
     Flush();
-    EXPECT_EQ(GetMemberMsgCount(77), 0);
-    EXPECT_EQ(Count("select count(*) from sqlite_master where name = 'ze_rcd_member_77'"), 0);
+    EXPECT_EQ(GetMemberMsgCount(77), 2);
+    EXPECT_EQ(Count("select count(*) from child"), 0);
 
-    ASSERT_TRUE(AddLine(77, "after"));
+    ASSERT_TRUE(AddLine(77, "later"));
     Flush();
-    EXPECT_EQ(GetMemberMsgCount(77), 1);
+    EXPECT_EQ(GetMemberMsgCount(77), 3);
 }
 
 TEST_F(QueueTest, InitTwiceKeepsOneWorker) {

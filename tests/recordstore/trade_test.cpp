@@ -262,3 +262,16 @@ TEST_F(TradeTest, SearchedModelsKeepTheirLatestTime) {
         EXPECT_EQ(names, c.models) << c.prefix << " " << c.limit;
     }
 }
+
+TEST_F(TradeTest, AModelFilterLongerThanThePatternLimitUsesItsFirstThousandCharacters) {
+    const std::string model(1100, 'B');
+    const std::string filter(60000, 'B');
+    ASSERT_TRUE(AddQq(model, 100, 0));
+    ASSERT_TRUE(AddRecv(model, 100, 0, 0));
+    ASSERT_TRUE(InsertSearchIcModel(model, 100));
+    EXPECT_EQ(GetQqXunjiaInfoCount(filter, 0, -1, 0), 1);
+    EXPECT_EQ(GetRecvXunjiaCount(filter, 0, -1, 0), 1);
+    OwnedList<st_SearchIc> found;
+    ASSERT_TRUE(GetSearchIcModel(found.items, -1, filter));
+    EXPECT_EQ(found.size(), 1u);
+}

@@ -398,6 +398,7 @@ bool COptionUI::IsSelected() const {
 void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
     if (m_bSelected == bSelected)
         return;
+    CWindowHold hold(WindowOf(this));  // a "selectchanged" handler may destroy the window
     m_bSelected = bSelected;
     if (m_bSelected) {
         m_uButtonState |= UISTATE_SELECTED;
@@ -597,6 +598,12 @@ void CEditUI::DoEvent(TEventUI& event) {
             Invalidate();
             return;
         case UIEVENT_BUTTONDOWN:
+            // A click puts the caret at the character boundary nearest the point.
+            if (IsEnabled()) {
+                m_nSelStart = m_nSelEnd = CharFromPoint(event.ptMouse);
+                Invalidate();
+            }
+            return;
         case UIEVENT_DBLCLICK:
         case UIEVENT_BUTTONUP:
         case UIEVENT_MOUSEMOVE:

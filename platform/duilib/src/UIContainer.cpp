@@ -146,6 +146,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
         }
         return;
     }
+    if (ScrollBarEvent(event))
+        return;
     if (event.Type == UIEVENT_SCROLLWHEEL && m_bVScroll && m_szScrollRange.cy > 0) {
         if (LOWORD(event.wParam) == SB_LINEUP) {
             LineUp();
@@ -234,11 +236,11 @@ int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
 }
 
 RECT CContainerUI::ContentRect() const {
-    RECT rc = m_rcItem;
-    rc.left += m_rcInset.left;
-    rc.top += m_rcInset.top;
-    rc.right -= m_rcInset.right;
-    rc.bottom -= m_rcInset.bottom;
+    RECT rc;
+    rc.left = ClampToInt((long long)m_rcItem.left + m_rcInset.left);
+    rc.top = ClampToInt((long long)m_rcItem.top + m_rcInset.top);
+    rc.right = ClampToInt((long long)m_rcItem.right - m_rcInset.right);
+    rc.bottom = ClampToInt((long long)m_rcItem.bottom - m_rcInset.bottom);
     if (rc.right < rc.left)
         rc.right = rc.left;
     if (rc.bottom < rc.top)
@@ -248,8 +250,10 @@ RECT CContainerUI::ContentRect() const {
 
 void CContainerUI::ApplyScrollRange(int cxNeeded, int cyNeeded) {
     RECT rc = ContentRect();
-    m_szScrollRange.cx = m_bHScroll ? std::max(0, cxNeeded - int(rc.right - rc.left)) : 0;
-    m_szScrollRange.cy = m_bVScroll ? std::max(0, cyNeeded - int(rc.bottom - rc.top)) : 0;
+    m_szScrollRange.cx =
+        m_bHScroll ? ClampToInt(std::max(0LL, (long long)cxNeeded - ((long long)rc.right - rc.left))) : 0;
+    m_szScrollRange.cy =
+        m_bVScroll ? ClampToInt(std::max(0LL, (long long)cyNeeded - ((long long)rc.bottom - rc.top))) : 0;
     m_szScrollPos.cx = Clamp(m_szScrollPos.cx, 0, m_szScrollRange.cx);
     m_szScrollPos.cy = Clamp(m_szScrollPos.cy, 0, m_szScrollRange.cy);
 }
@@ -259,9 +263,10 @@ void CContainerUI::SetFloatPos(int iIndex) {
     if (!c || !c->IsVisible() || !c->IsFloat())
         return;
     SIZE xy = c->GetFixedXY();
-    SIZE sz = c->EstimateSize(SIZE{m_rcItem.right - m_rcItem.left, m_rcItem.bottom - m_rcItem.top});
-    RECT rc{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + sz.cx,
-            m_rcItem.top + xy.cy + sz.cy};
+    SIZE sz = c->EstimateSize(SIZE{ClampToInt((long long)m_rcItem.right - m_rcItem.left),
+                                   ClampToInt((long long)m_rcItem.bottom - m_rcItem.top)});
+    long long left = (long long)m_rcItem.left + xy.cx, top = (long long)m_rcItem.top + xy.cy;
+    RECT rc{ClampToInt(left), ClampToInt(top), ClampToInt(left + sz.cx), ClampToInt(top + sz.cy)};
     c->SetPos(rc, false);
 }
 
@@ -283,9 +288,11 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
 void CContainerUI::LayoutAlongAxis(RECT rc, bool bVertical) {
     CControlUI::SetPos(rc, false);
     RECT content = ContentRect();
-    int along = bVertical ? content.bottom - content.top : content.right - content.left;
-    int across = bVertical ? content.right - content.left : content.bottom - content.top;
-    SIZE avail{content.right - content.left, content.bottom - content.top};
+    long long along =
+        bVertical ? (long long)content.bottom - content.top : (long long)content.right - content.left;
+    long long across =
+        bVertical ? (long long)content.right - content.left : (long long)content.bottom - content.top;
+    SIZE avail = RectSize(content);
 
     // First pass: fixed sizes, paddings and the number of stretching children.
     struct Item {
@@ -293,7 +300,9 @@ void CContainerUI::LayoutAlongAxis(RECT rc, bool bVertical) {
         SIZE size;
     };
     std::vector<Item> items;
-    int fixedTotal = 0, stretchCount = 0;
+    // Sums in 64 bits: many large children and paddings must not overflow.
+    long long fixedTotal = 0;
+    int stretchCount = 0;
     for (int i = 0; i < m_items.GetSize(); i++) {
         CControlUI* c = ItemAt(i);
         if (!c->IsVisible())
@@ -313,17 +322,18 @@ void CContainerUI::LayoutAlongAxis(RECT rc, bool bVertical) {
             fixed = Clamp(fixed, lo, hi);
             fixedTotal += fixed;
         }
-        fixedTotal += bVertical ? pad.top + pad.bottom : pad.left + pad.right;
+        fixedTotal += bVertical ? (long long)pad.top + pad.bottom : (long long)pad.left + pad.right;
         items.push_back(Item{c, sz});
     }
     if (!items.empty())
-        fixedTotal += m_iChildPadding * int(items.size() - 1);
-    int remaining = std::max(0, along - fixedTotal);
+        fixedTotal += (long long)m_iChildPadding * (long long)(items.size() - 1);
+    int remaining = ClampToInt(std::max(0LL, along - fixedTotal));
     int share = stretchCount > 0 ? remaining / stretchCount : 0;
 
     // The sizes along the axis, so that the scroll range is known before anything is placed.
     std::vector<int> lengths;
-    int needed = 0, stretchSeen = 0, stretchUsed = 0;
+    long long needed = 0;
+    int stretchSeen = 0, stretchUsed = 0;
     for (auto& item : items) {
         CControlUI* c = item.control;
         RECT pad = c->GetPadding();
@@ -341,35 +351,38 @@ void CContainerUI::LayoutAlongAxis(RECT rc, bool bVertical) {
             stretchUsed += len;
         }
         lengths.push_back(len);
-        needed += len + (bVertical ? pad.top + pad.bottom : pad.left + pad.right);
+        needed +=
+            (long long)len + (bVertical ? (long long)pad.top + pad.bottom : (long long)pad.left + pad.right);
     }
     if (!items.empty())
-        needed += m_iChildPadding * int(items.size() - 1);
-    ApplyScrollRange(bVertical ? 0 : needed, bVertical ? needed : 0);
+        needed += (long long)m_iChildPadding * (long long)(items.size() - 1);
+    int neededPx = ClampToInt(needed);
+    ApplyScrollRange(bVertical ? 0 : neededPx, bVertical ? neededPx : 0);
 
-    int pos = bVertical ? content.top - m_szScrollPos.cy : content.left - m_szScrollPos.cx;
+    long long pos =
+        bVertical ? (long long)content.top - m_szScrollPos.cy : (long long)content.left - m_szScrollPos.cx;
     for (size_t k = 0; k < items.size(); k++) {
         CControlUI* c = items[k].control;
         RECT pad = c->GetPadding();
         int fixedAcross = bVertical ? items[k].size.cx : items[k].size.cy;
-        int padAcross = bVertical ? pad.left + pad.right : pad.top + pad.bottom;
-        int crossLen = fixedAcross != 0 ? fixedAcross : across - padAcross;
+        long long padAcross = bVertical ? (long long)pad.left + pad.right : (long long)pad.top + pad.bottom;
+        int crossLen = fixedAcross != 0 ? fixedAcross : ClampToInt(across - padAcross);
         int lo = bVertical ? c->GetMinWidth() : c->GetMinHeight();
         int hi = bVertical ? c->GetMaxWidth() : c->GetMaxHeight();
         crossLen = Clamp(crossLen, lo, hi);
+        long long crossStart =
+            (bVertical ? (long long)content.left + pad.left : (long long)content.top + pad.top);
+        long long start = pos + (bVertical ? pad.top : pad.left);
+        long long end = start + lengths[k];
         RECT r;
         if (bVertical) {
-            r.left = content.left + pad.left;
-            r.right = r.left + crossLen;
-            r.top = pos + pad.top;
-            r.bottom = r.top + lengths[k];
-            pos = r.bottom + pad.bottom + m_iChildPadding;
+            r = RECT{ClampToInt(crossStart), ClampToInt(start), ClampToInt(crossStart + crossLen),
+                     ClampToInt(end)};
+            pos = end + pad.bottom + m_iChildPadding;
         } else {
-            r.top = content.top + pad.top;
-            r.bottom = r.top + crossLen;
-            r.left = pos + pad.left;
-            r.right = r.left + lengths[k];
-            pos = r.right + pad.right + m_iChildPadding;
+            r = RECT{ClampToInt(start), ClampToInt(crossStart), ClampToInt(end),
+                     ClampToInt(crossStart + crossLen)};
+            pos = end + pad.right + m_iChildPadding;
         }
         c->SetPos(r, false);
     }
@@ -390,6 +403,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         if (::IntersectRect(&rcChild, &rcTemp, &c->GetPos()))
             c->DoPaint(hDC, rcTemp);
     }
+    PaintScrollBars(hDC);
 }
 
 void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
@@ -435,8 +449,10 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
         int i = (uFlags & UIFIND_TOP_FIRST) ? n - 1 - k : k;
         CControlUI* c = ItemAt(i);
         // A point outside the content area cannot hit a child that scrolled out of view.
+        // Nor can one lying under the scroll bar, which takes the mouse itself.
         if ((uFlags & UIFIND_HITTEST) && !c->IsFloat() &&
-            !::PtInRect(&content, *static_cast<LPPOINT>(pData))) {
+            (!::PtInRect(&content, *static_cast<LPPOINT>(pData)) ||
+             GetVerticalScrollBar().HitTest(*static_cast<LPPOINT>(pData)) != EScrollPart::None)) {
             continue;
         }
         if (CControlUI* found = c->FindControl(Proc, pData, uFlags))
@@ -471,11 +487,11 @@ void CContainerUI::LineDown() {
 }
 void CContainerUI::PageUp() {
     RECT rc = ContentRect();
-    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - (rc.bottom - rc.top)});
+    SetScrollPos(SIZE{m_szScrollPos.cx, ClampToInt((long long)m_szScrollPos.cy - RectSize(rc).cy)});
 }
 void CContainerUI::PageDown() {
     RECT rc = ContentRect();
-    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + (rc.bottom - rc.top)});
+    SetScrollPos(SIZE{m_szScrollPos.cx, ClampToInt((long long)m_szScrollPos.cy + RectSize(rc).cy)});
 }
 void CContainerUI::HomeUp() {
     SetScrollPos(SIZE{m_szScrollPos.cx, 0});
@@ -539,19 +555,22 @@ bool CTabLayoutUI::AddAt(CControlUI* pControl, int iIndex) {
     if (!CContainerUI::AddAt(pControl, iIndex))
         return false;
     if (m_iCurSel == -1 && pControl->IsVisible()) {
-        m_iCurSel = GetItemIndex(pControl);
+        m_iCurSel = iIndex;
     } else {
-        if (m_iCurSel >= iIndex && m_iCurSel != -1 && ItemAt(m_iCurSel) != pControl)
+        // The selected page moves along when a page goes in before it, or at its place; only it shows.
+        if (m_iCurSel >= iIndex)
             m_iCurSel++;
-        if (ItemAt(m_iCurSel) != pControl)
-            pControl->SetVisible(false);
+        pControl->SetVisible(false);
     }
     return true;
 }
 
 bool CTabLayoutUI::Remove(CControlUI* pControl) {
-    int index = GetItemIndex(pControl);
-    if (index < 0 || !CContainerUI::Remove(pControl))
+    return RemoveAt(GetItemIndex(pControl));
+}
+
+bool CTabLayoutUI::RemoveAt(int index) {
+    if (index < 0 || !CContainerUI::RemoveAt(index))
         return false;
     if (m_iCurSel == index) {
         m_iCurSel = -1;
@@ -577,6 +596,7 @@ bool CTabLayoutUI::SelectItem(int iIndex) {
         return false;
     if (iIndex == m_iCurSel)
         return true;
+    CWindowHold hold(WindowOf(this));  // a focus or "tabselect" handler may destroy the window
     int old = m_iCurSel;
     m_iCurSel = iIndex;
     for (int i = 0; i < m_items.GetSize(); i++)
@@ -605,13 +625,14 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
         if (i != m_iCurSel)
             continue;
         RECT pad = c->GetPadding();
-        RECT r{content.left + pad.left, content.top + pad.top, content.right - pad.right,
-               content.bottom - pad.bottom};
-        SIZE sz = c->EstimateSize(SIZE{r.right - r.left, r.bottom - r.top});
+        RECT r{ClampToInt((long long)content.left + pad.left), ClampToInt((long long)content.top + pad.top),
+               ClampToInt((long long)content.right - pad.right),
+               ClampToInt((long long)content.bottom - pad.bottom)};
+        SIZE sz = c->EstimateSize(RectSize(r));
         if (sz.cx != 0)
-            r.right = r.left + Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
+            r.right = ClampToInt((long long)r.left + Clamp(sz.cx, c->GetMinWidth(), c->GetMaxWidth()));
         if (sz.cy != 0)
-            r.bottom = r.top + Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+            r.bottom = ClampToInt((long long)r.top + Clamp(sz.cy, c->GetMinHeight(), c->GetMaxHeight()));
         c->SetPos(r, false);
     }
 }
@@ -653,11 +674,16 @@ void CTileLayoutUI::SetColumns(int nCols) {
 void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
     RECT content = ContentRect();
-    int width = content.right - content.left;
+    long long width = (long long)content.right - content.left;
+    long long pad = m_iChildPadding;
     int columns = m_nColumns;
-    if (m_szItem.cx > 0)
-        columns = std::max(1, (width + m_iChildPadding) / (m_szItem.cx + m_iChildPadding));
-    int cellWidth = m_szItem.cx > 0 ? m_szItem.cx : (width - m_iChildPadding * (columns - 1)) / columns;
+    if (m_szItem.cx > 0) {
+        // A padding as negative as the item is wide leaves no step between columns: one column then.
+        long long step = m_szItem.cx + pad;
+        columns = step > 0 ? int(std::clamp((width + pad) / step, 1LL, (long long)kSkinNumberLimit)) : 1;
+    }
+    int cellWidth =
+        m_szItem.cx > 0 ? m_szItem.cx : ClampToInt(std::max(0LL, width - pad * (columns - 1)) / columns);
     std::vector<CControlUI*> cells;
     for (int i = 0; i < m_items.GetSize(); i++) {
         CControlUI* c = ItemAt(i);
@@ -670,7 +696,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
         cells.push_back(c);
     }
     // A row is as high as the item size says, or as its tallest fixed-height cell.
-    int needed = 0;
+    long long needed = 0;
     std::vector<int> rowHeights;
     for (size_t start = 0; start < cells.size(); start += size_t(columns)) {
         int h = m_szItem.cy;
@@ -681,18 +707,19 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
         if (h == 0)
             h = cellWidth;
         rowHeights.push_back(h);
-        needed += h + (start > 0 ? m_iChildPadding : 0);
+        needed += h + (start > 0 ? pad : 0);
     }
-    ApplyScrollRange(0, needed);
-    int y = content.top - m_szScrollPos.cy;
+    ApplyScrollRange(0, ClampToInt(needed));
+    long long y = (long long)content.top - m_szScrollPos.cy;
     for (size_t k = 0; k < cells.size(); k++) {
         size_t row = k / size_t(columns), col = k % size_t(columns);
         if (col == 0 && row > 0)
-            y += rowHeights[row - 1] + m_iChildPadding;
-        int x = content.left + int(col) * (cellWidth + m_iChildPadding);
-        RECT pad = cells[k]->GetPadding();
+            y += rowHeights[row - 1] + pad;
+        long long x = content.left + (long long)col * (cellWidth + pad);
+        RECT cellPad = cells[k]->GetPadding();
         cells[k]->SetPos(
-            RECT{x + pad.left, y + pad.top, x + cellWidth - pad.right, y + rowHeights[row] - pad.bottom},
+            RECT{ClampToInt(x + cellPad.left), ClampToInt(y + cellPad.top),
+                 ClampToInt(x + cellWidth - cellPad.right), ClampToInt(y + rowHeights[row] - cellPad.bottom)},
             false);
     }
 }

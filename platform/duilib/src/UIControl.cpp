@@ -30,7 +30,7 @@ RECT ParseRect(LPCTSTR value) {
     const wchar_t* p = value;
     for (LONG* f : fields) {
         wchar_t* end = nullptr;
-        *f = LONG(wcstol(p, &end, 10));
+        *f = LONG(ClampSkinNumber(wcstoll(p, &end, 10)));
         if (end == p)
             break;
         p = end;
@@ -46,7 +46,7 @@ SIZE ParseSize(LPCTSTR value) {
 }
 
 int ParseInt(LPCTSTR value) {
-    return value ? int(wcstol(value, nullptr, 10)) : 0;
+    return value ? ClampSkinNumber(wcstoll(value, nullptr, 10)) : 0;
 }
 
 std::wstring ProgramFolder() {
@@ -632,10 +632,10 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     std::wstring name = pstrName;
     if (name == L"pos") {
         RECT rc = ParseRect(pstrValue);
-        SIZE szXY{rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom};
-        m_cXY = szXY;
-        SetFixedWidth(rc.right - rc.left);
-        SetFixedHeight(rc.bottom - rc.top);
+        // Negative offsets are kept as given: the child sits left of or above its parent's corner.
+        m_cXY = SIZE{rc.left, rc.top};
+        SetFixedWidth(ClampSkinNumber((long long)rc.right - rc.left));
+        SetFixedHeight(ClampSkinNumber((long long)rc.bottom - rc.top));
     } else if (name == L"padding") {
         SetPadding(ParseRect(pstrValue));
     } else if (name == L"bkcolor" || name == L"bkcolor1") {
@@ -736,7 +736,8 @@ void CControlUI::PaintBorder(HDC hDC) {
     if (m_nBorderSize <= 0 || (color >> 24) == 0)
         return;
     if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)
-        CRenderEngine::DrawRoundRect(hDC, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx, m_cxyBorderRound.cy, color);
+        CRenderEngine::DrawRoundRect(hDC, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx, m_cxyBorderRound.cy,
+                                     color);
     else
         CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, color);
 }

@@ -1,7 +1,10 @@
 // Show-html mark-up into runs.
 #include "duilib/UIHtmlText.h"
 
+#include "UIInternal.h"
+
 #include <cwctype>
+#include <map>
 
 namespace DuiLib {
 
@@ -22,6 +25,45 @@ struct Style {
 struct Open {
     wchar_t tag;
     Style before;
+    size_t serial;  // tells this entry from a later one at the same depth
+};
+
+// The open tags, with the innermost one of each letter found without walking the stack: a text of
+// many tags that are never closed stays linear to parse.
+class OpenTags {
+public:
+    void Push(wchar_t tag, const Style& before) {
+        m_byTag[tag].push_back(Entry{m_open.size(), m_serial});
+        m_open.push_back(Open{tag, before, m_serial++});
+    }
+    // Closes the innermost open tag of that letter and everything opened inside it; false when none.
+    bool Close(wchar_t tag, Style& style) {
+        auto it = m_byTag.find(tag);
+        if (it == m_byTag.end())
+            return false;
+        std::vector<Entry>& entries = it->second;
+        // Entries of tags already closed from outside are dropped as they come up: each goes once.
+        while (!entries.empty() && !Live(entries.back()))
+            entries.pop_back();
+        if (entries.empty())
+            return false;
+        size_t depth = entries.back().depth;
+        entries.pop_back();
+        style = m_open[depth].before;
+        m_open.resize(depth);
+        return true;
+    }
+
+private:
+    struct Entry {
+        size_t depth;
+        size_t serial;
+    };
+    bool Live(const Entry& e) const { return e.depth < m_open.size() && m_open[e.depth].serial == e.serial; }
+
+    std::vector<Open> m_open;
+    std::map<wchar_t, std::vector<Entry>> m_byTag;
+    size_t m_serial = 0;
 };
 
 void SkipSpaces(const wchar_t*& p) {
@@ -76,7 +118,7 @@ THtmlText ParseHtmlText(LPCTSTR pstrText) {
     if (!pstrText)
         return result;
     Style style;
-    std::vector<Open> open;
+    OpenTags open;
     std::wstring pending;
 
     auto flush = [&]() {
@@ -107,16 +149,8 @@ THtmlText ParseHtmlText(LPCTSTR pstrText) {
         run.link = style.link;
         result.runs.push_back(run);
     };
-    auto close = [&](wchar_t tag) {
-        // Close the innermost open tag of that letter and everything opened inside it.
-        for (size_t i = open.size(); i-- > 0;) {
-            if (open[i].tag == tag) {
-                style = open[i].before;
-                open.resize(i);
-                return;
-            }
-        }
-    };
+    auto close = [&](wchar_t tag) { open.Close(tag, style); };
+    std::vector<bool> namedLink;  // per link: whether it gave its own target
 
     const wchar_t* p = pstrText;
     while (*p) {
@@ -163,7 +197,7 @@ THtmlText ParseHtmlText(LPCTSTR pstrText) {
             case L'f':
             case L'a': {
                 flush();
-                open.push_back(Open{tag, style});
+                open.Push(tag, style);
                 if (tag == L'b')
                     style.bold = true;
                 if (tag == L'u')
@@ -175,17 +209,19 @@ THtmlText ParseHtmlText(LPCTSTR pstrText) {
                     style.color = ParseColor(arg.c_str());
                 }
                 if (tag == L'f')
-                    style.font = arg.empty() ? -1 : int(wcstol(arg.c_str(), nullptr, 10));
+                    style.font =
+                        arg.empty() ? -1 : detail::ClampSkinNumber(wcstoll(arg.c_str(), nullptr, 10));
                 if (tag == L'a') {
                     style.link = int(result.links.size());
                     result.links.push_back(arg);
+                    namedLink.push_back(!arg.empty());
                 }
                 break;
             }
             case L'i': {
                 if (arg.empty()) {
                     flush();
-                    open.push_back(Open{tag, style});
+                    open.Push(tag, style);
                     style.italic = true;
                     break;
                 }
@@ -195,10 +231,10 @@ THtmlText ParseHtmlText(LPCTSTR pstrText) {
                 size_t space = arg.find(L' ');
                 run.text = space == std::wstring::npos ? arg : arg.substr(0, space);
                 if (space != std::wstring::npos)
-                    run.amount = int(wcstol(arg.c_str() + space, nullptr, 10));
+                    run.amount = detail::ClampSkinNumber(wcstoll(arg.c_str() + space, nullptr, 10));
                 push(run);
                 // Pictures close with </i> too; that must not undo an enclosing italic.
-                open.push_back(Open{tag, style});
+                open.Push(tag, style);
                 break;
             }
             case L'x':
@@ -206,9 +242,9 @@ THtmlText ParseHtmlText(LPCTSTR pstrText) {
                 THtmlRun run;
                 run.kind = THtmlRun::Space;
                 run.vertical = tag == L'y';
-                run.amount = int(wcstol(arg.c_str(), nullptr, 10));
+                run.amount = detail::ClampSkinNumber(wcstoll(arg.c_str(), nullptr, 10));
                 push(run);
-                open.push_back(Open{tag, style});
+                open.Push(tag, style);
                 break;
             }
             case L'n':
@@ -223,14 +259,10 @@ THtmlText ParseHtmlText(LPCTSTR pstrText) {
         }
     }
     flush();
-    // A link without its own target points at its text.
-    for (size_t i = 0; i < result.links.size(); i++) {
-        if (!result.links[i].empty())
-            continue;
-        for (auto& run : result.runs) {
-            if (run.link == int(i) && run.kind == THtmlRun::Text)
-                result.links[i] += run.text;
-        }
+    // A link without its own target points at its text (one pass over the runs).
+    for (auto& run : result.runs) {
+        if (run.link >= 0 && run.kind == THtmlRun::Text && !namedLink[size_t(run.link)])
+            result.links[size_t(run.link)] += run.text;
     }
     return result;
 }

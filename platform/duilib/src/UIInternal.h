@@ -14,6 +14,17 @@ inline bool Same(LPCTSTR a, LPCTSTR b) {
 }
 
 bool SameNoCase(LPCTSTR a, LPCTSTR b);
+// Numbers in skins are pixel sizes, counts and indexes: anything past this is a mistake or an attack,
+// and keeping them small lets layout sums stay far from overflowing.
+constexpr long kSkinNumberLimit = 100000;
+inline int ClampSkinNumber(long long v) {
+    return int(v < -kSkinNumberLimit ? -kSkinNumberLimit : (v > kSkinNumberLimit ? kSkinNumberLimit : v));
+}
+// A layout result (computed in 64 bits) back into a coordinate.
+inline int ClampToInt(long long v) {
+    constexpr long long lo = -2147483647LL - 1, hi = 2147483647LL;
+    return int(v < lo ? lo : (v > hi ? hi : v));
+}
 // "l,t,r,b" (missing numbers are 0).
 RECT ParseRect(LPCTSTR value);
 // "cx,cy".
@@ -28,6 +39,21 @@ std::wstring ProgramFolder();
 std::wstring NormalisePath(const std::wstring& path);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
+
+// The window a control is in, or NULL; for holding it while a handler may destroy it.
+inline HWND WindowOf(CControlUI* control) {
+    CPaintManagerUI* manager = control ? control->GetManager() : nullptr;
+    return manager ? manager->GetPaintWindow() : nullptr;
+}
+
+// The width and height of a rectangle, computed in 64 bits and kept within int.
+inline SIZE RectSize(const RECT& rc) {
+    return SIZE{ClampToInt((long long)rc.right - rc.left), ClampToInt((long long)rc.bottom - rc.top)};
+}
+// A window size kept within what a window can be on this screen.
+SIZE ClampWindowSize(SIZE size);
+// Gives the window round corners over its current size (clamped first), or none for a zero corner.
+void ShapeRoundWindow(HWND hwnd, SIZE corner);
 
 inline bool IsEventMouse(int type) {
     return type > UIEVENT__MOUSEBEGIN && type < UIEVENT__MOUSEEND;

@@ -84,6 +84,7 @@ void DropHiddenSelection(CControlUI* row, bool& selected, IListOwnerUI* owner, i
 // Returns true when the event was used.
 bool RowEvent(CControlUI* row, IListItemUI* item, IListOwnerUI* owner, TEventUI& event, UINT& state) {
     CPaintManagerUI* manager = row->GetManager();
+    CWindowHold hold(WindowOf(row));  // an "itemclick" or "itemselect" handler may destroy the window
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_RBUTTONDOWN:
@@ -223,6 +224,7 @@ int CListUI::GetCurSel() const {
 bool CListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel)
         return true;
+    CWindowHold hold(WindowOf(this));  // a "killfocus" or "itemselect" handler may destroy the window
     int old = m_iCurSel;
     if (!MoveSelection(this, m_iCurSel, iIndex))
         return false;
@@ -423,11 +425,11 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
     // An empty header takes no room.
     int headerHeight = 0;
     if (m_pHeader->IsVisible() && m_pHeader->GetCount() > 0) {
-        headerHeight =
-            m_pHeader->EstimateSize(SIZE{content.right - content.left, content.bottom - content.top}).cy;
+        headerHeight = m_pHeader->EstimateSize(RectSize(content)).cy;
     }
-    m_pHeader->SetPos(RECT{content.left, content.top, content.right, content.top + headerHeight}, false);
-    m_pList->SetPos(RECT{content.left, content.top + headerHeight, content.right, content.bottom}, false);
+    int headerBottom = ClampToInt((long long)content.top + headerHeight);
+    m_pHeader->SetPos(RECT{content.left, content.top, content.right, headerBottom}, false);
+    m_pList->SetPos(RECT{content.left, headerBottom, content.right, content.bottom}, false);
     m_ListInfo.nColumns = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
     for (int i = 0; i < m_ListInfo.nColumns; i++)
         m_ListInfo.rcColumn[i] = m_pHeader->GetItemAt(i)->GetPos();
@@ -853,6 +855,7 @@ int CComboUI::GetCurSel() const {
 bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel)
         return true;
+    CWindowHold hold(WindowOf(this));  // a "killfocus" or "itemselect" handler may destroy the window
     int old = m_iCurSel;
     if (!MoveSelection(this, m_iCurSel, iIndex))
         return false;

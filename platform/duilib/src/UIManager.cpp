@@ -225,7 +225,9 @@ SIZE CPaintManagerUI::GetInitSize() {
     return m_impl->initSize;
 }
 void CPaintManagerUI::SetInitSize(int cx, int cy) {
-    m_impl->initSize = SIZE{cx, cy};
+    m_impl->initSize = ClampWindowSize(SIZE{cx, cy});
+    cx = m_impl->initSize.cx;
+    cy = m_impl->initSize.cy;
     if (!m_impl->root && m_impl->hwnd) {
         ::SetWindowPos(m_impl->hwnd, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     }
@@ -249,12 +251,26 @@ void CPaintManagerUI::SetRoundCorner(int cx, int cy) {
     m_impl->roundCorner = SIZE{cx, cy};
     // A corner set after the window has its size shapes it at once, not only at the next resize.
     HWND hwnd = m_impl->hwnd;
-    if (hwnd && ::IsWindow(hwnd) && !::IsIconic(hwnd) && (cx != 0 || cy != 0)) {
-        RECT rc{};
-        ::GetWindowRect(hwnd, &rc);
-        if (rc.right > rc.left && rc.bottom > rc.top)
-            ::SetWindowRgn(hwnd, ::CreateRoundRectRgn(0, 0, rc.right - rc.left, rc.bottom - rc.top, cx, cy), TRUE);
-    }
+    if (hwnd && ::IsWindow(hwnd) && !::IsIconic(hwnd) && (cx != 0 || cy != 0))
+        ShapeRoundWindow(hwnd, m_impl->roundCorner);
+}
+
+SIZE detail::ClampWindowSize(SIZE size) {
+    // A size past the largest a window may take would only make huge surfaces and regions.
+    int maxCx = std::max(1, ::GetSystemMetrics(SM_CXMAXTRACK));
+    int maxCy = std::max(1, ::GetSystemMetrics(SM_CYMAXTRACK));
+    return SIZE{std::clamp(int(size.cx), 0, maxCx), std::clamp(int(size.cy), 0, maxCy)};
+}
+
+void detail::ShapeRoundWindow(HWND hwnd, SIZE corner) {
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    SIZE sz = ClampWindowSize(
+        SIZE{ClampToInt((long long)rc.right - rc.left), ClampToInt((long long)rc.bottom - rc.top)});
+    if (sz.cx <= 0 || sz.cy <= 0)
+        return;
+    int cx = std::clamp(int(corner.cx), 0, int(sz.cx)), cy = std::clamp(int(corner.cy), 0, int(sz.cy));
+    ::SetWindowRgn(hwnd, ::CreateRoundRectRgn(0, 0, sz.cx, sz.cy, cx, cy), TRUE);
 }
 SIZE CPaintManagerUI::GetMinInfo() const {
     return m_impl->minInfo;
@@ -475,6 +491,7 @@ CControlUI* CPaintManagerUI::GetFocus() const {
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
     Impl& d = *m_impl;
+    CWindowHold hold(d.hwnd);  // a "killfocus" or "setfocus" handler may destroy the window
     if (bFocusWnd && d.hwnd && ::GetFocus() != d.hwnd && pControl != d.focus)
         ::SetFocus(d.hwnd);
     if (pControl == d.focus)
@@ -488,6 +505,8 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
         event.dwTimestamp = GetTickCount();
         old->Event(event);
         SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
+        if (hold.WindowGone())
+            return;
     }
     if (!pControl)
         return;
@@ -631,14 +650,17 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
         return;
     }
     std::shared_ptr<bool> alive = d.alive;
+    // A handler may destroy the window: its object (and this manager) stays until the walk is over,
+    // and the walk stops there.
+    CWindowHold hold(d.hwnd);
     if (Msg.pSender && Msg.pSender->OnNotify)
         Msg.pSender->OnNotify(&Msg);
-    if (!*alive)
+    if (!*alive || hold.WindowGone())
         return;
     // A notifier may remove itself or others while it runs, or destroy the window and this manager.
     std::vector<INotifyUI*> notifiers = d.notifiers;
     for (INotifyUI* n : notifiers) {
-        if (!*alive)
+        if (!*alive || hold.WindowGone())
             return;
         if (std::find(d.notifiers.begin(), d.notifiers.end(), n) == d.notifiers.end())
             continue;
@@ -746,6 +768,7 @@ void CPaintManagerUI::UpdateLayout() {
     Impl& d = *m_impl;
     if (!d.hwnd || !d.root)
         return;
+    CWindowHold hold(d.hwnd);  // "windowinit" may destroy the window
     // windowinit may change the tree and ask for another layout; a bounded number of rounds.
     for (int round = 0; round < 4; round++) {
         RECT rc{};

@@ -3,9 +3,11 @@
 
 #include <tinyxml2.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace DuiLib {
 
@@ -16,6 +18,25 @@ namespace {
 // Included files nest at most this deep, so that a file including itself cannot recurse forever.
 constexpr int kMaxIncludeDepth = 8;
 constexpr size_t kMaxSkinBytes = 16u << 20;
+// An include repeats at most this often, and one build makes at most this many controls, so that
+// counts multiplied through the include levels cannot hang the program or exhaust its memory.
+constexpr int kMaxIncludeCount = 100;
+constexpr int kMaxBuiltControls = 20000;
+
+// What is left of the control budget of the build running on this thread.
+thread_local int t_controlsLeft = kMaxBuiltControls;
+
+// One top-level build: a fresh budget, the outer one restored after (a callback may build a skin).
+class BuildBudget {
+public:
+    BuildBudget() : m_saved(t_controlsLeft) { t_controlsLeft = kMaxBuiltControls; }
+    ~BuildBudget() { t_controlsLeft = m_saved; }
+    BuildBudget(const BuildBudget&) = delete;
+    BuildBudget& operator=(const BuildBudget&) = delete;
+
+private:
+    int m_saved;
+};
 
 void CopyOut(const std::wstring& text, LPTSTR out, SIZE_T cchMax) {
     if (!out || cchMax == 0)
@@ -25,14 +46,28 @@ void CopyOut(const std::wstring& text, LPTSTR out, SIZE_T cchMax) {
     out[n] = L'\0';
 }
 
+// Regular files only, and their size checked before reading: a device or a pipe named as a skin
+// could otherwise be read without end.
 bool ReadFile(const std::wstring& path, std::string* data) {
-    std::ifstream in(WideToUtf8(NormalisePath(path)), std::ios::binary);
-    if (!in)
+    int fd = ::open(WideToUtf8(NormalisePath(path)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    *data = ss.str();
-    return data->size() <= kMaxSkinBytes;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+              size_t(st.st_size) <= kMaxSkinBytes;
+    if (ok) {
+        data->resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < data->size()) {
+            ssize_t n = ::read(fd, &(*data)[got], data->size() - got);
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        data->resize(got);  // a file that shrank meanwhile gives what it has
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool IsAbsolute(const std::wstring& path) {
@@ -275,6 +310,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, STRINGorID type, IDialogBuild
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
                                    CControlUI* pParent) {
     m_pCallback = pCallback;
+    BuildBudget budget;
     return ParseTop(pParent, pManager, 0);
 }
 
@@ -387,8 +423,7 @@ CControlUI* CDialogBuilder::Parse(CMarkupNode* pRoot, CControlUI* pParent, CPain
     CControlUI* pReturn = nullptr;
     for (CMarkupNode node = pRoot->GetChild(); node.IsValid(); node = node.GetSibling()) {
         CControlUI* pControl = ParseNode(node, pParent, pManager, depth);
-        if (pControl && !pReturn)
-            pReturn = pControl;
+        KeepFirst(pReturn, pControl, pParent);
     }
     return pReturn;
 }
@@ -405,23 +440,26 @@ CControlUI* CDialogBuilder::ParseNode(CMarkupNode node, CControlUI* pParent, CPa
             return nullptr;
         int count = 1;
         if (LPCTSTR c = node.GetAttributeValue(L"count"))
-            count = std::max(1, ParseInt(c));
+            count = std::clamp(ParseInt(c), 1, kMaxIncludeCount);
         CControlUI* pReturn = nullptr;
-        for (int i = 0; i < count; i++) {
-            CDialogBuilder builder;
-            if (!builder.m_xml.LoadFromFile(source))
-                break;
-            builder.m_pCallback = m_pCallback;
+        CDialogBuilder builder;
+        if (!builder.m_xml.LoadFromFile(source))
+            return nullptr;
+        builder.m_pCallback = m_pCallback;
+        for (int i = 0; i < count && t_controlsLeft > 0; i++) {
             CControlUI* included = builder.ParseTop(pParent, pManager, depth + 1);
-            if (included && !pReturn)
-                pReturn = included;
+            KeepFirst(pReturn, included, pParent);
         }
         return pReturn;
     }
 
+    if (t_controlsLeft <= 0)
+        return nullptr;  // the build has made as many controls as one skin may have
     CControlUI* pControl = CreateBuiltinControl(pstrClass);
     if (!pControl && m_pCallback)
         pControl = m_pCallback->CreateControl(pstrClass);
+    if (pControl)
+        t_controlsLeft--;
     // Unknown classes are skipped together with their children.
     if (!pControl)
         return nullptr;
@@ -459,6 +497,17 @@ CControlUI* CDialogBuilder::ParseTop(CControlUI* pParent, CPaintManagerUI* pMana
         return Parse(&root, pParent, pManager, depth);
     }
     return ParseNode(root, pParent, pManager, depth);
+}
+
+void CDialogBuilder::KeepFirst(CControlUI*& pFirst, CControlUI* pControl, CControlUI* pParent) {
+    if (!pControl)
+        return;
+    if (!pFirst) {
+        pFirst = pControl;
+    } else if (!pParent) {
+        // Without a parent only the first top-level control is handed back; the others would leak.
+        pControl->Delete();
+    }
 }
 
 CMarkup* CDialogBuilder::GetMarkup() {

@@ -15,7 +15,22 @@ struct ModalFrame {
     HWND hwnd;
     HWND owner;
     UINT result;
+    bool ownerWasEnabled;  // what the owner goes back to when this loop ends
 };
+
+thread_local std::vector<ModalFrame*> t_modalFrames;
+
+// True when a modal loop started after the given one is still running on the same owner.
+bool InnerLoopOnOwner(const ModalFrame* frame) {
+    auto it = std::find(t_modalFrames.begin(), t_modalFrames.end(), frame);
+    if (it == t_modalFrames.end())
+        return false;
+    for (++it; it != t_modalFrames.end(); ++it) {
+        if ((*it)->owner == frame->owner)
+            return true;
+    }
+    return false;
+}
 
 // One per Create in progress: whether the window died (and its object with it) before Create returned.
 struct CreateFrame {
@@ -33,7 +48,6 @@ WindowTable& Windows() {
     return *table;
 }
 
-thread_local std::vector<ModalFrame*> t_modalFrames;
 thread_local std::vector<CreateFrame*> t_createFrames;
 
 std::function<void(CWindowWnd*)>& ModalHook() {
@@ -61,8 +75,9 @@ void NoteClose(HWND hwnd, WPARAM wParam) {
         if (f->hwnd != hwnd)
             continue;
         f->result = UINT(wParam);
-        // The owner comes back before the box goes, so that activation returns to it.
-        if (f->owner)
+        // The owner comes back before the box goes, so that activation returns to it; not while an
+        // outer box keeps it disabled, nor while a box opened later on it still runs.
+        if (f->owner && f->ownerWasEnabled && !InnerLoopOnOwner(f))
             EnableWindow(f->owner, TRUE);
     }
 }
@@ -81,6 +96,7 @@ void NoteFinal(CWindowWnd* window) {
 CWindowWnd::CWindowWnd() : m_hWnd(nullptr), m_OldWndProc(::DefWindowProcW), m_bSubclassed(false) {}
 
 CWindowWnd::~CWindowWnd() {
+    CWindowHold::Forget(this);
     if (m_hWnd)
         Remember(m_hWnd, nullptr);
 }
@@ -179,7 +195,7 @@ UINT CWindowWnd::ShowModal() {
     if (!::IsWindow(hwnd))
         return 0;
     HWND owner = ::GetWindow(hwnd, GW_OWNER);
-    ModalFrame frame{hwnd, owner, 0};
+    ModalFrame frame{hwnd, owner, 0, owner && ::IsWindowEnabled(owner)};
     t_modalFrames.push_back(&frame);
     ::ShowWindow(hwnd, SW_SHOWNORMAL);
     if (owner)
@@ -200,10 +216,19 @@ UINT CWindowWnd::ShowModal() {
             ::DispatchMessageW(&msg);
         }
     }
+    if (quit && ::IsWindow(hwnd)) {
+        // A quit ends the loop and the box with it; the box's final message unlists it.
+        if (frame.ownerWasEnabled && owner && !InnerLoopOnOwner(&frame))
+            ::EnableWindow(owner, TRUE);
+        ::DestroyWindow(hwnd);
+    }
+    bool inner = InnerLoopOnOwner(&frame);
     t_modalFrames.erase(std::find(t_modalFrames.begin(), t_modalFrames.end(), &frame));
-    if (owner && ::IsWindow(owner)) {
-        ::EnableWindow(owner, TRUE);
-        ::SetFocus(owner);
+    // The owner gets back the state it had when this loop began: an outer box keeps it disabled.
+    if (owner && ::IsWindow(owner) && !inner) {
+        ::EnableWindow(owner, frame.ownerWasEnabled ? TRUE : FALSE);
+        if (frame.ownerWasEnabled)
+            ::SetFocus(owner);
     }
     // The loop does not eat a quit request: the loop outside it must see it too.
     if (quit)
@@ -312,13 +337,17 @@ LRESULT CWindowWnd::Dispatch(CWindowWnd* pThis, HWND hWnd, UINT uMsg, WPARAM wPa
             pThis->Unsubclass();
         pThis->m_hWnd = nullptr;
         NoteFinal(pThis);
-        pThis->OnFinalMessage(hWnd);
+        // Destroyed from inside one of its own handlers: the final message waits until they unwind.
+        if (CWindowHold::FinalNow(pThis, hWnd))
+            pThis->OnFinalMessage(hWnd);
         return lRes;
     }
     if (uMsg == WM_CLOSE)
         NoteClose(hWnd, wParam);
-    if (pThis)
+    if (pThis) {
+        CWindowHold hold(pThis);
         return pThis->HandleMessage(uMsg, wParam, lParam);
+    }
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
@@ -464,8 +493,26 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
     return HTCLIENT;
 }
 
-LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
+LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    auto* mmi = reinterpret_cast<LPMINMAXINFO>(lParam);
+    if (!mmi) {
+        bHandled = FALSE;
+        return 0;
+    }
+    // The skin's "mininfo" and "maxinfo" bound the window's size; a zero leaves that bound as it was.
+    SIZE minInfo = m_PaintManager.GetMinInfo(), maxInfo = m_PaintManager.GetMaxInfo();
+    if (minInfo.cx > 0)
+        mmi->ptMinTrackSize.x = minInfo.cx;
+    if (minInfo.cy > 0)
+        mmi->ptMinTrackSize.y = minInfo.cy;
+    if (maxInfo.cx > 0) {
+        mmi->ptMaxTrackSize.x = maxInfo.cx;
+        mmi->ptMaxSize.x = std::min(mmi->ptMaxSize.x, LONG(maxInfo.cx));
+    }
+    if (maxInfo.cy > 0) {
+        mmi->ptMaxTrackSize.y = maxInfo.cy;
+        mmi->ptMaxSize.y = std::min(mmi->ptMaxSize.y, LONG(maxInfo.cy));
+    }
     return 0;
 }
 LRESULT WindowImplBase::OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled) {
@@ -479,12 +526,8 @@ LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 
 LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     SIZE corner = m_PaintManager.GetRoundCorner();
-    if (!::IsIconic(m_hWnd) && (corner.cx != 0 || corner.cy != 0)) {
-        RECT rc{};
-        ::GetWindowRect(m_hWnd, &rc);
-        HRGN rgn = ::CreateRoundRectRgn(0, 0, rc.right - rc.left, rc.bottom - rc.top, corner.cx, corner.cy);
-        ::SetWindowRgn(m_hWnd, rgn, TRUE);
-    }
+    if (!::IsIconic(m_hWnd) && (corner.cx != 0 || corner.cy != 0))
+        ShapeRoundWindow(m_hWnd, corner);
     bHandled = FALSE;
     return 0;
 }

@@ -108,10 +108,14 @@ template <class Action>
 bool AtControl(CControlUI* pControl, Action action) {
     if (!Usable(pControl))
         return false;
-    pControl->GetManager()->UpdateLayout();
-    if (!Usable(pControl))
-        return false;
     HWND hwnd = pControl->GetManager()->GetPaintWindow();
+    {
+        // "windowinit" may destroy the window while it lays out.
+        CWindowHold hold(hwnd);
+        pControl->GetManager()->UpdateLayout();
+        if (hold.WindowGone() || !Usable(pControl))
+            return false;
+    }
     POINT pt = CenterOf(pControl);
     bool ok = action(hwnd, pt);
     Pump();
@@ -167,6 +171,8 @@ bool SelectItem(CControlUI* pListOrCombo, int index) {
     auto* owner = static_cast<IListOwnerUI*>(pListOrCombo->GetInterface(L"IListOwner"));
     if (!owner)
         return false;
+    // A handler may destroy the window: the hold keeps the list readable until this returns.
+    CWindowHold hold(pListOrCombo->GetManager() ? pListOrCombo->GetManager()->GetPaintWindow() : nullptr);
     bool ok = owner->SelectItem(index, true);
     Pump();
     return ok && owner->GetCurSel() == index;

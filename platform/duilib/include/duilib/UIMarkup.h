@@ -98,6 +98,8 @@ private:
     CControlUI* Parse(CMarkupNode* parent, CControlUI* pParent, CPaintManagerUI* pManager, int depth);
     CControlUI* ParseNode(CMarkupNode node, CControlUI* pParent, CPaintManagerUI* pManager, int depth);
     CControlUI* ParseTop(CControlUI* pParent, CPaintManagerUI* pManager, int depth);
+    // Keeps the first control built at one level; without a parent the later ones are freed.
+    static void KeepFirst(CControlUI*& pFirst, CControlUI* pControl, CControlUI* pParent);
     void ApplyWindowAttributes(CMarkupNode& root, CPaintManagerUI* pManager);
 
     CMarkup m_xml;

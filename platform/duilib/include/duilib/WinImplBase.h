@@ -66,9 +66,37 @@ protected:
     WNDPROC m_OldWndProc;
     bool m_bSubclassed;
 
+private:
+    friend class CWindowHold;
+
 public:
     // The class name as the window table knows it (for the test driver).
     LPCTSTR WindowClassName() const { return GetWindowClassName(); }
+};
+
+// Holds back a window's final message (and so the deletion of a window object that deletes itself
+// there) while code that may still touch the window's controls or paint manager runs. Every message a
+// window handles holds it; a window destroyed meanwhile gets its OnFinalMessage when the last hold ends.
+class UILIB_API CWindowHold {
+public:
+    explicit CWindowHold(HWND hWnd);
+    explicit CWindowHold(CWindowWnd* pWindow);
+    CWindowHold(const CWindowHold&) = delete;
+    CWindowHold& operator=(const CWindowHold&) = delete;
+    ~CWindowHold();
+
+    // True when the window has been destroyed since the hold began.
+    bool WindowGone() const;
+
+    // Called at the window's last message: false when the final message must wait for the holds.
+    static bool FinalNow(CWindowWnd* pWindow, HWND hWnd);
+    // The window object is being deleted: its holds no longer name it.
+    static void Forget(CWindowWnd* pWindow);
+
+private:
+    CWindowWnd* m_window;
+    unsigned m_serial;
+    HWND m_hwnd;
 };
 
 // Forwards notifications to handlers registered per virtual window name.

@@ -1,0 +1,215 @@
+#include "office/CSchduleTipThread.h"
+
+#include <win32/clock.h>
+
+#include <algorithm>
+
+#include "foundation/CAutoMutex.h"
+#include "recordstore/RecordStore.h"
+
+namespace {
+
+constexpr int64_t kSecondsPerMinute = 60;
+
+int64_t MinuteOf(int64_t seconds) {
+    // Floor division, so instants before 1970 still land in their own minute.
+    return seconds >= 0 ? seconds / kSecondsPerMinute
+                        : -((-seconds + kSecondsPerMinute - 1) / kSecondsPerMinute);
+}
+
+// Orders local times to the minute: later times give larger keys.
+int64_t TimeKey(int year, int month, int day, int hour, int minute) {
+    return ((((static_cast<int64_t>(year) * 100 + month) * 100 + day) * 100 + hour) * 100) + minute;
+}
+
+}  // namespace
+
+CSchduleTipThread::CSchduleTipThread() : CThread(L"ScheduleTip"), m_clock(&win32::clock::Now) {
+    InitializeCriticalSection(&m_lock);
+    m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_clockChanged = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+}
+
+CSchduleTipThread::~CSchduleTipThread() {
+    if (GetHandle() != nullptr) {
+        StopWorker();
+    }
+    ClearCache();
+    if (m_stopEvent != nullptr) {
+        CloseHandle(m_stopEvent);
+    }
+    if (m_clockChanged != nullptr) {
+        CloseHandle(m_clockChanged);
+    }
+    DeleteCriticalSection(&m_lock);
+}
+
+CSchduleTipThread& CSchduleTipThread::Instance() {
+    static CSchduleTipThread instance;
+    return instance;
+}
+
+void CSchduleTipThread::StartWorker() {
+    ResetEvent(m_stopEvent);
+    if (m_clockListener == 0) {
+        HANDLE changed = m_clockChanged;
+        m_clockListener = win32::clock::AddChangeListener([changed] { SetEvent(changed); });
+    }
+    // Set before the thread exists, so a clock moved right after StartWorker already counts.
+    m_nextTickMs = GetTickCount64() + kTickPeriodMs;
+    Start();
+}
+
+void CSchduleTipThread::StopWorker() {
+    SetEvent(m_stopEvent);
+    Join();
+    if (m_clockListener != 0) {
+        win32::clock::RemoveChangeListener(m_clockListener);
+        m_clockListener = 0;
+    }
+}
+
+void CSchduleTipThread::SetNotifyWindow(HWND hwnd) {
+    m_notifyWindow.store(hwnd);
+}
+
+void CSchduleTipThread::SetClockSource(ClockSource clock) {
+    m_clock.store(clock != nullptr ? clock : &win32::clock::Now);
+}
+
+void CSchduleTipThread::ClearCache() {
+    for (st_Schedule* schedule : m_schedules) {
+        delete schedule;
+    }
+    m_schedules.clear();
+}
+
+void CSchduleTipThread::LoadSchedules() {
+    CAutoMutex guard(&m_lock);
+    ClearCache();
+    std::list<st_Schedule*> loaded;
+    GetAllSchduleInfo(loaded);  // on failure the list stays empty and no reminder fires
+    m_schedules.swap(loaded);
+}
+
+st_Schedule* CSchduleTipThread::FindSchedule(int id) {
+    CAutoMutex guard(&m_lock);
+    for (st_Schedule* schedule : m_schedules) {
+        if (schedule->Id == id) {
+            return schedule;
+        }
+    }
+    return nullptr;
+}
+
+void CSchduleTipThread::GetSchedulesOnDate(int year, int month, int day, std::vector<st_Schedule*>& out) {
+    CAutoMutex guard(&m_lock);
+    for (st_Schedule* schedule : m_schedules) {
+        if (FallsOnDate(*schedule, year, month, day)) {
+            out.push_back(schedule);
+        }
+    }
+}
+
+void CSchduleTipThread::AddSnoozeReminder(int id, int minutes) {
+    const int64_t fireAt = m_clock.load()() + static_cast<int64_t>(std::max(minutes, 0)) * kSecondsPerMinute;
+    const ReminderTime local = LocalTimeOf(fireAt);
+    SnoozeReminder entry;
+    entry.year = local.year;
+    entry.month = local.month;
+    entry.day = local.day;
+    entry.hour = local.hour;
+    entry.minute = local.minute;
+    entry.id = id;
+    CAutoMutex guard(&m_lock);
+    m_snoozes.push_back(entry);
+}
+
+size_t CSchduleTipThread::SnoozeCount() {
+    CAutoMutex guard(&m_lock);
+    return m_snoozes.size();
+}
+
+void CSchduleTipThread::Post(int scheduleId) {
+    HWND target = m_notifyWindow.load();
+    if (target != nullptr) {
+        PostMessageW(target, kMsgScheduleReminderDue, static_cast<WPARAM>(scheduleId), 0);
+    }
+}
+
+void CSchduleTipThread::CheckMinute(int64_t minute) {
+    const int64_t at = minute * kSecondsPerMinute;
+    for (st_Schedule* schedule : m_schedules) {
+        if (IsReminderDue(schedule->sch_repeat, *schedule, at)) {
+            Post(schedule->Id);
+        }
+    }
+}
+
+void CSchduleTipThread::FireDueSnoozes(int64_t now) {
+    if (m_snoozes.empty()) {
+        return;
+    }
+    const ReminderTime local = LocalTimeOf(now);
+    const int64_t nowKey = TimeKey(local.year, local.month, local.day, local.hour, local.minute);
+    // An entry whose minute a late wake skipped fires now rather than waiting forever.
+    for (auto it = m_snoozes.begin(); it != m_snoozes.end();) {
+        if (TimeKey(it->year, it->month, it->day, it->hour, it->minute) <= nowKey) {
+            Post(it->id);
+            it = m_snoozes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CSchduleTipThread::Tick(int64_t now) {
+    CAutoMutex guard(&m_lock);
+    const int64_t nowMinute = MinuteOf(now);
+    int64_t first = nowMinute;
+    if (m_lastCheckedMinute != kNoMinute) {
+        if (nowMinute <= m_lastCheckedMinute) {
+            // The clock went back (a correction from the server): minutes already checked are not checked
+            // again, so no reminder fires twice. A jump back of more than the catch-up window starts over.
+            first = m_lastCheckedMinute - nowMinute > kCatchUpMinutes ? nowMinute : nowMinute + 1;
+        } else {
+            first = std::max(m_lastCheckedMinute + 1, nowMinute - kCatchUpMinutes + 1);
+        }
+    }
+    for (int64_t minute = first; minute <= nowMinute; ++minute) {
+        CheckMinute(minute);
+    }
+    if (first <= nowMinute) {
+        m_lastCheckedMinute = nowMinute;
+    }
+    FireDueSnoozes(now);
+}
+
+bool CSchduleTipThread::WaitForNextTick() {
+    // The stop event is listed first, so a stop that comes with a clock change wins.
+    const HANDLE handles[2] = {m_stopEvent, m_clockChanged};
+    for (;;) {
+        if (WaitForSingleObject(m_stopEvent, 0) != WAIT_TIMEOUT) {
+            return false;
+        }
+        const uint64_t nowMs = GetTickCount64();
+        if (nowMs >= m_nextTickMs) {
+            m_nextTickMs = nowMs + kTickPeriodMs;
+            return true;
+        }
+        // With the real clock this is the plain one-minute wait; with a stopped test clock the wait ends
+        // whenever the clock is moved, and the tick count decides.
+        const DWORD waitMs = static_cast<DWORD>(std::min<uint64_t>(m_nextTickMs - nowMs, kTickPeriodMs));
+        const DWORD result = WaitForMultipleObjects(2, handles, FALSE, waitMs);
+        if (result != WAIT_OBJECT_0 + 1 && result != WAIT_TIMEOUT) {
+            return false;  // stopped, or the events are gone
+        }
+    }
+}
+
+unsigned CSchduleTipThread::Run() {
+    while (WaitForNextTick()) {
+        Tick(m_clock.load()());
+    }
+    return 0;
+}

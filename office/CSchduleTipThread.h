@@ -1,0 +1,122 @@
+// The process-wide schedule reminder worker: it caches the signed-in user's schedules, checks them
+// against the synchronised clock once a minute and posts the main window a message for every reminder
+// that is due. It also keeps the snoozed reminders. The repeat and reminder rules are static members
+// that the calendar windows use as well (CSchduleTipThread_Rules.cpp).
+//
+// The cache and the snooze list are shared with the UI thread under one lock. Records handed out by
+// FindSchedule and GetSchedulesOnDate stay valid until the next LoadSchedules, which only the UI thread
+// calls.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "foundation/CThread.h"
+#include "office/SnoozeReminder.h"
+#include "recordstore/RecordTypes.h"
+
+// Posted to the main window: wParam = schedule id, lParam = 0. A reminder of that schedule is due.
+constexpr UINT kMsgScheduleReminderDue = 1263;
+// Posted by the reminder popup's snooze menu to the main window: wParam = minutes, lParam = schedule id.
+constexpr UINT kMsgSnoozeReminder = 1264;
+
+// A local date and time of day to the minute.
+struct ReminderTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+
+class CSchduleTipThread : public CThread {
+public:
+    // Repeat kinds; the value is also the item index of the editor's repeat choice.
+    enum RepeatKind {
+        kRepeatOnce = 0,
+        kRepeatDaily = 1,
+        kRepeatWeekly = 2,
+        kRepeatMonthly = 3,
+        kRepeatYearly = 4,
+        kRepeatLunarYearly = 5,
+        kRepeatWeekend = 6,
+    };
+    static constexpr int kEmptySlot = -1;
+    static constexpr DWORD kTickPeriodMs = 60000;
+    // A late wake checks the minutes it slept through, up to this far back.
+    static constexpr int64_t kCatchUpMinutes = 24 * 60;
+
+    using ClockSource = int64_t (*)();
+
+    CSchduleTipThread();
+    ~CSchduleTipThread() override;
+
+    // The one instance the program uses, built on first use (the entry function starts it).
+    static CSchduleTipThread& Instance();
+
+    // Resets the stop event and starts the worker; StopWorker signals it and waits for the worker.
+    void StartWorker();
+    void StopWorker();
+
+    // The window that receives kMsgScheduleReminderDue (the main window); nothing is posted without one.
+    void SetNotifyWindow(HWND hwnd);
+    // Seconds since 1970 (UTC) of the synchronised clock; the platform clock until set. Read without a lock.
+    void SetClockSource(ClockSource clock);
+
+    // Replaces the cache with the store's schedules (none when the store has none or fails).
+    void LoadSchedules();
+    st_Schedule* FindSchedule(int id);
+    // Appends every cached schedule that falls on the date, in cache order.
+    void GetSchedulesOnDate(int year, int month, int day, std::vector<st_Schedule*>& out);
+    // Postpones a reminder of the schedule by the minutes, from the synchronised clock's local time.
+    void AddSnoozeReminder(int id, int minutes);
+    size_t SnoozeCount();
+
+    // One check: every minute not yet checked up to now (at most kCatchUpMinutes back), then the snoozes
+    // whose time has come. The worker calls it once a minute; tests call it with their own clock.
+    void Tick(int64_t now);
+
+    unsigned Run() override;
+
+    // ---- Rules (pure) ----
+    // Seconds before the event that an advance code 0-7 fires; -1 for any other code (an empty slot).
+    static int AdvanceSeconds(int code);
+    // The local time of now + the code's advance; false for a code outside 0-7.
+    static bool ReminderTargetTime(int64_t now, int code, ReminderTime& target);
+    static ReminderTime LocalTimeOf(int64_t seconds);
+    // True when one of the schedule's reminder slots is due in the minute of now under the repeat kind.
+    static bool IsReminderDue(int repeatKind, const st_Schedule& schedule, int64_t now);
+    // True when the schedule falls on the date: its own date, and the dates its repeat kind matches.
+    static bool FallsOnDate(const st_Schedule& schedule, int year, int month, int day);
+    // The repeat item text for kinds 2-5 (" 每周三", " 每月5号" ...); empty for the kinds whose text comes
+    // from the skin, and for a kind 5 schedule whose date the lunar calendar does not cover.
+    static std::wstring RepeatItemText(const st_Schedule& schedule);
+
+private:
+    bool WaitForNextTick();
+    void CheckMinute(int64_t minute);
+    void FireDueSnoozes(int64_t now);
+    void Post(int scheduleId);
+    void ClearCache();
+
+    CRITICAL_SECTION m_lock;
+    std::list<st_Schedule*> m_schedules;
+    std::list<SnoozeReminder> m_snoozes;
+    // The last minute (seconds / 60) a tick checked; kNoMinute before the first tick.
+    static constexpr int64_t kNoMinute = INT64_MIN;
+    int64_t m_lastCheckedMinute = kNoMinute;
+
+    HANDLE m_stopEvent = nullptr;
+    // Signalled when a stopped test clock moves, so the minute wait follows the injected clock.
+    HANDLE m_clockChanged = nullptr;
+    int m_clockListener = 0;
+    uint64_t m_nextTickMs = 0;  // tick count of the next check
+
+    std::atomic<HWND> m_notifyWindow{nullptr};
+    std::atomic<ClockSource> m_clock;
+};

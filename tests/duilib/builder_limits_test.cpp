@@ -1,0 +1,167 @@
+// The skin builder against hostile skins: includes that multiply, devices named as skins, many
+// top-level controls without a parent, and show-html texts that are large or full of open tags.
+#include <UIlib.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "fixtures.h"
+
+using namespace DuiLib;
+
+namespace {
+
+// A scratch folder of skins, set as the resource folder while the test runs.
+class SkinFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = "/tmp/duilib_limits_" + std::to_string(getpid()) + "/";
+        ::mkdir(dir.c_str(), 0700);
+        CPaintManagerUI::SetResourcePath(std::wstring(dir.begin(), dir.end()).c_str());
+    }
+    void TearDown() override {
+        for (auto& f : written)
+            std::remove((dir + f).c_str());
+        ::rmdir(dir.c_str());
+        CPaintManagerUI::SetResourcePath(DuiFixturesDir());
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir + name) << text;
+        written.push_back(name);
+    }
+    std::string dir;
+    std::vector<std::string> written;
+};
+
+int CountTree(CControlUI* c) {
+    if (!c)
+        return 0;
+    int n = 1;
+    if (auto* box = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"))) {
+        for (int i = 0; i < box->GetCount(); i++)
+            n += CountTree(box->GetItemAt(i));
+    }
+    return n;
+}
+
+TEST_F(SkinFolder, IncludeCountsAreCapped) {
+    Write("part.xml", "<Label/>");
+    Write("many.xml", R"(<VerticalLayout><Include source="part.xml" count="1000000"/></VerticalLayout>)");
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"many.xml");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CountTree(root), 1 + 100);
+    root->Delete();
+}
+
+TEST_F(SkinFolder, IncludesMultipliedThroughTheLevelsStopAtTheControlBudget) {
+    // Each level includes itself a hundred times, eight levels deep.
+    Write("bomb.xml", R"(<VerticalLayout><Label/><Include source="bomb.xml" count="100"/></VerticalLayout>)");
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"bomb.xml");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CountTree(root), 20000);
+    root->Delete();
+    // The budget is per build: a second build gets all of it again.
+    Write("part.xml", "<Label/>");
+    CDialogBuilder again;
+    root = again.Create(L"<Window><Include source=\"part.xml\" count=\"3\"/></Window>");
+    ASSERT_NE(root, nullptr);
+    root->Delete();
+}
+
+TEST_F(SkinFolder, OnlyRegularFilesAreRead) {
+    Write("device.xml", R"(<VerticalLayout><Include source="/dev/zero"/><Include source="/dev/null"/>)"
+                        R"(<Include source="/tmp"/><Label name="after"/></VerticalLayout>)");
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"device.xml");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CountTree(root), 2);
+    root->Delete();
+    CMarkup markup;
+    EXPECT_FALSE(markup.LoadFromFile(L"/dev/zero"));
+    EXPECT_FALSE(markup.LoadFromFile(L"/dev/urandom"));
+    // Too large a file is refused from its size, without reading it.
+    std::string big = dir + "big.xml";
+    ASSERT_EQ(truncate((std::ofstream(big), big.c_str()), off_t(17) << 20), 0);
+    written.push_back("big.xml");
+    EXPECT_FALSE(markup.LoadFromFile(L"big.xml"));
+}
+
+int g_live = 0;
+
+class Counted : public CControlUI {
+public:
+    Counted() { g_live++; }
+    ~Counted() override { g_live--; }
+};
+
+class CountedFactory : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        return wcscmp(pstrClass, L"Counted") == 0 ? new Counted : nullptr;
+    }
+};
+
+TEST_F(SkinFolder, WithoutAParentEveryTopLevelControlIsKeptOrFreed) {
+    Write("three.xml", "<Window><Counted/><Counted/></Window>");
+    const wchar_t* skins[] = {
+        L"<Window><Counted name=\"first\"/><Counted/><Counted/></Window>",
+        L"<Window><Include source=\"three.xml\" count=\"3\"/></Window>",
+    };
+    for (const wchar_t* skin : skins) {
+        CountedFactory factory;
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(skin, (LPCTSTR) nullptr, &factory);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(g_live, 1);
+        root->Delete();
+        EXPECT_EQ(g_live, 0);
+    }
+    // With a parent, every one joins it.
+    CountedFactory factory;
+    CVerticalLayoutUI parent;
+    CDialogBuilder builder;
+    builder.Create(skins[0], (LPCTSTR) nullptr, &factory, nullptr, &parent);
+    EXPECT_EQ(parent.GetCount(), 3);
+}
+
+TEST(HtmlTextLimits, ManyLinksAndOpenTagsParseToTheSameResult) {
+    std::wstring links, tags;
+    const int n = 5000;
+    for (int i = 0; i < n; i++)
+        links += L"{a}x{/a}<a t>y</a>";
+    THtmlText t = ParseHtmlText(links.c_str());
+    ASSERT_EQ(t.links.size(), size_t(2 * n));
+    for (size_t i = 0; i < t.links.size(); i++)
+        ASSERT_EQ(t.links[i], i % 2 ? L"t" : L"x") << i;
+
+    // Open tags never closed, then closing tags of letters never opened, then a real close.
+    for (int i = 0; i < n; i++)
+        tags += L"<b><c #112233>";
+    for (int i = 0; i < n; i++)
+        tags += L"</u>";
+    tags += L"z</b>w";
+    t = ParseHtmlText(tags.c_str());
+    ASSERT_EQ(t.runs.size(), 2u);
+    EXPECT_TRUE(t.runs[0].bold);
+    EXPECT_TRUE(t.runs[0].hasColor);
+    // The innermost <b> closed with what was opened inside it; the outer ones still hold.
+    EXPECT_TRUE(t.runs[1].bold);
+    EXPECT_TRUE(t.runs[1].hasColor);
+    EXPECT_EQ(t.PlainText(), L"zw");
+
+    // A close that pops the stack past other letters, then those letters again.
+    t = ParseHtmlText(L"<b><u><i>a</b>b</u><u>c</u></i>d");
+    ASSERT_EQ(t.runs.size(), 4u);
+    EXPECT_FALSE(t.runs[1].underline);
+    EXPECT_TRUE(t.runs[2].underline);
+    EXPECT_FALSE(t.runs[3].underline);
+}
+
+}  // namespace
