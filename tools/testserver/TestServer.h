@@ -84,6 +84,16 @@ public:
     void SetAnswerDelay(std::chrono::milliseconds delay);
     void SetServerVersion(const std::string& version);
     void SetDownloadUrl(const std::string& url);
+    // Sign-in faults. The access layer's answer: result, the login server's host (absent with
+    // std::nullopt) and port; ResetAccessAnswer goes back to naming this server's login port.
+    void SetAccessAnswer(bool result, std::optional<std::string> ip, uint16_t port);
+    void ResetAccessAnswer();
+    // The login server reads sign-in requests and never answers them (the access layer still does).
+    void SetLoginSilent(bool silent);
+    // The login server (or the access layer) answers a request with these raw bytes, then closes;
+    // empty: the normal answer.
+    void SetLoginRawAnswer(const std::string& bytes);
+    void SetAccessRawAnswer(const std::string& bytes);
 
     std::vector<RecordedPacket> Received() const;
     void ClearReceived();
@@ -134,6 +144,8 @@ private:
     // Tells every other signed-in member; with toSelf the member's own connection too.
     void BroadcastState(int memberId, int state, bool toSelf = false);
 
+    // Sends the raw answer kept in `stored` and closes after it; false when none is set.
+    bool AnswerRaw(Connection& c, std::string TestServer::*stored);
     void HandleAccess(Connection& c, const std::string& body);
     void HandleLogin(Connection& c, const std::string& body);
     void HandleSignedIn(Connection& c, uint32_t type, const std::string& body);
@@ -162,6 +174,7 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<long> delayMs_{0};
     std::map<int, std::vector<std::string>> offline_;  // member id -> ChatMessageInfo bodies
+    std::atomic<bool> loginSilent_{false};
 
     // Shared with the controls.
     mutable std::mutex mutex_;
@@ -171,6 +184,14 @@ private:
     std::map<int, int> online_;  // member id -> connection id
     std::map<int, size_t> offlineCounts_;
     bool stopping_ = false;
+    struct AccessAnswer {
+        bool result = true;
+        std::optional<std::string> ip;
+        uint16_t port = 0;
+    };
+    std::optional<AccessAnswer> accessAnswer_;
+    std::string loginRawAnswer_;
+    std::string accessRawAnswer_;
 };
 
 }  // namespace testserver
