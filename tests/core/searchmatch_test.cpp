@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CSessionData.h"
+#include "core/SessionSearch.h"
 #include "foundation/SearchMatch.h"
 #include "recordstore/RecordTypes.h"
 
