@@ -67,3 +67,28 @@ inline void SmallCompany() {
 }
 
 }  // namespace lists_test
+
+namespace lists_test {
+
+inline CUserBriefData* AddOutsider(int id, const std::wstring& name, int sex = 0, int desk = 3,
+                                   int mobile = 3) {
+    auto* person = new CUserBriefData(id);
+    person->SetRealName(name);
+    person->Sex = sex;
+    person->DeskState = desk;
+    person->MobileState = mobile;
+    CSessionData::Instance().AddUserBrief(person);
+    return person;
+}
+
+inline CContactGroupData* AddContactGroup(int id, int type, const std::wstring& name, std::set<int> members) {
+    auto* group = new CContactGroupData();
+    group->GroupId = id;
+    group->GroupType = type;
+    group->GroupName = name;
+    group->MemberIds = std::move(members);
+    CSessionData::Instance().AddContactGroup(group);
+    return group;
+}
+
+}  // namespace lists_test
