@@ -31,8 +31,11 @@ CRowList::CRowList(CPaintManagerUI* manager) : m_manager(manager) {
 }
 
 CRowList::~CRowList() {
-    // The items belong to the rows' tags: free them before the rows go.
-    RemoveAll();
+    // The rows go with the list; only the items they carry are freed here.
+    for (int i = 0; i < GetCount(); ++i) {
+        delete ItemOf(GetItemAt(i));
+        GetItemAt(i)->SetTag(0);
+    }
 }
 
 CRowListItem* CRowList::ItemOf(CControlUI* row) {

@@ -16,7 +16,7 @@ CSearchDialog*& CSearchDialog::Instance() {
 }
 
 CDuiString CSearchDialog::GetSkinFolder() {
-    return CPaintManagerUI::GetResourcePath();
+    return CPaintManagerUI::GetInstancePath() + L"skin/";
 }
 
 CControlUI* CSearchDialog::CreateControl(LPCTSTR pstrClass) {

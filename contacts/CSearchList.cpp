@@ -17,7 +17,11 @@ CSearchList::CSearchList() {
 }
 
 CSearchList::~CSearchList() {
-    RemoveAll();
+    // The rows go with the list; only the results they carry are freed here.
+    for (int i = 0; i < GetCount(); ++i) {
+        delete ResultOf(GetItemAt(i));
+        GetItemAt(i)->SetTag(0);
+    }
 }
 
 CSearchResult* CSearchList::ResultOf(CControlUI* row) {
