@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <set>
 
+#include "contacts/CPinyinNameCache.h"
 #include "contacts/PersonPicture.h"
 #include "core/CSessionData.h"
 #include "foundation/SearchMatch.h"
@@ -26,6 +27,21 @@ std::wstring Lower(std::wstring text) {
         c = wchar_t(std::towlower(wint_t(c)));
     }
     return text;
+}
+
+// Whether the account's name part (before the at sign) holds the lowered needle, in any case.
+bool ContainsFolded(const std::wstring& account, const std::wstring& needle) {
+    const size_t length = std::min(account.find(L'@'), account.size());
+    for (size_t i = 0; i + needle.size() <= length; ++i) {
+        size_t k = 0;
+        while (k < needle.size() && wchar_t(std::towlower(wint_t(account[i + k]))) == needle[k]) {
+            ++k;
+        }
+        if (k == needle.size()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 CSearchResult* WebRow(int kind, const wchar_t* siteName, const std::wstring& query) {
@@ -90,13 +106,7 @@ void SearchMemberAccounts(const std::wstring& query, std::list<CSearchResult*>& 
         }
     }
     for (const COrgMemData* member : CSessionData::Instance().GetMembers()) {
-        if (!member->UserName || named.count(member->MemId)) {
-            continue;
-        }
-        // The account is "name@company": only the name part is matched.
-        std::wstring account = *member->UserName;
-        account = Lower(account.substr(0, account.find(L'@')));
-        if (account.find(needle) == std::wstring::npos) {
+        if (!member->UserName || !ContainsFolded(*member->UserName, needle) || named.count(member->MemId)) {
             continue;
         }
         auto* hit = new CSearchResult();
@@ -114,9 +124,9 @@ void Run(const Request& request, std::list<CSearchResult*>& results) {
     switch (request.search) {
         case Search::WithWeb:
         case Search::All:
-            SearchOrgMembers(query, results);
+            CPinyinNameCache::Instance().SearchOrgMembers(query, results);
             SearchMemberAccounts(query, results);
-            SearchDepartments(query, results);
+            CPinyinNameCache::Instance().SearchDepartments(query, results);
             SearchContacts(query, results, 1);
             SearchCommunities(query, results);
             SearchDiscGroups(query, results);
@@ -125,9 +135,9 @@ void Run(const Request& request, std::list<CSearchResult*>& results) {
             }
             break;
         case Search::People:
-            SearchOrgMembers(query, results);
+            CPinyinNameCache::Instance().SearchOrgMembers(query, results);
             SearchMemberAccounts(query, results);
-            SearchDepartments(query, results);
+            CPinyinNameCache::Instance().SearchDepartments(query, results);
             break;
         case Search::ContactGroups:
             SearchContacts(query, results, -1);

@@ -1,7 +1,6 @@
 #include "organisation/COrgTree.h"
 
 #include <algorithm>
-#include <list>
 
 #include "core/CSessionData.h"
 
@@ -33,6 +32,7 @@ void COrgTree::Clear() {
     delete m_root;
     m_root = NewRoot();
     m_memberNodes.clear();
+    m_membersIndexed = true;
     m_departmentNodes.clear();
     m_counts.clear();
 }
@@ -79,66 +79,105 @@ void COrgTree::Build(const CSessionData& session) {
     if (!top) {
         return;
     }
+    // One pass over each list files the records under their parent and department, so the walk
+    // below reads vectors rather than asking the session data for a list per department.
+    std::unordered_map<int, std::vector<COrgDepData*>> childrenOf;
+    std::unordered_map<int, std::vector<COrgMemData*>> membersOf;
+    childrenOf.reserve(session.GetDepartments().size());
+    membersOf.reserve(session.GetDepartments().size());
+    for (COrgDepData* department : session.GetDepartments()) {
+        childrenOf[department->ParentId].push_back(department);
+    }
+    for (COrgMemData* member : session.GetMembers()) {
+        membersOf[member->DepId].push_back(member);
+    }
+    m_departmentNodes.reserve(session.GetDepartments().size());
+    m_counts.reserve(session.GetDepartments().size());
     // Departments are opened from an explicit stack so that a deep company cannot exhaust the call
     // stack; counts are summed when a department's subtree is complete.
     struct Frame {
         CListTreeNode* node;
-        std::vector<COrgDepData*> children;
+        std::vector<COrgDepData*>* children;
         size_t next;
     };
+    std::vector<COrgDepData*> none;
     std::vector<Frame> stack;
-    auto open = [&](COrgDepData* department, CListTreeNode* parent) -> bool {
+    auto open = [&](COrgDepData* department, CListTreeNode* parent) {
         if (!m_departmentNodes.emplace(department->DepId, nullptr).second) {
-            return false;  // met before: a cycle or a repeated id
+            return;  // met before: a cycle or a repeated id
         }
         auto* node = new CListTreeNode(department);
         node->SetLevel(parent->GetLevel() + 1);
         parent->AddChild(node);
         m_departmentNodes[department->DepId] = node;
-        std::list<COrgDepData*> children;
-        session.GetChildDepartments(department->DepId, children);
-        Frame frame{node, std::vector<COrgDepData*>(children.begin(), children.end()), 0};
-        std::stable_sort(frame.children.begin(), frame.children.end(), DepartmentBefore);
-        department->ChildCount = int(frame.children.size());
-        stack.push_back(std::move(frame));
-        return true;
+        auto it = childrenOf.find(department->DepId);
+        std::vector<COrgDepData*>* children = it == childrenOf.end() ? &none : &it->second;
+        std::sort(children->begin(), children->end(), DepartmentBefore);
+        department->ChildCount = int(children->size());
+        stack.push_back(Frame{node, children, 0});
     };
     auto close = [&](Frame& frame) {
-        std::list<COrgMemData*> members;
-        session.GetDepartmentMembers(static_cast<COrgDepData*>(frame.node->GetPayload())->DepId, members);
-        std::vector<COrgMemData*> sorted(members.begin(), members.end());
-        std::sort(sorted.begin(), sorted.end(), MemberBefore);
+        auto* department = static_cast<COrgDepData*>(frame.node->GetPayload());
         Counts counts;
         for (CListTreeNode* child : frame.node->Children()) {
             const Counts& c = m_counts[child];
             counts.total += c.total;
             counts.online += c.online;
         }
-        for (COrgMemData* member : sorted) {
-            auto* node = new CListTreeNode(member);
-            node->SetLevel(frame.node->GetLevel() + 1);
-            frame.node->AddChild(node);
-            m_memberNodes.emplace(member->MemId, node);
-            ++counts.total;
-            counts.online += member->IsOnline() ? 1 : 0;
+        auto it = membersOf.find(department->DepId);
+        if (it != membersOf.end()) {
+            std::vector<COrgMemData*>& members = it->second;
+            std::sort(members.begin(), members.end(), MemberBefore);
+            frame.node->Children().reserve(frame.node->Children().size() + members.size());
+            for (COrgMemData* member : members) {
+                auto* node = new CListTreeNode(member);
+                node->SetLevel(frame.node->GetLevel() + 1);
+                frame.node->AddChild(node);
+                ++counts.total;
+                counts.online += member->IsOnline() ? 1 : 0;
+            }
+            // A repeated department id lists its members once.
+            membersOf.erase(it);
         }
         m_counts[frame.node] = counts;
     };
     open(top, m_root);
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next < frame.children.size()) {
+        if (frame.next < frame.children->size()) {
             CListTreeNode* parent = frame.node;
-            COrgDepData* child = frame.children[frame.next++];
+            COrgDepData* child = (*frame.children)[frame.next++];
             open(child, parent);  // may grow the stack: frame is not used after this
             continue;
         }
         close(frame);
         stack.pop_back();
     }
+    m_membersIndexed = false;
+}
+
+void COrgTree::IndexMembers() const {
+    // Made on the first lookup after a build: a fill that nobody searches does not pay for it.
+    m_memberNodes.clear();
+    std::vector<CListTreeNode*> pending{m_root};
+    while (!pending.empty()) {
+        CListTreeNode* node = pending.back();
+        pending.pop_back();
+        if (COrgMemData* member = MemberOf(node)) {
+            m_memberNodes.emplace(member->MemId, node);
+        }
+        std::vector<CListTreeNode*>& children = node->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            pending.push_back(*it);
+        }
+    }
+    m_membersIndexed = true;
 }
 
 CListTreeNode* COrgTree::FindMember(int memId) const {
+    if (!m_membersIndexed) {
+        IndexMembers();
+    }
     auto it = m_memberNodes.find(memId);
     return it == m_memberNodes.end() ? nullptr : it->second;
 }
@@ -169,6 +208,13 @@ void COrgTree::Forget(CListTreeNode* subtree) {
             pending.push_back(child);
         }
     }
+}
+
+size_t COrgTree::NodeCount() const {
+    if (!m_membersIndexed) {
+        IndexMembers();
+    }
+    return m_memberNodes.size() + m_departmentNodes.size();
 }
 
 COrgTree::Counts COrgTree::CountsOf(const CListTreeNode* node) const {

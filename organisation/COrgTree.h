@@ -42,7 +42,7 @@ public:
     CListTreeNode* FindDepartment(int depId) const;
     // Forgets the nodes of a subtree about to be freed.
     void Forget(CListTreeNode* subtree);
-    size_t NodeCount() const { return m_memberNodes.size() + m_departmentNodes.size(); }
+    size_t NodeCount() const;
 
     Counts CountsOf(const CListTreeNode* node) const;
     // Recounts the departments from the node up to the top, after a member's presence changed.
@@ -59,9 +59,11 @@ public:
 
 private:
     Counts Recount(const CListTreeNode* node) const;
+    void IndexMembers() const;
 
     CListTreeNode* m_root;
-    std::unordered_map<int, CListTreeNode*> m_memberNodes;
+    mutable std::unordered_map<int, CListTreeNode*> m_memberNodes;  // first node of each member id
+    mutable bool m_membersIndexed = true;
     std::unordered_map<int, CListTreeNode*> m_departmentNodes;
     std::unordered_map<const CListTreeNode*, Counts> m_counts;
 };

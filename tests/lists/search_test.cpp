@@ -9,7 +9,9 @@
 
 #include "ListFixtures.h"
 #include "contacts/CSearchDialog.h"
+#include "contacts/CPinyinNameCache.h"
 #include "contacts/CSearchList.h"
+#include "foundation/SearchMatch.h"
 #include "contacts/SearchQuery.h"
 
 using namespace lists_test;
@@ -205,6 +207,31 @@ TEST_F(SearchPopupTest, AutoHeightFollowsTheRowsAndReturnWithoutRowsDoesNothing)
     ::GetWindowRect(*popup, &rc);
     EXPECT_EQ(rc.bottom - rc.top, popup->List()->GetCount() * 28 + 2);
     EXPECT_EQ(rc.top, 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PinyinNameCache, MatchesExactlyAsTheMatcherDoes) {
+    const std::wstring names[] = {L"张三",      L"李四", L"欧阳娜娜", L"王小明",
+                                  L"Zhang Wei", L"A张b", L"销售部",   L"长安"};
+    const std::wstring queries[] = {L"张",  L"zs",     L"ZS",      L"zhang", L"san", L"ang",
+                                    L"oyn", L"yangna", L"xiao",    L"ming",  L"wei", L"b",
+                                    L"xsb", L"chang",  L"zhangan", L"q",     L""};
+    CPinyinNameCache cache;
+    for (const auto& name : names) {
+        for (const auto& query : queries) {
+            CSearchResult expected;
+            CSearchResult got;
+            const bool match = MatchSearchName(name, query, expected);
+            ASSERT_EQ(cache.Match(name, query, got), match) << name.size() << " " << query.size();
+            if (match) {
+                EXPECT_EQ(got.Position, expected.Position);
+                EXPECT_EQ(got.MatchedText, expected.MatchedText);
+            }
+        }
+    }
 }
 
 }  // namespace
