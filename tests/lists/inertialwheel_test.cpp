@@ -79,6 +79,19 @@ TEST(InertialWheel, StopsAtTheEdgeItMovesTo) {
     EXPECT_FALSE(down.OnTick(500, 500, &y));
 }
 
+TEST(InertialWheel, AListWithoutMouseInputHandsTheWheelToItsParent) {
+    CInertialListUI parent;
+    auto* child = new CInertialListUI();
+    child->SetMouseEnabled(false);
+    ASSERT_TRUE(parent.Add(child));
+    DuiLib::TEventUI wheel;
+    wheel.Type = DuiLib::UIEVENT_SCROLLWHEEL;
+    wheel.wParam = CInertialWheel::kDirectionDown;
+    child->DoEvent(wheel);
+    EXPECT_EQ(child->Wheel().Speed(), 0);
+    EXPECT_EQ(parent.Wheel().Speed(), -8);
+}
+
 class WheelHost : public DuiLib::WindowImplBase {
 public:
     LPCTSTR GetWindowClassName() const override { return L"WheelHost"; }

@@ -184,6 +184,18 @@ TEST(CommunityRecord, FillFromInfo) {
     EXPECT_EQ(record.MemberIds, (std::set<int>{1001}));
     record.UpdateInfo(1, "新名", "");
     EXPECT_FALSE(record.Notice.has_value());
+    // Bytes that are not UTF-8 become replacement characters; a name too long for the record
+    // leaves the name empty.
+    info.set_communityname(
+        std::string("\xff\xfe\x80"
+                    "abc"));
+    community_record::FillFromInfo(info, record);
+    EXPECT_EQ(record.Name,
+              L"\xfffd\xfffd\xfffd"
+              L"abc");
+    info.set_communityname(std::string(3 * 2047, 'a'));
+    community_record::FillFromInfo(info, record);
+    EXPECT_TRUE(record.Name.empty());
 }
 
 }  // namespace
