@@ -58,3 +58,37 @@ TEST_F(DemoCompanyTest, ListsHoldTheFixture) {
 }
 
 }  // namespace
+
+#include "contacts/CRowList.h"
+#include "contacts/CSearchList.h"
+#include "contacts/ListControlFactory.h"
+#include "foundation/CMultiFunctionList.h"
+
+namespace {
+
+TEST(ListControlFactory, MakesEachListByItsSkinName) {
+    const auto made = [](const wchar_t* name) { return CreateListControl(name, nullptr); };
+    const std::pair<const wchar_t*, bool (*)(DuiLib::CControlUI*)> cases[] = {
+        {L"OrganizeList", [](DuiLib::CControlUI* c) { return dynamic_cast<COrganizeList*>(c) != nullptr; }},
+        {L"ContactList", [](DuiLib::CControlUI* c) { return dynamic_cast<CContactList*>(c) != nullptr; }},
+        {L"CommunityList",
+         [](DuiLib::CControlUI* c) { return dynamic_cast<CCommunityGroupList*>(c) != nullptr; }},
+        {L"GroupList",
+         [](DuiLib::CControlUI* c) { return dynamic_cast<CCommunityGroupList*>(c) != nullptr; }},
+        {L"RecentList", [](DuiLib::CControlUI* c) { return dynamic_cast<CRowList*>(c) != nullptr; }},
+        {L"RowList", [](DuiLib::CControlUI* c) { return dynamic_cast<CRowList*>(c) != nullptr; }},
+        {L"SearchList", [](DuiLib::CControlUI* c) { return dynamic_cast<CSearchList*>(c) != nullptr; }},
+        {L"multifunctionlist",
+         [](DuiLib::CControlUI* c) { return dynamic_cast<CMultiFunctionList*>(c) != nullptr; }},
+    };
+    for (const auto& [name, isRight] : cases) {
+        DuiLib::CControlUI* control = made(name);
+        EXPECT_TRUE(control && isRight(control)) << std::wstring(name).size();
+        delete control;
+    }
+    EXPECT_EQ(made(L"organizelist"), nullptr);  // only the multi-function list ignores case
+    EXPECT_EQ(made(L"Unknown"), nullptr);
+    EXPECT_EQ(made(nullptr), nullptr);
+}
+
+}  // namespace
