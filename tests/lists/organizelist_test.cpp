@@ -11,24 +11,8 @@ using DuiLib::CControlUI;
 
 namespace {
 
-std::wstring PartText(CControlUI* row, const wchar_t* name) {
-    CControlUI* part = COrgRowTemplate::Part(row, name);
-    return part ? std::wstring(part->GetText().GetData()) : L"<missing>";
-}
-
 std::wstring Logo(CControlUI* row) {
     return COrgRowTemplate::Part(row, L"logo")->GetBkImage();
-}
-
-// Names of the visible rows, in order.
-std::vector<std::wstring> VisibleNames(COrganizeList& list) {
-    std::vector<std::wstring> names;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetItemAt(i)->IsVisible()) {
-            names.push_back(PartText(list.GetItemAt(i), L"nickname"));
-        }
-    }
-    return names;
 }
 
 class OrganizeListTest : public ::testing::Test {
