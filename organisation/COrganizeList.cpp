@@ -232,6 +232,21 @@ void COrganizeList::Reveal(CListTreeNode* node) {
     ScrollRowIntoView(index);
 }
 
+bool COrganizeList::GetSelectedItem(int* id, bool* department) const {
+    CListTreeNode* node = m_iCurSel >= 0 ? NodeAt(m_iCurSel) : nullptr;
+    if (const COrgDepData* dep = COrgTree::DepartmentOf(node)) {
+        *id = dep->DepId;
+        *department = true;
+        return true;
+    }
+    if (const COrgMemData* member = COrgTree::MemberOf(node)) {
+        *id = member->MemId;
+        *department = false;
+        return true;
+    }
+    return false;
+}
+
 void COrganizeList::LocateDepartment(int depId) {
     if (CListTreeNode* node = m_tree.FindDepartment(depId)) {
         Reveal(node);

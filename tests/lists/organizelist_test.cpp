@@ -96,7 +96,15 @@ TEST_F(OrganizeListTest, SelectionGrowsOnlyOtherMembersRows) {
     EXPECT_EQ(list.GetItemAt(zhang)->GetFixedHeight(), 50);
     EXPECT_TRUE(COrgRowTemplate::Part(list.GetItemAt(zhang), L"operation")->IsVisible());
     EXPECT_EQ(COrgRowTemplate::Part(list.GetItemAt(zhang), L"btnOrgelePellith")->GetTag(), 1001u);
+    int id = 0;
+    bool department = true;
+    ASSERT_TRUE(list.GetSelectedItem(&id, &department));
+    EXPECT_EQ(id, 1001);
+    EXPECT_FALSE(department);
     ASSERT_TRUE(list.SelectItem(1));  // a department: no row grows, the member shrinks back
+    ASSERT_TRUE(list.GetSelectedItem(&id, &department));
+    EXPECT_EQ(id, 2);
+    EXPECT_TRUE(department);
     EXPECT_EQ(list.GetItemAt(zhang)->GetFixedHeight(), 28);
     EXPECT_EQ(list.GetItemAt(1)->GetFixedHeight(), 28);
     EXPECT_FALSE(list.SelectItem(-1));
