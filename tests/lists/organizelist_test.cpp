@@ -135,6 +135,11 @@ TEST_F(OrganizeListTest, RefreshMovesAMemberComingOnLineAndRecounts) {
     EXPECT_EQ(Logo(list.GetItemAt(3)), L"women_phone.png");
     EXPECT_EQ(PartText(list.GetItemAt(1), L"linecount"), L"<x 1><c #808080>[2/3]</c>");
     EXPECT_EQ(PartText(list.GetItemAt(0), L"linecount"), L"<x 1><c #808080>[3/5]</c>");
+    li->UpdateState(1, 3);  // and leaves again: back below the member still on line
+    list.RefreshMember(1002);
+    EXPECT_EQ(PartText(list.GetItemAt(3), L"nickname"), L"张三");
+    EXPECT_EQ(PartText(list.GetItemAt(4), L"nickname"), L"李四");
+    EXPECT_EQ(PartText(list.GetItemAt(5), L"nickname"), L"采购部");
 }
 
 TEST_F(OrganizeListTest, EqualSortKeysOrderById) {
