@@ -2,6 +2,7 @@
 #include "UIInternal.h"
 #include "UIRenderInternal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -10,6 +11,14 @@ namespace DuiLib {
 struct TImageCache {
     // Key: resolved path and colour key. A failed load is kept as null so it is tried and reported once.
     std::map<std::pair<std::wstring, DWORD>, std::shared_ptr<TImageInfo>> images;
+};
+
+struct TFontCache {
+    std::map<std::wstring, HFONT> fonts;  // by face, size and style
+    ~TFontCache() {
+        for (auto& entry : fonts)
+            ::DeleteObject(entry.second);
+    }
 };
 
 struct TPaintBuffer {
@@ -111,6 +120,31 @@ void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
 void CPaintManagerUI::RemoveAllImages() {
     if (m_imageCache)
         m_imageCache->images.clear();
+}
+
+HFONT CPaintManagerUI::GetFont(int index) {
+    const TFontInfo* info = GetFontInfo(index);
+    return info ? GetFont(index, info->bBold, info->bItalic, info->bUnderline) : nullptr;
+}
+
+HFONT CPaintManagerUI::GetFont(int index, bool bBold, bool bItalic, bool bUnderline) {
+    const TFontInfo* info = GetFontInfo(index);
+    if (!info)
+        return nullptr;
+    if (!m_fontCache)
+        m_fontCache = std::make_shared<TFontCache>();
+    // Skins give the character height in pixels.
+    const int size = std::clamp(info->iSize, 1, 500);
+    std::wstring key = info->sFontName.str() + L"|" + std::to_wstring(size) + (bBold ? L"b" : L"") +
+                       (bItalic ? L"i" : L"") + (bUnderline ? L"u" : L"");
+    auto it = m_fontCache->fonts.find(key);
+    if (it != m_fontCache->fonts.end())
+        return it->second;
+    HFONT font = ::CreateFontW(-size, 0, 0, 0, bBold ? FW_BOLD : FW_NORMAL, bItalic, bUnderline, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH, info->sFontName.GetData());
+    m_fontCache->fonts[key] = font;
+    return font;
 }
 
 void CPaintManagerUI::PaintBuffered(HDC hdcWindow, const RECT& rcPaint, CControlUI* pRoot,

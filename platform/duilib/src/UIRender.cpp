@@ -5,6 +5,7 @@
 #include "UIRenderInternal.h"
 
 #include <cairo.h>
+#include <gdiplus.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,33 +13,6 @@
 
 namespace DuiLib {
 namespace {
-
-// The cairo view of the DC last drawn into on this thread, kept while its pixels stay where they are.
-struct Target {
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
-    BYTE* bits = nullptr;
-    int width = 0, height = 0, stride = 0;
-    bool bottomUp = false;
-    void Reset() {
-        if (cr)
-            cairo_destroy(cr);
-        if (surface)
-            cairo_surface_destroy(surface);
-        cr = nullptr;
-        surface = nullptr;
-        bits = nullptr;
-    }
-    ~Target() { Reset(); }
-};
-
-struct Clip {
-    RECT rc;
-    int rx, ry;
-};
-
-thread_local Target t_target;
-thread_local std::vector<Clip> t_clips;
 
 void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double rx, double ry) {
     rx = std::min(rx, w / 2);
@@ -81,48 +55,6 @@ int H(const RECT& rc) {
 
 namespace detail {
 
-cairo_t* BeginDraw(HDC hDC) {
-    win32::gdi::PixelView view;
-    if (!win32::gdi::GetDCPixels(hDC, &view) || !view.bits || view.width <= 0 || view.height <= 0)
-        return nullptr;
-    Target& t = t_target;
-    if (t.bits != view.bits || t.width != view.width || t.height != view.height || t.stride != view.stride ||
-        t.bottomUp != view.bottomUp) {
-        t.Reset();
-        t.surface = cairo_image_surface_create_for_data(view.bits, CAIRO_FORMAT_ARGB32, view.width, view.height,
-                                                        view.stride);
-        if (cairo_surface_status(t.surface) != CAIRO_STATUS_SUCCESS) {
-            t.Reset();
-            return nullptr;
-        }
-        t.cr = cairo_create(t.surface);
-        t.bits = view.bits;
-        t.width = view.width;
-        t.height = view.height;
-        t.stride = view.stride;
-        t.bottomUp = view.bottomUp;
-    }
-    cairo_t* cr = t.cr;
-    cairo_save(cr);
-    if (t.bottomUp) {
-        // Rows of a bottom-up bitmap run upwards in memory: flip, so callers keep top-down coordinates.
-        cairo_translate(cr, 0, t.height);
-        cairo_scale(cr, 1, -1);
-    }
-    for (const Clip& c : t_clips) {
-        RoundedPath(cr, c.rc.left, c.rc.top, W(c.rc), H(c.rc), c.rx / 2.0, c.ry / 2.0);
-        cairo_clip(cr);
-    }
-    return cr;
-}
-
-void EndDraw(cairo_t* cr) {
-    if (cr) {
-        cairo_restore(cr);
-        cairo_surface_flush(t_target.surface);
-    }
-}
-
 void ReportOnce(const std::wstring& what) {
     static thread_local std::vector<std::wstring> reported;
     if (std::find(reported.begin(), reported.end(), what) != reported.end())
@@ -134,8 +66,7 @@ void ReportOnce(const std::wstring& what) {
 
 }  // namespace detail
 
-using detail::BeginDraw;
-using detail::EndDraw;
+using detail::Draw;
 
 // ---- geometry --------------------------------------------------------------------------------------
 
@@ -224,29 +155,29 @@ RECT ImageDestRect(const RECT& rcItem, const TImageAttribute& attr) {
 // ---- pictures --------------------------------------------------------------------------------------
 
 std::shared_ptr<TImageInfo> LoadImageFile(const std::wstring& path, DWORD mask) {
-    const std::string file = detail::WideToUtf8(detail::NormalisePath(path));
-    cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(png);
+    Gdiplus::Bitmap bitmap(detail::NormalisePath(path).c_str());
+    if (bitmap.GetLastStatus() != Gdiplus::Ok)
         return nullptr;
-    }
-    // Whatever format the file had, hand out ARGB32.
-    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    const int w = int(bitmap.GetWidth()), h = int(bitmap.GetHeight());
+    if (w <= 0 || h <= 0 || size_t(w) * size_t(h) > (size_t(1) << 26))
+        return nullptr;
     auto info = std::make_shared<TImageInfo>();
     info->nX = w;
     info->nY = h;
     info->dwMask = mask;
     info->pixels.assign(size_t(w) * size_t(h), 0);
-    cairo_surface_t* out = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(info->pixels.data()),
-                                                               CAIRO_FORMAT_ARGB32, w, h, w * 4);
-    cairo_t* cr = cairo_create(out);
-    cairo_set_source_surface(cr, png, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(out);
-    cairo_surface_destroy(out);
-    cairo_surface_destroy(png);
+    // Premultiplied, the form cairo draws from.
+    Gdiplus::BitmapData data{};
+    data.Width = UINT(w);
+    data.Height = UINT(h);
+    data.Stride = w * 4;
+    data.PixelFormat = Gdiplus::PixelFormat32bppPARGB;
+    data.Scan0 = info->pixels.data();
+    Gdiplus::Rect all(0, 0, w, h);
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                        Gdiplus::PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
+        return nullptr;
+    bitmap.UnlockBits(&data);
     const uint32_t key = mask & 0x00FFFFFF;
     for (uint32_t& p : info->pixels) {
         if (mask && (p >> 24) == 0xFF && (p & 0x00FFFFFF) == key)
@@ -270,9 +201,7 @@ void CRenderEngine::DrawImage(HDC hDC, const TImageInfo& image, const RECT& rcDe
     auto pieces = NineGridPieces(rcDest, rcSource, attr.corner, attr.hole, attr.xtiled, attr.ytiled);
     if (pieces.empty() || attr.fade == 0)
         return;
-    cairo_t* cr = BeginDraw(hDC);
-    if (!cr)
-        return;
+    Draw(hDC, [&](cairo_t* cr) {
     cairo_surface_t* picture = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32, image.nX,
         image.nY, image.nX * 4);
@@ -300,7 +229,7 @@ void CRenderEngine::DrawImage(HDC hDC, const TImageInfo& image, const RECT& rcDe
         cairo_surface_destroy(part);
     }
     cairo_surface_destroy(picture);
-    EndDraw(cr);
+    });
 }
 
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, LPCTSTR pStrImage,
@@ -343,21 +272,17 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
     if ((color >> 24) == 0 || Empty(rc))
         return;
-    cairo_t* cr = BeginDraw(hDC);
-    if (!cr)
-        return;
+    Draw(hDC, [&](cairo_t* cr) {
     SetSource(cr, color);
     cairo_rectangle(cr, rc.left, rc.top, W(rc), H(rc));
     cairo_fill(cr);
-    EndDraw(cr);
+    });
 }
 
 void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD color1, DWORD color2, bool bVertical) {
     if (Empty(rc))
         return;
-    cairo_t* cr = BeginDraw(hDC);
-    if (!cr)
-        return;
+    Draw(hDC, [&](cairo_t* cr) {
     cairo_pattern_t* pattern = bVertical ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
                                          : cairo_pattern_create_linear(rc.left, 0, rc.right, 0);
     auto stop = [&](double at, DWORD c) {
@@ -370,15 +295,13 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD color1, DWORD co
     cairo_rectangle(cr, rc.left, rc.top, W(rc), H(rc));
     cairo_fill(cr);
     cairo_pattern_destroy(pattern);
-    EndDraw(cr);
+    });
 }
 
 void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD color) {
     if ((color >> 24) == 0 || nSize <= 0)
         return;
-    cairo_t* cr = BeginDraw(hDC);
-    if (!cr)
-        return;
+    Draw(hDC, [&](cairo_t* cr) {
     SetSource(cr, color);
     cairo_set_line_width(cr, nSize);
     // Odd widths sit on pixel centres so a 1-pixel line stays one pixel.
@@ -386,15 +309,13 @@ void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD color) {
     cairo_move_to(cr, rc.left + half, rc.top + half);
     cairo_line_to(cr, rc.right + half, rc.bottom + half);
     cairo_stroke(cr);
-    EndDraw(cr);
+    });
 }
 
 void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD color) {
     if ((color >> 24) == 0 || nSize <= 0 || Empty(rc))
         return;
-    cairo_t* cr = BeginDraw(hDC);
-    if (!cr)
-        return;
+    Draw(hDC, [&](cairo_t* cr) {
     SetSource(cr, color);
     const int n = std::min(nSize, std::min(W(rc), H(rc)) / 2 + 1);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -402,60 +323,57 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD color) {
     if (W(rc) > 2 * n && H(rc) > 2 * n)
         cairo_rectangle(cr, rc.left + n, rc.top + n, W(rc) - 2 * n, H(rc) - 2 * n);
     cairo_fill(cr);
-    EndDraw(cr);
+    });
 }
 
 void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int nSize, int width, int height, DWORD color) {
     if ((color >> 24) == 0 || nSize <= 0 || Empty(rc))
         return;
-    cairo_t* cr = BeginDraw(hDC);
-    if (!cr)
-        return;
+    Draw(hDC, [&](cairo_t* cr) {
     SetSource(cr, color);
     cairo_set_line_width(cr, nSize);
     const double inset = nSize / 2.0;
     RoundedPath(cr, rc.left + inset, rc.top + inset, W(rc) - nSize, H(rc) - nSize, width / 2.0, height / 2.0);
     cairo_stroke(cr);
-    EndDraw(cr);
+    });
 }
 
 void CRenderEngine::FillRoundRect(HDC hDC, const RECT& rc, int width, int height, DWORD color) {
     if ((color >> 24) == 0 || Empty(rc))
         return;
-    cairo_t* cr = BeginDraw(hDC);
-    if (!cr)
-        return;
+    Draw(hDC, [&](cairo_t* cr) {
     SetSource(cr, color);
     RoundedPath(cr, rc.left, rc.top, W(rc), H(rc), width / 2.0, height / 2.0);
     cairo_fill(cr);
-    EndDraw(cr);
+    });
 }
 
-// ---- clipping --------------------------------------------------------------------------------------
+// ---- clipping
 
-CRenderClip::CRenderClip(HDC, const RECT& rc, int roundX, int roundY) : m_rc(rc) {
-    if (!t_clips.empty()) {
-        const RECT& outer = t_clips.back().rc;
-        m_rc.left = std::max(m_rc.left, outer.left);
-        m_rc.top = std::max(m_rc.top, outer.top);
-        m_rc.right = std::min(m_rc.right, outer.right);
-        m_rc.bottom = std::min(m_rc.bottom, outer.bottom);
+CRenderClip::CRenderClip(HDC hDC, const RECT& rc, int roundX, int roundY) : m_rc(rc), m_hDC(hDC) {
+    m_hOldRgn = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetClipRgn(hDC, m_hOldRgn) != 1) {
+        ::DeleteObject(m_hOldRgn);
+        m_hOldRgn = nullptr;
     }
-    if (Empty(m_rc))
+    RECT box = rc;
+    if (Empty(box))
+        box = RECT{0, 0, 0, 0};
+    HRGN clip = (roundX > 0 && roundY > 0)
+                    ? ::CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, roundX, roundY)
+                    : ::CreateRectRgnIndirect(&box);
+    if (m_hOldRgn)
+        ::CombineRgn(clip, clip, m_hOldRgn, RGN_AND);
+    ::SelectClipRgn(hDC, clip);
+    if (::GetRgnBox(clip, &m_rc) == NULLREGION)
         m_rc = RECT{0, 0, 0, 0};
-    // A rounded clip rounds the control's own rectangle, not what is left of it.
-    if (roundX > 0 && roundY > 0) {
-        t_clips.push_back(Clip{rc, roundX, roundY});
-        m_bRound = true;
-    }
-    t_clips.push_back(Clip{m_rc, 0, 0});
+    ::DeleteObject(clip);
 }
 
 CRenderClip::~CRenderClip() {
-    if (!t_clips.empty())
-        t_clips.pop_back();
-    if (m_bRound && !t_clips.empty())
-        t_clips.pop_back();
+    ::SelectClipRgn(m_hDC, m_hOldRgn);
+    if (m_hOldRgn)
+        ::DeleteObject(m_hOldRgn);
 }
 
 }  // namespace DuiLib

@@ -11,6 +11,7 @@ namespace DuiLib {
 
 struct TImageInfo;
 struct TImageCache;
+struct TFontCache;
 struct TPaintBuffer;
 
 struct TFontInfo {
@@ -172,11 +173,16 @@ public:
     const TImageInfo* GetImageEx(LPCTSTR bitmap, DWORD mask = 0);
     void RemoveImage(LPCTSTR bitmap);
     void RemoveAllImages();
+    // The GDI font of a font index (the default font for an unknown index), made once; with the
+    // style flags added for show-html runs. Owned by the manager.
+    HFONT GetFont(int index);
+    HFONT GetFont(int index, bool bBold, bool bItalic, bool bUnderline);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::shared_ptr<TImageCache> m_imageCache;
+    std::shared_ptr<TFontCache> m_fontCache;
     std::shared_ptr<TPaintBuffer> m_paintBuffer;
     // Paints the tree into an off-screen buffer and copies the invalid part into the window's DC.
     void PaintBuffered(HDC hdcWindow, const RECT& rcPaint, CControlUI* pRoot, const std::vector<CControlUI*>& post);

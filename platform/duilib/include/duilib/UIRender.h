@@ -57,8 +57,8 @@ UILIB_API DWORD SelectStateColor(UINT uState, DWORD normal, DWORD hot, DWORD pus
 // (clamped to the control), or the whole control.
 UILIB_API RECT ImageDestRect(const RECT& rcItem, const TImageAttribute& attr);
 
-// Limits every drawing of the render engine on this thread to a rectangle (and optionally a rounded
-// rectangle) while it lives; clips nest by intersection.
+// Limits every drawing on the DC to a rectangle (and optionally a rounded rectangle) while it lives,
+// through the DC's clip region; clips nest by intersection.
 class UILIB_API CRenderClip {
 public:
     CRenderClip(HDC hDC, const RECT& rc, int roundX = 0, int roundY = 0);
@@ -69,7 +69,8 @@ public:
 
 private:
     RECT m_rc;
-    bool m_bRound = false;
+    HDC m_hDC;
+    HRGN m_hOldRgn;
 };
 
 // A run of show-html text that is a link, and where it was drawn.
