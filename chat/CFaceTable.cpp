@@ -65,7 +65,8 @@ bool CFaceTable::LoadConfig(const wchar_t* path) {
     for (bool more = root.FindFirstChild(L"face", face); more; more = face.FindNextSibling(L"face", face)) {
         auto item = std::make_unique<CFaceItem>();
         item->id = face.GetAttributeInt(L"id");
-        item->path = folder + face.GetAttribute(L"file");
+        std::wstring picture = face.GetAttribute(L"file");
+        item->path = !picture.empty() && IsAbsolute(picture.c_str()) ? picture : folder + picture;
         item->number = FaceNumberOf(item->path);
         m_items.push_back(std::move(item));
     }

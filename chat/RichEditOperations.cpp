@@ -32,7 +32,9 @@ bool IsHttp(const wchar_t* source) {
 
 bool DecodesAsPicture(const wchar_t* path) {
     CGifImage picture;
-    return picture.LoadFromFile(path) == 1;
+    bool loaded = picture.LoadFromFile(path) == 1;
+    picture.Clear();  // the picture holds its frames until cleared
+    return loaded;
 }
 
 bool IsImageObject(const REOBJECT& reo) {

@@ -489,39 +489,34 @@ bool CRichEditOleCallback::PasteDib(IDataObject* data) {
     if (bitmap.GetLastStatus() != Gdiplus::Ok || !CGifImage::FindEncoderClsid(L".jpg", &jpeg)) {
         return false;
     }
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || stream == nullptr) {
-        return false;
-    }
-    bool ok = bitmap.Save(stream, &jpeg, nullptr) == Gdiplus::Ok;
+    // Encoded through a scratch file in the temporary folder; its bytes name the picture.
+    static unsigned pasteCount = 0;
+    std::wstring scratchPath = vendrel::TemporaryFolder() + L"paste-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(++pasteCount) + L".jpg";
+    const wchar_t* scratch = scratchPath.c_str();
     std::string bytes;
-    HGLOBAL under = nullptr;
-    STATSTG stat{};
-    if (ok && SUCCEEDED(GetHGlobalFromStream(stream, &under)) && SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) {
-        const char* p = static_cast<const char*>(GlobalLock(under));
-        if (p != nullptr) {
-            // The encoded picture's own bytes, not the block's slack: one picture, one name.
-            bytes.assign(p, static_cast<size_t>(stat.cbSize.QuadPart));
-            GlobalUnlock(under);
+    if (bitmap.Save(scratch, &jpeg, nullptr) == Gdiplus::Ok) {
+        HANDLE in = CreateFileW(scratch, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (in != INVALID_HANDLE_VALUE) {
+            char chunk[65536];
+            DWORD got = 0;
+            while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+                bytes.append(chunk, got);
+            }
+            CloseHandle(in);
         }
     }
-    stream->Release();
     if (bytes.empty()) {
+        DeleteFileW(scratch);
         return false;
     }
     std::wstring path = PastedPictureName(bytes);
+    // An equal picture pasted before has left its file: it is reused.
+    if (vendrel::FileExists(path) || !MoveFileW(scratch, path.c_str())) {
+        DeleteFileW(scratch);
+    }
     if (!vendrel::FileExists(path)) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            return false;
-        }
-        DWORD written = 0;
-        BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
-        if (!wrote || written != bytes.size()) {
-            DeleteFileW(path.c_str());
-            return false;
-        }
+        return false;
     }
     Notify(L"/c[\"" + path + L"\"]");
     return true;
