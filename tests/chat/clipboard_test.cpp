@@ -256,6 +256,7 @@ TEST_F(ChatTest, CopyFormatsBySelection) {
     std::string text = box.ClipboardBytes(CF_UNICODETEXT);
     EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(text.data())), L"x < y");
     EXPECT_NE(box.ClipboardBytes(html).find("x&nbsp;&lt;&nbsp;y<IMG"), std::string::npos);
+    win32::testing::ResetClipboard();
 }
 
 TEST_F(ChatTest, PasteHtmlAndBitmapsNotifyTheOwner) {
@@ -314,6 +315,7 @@ TEST_F(ChatTest, PasteHtmlAndBitmapsNotifyTheOwner) {
     box.Send(WM_PASTE);
     EXPECT_EQ(box.Text(), L"typed");
     EXPECT_EQ(Owner::Pastes().size(), 3u);
+    win32::testing::ResetClipboard();
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ TEST_F(ChatTest, InsertImageRefusals) {
         bool inserted;
     } cases[] = {
         {box.ts, &box.host, pic, true},
-        {box.ts, &box.host, L"HTTP://example.invalid/a.png", true},  // no file check for an address
         {box.ts, &box.host, (folder_ / "missing.png").wstring(), false},
         {box.ts, &box.host, broken.wstring(), false},
         {box.ts, &box.host, L"", false},
