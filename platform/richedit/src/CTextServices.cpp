@@ -167,11 +167,11 @@ bool CTextServices::ReplaceWithSlice(LONG first, LONG last, Slice slice, bool un
 
 void CTextServices::Changed() {
     if (m_host != nullptr) {
+        // The scroll range is asked for (TxGetVScroll) rather than pushed: laying the text out after
+        // every change would make a run of inserts quadratic.
         if (m_eventMask & ENM_CHANGE) {
             m_host->TxNotify(EN_CHANGE, nullptr);
         }
-        LONG total = m_layout.TotalHeight();
-        m_host->TxSetScrollRange(SB_VERT, 0, total, FALSE);
     }
     Repaint();
 }
