@@ -1,11 +1,15 @@
 #include "foundation/CGifImage.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
+
+#include "foundation/PictureCodecs.h"
 
 CGifImage::CGifImage() : m_pImage(nullptr), m_nFrameCount(0), m_nCurrentFrame(0), m_pDelays(nullptr) {}
 
@@ -37,33 +41,12 @@ int CGifImage::LoadFromFile(const wchar_t* path) {
     }
     UINT frames = image->GetFrameCount(&ids[0]);
     if (frames > 1) {
+        std::vector<int> delays = picture_codecs::FrameDelaysMs(*image, frames, kMinFrameDelayMs);
         m_pDelays = new (std::nothrow) int[frames];
         if (m_pDelays == nullptr) {
             return 0;
         }
-        for (UINT i = 0; i < frames; ++i) {
-            m_pDelays[i] = kMinFrameDelayMs;
-        }
-        UINT size = image->GetPropertyItemSize(PropertyTagFrameDelay);
-        if (size >= sizeof(Gdiplus::PropertyItem)) {
-            std::vector<unsigned char> buffer(size);
-            auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
-            if (image->GetPropertyItem(PropertyTagFrameDelay, size, item) == Gdiplus::Ok &&
-                item->value != nullptr) {
-                // Only the values the property holds: a short list leaves the minimum for the rest.
-                UINT given = item->length / sizeof(LONG);
-                for (UINT i = 0; i < frames && i < given; ++i) {
-                    LONG hundredths = 0;
-                    std::memcpy(&hundredths,
-                                static_cast<const unsigned char*>(item->value) + i * sizeof(LONG),
-                                sizeof(LONG));
-                    long long ms = static_cast<long long>(hundredths) * 10;
-                    m_pDelays[i] = ms < kMinFrameDelayMs ? kMinFrameDelayMs
-                                   : ms > 0x7FFFFFFF     ? 0x7FFFFFFF
-                                                         : static_cast<int>(ms);
-                }
-            }
-        }
+        std::copy(delays.begin(), delays.end(), m_pDelays);
     }
     m_nFrameCount = frames;
     m_pImage = image.release();
@@ -126,42 +109,7 @@ int CGifImage::Draw(HDC dc, const RECT* rect, int frame) {
 }
 
 bool CGifImage::FindEncoderClsid(const wchar_t* extension, CLSID* clsid) {
-    *clsid = CLSID{};
-    UINT count = 0;
-    UINT size = 0;
-    if (extension == nullptr || Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) {
-        return false;
-    }
-    std::vector<unsigned char> block(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(block.data());
-    if (Gdiplus::GetImageEncoders(count, size, encoders) != Gdiplus::Ok) {
-        return false;
-    }
-    for (UINT i = 0; i < count; ++i) {
-        const wchar_t* patterns = encoders[i].FilenameExtension;
-        if (patterns == nullptr) {
-            continue;
-        }
-        std::wstring list(patterns);
-        size_t start = 0;
-        while (start <= list.size()) {
-            size_t end = list.find(L';', start);
-            if (end == std::wstring::npos) {
-                end = list.size();
-            }
-            std::wstring pattern = list.substr(start, end - start);
-            start = end + 1;
-            size_t dot = pattern.rfind(L'.');
-            if (pattern.size() >= static_cast<size_t>(kMaxPatternChars) || dot == std::wstring::npos) {
-                continue;
-            }
-            if (wcscasecmp(pattern.c_str() + dot, extension) == 0) {
-                *clsid = encoders[i].Clsid;
-                return true;
-            }
-        }
-    }
-    return false;
+    return picture_codecs::FindEncoderClsid(extension, clsid);
 }
 
 int CGifImage::SaveToFile(const wchar_t* path) {

@@ -10,7 +10,6 @@
 class CGifImage {
 public:
     static constexpr int kMinFrameDelayMs = 100;
-    static constexpr int kMaxPatternChars = 260;
 
     CGifImage();
 

@@ -12,7 +12,6 @@
 
 class CImageOle : public IOleObject, public IViewObject2, public IImageOle {
 public:
-    static constexpr int kTickMs = 100;
     static constexpr size_t kMaxAddressChars = 515;
     static constexpr size_t kMaxTargetChars = 259;
 
@@ -92,12 +91,6 @@ public:
     void OnAnimationTick();
     // The end of this object's download, on the apartment thread: the picture to show next.
     void OnDownloadDone(bool voice, bool succeeded, const std::wstring& target);
-
-    // Ticks (of 100 ms) a delay lasts: the quotient, plus one when the remainder is 50 ms or more.
-    static int TicksForDelay(int delayMs);
-    // The pixel size of a picture fitted to the available width (floating point, truncated), unchanged
-    // when it is not wider.
-    static SIZE FitToWidth(SIZE picture, LONG available);
 
 private:
     HRESULT LoadPath(const std::wstring& path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imageole/CImageOle.h"
+#include "imageole/ImageOleGeometry.h"
 
 CImageOleAnimator& CImageOleAnimator::Instance() {
     static CImageOleAnimator animator;
@@ -15,7 +16,8 @@ void CImageOleAnimator::Join(CImageOle* object) {
     }
     m_objects.push_back(object);
     if (m_timerId == 0) {
-        m_timerId = SetTimer(nullptr, kRequestedTimerId, CImageOle::kTickMs, &CImageOleAnimator::OnTimer);
+        m_timerId =
+            SetTimer(nullptr, kRequestedTimerId, vendrel::kAnimationTickMs, &CImageOleAnimator::OnTimer);
     }
 }
 

@@ -23,15 +23,29 @@ struct PendingDownload {
     std::thread worker;
 };
 
-// Downloads still running or not yet applied, by id. Never destroyed: a worker may outlive static
-// destruction at process exit.
+// Downloads still running or not yet applied, by id. The library unloads only when none is left; a
+// worker still running when the process exits is let go rather than joined.
+struct PendingDownloads {
+    std::mutex lock;
+    std::map<UINT_PTR, PendingDownload> downloads;
+    ~PendingDownloads() {
+        for (auto& entry : downloads) {
+            if (entry.second.worker.joinable()) {
+                entry.second.worker.detach();
+            }
+        }
+    }
+};
+
+PendingDownloads& AllPending() {
+    static PendingDownloads pending;
+    return pending;
+}
 std::mutex& PendingLock() {
-    static auto* lock = new std::mutex;
-    return *lock;
+    return AllPending().lock;
 }
 std::map<UINT_PTR, PendingDownload>& Pending() {
-    static auto* pending = new std::map<UINT_PTR, PendingDownload>;
-    return *pending;
+    return AllPending().downloads;
 }
 UINT_PTR g_nextId = 1;
 HWND g_sinkWindow = nullptr;

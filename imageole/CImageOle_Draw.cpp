@@ -1,6 +1,8 @@
 // Drawing: the view's Draw and extent, locating the object in its box, and painting itself on a tick.
 #include <windows.h>
 #include "imageole/CImageOle.h"
+#include "imageole/ImageOleGeometry.h"
+#include "imageole/ImageOleRoutines.h"
 
 namespace {
 
@@ -8,16 +10,6 @@ constexpr int kHimetricPerInch = 2540;
 constexpr int kExtentPaddingPx = 2;
 
 }  // namespace
-
-SIZE CImageOle::FitToWidth(SIZE picture, LONG available) {
-    if (picture.cx <= available || picture.cx <= 0) {
-        return picture;
-    }
-    SIZE fitted;
-    fitted.cx = available;
-    fitted.cy = static_cast<LONG>(static_cast<double>(available) / picture.cx * picture.cy);
-    return fitted;
-}
 
 LRESULT CImageOle::SendToBox(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_pTextServices != nullptr) {
@@ -44,7 +36,7 @@ STDMETHODIMP CImageOle::GetExtent(DWORD, LONG, DVTARGETDEVICE*, LPSIZEL lpsizel)
         } else if (m_hOwnerWnd != nullptr) {
             SendMessageW(m_hOwnerWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
         }
-        size = FitToWidth(size, box.right - m_fitMargin - box.left);
+        size = vendrel::FitToWidth(size, box.right - m_fitMargin - box.left);
     }
     HDC screen = GetDC(nullptr);
     int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
@@ -75,6 +67,16 @@ STDMETHODIMP CImageOle::Draw(DWORD, LONG lindex, void*, DVTARGETDEVICE*, HDC, HD
         HRESULT hr = LoadPath(wanted);
         if (FAILED(hr)) {
             return S_FALSE;
+        }
+        if (hr == S_FALSE && m_voice == 0) {
+            // A downloaded file that is not a picture (an error page, say) shows the failure picture
+            // instead of nothing on every draw.
+            std::wstring failed = vendrel::ProgramFolder() + L"face/1000.png";
+            m_wantedPath = failed;
+            if (wanted == failed || LoadPath(failed) != S_OK) {
+                m_wantedPath = m_loadedPath;
+                LoadPath(m_loadedPath);
+            }
         }
         FireViewChange();
     }

@@ -3,6 +3,7 @@
 
 #include "imageole/CImageOle.h"
 #include "imageole/CImageOleAnimator.h"
+#include "imageole/ImageOleGeometry.h"
 #include "imageole/ImageOleRoutines.h"
 
 namespace {
@@ -19,17 +20,6 @@ bool IsRemote(const wchar_t* source) {
 }
 
 }  // namespace
-
-int CImageOle::TicksForDelay(int delayMs) {
-    if (delayMs <= 0) {
-        return 0;
-    }
-    int ticks = delayMs / kTickMs;
-    if (delayMs % kTickMs >= kTickMs / 2) {
-        ++ticks;
-    }
-    return ticks;
-}
 
 STDMETHODIMP CImageOle::LoadImage(LPCWSTR source) {
     if (source == nullptr || source[0] == L'\0') {
@@ -75,7 +65,7 @@ HRESULT CImageOle::LoadPath(const std::wstring& path) {
     m_currentFrame = 0;
     m_ticksLeft = 0;
     if (picture->frameCount > 1) {
-        m_ticksLeft = TicksForDelay(picture->delaysMs.empty() ? 0 : picture->delaysMs[0]);
+        m_ticksLeft = vendrel::TicksForDelay(picture->delaysMs.empty() ? 0 : picture->delaysMs[0]);
         CImageOleAnimator::Instance().Join(this);
     }
     return S_OK;
@@ -98,7 +88,8 @@ void CImageOle::OnAnimationTick() {
     unsigned frames = m_pPicture->frameCount;
     m_currentFrame = frames == 0 ? 0 : static_cast<int>((static_cast<unsigned>(m_currentFrame) + 1) % frames);
     size_t frame = static_cast<size_t>(m_currentFrame);
-    m_ticksLeft = TicksForDelay(frame < m_pPicture->delaysMs.size() ? m_pPicture->delaysMs[frame] : 0);
+    m_ticksLeft =
+        vendrel::TicksForDelay(frame < m_pPicture->delaysMs.size() ? m_pPicture->delaysMs[frame] : 0);
     if (m_pTextHost != nullptr) {
         m_pTextHost->TxInvalidateRect(nullptr, TRUE);
     } else {

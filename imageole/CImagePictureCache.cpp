@@ -1,6 +1,6 @@
 #include "imageole/CImagePictureCache.h"
 
-#include <cstring>
+#include "foundation/PictureCodecs.h"
 
 CImagePictureCache& CImagePictureCache::Instance() {
     static CImagePictureCache cache;
@@ -25,26 +25,8 @@ std::unique_ptr<CSharedPicture> Decode(const std::wstring& path) {
         }
     }
     if (picture->frameCount > 1) {
-        picture->delaysMs.assign(picture->frameCount, CImagePictureCache::kMinFrameDelayMs);
-        UINT size = image->GetPropertyItemSize(PropertyTagFrameDelay);
-        if (size >= sizeof(Gdiplus::PropertyItem)) {
-            std::vector<unsigned char> buffer(size);
-            auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
-            if (image->GetPropertyItem(PropertyTagFrameDelay, size, item) == Gdiplus::Ok &&
-                item->value != nullptr) {
-                size_t given = item->length / sizeof(LONG);
-                for (size_t i = 0; i < picture->frameCount && i < given; ++i) {
-                    LONG hundredths = 0;
-                    std::memcpy(&hundredths,
-                                static_cast<const unsigned char*>(item->value) + i * sizeof(LONG),
-                                sizeof(LONG));
-                    long long ms = static_cast<long long>(hundredths) * 10;
-                    if (ms > CImagePictureCache::kMinFrameDelayMs) {
-                        picture->delaysMs[i] = ms > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ms);
-                    }
-                }
-            }
-        }
+        picture->delaysMs =
+            picture_codecs::FrameDelaysMs(*image, picture->frameCount, CImagePictureCache::kMinFrameDelayMs);
     }
     picture->image = std::move(image);
     return picture;

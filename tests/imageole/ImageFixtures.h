@@ -161,6 +161,15 @@ public:
     STDMETHODIMP TxGetSelectionBarWidth(LONG*) override { return E_NOTIMPL; }
 };
 
+// The server's own answer to whether it could be unloaded now (every object gone).
+inline HRESULT DllCanUnloadNowOfServer() {
+    HMODULE module = LoadLibraryW(L"Vendrel.dll");
+    auto canUnload = reinterpret_cast<LPFNCANUNLOADNOW>(GetProcAddress(module, "DllCanUnloadNow"));
+    HRESULT hr = canUnload != nullptr ? canUnload() : E_FAIL;
+    FreeLibrary(module);
+    return hr;
+}
+
 // Each test: its own registry hives and temporary folder, COM and GDI+ started, the server registered
 // the way the program registers it at start-up.
 class ServerTest : public ::testing::Test {

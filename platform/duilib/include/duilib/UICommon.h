@@ -189,6 +189,8 @@ public:
     // and how far the text is scrolled left to keep the caret in view.
     RECT GetCaretRect() const { return m_rcCaret; }
     int GetScrollOffset() const { return m_nScrollX; }
+    // The character boundary nearest a point (client coordinates), as the text was last drawn.
+    long CharFromPoint(POINT pt) const;
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
@@ -263,6 +265,8 @@ public:
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    // Its plain text, wrapped inside the inset.
+    void PaintText(HDC hDC) override;
 
 protected:
     friend class CRichEditHost;
