@@ -117,7 +117,8 @@ void CFaceCtrl::StartAnimation() {
     }
     CGifImage& picture = *m_pictures[static_cast<size_t>(m_hoverCell)];
     if (picture.IsAnimated()) {
-        m_pManager->SetTimer(this, kAnimationTimerId, static_cast<UINT>(std::max(picture.GetFrameDelay(m_frame), 1)));
+        m_pManager->SetTimer(this, kAnimationTimerId,
+                             static_cast<UINT>(std::max(picture.GetFrameDelay(m_frame), 1)));
     }
 }
 
@@ -192,7 +193,9 @@ void CFaceCtrl::DoEvent(TEventUI& event) {
                 }
                 if (m_hoverCell >= 0) {
                     CGifImage& picture = *m_pictures[static_cast<size_t>(m_hoverCell)];
-                    m_frame = picture.GetFrameCount() > 0 ? (m_frame + 1) % static_cast<int>(picture.GetFrameCount()) : 0;
+                    m_frame = picture.GetFrameCount() > 0
+                                  ? (m_frame + 1) % static_cast<int>(picture.GetFrameCount())
+                                  : 0;
                     StartAnimation();
                     Invalidate();
                 }

@@ -27,7 +27,9 @@ public:
     int GetRow() const { return m_row; }
     int GetCol() const { return m_col; }
     size_t GetCount() const { return m_items.size(); }
-    const CFaceItem* GetItem(size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
+    const CFaceItem* GetItem(size_t index) const {
+        return index < m_items.size() ? m_items[index].get() : nullptr;
+    }
 
     // The face number of a picture path: its title read as decimal digits (an empty title gives 0),
     // -1 when the title holds anything else or does not fit an int.

@@ -37,7 +37,8 @@ int RenderMarkup(ITextServices* ts, ITextHost* host, const std::wstring& markup,
                                                kPictureBack, TRUE, kFitMarginPx);
                 break;
             case MarkupPiece::Picture:
-                objects += RichEditInsertImage(ts, host, piece.text.c_str(), -1, -1, kPictureBack, TRUE, kFitMarginPx);
+                objects += RichEditInsertImage(ts, host, piece.text.c_str(), -1, -1, kPictureBack, TRUE,
+                                               kFitMarginPx);
                 break;
             case MarkupPiece::Voice:
                 if (!options.voiceIcon.empty() &&

@@ -42,7 +42,8 @@ bool IsImageObject(const REOBJECT& reo) {
 }
 
 bool InsertObject(ITextServices* ts, ITextHost* host, const wchar_t* source, int userValue, int faceIndex,
-                  COLORREF backColour, BOOL fitWidth, int margin, const wchar_t* localPath, bool media, BOOL voice) {
+                  COLORREF backColour, BOOL fitWidth, int margin, const wchar_t* localPath, bool media,
+                  BOOL voice) {
     if (ts == nullptr || host == nullptr || source == nullptr || source[0] == 0) {
         return false;
     }
@@ -114,8 +115,8 @@ bool InsertObject(ITextServices* ts, ITextHost* host, const wchar_t* source, int
     return inserted;
 }
 
-void FillCharFormat(CHARFORMATW& cf, const wchar_t* face, int sizePoints, COLORREF colour, bool bold, bool italic,
-                    bool underline, bool link) {
+void FillCharFormat(CHARFORMATW& cf, const wchar_t* face, int sizePoints, COLORREF colour, bool bold,
+                    bool italic, bool underline, bool link) {
     if (face != nullptr && face[0] != 0) {
         cf.dwMask |= CFM_FACE;
         size_t n = std::min<size_t>(wcslen(face), LF_FACESIZE - 1);
@@ -144,17 +145,17 @@ LRESULT SetCharFormat(ITextServices* ts, WPARAM which, const wchar_t* face, int 
 
 }  // namespace
 
-bool RichEditInsertImage(ITextServices* textServices, ITextHost* textHost, const wchar_t* source, int userValue,
-                         int faceIndex, COLORREF backColour, BOOL fitWidth, int margin) {
-    return InsertObject(textServices, textHost, source, userValue, faceIndex, backColour, fitWidth, margin, nullptr,
-                        false, FALSE);
+bool RichEditInsertImage(ITextServices* textServices, ITextHost* textHost, const wchar_t* source,
+                         int userValue, int faceIndex, COLORREF backColour, BOOL fitWidth, int margin) {
+    return InsertObject(textServices, textHost, source, userValue, faceIndex, backColour, fitWidth, margin,
+                        nullptr, false, FALSE);
 }
 
 bool RichEditInsertMediaObject(ITextServices* textServices, ITextHost* textHost, const wchar_t* source,
                                int userValue, int faceIndex, COLORREF backColour, BOOL fitWidth, int margin,
                                const wchar_t* localPath, BOOL voice) {
-    return InsertObject(textServices, textHost, source, userValue, faceIndex, backColour, fitWidth, margin, localPath,
-                        true, voice);
+    return InsertObject(textServices, textHost, source, userValue, faceIndex, backColour, fitWidth, margin,
+                        localPath, true, voice);
 }
 
 IRichEditOle* RichEditGetOle(ITextServices* textServices) {
@@ -163,7 +164,8 @@ IRichEditOle* RichEditGetOle(ITextServices* textServices) {
     return ole;
 }
 
-const std::wstring& RichEditGetTextRange(ITextServices* textServices, const CHARRANGE* range, std::wstring& text) {
+const std::wstring& RichEditGetTextRange(ITextServices* textServices, const CHARRANGE* range,
+                                         std::wstring& text) {
     text.clear();
     if (range == nullptr || range->cpMin >= range->cpMax || range->cpMin < 0) {
         return text;
@@ -198,7 +200,8 @@ LRESULT RichEditSetDefaultCharFormat(ITextServices* textServices, const wchar_t*
 
 LRESULT RichEditSetSelCharFormat(ITextServices* textServices, const wchar_t* face, int sizePoints,
                                  COLORREF colour, bool bold, bool italic, bool underline, bool link) {
-    return SetCharFormat(textServices, SCF_SELECTION, face, sizePoints, colour, bold, italic, underline, link);
+    return SetCharFormat(textServices, SCF_SELECTION, face, sizePoints, colour, bold, italic, underline,
+                         link);
 }
 
 LRESULT RichEditSetStartIndent(ITextServices* textServices, LONG indentTwips) {
@@ -248,7 +251,8 @@ void RichEditToMessageText(ITextServices* textServices, std::wstring& out) {
         }
         LONG p = reo.cp;
         if (p > 0 && last < p) {
-            out += CChatMarkup::EscapeText(text.substr(static_cast<size_t>(last), static_cast<size_t>(p - last)));
+            out += CChatMarkup::EscapeText(
+                text.substr(static_cast<size_t>(last), static_cast<size_t>(p - last)));
         }
         last = p + 1;
         if (reo.poleobj != nullptr) {

@@ -24,15 +24,16 @@ struct RichEditTextRun {
 
 // A picture object at the caret. A source that is not an "http://" address (any case) must be an
 // existing file that decodes as a picture; otherwise nothing is inserted and the result is false.
-bool RichEditInsertImage(ITextServices* textServices, ITextHost* textHost, const wchar_t* source, int userValue,
-                         int faceIndex, COLORREF backColour, BOOL fitWidth, int margin);
+bool RichEditInsertImage(ITextServices* textServices, ITextHost* textHost, const wchar_t* source,
+                         int userValue, int faceIndex, COLORREF backColour, BOOL fitWidth, int margin);
 // The same for a picture or voice object whose file stays at the local path.
 bool RichEditInsertMediaObject(ITextServices* textServices, ITextHost* textHost, const wchar_t* source,
                                int userValue, int faceIndex, COLORREF backColour, BOOL fitWidth, int margin,
                                const wchar_t* localPath, BOOL voice);
 // With a reference the caller releases, or null.
 IRichEditOle* RichEditGetOle(ITextServices* textServices);
-const std::wstring& RichEditGetTextRange(ITextServices* textServices, const CHARRANGE* range, std::wstring& text);
+const std::wstring& RichEditGetTextRange(ITextServices* textServices, const CHARRANGE* range,
+                                         std::wstring& text);
 LRESULT RichEditReplaceSel(ITextServices* textServices, const wchar_t* text, BOOL canUndo);
 void RichEditGetSel(ITextServices* textServices, LONG& first, LONG& end);
 // (-1, -1) puts the caret at the end.

@@ -16,9 +16,11 @@ const CFaceTable& Faces() {
         CFaceTable t;
         std::string path = "/tmp/korvane-markup-fuzz-faces.xml";
         if (FILE* f = std::fopen(path.c_str(), "w")) {
-            std::fputs("<faceconfig row=\"7\" col=\"15\"><face id=\"1\" file=\"face/1.png\"/>"
-                       "<face id=\"12\" file=\"face/12.png\"/><face id=\"1000\" file=\"face/1000.png\"/></faceconfig>",
-                       f);
+            std::fputs(
+                "<faceconfig row=\"7\" col=\"15\"><face id=\"1\" file=\"face/1.png\"/>"
+                "<face id=\"12\" file=\"face/12.png\"/><face id=\"1000\" "
+                "file=\"face/1000.png\"/></faceconfig>",
+                f);
             std::fclose(f);
         }
         t.LoadConfig(std::wstring(path.begin(), path.end()).c_str());

@@ -46,7 +46,8 @@ STDMETHODIMP_(ULONG) CDataObject::Release() {
 int CDataObject::Find(const FORMATETC* request) const {
     for (size_t i = 0; i < m_formats.size(); ++i) {
         const FORMATETC& f = m_formats[i];
-        if (f.cfFormat == request->cfFormat && f.dwAspect == request->dwAspect && (f.tymed & request->tymed) != 0) {
+        if (f.cfFormat == request->cfFormat && f.dwAspect == request->dwAspect &&
+            (f.tymed & request->tymed) != 0) {
             return static_cast<int>(i);
         }
     }

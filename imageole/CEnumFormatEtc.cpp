@@ -91,6 +91,7 @@ STDMETHODIMP CEnumFormatEtc::Clone(IEnumFORMATETC** ppenum) {
     if (ppenum == nullptr) {
         return E_POINTER;
     }
-    *ppenum = new (std::nothrow) CEnumFormatEtc(m_formats.data(), static_cast<ULONG>(m_formats.size()), m_index);
+    *ppenum =
+        new (std::nothrow) CEnumFormatEtc(m_formats.data(), static_cast<ULONG>(m_formats.size()), m_index);
     return *ppenum != nullptr ? S_OK : E_OUTOFMEMORY;
 }

@@ -193,7 +193,8 @@ std::wstring CRichEditOleCallback::RangeText(const CHARRANGE& range) {
 
 // ---- copy
 
-STDMETHODIMP CRichEditOleCallback::GetClipboardData(CHARRANGE* lpchrg, DWORD reco, LPDATAOBJECT* lplpdataobj) {
+STDMETHODIMP CRichEditOleCallback::GetClipboardData(CHARRANGE* lpchrg, DWORD reco,
+                                                    LPDATAOBJECT* lplpdataobj) {
     if (lplpdataobj == nullptr || lpchrg == nullptr) {
         return E_INVALIDARG;
     }
@@ -262,7 +263,8 @@ bool CRichEditOleCallback::BuildUnicodeText(const CHARRANGE& range, HGLOBAL* blo
             REOBJECT reo{};
             reo.cbStruct = kReObjectSize;
             reo.cp = range.cpMin + static_cast<LONG>(i);
-            if (SUCCEEDED(ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &reo, REO_GETOBJ_NO_INTERFACES))) {
+            if (SUCCEEDED(
+                    ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &reo, REO_GETOBJ_NO_INTERFACES))) {
                 continue;
             }
         }
@@ -310,7 +312,8 @@ bool CRichEditOleCallback::BuildHtml(const CHARRANGE& range, HGLOBAL* block) {
         REOBJECT reo{};
         reo.cbStruct = kReObjectSize;
         reo.cp = range.cpMin + static_cast<LONG>(i);
-        if (ole == nullptr || FAILED(ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &reo, REO_GETOBJ_POLEOBJ))) {
+        if (ole == nullptr ||
+            FAILED(ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &reo, REO_GETOBJ_POLEOBJ))) {
             run += text[i];
             continue;
         }
@@ -325,8 +328,8 @@ bool CRichEditOleCallback::BuildHtml(const CHARRANGE& range, HGLOBAL* block) {
             image->GetFaceIndex(&face);
             wchar_t tag[kTagChars];
             if (face != -1) {
-                swprintf(tag, kTagChars, L"<IMG src=\"file:///%ls\" sysface=%d>", path != nullptr ? path : L"",
-                         static_cast<int>(face));
+                swprintf(tag, kTagChars, L"<IMG src=\"file:///%ls\" sysface=%d>",
+                         path != nullptr ? path : L"", static_cast<int>(face));
             } else {
                 swprintf(tag, kTagChars, L"<IMG src=\"file:///%ls\">", path != nullptr ? path : L"");
             }
@@ -392,7 +395,8 @@ bool CRichEditOleCallback::BuildDib(const CHARRANGE& range, HGLOBAL* block) {
     pixels.bgra.resize(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
     Gdiplus::Rect all(0, 0, pixels.width, pixels.height);
     Gdiplus::BitmapData data{};
-    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok) {
         return false;
     }
     for (int y = 0; y < pixels.height; ++y) {
@@ -491,8 +495,9 @@ bool CRichEditOleCallback::PasteDib(IDataObject* data) {
     }
     // Encoded through a scratch file in the temporary folder; its bytes name the picture.
     static unsigned pasteCount = 0;
-    std::wstring scratchPath = vendrel::TemporaryFolder() + L"paste-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                               std::to_wstring(++pasteCount) + L".jpg";
+    std::wstring scratchPath = vendrel::TemporaryFolder() + L"paste-" +
+                               std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++pasteCount) +
+                               L".jpg";
     const wchar_t* scratch = scratchPath.c_str();
     std::string bytes;
     if (bitmap.Save(scratch, &jpeg, nullptr) == Gdiplus::Ok) {

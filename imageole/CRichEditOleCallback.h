@@ -28,7 +28,8 @@ public:
     STDMETHODIMP ContextSensitiveHelp(BOOL fEnterMode) override;
     STDMETHODIMP GetClipboardData(CHARRANGE* lpchrg, DWORD reco, LPDATAOBJECT* lplpdataobj) override;
     STDMETHODIMP GetDragDropEffect(BOOL fDrag, DWORD grfKeyState, LPDWORD pdwEffect) override;
-    STDMETHODIMP GetContextMenu(WORD seltype, LPOLEOBJECT lpoleobj, CHARRANGE* lpchrg, HMENU* lphmenu) override;
+    STDMETHODIMP GetContextMenu(WORD seltype, LPOLEOBJECT lpoleobj, CHARRANGE* lpchrg,
+                                HMENU* lphmenu) override;
     STDMETHODIMP SetWindow(HWND hWnd) override;
     STDMETHODIMP SetSecondWindow(HWND hWnd) override;
     STDMETHODIMP SetTextServices(ITextServices* textServices) override;

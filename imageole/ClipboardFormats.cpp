@@ -8,7 +8,8 @@ namespace clipformats {
 namespace {
 
 const char kHtmlHeader[] =
-    "Version:0.9\r\nStartHTML:00000000\r\nEndHTML:00000000\r\nStartFragment:00000000\r\nEndFragment:00000000\r\n"
+    "Version:0.9\r\nStartHTML:00000000\r\nEndHTML:00000000\r\nStartFragment:00000000\r\nEndFragment:"
+    "00000000\r\n"
     "<!doctype html><html><body>\r\n<!--StartFragment-->\r\n";
 const char kHtmlTrailer[] = "<!--EndFragment-->\r\n</body>\r\n</html>";
 
@@ -108,7 +109,8 @@ bool ExtractHtmlFragment(const char* block, size_t size, std::string& fragment) 
     }
     size_t start = 0;
     size_t end = 0;
-    if (!ReadNumber(block, size, "StartFragment:", &start) || !ReadNumber(block, size, "EndFragment:", &end)) {
+    if (!ReadNumber(block, size, "StartFragment:", &start) ||
+        !ReadNumber(block, size, "EndFragment:", &end)) {
         return false;
     }
     if (start >= end || end > size) {
@@ -144,8 +146,8 @@ std::wstring HtmlFragmentToMarkup(const std::wstring& f, bool (*acceptLocal)(con
                 ++p;
             }
             std::wstring name;
-            while (p < n && name.size() < 12 && f[p] != L'>' && f[p] != L' ' && f[p] != L'\t' && f[p] != L'\r' &&
-                   f[p] != L'\n' && f[p] != L'/') {
+            while (p < n && name.size() < 12 && f[p] != L'>' && f[p] != L' ' && f[p] != L'\t' &&
+                   f[p] != L'\r' && f[p] != L'\n' && f[p] != L'/') {
                 name += f[p];
                 ++p;
             }
@@ -168,20 +170,23 @@ std::wstring HtmlFragmentToMarkup(const std::wstring& f, bool (*acceptLocal)(con
                             } else if (StartsWithNoCase(value, L"file://")) {
                                 value = value.substr(7);
                                 local = true;
-                            } else if (!value.empty() && (value[0] == L'/' || (value.size() > 1 && value[1] == L':'))) {
+                            } else if (!value.empty() &&
+                                       (value[0] == L'/' || (value.size() > 1 && value[1] == L':'))) {
                                 local = true;
                             }
-                            if (local && !value.empty() && value[0] != L'/' && !(value.size() > 1 && value[1] == L':')) {
+                            if (local && !value.empty() && value[0] != L'/' &&
+                                !(value.size() > 1 && value[1] == L':')) {
                                 value = L"/" + value;  // file:///home/x names /home/x here
                             }
                             // A page cannot name a local file that is not a picture the user sees.
-                            if (!value.empty() && (!local || (acceptLocal != nullptr && acceptLocal(value)))) {
+                            if (!value.empty() &&
+                                (!local || (acceptLocal != nullptr && acceptLocal(value)))) {
                                 text += L"/c[\"" + value + L"\"]";
                             }
                         }
                     }
-                } else if (NameIsAny(name, {L"p", L"h1", L"h2", L"h3", L"h4", L"h5", L"h6", L"ul", L"ol", L"menu",
-                                            L"dl", L"dir", L"table", L"address", L"blockquote"})) {
+                } else if (NameIsAny(name, {L"p", L"h1", L"h2", L"h3", L"h4", L"h5", L"h6", L"ul", L"ol",
+                                            L"menu", L"dl", L"dir", L"table", L"address", L"blockquote"})) {
                     if (text.size() >= 2 && !EndsWithBreak(text)) {
                         text += L"\r\n";
                     }
@@ -313,7 +318,8 @@ bool UnpackDib(const uint8_t* b, size_t size, Pixels& out) {
             if (bits == 32) {
                 px = Le32(row + x * 4) | 0xFF000000u;
             } else if (bits == 24) {
-                px = uint32_t(row[x * 3]) | uint32_t(row[x * 3 + 1]) << 8 | uint32_t(row[x * 3 + 2]) << 16 | 0xFF000000u;
+                px = uint32_t(row[x * 3]) | uint32_t(row[x * 3 + 1]) << 8 | uint32_t(row[x * 3 + 2]) << 16 |
+                     0xFF000000u;
             } else {
                 size_t bit = static_cast<size_t>(x * bits);
                 uint8_t byte = row[bit / 8];
@@ -405,7 +411,11 @@ std::wstring Utf8ToWide(const std::string& s) {
     while (i < s.size()) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         uint32_t u = 0;
-        size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        size_t len = b < 0x80             ? 1
+                     : (b & 0xE0) == 0xC0 ? 2
+                     : (b & 0xF0) == 0xE0 ? 3
+                     : (b & 0xF8) == 0xF0 ? 4
+                                          : 0;
         if (len == 0 || i + len > s.size()) {
             out += L'\uFFFD';
             ++i;

@@ -21,7 +21,8 @@ bool ExtractHtmlFragment(const char* block, size_t size, std::string& fragmentUt
 // A fragment as chat mark-up: text with "/" doubled, line and paragraph breaks, table cells, picture
 // tokens for images (local "file://" prefixes stripped), script and style text dropped, six entities
 // decoded. acceptLocal decides whether a local picture path may become a token.
-std::wstring HtmlFragmentToMarkup(const std::wstring& fragment, bool (*acceptLocal)(const std::wstring& path));
+std::wstring HtmlFragmentToMarkup(const std::wstring& fragment,
+                                  bool (*acceptLocal)(const std::wstring& path));
 bool ContainsImageTag(const std::wstring& fragment);
 
 // A top-down 32-bit BGRA picture.

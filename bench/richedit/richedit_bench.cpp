@@ -120,7 +120,8 @@ void Environment() {
 
 // 200 characters of text and two faces: a received chat line.
 std::wstring Message(int n) {
-    std::wstring text = L"报价 " + std::to_wstring(n) + L": STM32F103C8T6 ×2000, 交期两周, 含税单价 6.85 元. ";
+    std::wstring text =
+        L"报价 " + std::to_wstring(n) + L": STM32F103C8T6 ×2000, 交期两周, 含税单价 6.85 元. ";
     while (text.size() < 190) {
         text += L"库存充足，可以先发一部分。";
     }
@@ -144,9 +145,11 @@ void BM_AppendMessages(benchmark::State& state) {
         for (int i = 0; i < kMessages; ++i) {
             auto start = std::chrono::steady_clock::now();
             RichEditSetSel(view.ts, -1, -1);
-            RenderMarkup(view.ts, &view.host, messages[static_cast<size_t>(i)], CFaceTable::Instance(), options);
+            RenderMarkup(view.ts, &view.host, messages[static_cast<size_t>(i)], CFaceTable::Instance(),
+                         options);
             view.ts->TxSendMessage(EM_SCROLLCARET, 0, 0, &ignored);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             totalMs += ms;
             if (i >= 5 && i < 15) {
                 earlyMs += ms;

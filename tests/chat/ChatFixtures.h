@@ -14,8 +14,9 @@ protected:
         ServerTest::SetUp();
         faceDir_ = folder_ / "faces";
         fs::create_directories(faceDir_);
-        std::string xml = "<faceconfig item_width=\"28\" item_height=\"28\" zoom_width=\"84\" zoom_height=\"84\" "
-                          "row=\"7\" col=\"15\">";
+        std::string xml =
+            "<faceconfig item_width=\"28\" item_height=\"28\" zoom_width=\"84\" zoom_height=\"84\" "
+            "row=\"7\" col=\"15\">";
         for (int id : {1, 5, 12, 1000}) {
             fs::path picture = faceDir_ / (std::to_string(id) + ".png");
             WriteSolid(picture, 20, 20, 0xFF000000u | static_cast<unsigned>(id * 40));

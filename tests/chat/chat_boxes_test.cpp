@@ -49,7 +49,8 @@ protected:
             callback->SetWindow(m_hWnd);
             callback->SetTextServices(Services(box));
             box->TxSendMessage(EM_SETOLECALLBACK, 0,
-                               reinterpret_cast<LPARAM>(static_cast<IRichEditOleCallback*>(callback)), nullptr);
+                               reinterpret_cast<LPARAM>(static_cast<IRichEditOleCallback*>(callback)),
+                               nullptr);
             callback->Release();
         }
     }
@@ -57,8 +58,8 @@ protected:
         if (uMsg == CFaceSelDlg::kPickedMessage && picker != nullptr) {
             // The chat window inserts the picked face at the input's caret.
             if (picker->GetFaceId() != -1) {
-                RichEditInsertImage(Services(input), Host(input), picker->GetFacePath().c_str(), picker->GetFaceId(),
-                                    picker->GetFaceNumber(), 0xFFFFFF, TRUE, 40);
+                RichEditInsertImage(Services(input), Host(input), picker->GetFacePath().c_str(),
+                                    picker->GetFaceId(), picker->GetFaceNumber(), 0xFFFFFF, TRUE, 40);
             }
             bHandled = TRUE;
             return 0;
@@ -107,7 +108,8 @@ TEST_F(ChatTest, TypePickConvertShowCopyAndPaste) {
     options.font.sizePoints = 11;
     options.font.colour = 0x804000;
     std::wstring shown = markup + L" and /c[\"" + picture_.wstring() + L"\"]";
-    EXPECT_EQ(RenderMarkup(window.Services(window.view), window.Host(window.view), shown, CFaceTable::Instance(), options),
+    EXPECT_EQ(RenderMarkup(window.Services(window.view), window.Host(window.view), shown,
+                           CFaceTable::Instance(), options),
               2);
     std::wstring viewText = window.view->GetText().GetData();
     EXPECT_EQ(viewText, std::wstring(L"1/2 好") + kObjectChar + L" and " + kObjectChar);
@@ -133,8 +135,8 @@ TEST_F(ChatTest, TypePickConvertShowCopyAndPaste) {
     ASSERT_EQ(window.pastes.size(), 1u);
     const CFaceItem* five = CFaceTable::Instance().FindById(5);
     EXPECT_EQ(window.pastes[0], L"/c[\"" + five->path + L"\"] ");
-    RenderMarkup(window.Services(window.input), window.Host(window.input), window.pastes[0], CFaceTable::Instance(),
-                 options);
+    RenderMarkup(window.Services(window.input), window.Host(window.input), window.pastes[0],
+                 CFaceTable::Instance(), options);
     std::wstring again;
     RichEditToMessageText(window.Services(window.input), again);
     EXPECT_EQ(again, L"1//2 好[!5]/c[\"" + five->path + L"\"] ");

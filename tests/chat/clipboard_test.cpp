@@ -53,12 +53,10 @@ TEST(ClipboardFormats, MalformedHtmlBlocksAreRefused) {
         return s;
     };
     const std::string bad[] = {
-        patched("EndFragment:", "99999999"),  // past the block
+        patched("EndFragment:", "99999999"),    // past the block
         patched("StartFragment:", "00000170"),  // after the end
         patched("EndFragment:", "00000126"),    // empty
-        patched("StartFragment:", "xxxxxxxx"),
-        "Version:0.9\r\nStartHTML:0\r\n",
-        "",
+        patched("StartFragment:", "xxxxxxxx"), "Version:0.9\r\nStartHTML:0\r\n", "",
     };
     for (const std::string& b : bad) {
         EXPECT_FALSE(clipformats::ExtractHtmlFragment(b.data(), b.size(), fragment)) << b.substr(0, 80);
@@ -96,7 +94,8 @@ TEST(ClipboardFormats, HtmlFragmentToMarkupTable) {
     }
     // A local file the page names becomes a picture only when it is a picture the user has.
     EXPECT_EQ(clipformats::HtmlFragmentToMarkup(L"<img src=\"file:///etc/passwd\">x", AcceptNone), L"x");
-    EXPECT_EQ(clipformats::HtmlFragmentToMarkup(L"<img src=\"http://h/a.png\">", AcceptNone), L"/c[\"http://h/a.png\"]");
+    EXPECT_EQ(clipformats::HtmlFragmentToMarkup(L"<img src=\"http://h/a.png\">", AcceptNone),
+              L"/c[\"http://h/a.png\"]");
 }
 
 TEST(ClipboardFormats, DibRoundTripAndDamagedDibs) {
@@ -271,7 +270,8 @@ TEST_F(ChatTest, PasteHtmlAndBitmapsNotifyTheOwner) {
         CloseClipboard();
     };
     std::string pic = clipformats::WideToUtf8(picture_.wstring());
-    put(html, clipformats::BuildHtmlFormat("a/b<img src=\"file:///" + pic + "\"><img src=\"file:///etc/hosts\">"));
+    put(html,
+        clipformats::BuildHtmlFormat("a/b<img src=\"file:///" + pic + "\"><img src=\"file:///etc/hosts\">"));
     box.Send(WM_PASTE);
     ASSERT_EQ(Owner::Pastes().size(), 1u);
     EXPECT_EQ(Owner::Pastes()[0], L"a//b/c[\"" + picture_.wstring() + L"\"]");
@@ -301,7 +301,8 @@ TEST_F(ChatTest, PasteHtmlAndBitmapsNotifyTheOwner) {
     }
     ASSERT_EQ(jpegs.size(), 1u);
     EXPECT_EQ(jpegs.begin()->size(), 32u + 4u);
-    EXPECT_NE(Owner::Pastes()[1].find(std::wstring(jpegs.begin()->begin(), jpegs.begin()->end())), std::wstring::npos);
+    EXPECT_NE(Owner::Pastes()[1].find(std::wstring(jpegs.begin()->begin(), jpegs.begin()->end())),
+              std::wstring::npos);
 
     // Plain text is left to the box.
     OpenClipboard(nullptr);

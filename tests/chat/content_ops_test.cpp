@@ -31,7 +31,8 @@ TEST_F(ChatTest, InsertImageRefusals) {
             << std::string(c.source.begin(), c.source.end());
         EXPECT_EQ(box.ole->GetObjectCount(), before + (c.inserted ? 1 : 0));
     }
-    EXPECT_FALSE(RichEditInsertMediaObject(box.ts, &box.host, pic.c_str(), -1, -1, 0xFFFFFF, TRUE, 40, nullptr, FALSE));
+    EXPECT_FALSE(RichEditInsertMediaObject(box.ts, &box.host, pic.c_str(), -1, -1, 0xFFFFFF, TRUE, 40,
+                                           nullptr, FALSE));
 }
 
 TEST_F(ChatTest, TextRangesRunsAndSelection) {
@@ -79,15 +80,18 @@ TEST_F(ChatTest, MessageTextOfObjectsAndHitTest) {
     fixtures::Box box;
     const CFaceItem* five = faces.FindById(5);
     ASSERT_NE(five, nullptr);
-    ASSERT_TRUE(RichEditInsertImage(box.ts, &box.host, five->path.c_str(), 5, five->number, 0xFFFFFF, TRUE, 40));
+    ASSERT_TRUE(
+        RichEditInsertImage(box.ts, &box.host, five->path.c_str(), 5, five->number, 0xFFFFFF, TRUE, 40));
     std::wstring text;
     RichEditToMessageText(box.ts, text);
     EXPECT_EQ(text, L"[!5]");
 
     box.SetText(L"");
     RichEditReplaceSel(box.ts, L"a/b ", FALSE);
-    ASSERT_TRUE(RichEditInsertImage(box.ts, &box.host, picture_.wstring().c_str(), -1, -1, 0xFFFFFF, TRUE, 40));
-    ASSERT_TRUE(RichEditInsertImage(box.ts, &box.host, picture_.wstring().c_str(), -1, -1, 0xFFFFFF, TRUE, 40));
+    ASSERT_TRUE(
+        RichEditInsertImage(box.ts, &box.host, picture_.wstring().c_str(), -1, -1, 0xFFFFFF, TRUE, 40));
+    ASSERT_TRUE(
+        RichEditInsertImage(box.ts, &box.host, picture_.wstring().c_str(), -1, -1, 0xFFFFFF, TRUE, 40));
     RichEditReplaceSel(box.ts, L" c", FALSE);
     text.clear();
     RichEditToMessageText(box.ts, text);
@@ -117,7 +121,8 @@ TEST_F(ChatTest, MessageTextOfObjectsAndHitTest) {
     if (hit != nullptr) {
         hit->Release();
     }
-    EXPECT_FALSE(RichEditHitTestImage(box.ts, r.right + 2 * (r.right - r.left) + 30, (r.top + r.bottom) / 2, &hit));
+    EXPECT_FALSE(
+        RichEditHitTestImage(box.ts, r.right + 2 * (r.right - r.left) + 30, (r.top + r.bottom) / 2, &hit));
     EXPECT_EQ(hit, nullptr);
     EXPECT_FALSE(RichEditHitTestImage(box.ts, 2, (r.top + r.bottom) / 2, &hit));
     first->Release();

@@ -79,7 +79,8 @@ TEST_F(ChatTest, ReceivedPicturesMustBeAddresses) {
     EXPECT_EQ(Describe(CChatMarkup::Read(local, faces, CChatMarkup::Source::Received)), L"<F1000>");
     EXPECT_EQ(Describe(CChatMarkup::Read(local, faces, CChatMarkup::Source::Local)), L"<P/etc/passwd>");
     std::wstring remote = CChatMarkup::PictureToken(L"HTTP://h/a.png");
-    EXPECT_EQ(Describe(CChatMarkup::Read(remote, faces, CChatMarkup::Source::Received)), L"<PHTTP://h/a.png>");
+    EXPECT_EQ(Describe(CChatMarkup::Read(remote, faces, CChatMarkup::Source::Received)),
+              L"<PHTTP://h/a.png>");
     CFaceTable empty;
     EXPECT_EQ(Describe(CChatMarkup::Read(L"/f[\"1000\"]", empty)), L"/f[\"1000\"]");
 }
@@ -158,7 +159,8 @@ TEST_F(ChatTest, BodiesUtf8AndInflateLimit) {
     ASSERT_TRUE(CChatMarkup::FromBody(utf8, false, markup));
     EXPECT_EQ(markup, L"你好 [!5] a//b");
     // Text stops at its first NUL; broken sequences become replacement characters.
-    ASSERT_TRUE(CChatMarkup::FromBody(std::string("ab\xC3(\xE4\xBD", 6) + std::string("\0zz", 3), false, markup));
+    ASSERT_TRUE(
+        CChatMarkup::FromBody(std::string("ab\xC3(\xE4\xBD", 6) + std::string("\0zz", 3), false, markup));
     EXPECT_EQ(markup, L"ab\uFFFD(\uFFFD\uFFFD");
     EXPECT_FALSE(CChatMarkup::FromBody("", false, markup));
 
@@ -177,7 +179,8 @@ TEST_F(ChatTest, BodiesUtf8AndInflateLimit) {
     EXPECT_LT(bomb.size(), 10000u);
     EXPECT_FALSE(CChatMarkup::FromBody(bomb, true, markup));
     EXPECT_TRUE(markup.empty());
-    EXPECT_TRUE(CChatMarkup::FromBody(compress(std::string(CChatMarkup::kInflateLimitBytes, 'x')), true, markup));
+    EXPECT_TRUE(
+        CChatMarkup::FromBody(compress(std::string(CChatMarkup::kInflateLimitBytes, 'x')), true, markup));
     EXPECT_FALSE(CChatMarkup::FromBody("not deflate", true, markup));
 }
 

@@ -14,7 +14,8 @@ namespace drv = DuiLib::testing;
 
 TEST_F(ChatTest, TableReadingRules) {
     std::string xml =
-        "<faceconfig item_width=\"30\" item_height=\"31\" zoom_width=\"90\" zoom_height=\"91\" row=\"2\" col=\"3\">"
+        "<faceconfig item_width=\"30\" item_height=\"31\" zoom_width=\"90\" zoom_height=\"91\" row=\"2\" "
+        "col=\"3\">"
         "<face id=\"12\" file=\"face/12.png\"/><face id=\"7\" file=\"face/smile.gif\"/><face id=\"9\"/>"
         "<face id=\"12\" file=\"face/13.png\"/><other id=\"4\"/></faceconfig>";
     fixtures::WriteBytes(folder_ / "t.xml", xml);
@@ -75,8 +76,8 @@ struct Parent {
         wc.lpfnWndProc = Proc;
         wc.lpszClassName = L"PickerParent";
         RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, L"PickerParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                               nullptr);
+        hwnd = CreateWindowExW(0, L"PickerParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                               nullptr, nullptr);
         Picks() = 0;
     }
     ~Parent() { DestroyWindow(hwnd); }

@@ -164,8 +164,9 @@ public:
     STDMETHOD(GetMiscStatus)(DWORD, DWORD*) override { return E_NOTIMPL; }
     STDMETHOD(SetColorScheme)(LOGPALETTE*) override { return E_NOTIMPL; }
 
-    STDMETHOD(Draw)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdc, LPCRECTL b, LPCRECTL,
-                    ViewObjectContinueProc, ULONG_PTR) override {
+    STDMETHOD(Draw)
+    (DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdc, LPCRECTL b, LPCRECTL, ViewObjectContinueProc,
+     ULONG_PTR) override {
         ++draws;
         lastBounds = *b;
         RECT r{b->left, b->top, b->right, b->bottom};
@@ -174,7 +175,9 @@ public:
         DeleteObject(brush);
         return S_OK;
     }
-    STDMETHOD(GetColorSet)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override { return E_NOTIMPL; }
+    STDMETHOD(GetColorSet)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override {
+        return E_NOTIMPL;
+    }
     STDMETHOD(Freeze)(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
     STDMETHOD(Unfreeze)(DWORD) override { return E_NOTIMPL; }
     STDMETHOD(SetAdvise)(DWORD, DWORD, IAdviseSink*) override { return S_OK; }

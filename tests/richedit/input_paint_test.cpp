@@ -6,8 +6,8 @@
 
 namespace {
 
-using fixtures::BoxObject;
 using fixtures::Box;
+using fixtures::BoxObject;
 
 LPARAM At(int x, int y) {
     return MAKELPARAM(x, y);
@@ -157,7 +157,8 @@ struct Canvas {
     }
     void Paint(Box& box) {
         RECTL bounds{0, 0, 300, 200};
-        box.ts->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, nullptr, nullptr, 0, 0);
+        box.ts->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, nullptr, nullptr,
+                       0, 0);
     }
 };
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-using fixtures::BoxObject;
 using fixtures::Box;
+using fixtures::BoxObject;
 
 TEST(RichEditText, SetReplaceAndRangesNormaliseLineEnds) {
     Box box;
@@ -22,8 +22,8 @@ TEST(RichEditText, SetReplaceAndRangesNormaliseLineEnds) {
         LONG a, b;
         std::wstring text;
         LRESULT count;
-    } cases[] = {{0, 3, L"one", 3}, {2, 2, L"", 0}, {5, 3, L"", 0}, {-5, 2, L"on", 2}, {9, 99, L"three", 5},
-                 {0, -1, L"one+\rtwo\rthree", 14}};
+    } cases[] = {{0, 3, L"one", 3}, {2, 2, L"", 0},       {5, 3, L"", 0},
+                 {-5, 2, L"on", 2}, {9, 99, L"three", 5}, {0, -1, L"one+\rtwo\rthree", 14}};
     for (const Case& c : cases) {
         wchar_t buf[32];
         wmemset(buf, L'#', 32);
@@ -42,8 +42,8 @@ TEST(RichEditText, SelectionArithmetic) {
     box.SetText(L"0123456789");
     struct Case {
         LONG a, b, min, max;
-    } cases[] = {{2, 5, 2, 5}, {5, 2, 2, 5}, {0, -1, 0, 10}, {-1, -1, 10, 10}, {-7, 3, 10, 10},
-                 {3, 99, 3, 10}, {40, 50, 10, 10}, {4, 4, 4, 4}};
+    } cases[] = {{2, 5, 2, 5},    {5, 2, 2, 5},   {0, -1, 0, 10},   {-1, -1, 10, 10},
+                 {-7, 3, 10, 10}, {3, 99, 3, 10}, {40, 50, 10, 10}, {4, 4, 4, 4}};
     for (const Case& c : cases) {
         box.Select(c.a, c.b);
         CHARRANGE r = box.Sel();

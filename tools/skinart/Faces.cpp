@@ -12,8 +12,8 @@ constexpr int kEyeKinds = 6;
 constexpr int kMouthKinds = 7;
 constexpr int kAnimatedEvery = 10;
 
-const Rgb kFaceColours[] = {{1.0, 0.84, 0.25}, {1.0, 0.76, 0.30}, {0.98, 0.88, 0.45}, {1.0, 0.70, 0.55},
-                            {0.80, 0.90, 0.45}, {0.70, 0.85, 1.0}};
+const Rgb kFaceColours[] = {{1.0, 0.84, 0.25}, {1.0, 0.76, 0.30},  {0.98, 0.88, 0.45},
+                            {1.0, 0.70, 0.55}, {0.80, 0.90, 0.45}, {0.70, 0.85, 1.0}};
 constexpr Rgb kInk{0.33, 0.20, 0.08};
 
 void Eyes(cairo_t* cr, int kind, bool closed) {
@@ -161,7 +161,8 @@ std::vector<Picture> StillFaces() {
     std::vector<Picture> pictures;
     for (int n = 1; n <= kFaceCount; ++n) {
         if (n % kAnimatedEvery != 0) {
-            pictures.push_back({FaceFile(n, ".png"), kFaceSize, kFaceSize, [n](cairo_t* cr) { Face(cr, n, false); }});
+            pictures.push_back(
+                {FaceFile(n, ".png"), kFaceSize, kFaceSize, [n](cairo_t* cr) { Face(cr, n, false); }});
         }
     }
     return pictures;
@@ -170,11 +171,12 @@ std::vector<Picture> StillFaces() {
 std::vector<Animation> BlinkingFaces() {
     std::vector<Animation> animations;
     for (int n = kAnimatedEvery; n <= kFaceCount; n += kAnimatedEvery) {
-        animations.push_back({FaceFile(n, ".gif"),
-                              kFaceSize,
-                              kFaceSize,
-                              {[n](cairo_t* cr) { Face(cr, n, false); }, [n](cairo_t* cr) { Face(cr, n, true); }},
-                              {120, 15}});
+        animations.push_back(
+            {FaceFile(n, ".gif"),
+             kFaceSize,
+             kFaceSize,
+             {[n](cairo_t* cr) { Face(cr, n, false); }, [n](cairo_t* cr) { Face(cr, n, true); }},
+             {120, 15}});
     }
     return animations;
 }

@@ -67,7 +67,8 @@ void CRichEditHost::TxSetCapture(BOOL fCapture) {
 }
 
 void CRichEditHost::TxSetFocus() {
-    if (m_owner != nullptr && m_owner->GetManager() != nullptr && m_owner->GetManager()->GetFocus() != m_owner) {
+    if (m_owner != nullptr && m_owner->GetManager() != nullptr &&
+        m_owner->GetManager()->GetFocus() != m_owner) {
         m_owner->SetFocus();
     }
 }
@@ -317,7 +318,8 @@ void CRichEditUI::SetSelAll() {
     SetSel(0, -1);
 }
 void CRichEditUI::ReplaceSel(LPCTSTR lpszNewText, bool bCanUndo) {
-    Send(EM_REPLACESEL, bCanUndo ? TRUE : FALSE, reinterpret_cast<LPARAM>(lpszNewText != nullptr ? lpszNewText : L""));
+    Send(EM_REPLACESEL, bCanUndo ? TRUE : FALSE,
+         reinterpret_cast<LPARAM>(lpszNewText != nullptr ? lpszNewText : L""));
 }
 CDuiString CRichEditUI::GetSelText() const {
     long a = 0, b = 0;
@@ -377,8 +379,8 @@ void CRichEditUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     CControlUI::DoPaint(hDC, rcPaint);
     if (m_pServices != nullptr) {
         RECTL bounds{m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom};
-        m_pServices->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, hDC, nullptr, &bounds, nullptr, nullptr, nullptr, 0,
-                            0);
+        m_pServices->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, hDC, nullptr, &bounds, nullptr, nullptr,
+                            nullptr, 0, 0);
     }
 }
 

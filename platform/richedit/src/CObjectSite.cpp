@@ -58,8 +58,7 @@ STDMETHODIMP CObjectSite::GetWindow(HWND* phwnd) {
 }
 
 STDMETHODIMP CObjectSite::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc,
-                                           LPRECT lprcPosRect, LPRECT lprcClipRect,
-                                           LPOLEINPLACEFRAMEINFO) {
+                                           LPRECT lprcPosRect, LPRECT lprcClipRect, LPOLEINPLACEFRAMEINFO) {
     if (ppFrame != nullptr) {
         *ppFrame = nullptr;
     }

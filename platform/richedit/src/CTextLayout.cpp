@@ -205,7 +205,8 @@ void CTextLayout::Build(Paragraph& p) {
     p.bytes[static_cast<size_t>(shown)] = static_cast<int>(utf8.size());
 
     const ParaFormat& para = m_doc.Para(m_doc.ParaAt(p.start));
-    p.indentPx = static_cast<int>(static_cast<long long>(para.startIndentTwips) * kPixelsPerInch / kTwipsPerInch);
+    p.indentPx =
+        static_cast<int>(static_cast<long long>(para.startIndentTwips) * kPixelsPerInch / kTwipsPerInch);
     p.indentPx = std::clamp(p.indentPx, 0, std::max(m_width - 1, 0));
 
     p.layout = pango_layout_new(m_context);

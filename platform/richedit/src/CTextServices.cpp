@@ -130,7 +130,8 @@ uint32_t CTextServices::InsertionFormat(LONG cp) const {
     return m_doc.FormatAt(0);
 }
 
-bool CTextServices::ReplaceRange(LONG first, LONG last, const std::wstring& raw, bool undoable, bool userInput) {
+bool CTextServices::ReplaceRange(LONG first, LONG last, const std::wstring& raw, bool undoable,
+                                 bool userInput) {
     if (userInput && m_readOnly) {
         return false;
     }
@@ -360,8 +361,8 @@ LRESULT CTextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, bool* ha
         }
         case EM_REPLACESEL: {
             const auto* text = reinterpret_cast<const WCHAR*>(lparam);
-            return ReplaceRange(selMin, selMax, text != nullptr ? std::wstring(text) : std::wstring(), wparam != 0,
-                                false)
+            return ReplaceRange(selMin, selMax, text != nullptr ? std::wstring(text) : std::wstring(),
+                                wparam != 0, false)
                        ? TRUE
                        : FALSE;
         }
@@ -490,7 +491,8 @@ LRESULT CTextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, bool* ha
             return TRUE;
         }
         case EM_SETZOOM:
-            if ((wparam == 0) != (lparam == 0) || static_cast<LONG>(wparam) < 0 || static_cast<LONG>(lparam) < 0) {
+            if ((wparam == 0) != (lparam == 0) || static_cast<LONG>(wparam) < 0 ||
+                static_cast<LONG>(lparam) < 0) {
                 return FALSE;
             }
             m_zoomNumerator = static_cast<LONG>(wparam);
@@ -825,16 +827,19 @@ STDMETHODIMP CTextServices::TxDraw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC hdcD
         IOleObject* object = m_doc.Objects()[static_cast<size_t>(index)].object;
         IViewObject* view = nullptr;
         if (object == nullptr ||
-            FAILED(object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))) || view == nullptr) {
+            FAILED(object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))) ||
+            view == nullptr) {
             continue;
         }
-        RECTL bounds{r.left + f.left, r.top + f.top - m_scrollY, r.right + f.left, r.bottom + f.top - m_scrollY};
+        RECTL bounds{r.left + f.left, r.top + f.top - m_scrollY, r.right + f.left,
+                     r.bottom + f.top - m_scrollY};
         view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, hdcDraw, &bounds, nullptr, nullptr, 0);
         view->Release();
         if (cp >= selMin && cp < selMax) {
             win32::gdi::WithCairo(hdcDraw, [&](cairo_t* cr) {
                 cairo_set_source_rgba(cr, 0.2, 0.6, 1.0, 0.35);
-                cairo_rectangle(cr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+                cairo_rectangle(cr, bounds.left, bounds.top, bounds.right - bounds.left,
+                                bounds.bottom - bounds.top);
                 cairo_fill(cr);
             });
         }
@@ -842,7 +847,8 @@ STDMETHODIMP CTextServices::TxDraw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC hdcD
     return S_OK;
 }
 
-STDMETHODIMP CTextServices::TxGetHScroll(LONG* plMin, LONG* plMax, LONG* plPos, LONG* plPage, BOOL* pfEnabled) {
+STDMETHODIMP CTextServices::TxGetHScroll(LONG* plMin, LONG* plMax, LONG* plPos, LONG* plPage,
+                                         BOOL* pfEnabled) {
     if (plMin != nullptr) {
         *plMin = 0;
     }
@@ -861,7 +867,8 @@ STDMETHODIMP CTextServices::TxGetHScroll(LONG* plMin, LONG* plMax, LONG* plPos, 
     return S_OK;
 }
 
-STDMETHODIMP CTextServices::TxGetVScroll(LONG* plMin, LONG* plMax, LONG* plPos, LONG* plPage, BOOL* pfEnabled) {
+STDMETHODIMP CTextServices::TxGetVScroll(LONG* plMin, LONG* plMax, LONG* plPos, LONG* plPage,
+                                         BOOL* pfEnabled) {
     RECT f = FormatRect();
     m_layout.SetWidth(f.right - f.left);
     LONG total = m_layout.TotalHeight();
@@ -884,7 +891,8 @@ STDMETHODIMP CTextServices::TxGetVScroll(LONG* plMin, LONG* plMax, LONG* plPos, 
     return S_OK;
 }
 
-STDMETHODIMP CTextServices::OnTxSetCursor(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECT, INT x, INT y) {
+STDMETHODIMP CTextServices::OnTxSetCursor(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECT, INT x,
+                                          INT y) {
     if (m_host == nullptr) {
         return S_OK;
     }
@@ -895,8 +903,8 @@ STDMETHODIMP CTextServices::OnTxSetCursor(DWORD, LONG, void*, DVTARGETDEVICE*, H
     return S_OK;
 }
 
-STDMETHODIMP CTextServices::TxQueryHitPoint(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECT, INT x, INT y,
-                                            DWORD* pHitResult) {
+STDMETHODIMP CTextServices::TxQueryHitPoint(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECT, INT x,
+                                            INT y, DWORD* pHitResult) {
     if (pHitResult == nullptr) {
         return E_POINTER;
     }
@@ -946,8 +954,8 @@ STDMETHODIMP CTextServices::TxGetBaseLinePos(LONG*) {
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTextServices::TxGetNaturalSize(DWORD, HDC, HDC, DVTARGETDEVICE*, DWORD, const SIZEL*, LONG* pwidth,
-                                             LONG* pheight) {
+STDMETHODIMP CTextServices::TxGetNaturalSize(DWORD, HDC, HDC, DVTARGETDEVICE*, DWORD, const SIZEL*,
+                                             LONG* pwidth, LONG* pheight) {
     if (pwidth == nullptr || pheight == nullptr) {
         return E_INVALIDARG;
     }
@@ -1133,7 +1141,8 @@ STDMETHODIMP CTextServices::GetClipboardData(CHARRANGE* lpchrg, DWORD reco, LPDA
     if (m_callback == nullptr) {
         return E_NOTIMPL;
     }
-    CHARRANGE r = lpchrg != nullptr ? *lpchrg : CHARRANGE{std::min(m_anchor, m_active), std::max(m_anchor, m_active)};
+    CHARRANGE r =
+        lpchrg != nullptr ? *lpchrg : CHARRANGE{std::min(m_anchor, m_active), std::max(m_anchor, m_active)};
     return m_callback->GetClipboardData(&r, reco, lplpdataobj);
 }
 
@@ -1149,7 +1158,8 @@ STDMETHODIMP CTextServices::ImportDataObject(LPDATAOBJECT lpdataobj, CLIPFORMAT 
     }
     const auto* text = static_cast<const WCHAR*>(GlobalLock(medium.hGlobal));
     SIZE_T bytes = GlobalSize(medium.hGlobal);
-    std::wstring t = text != nullptr ? std::wstring(text, wcsnlen(text, bytes / sizeof(WCHAR))) : std::wstring();
+    std::wstring t =
+        text != nullptr ? std::wstring(text, wcsnlen(text, bytes / sizeof(WCHAR))) : std::wstring();
     GlobalUnlock(medium.hGlobal);
     ReleaseStgMedium(&medium);
     ReplaceRange(std::min(m_anchor, m_active), std::max(m_anchor, m_active), t, true, false);

@@ -251,7 +251,8 @@ LRESULT CTextServices::OnMouse(UINT msg, WPARAM wparam, LPARAM lparam) {
                 LONG selMin = std::min(m_anchor, m_active);
                 CHARRANGE r{selMin, std::max(m_anchor, m_active)};
                 HMENU menu = nullptr;
-                m_callback->GetContextMenu(static_cast<WORD>(SelectionType(r.cpMin, r.cpMax)), nullptr, &r, &menu);
+                m_callback->GetContextMenu(static_cast<WORD>(SelectionType(r.cpMin, r.cpMax)), nullptr, &r,
+                                           &menu);
             }
             break;
         default:
