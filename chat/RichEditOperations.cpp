@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <map>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "chat/CChatMarkup.h"
 #include "com.h"
 #include "foundation/CGifImage.h"
 #include "foundation/FileHelper.h"
+#include "foundation/TextConvert.h"
 
 namespace {
 
@@ -30,10 +34,31 @@ bool IsHttp(const wchar_t* source) {
     return true;
 }
 
+// Whether the file decodes as a picture. Faces are inserted again and again: the answer is kept per
+// file and asked again only when the file's size or time changes.
 bool DecodesAsPicture(const wchar_t* path) {
+    struct Known {
+        off_t size;
+        time_t modified;
+        bool decodes;
+    };
+    static std::map<std::wstring, Known> known;
+    std::string narrow;
+    if (!WideToUtf8(path, narrow)) {
+        return false;
+    }
+    struct stat st {};
+    if (stat(narrow.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    auto it = known.find(path);
+    if (it != known.end() && it->second.size == st.st_size && it->second.modified == st.st_mtime) {
+        return it->second.decodes;
+    }
     CGifImage picture;
     bool loaded = picture.LoadFromFile(path) == 1;
     picture.Clear();  // the picture holds its frames until cleared
+    known[path] = Known{st.st_size, st.st_mtime, loaded};
     return loaded;
 }
 
@@ -53,7 +78,7 @@ bool InsertObject(ITextServices* ts, ITextHost* host, const wchar_t* source, int
     if (!IsHttp(source)) {
         // A picture that exists but does not decode would show as an empty object and later be sent as a
         // file: it is refused here.
-        if (!FileExists(source) || (!(media && voice) && !DecodesAsPicture(source))) {
+        if (media && voice ? !FileExists(source) : !DecodesAsPicture(source)) {
             return false;
         }
     }

@@ -169,7 +169,9 @@ void BM_ReadMarkup4500(benchmark::State& state) {
     while (markup.size() < CChatMarkup::kMaxSendChars - 60) {
         markup += L"请确认 1//2 批次的数量 [!12] 和价格, ";
     }
-    markup += L"/c[\"http://files.example:8080/p/a.png\"]";
+    // A local picture: an address would start a download that outlives the run.
+    const CFaceItem* failed = CFaceTable::Instance().FindById(CChatMarkup::kFailedPictureFaceId);
+    markup += CChatMarkup::PictureToken(failed != nullptr ? failed->path : L"face/1000.png");
     markup.resize(std::min(markup.size(), CChatMarkup::kMaxSendChars));
     MarkupRenderOptions options;
     for (auto _ : state) {

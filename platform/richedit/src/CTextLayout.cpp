@@ -104,7 +104,8 @@ void CTextLayout::OnChange(LONG first, LONG removed, LONG inserted) {
     std::vector<Paragraph> fresh;
     const std::wstring& text = m_doc.Text();
     LONG s = regionStart;
-    for (LONG i = regionStart; i < regionEnd; ++i) {
+    // The first paragraph's text before the change holds no mark: the scan starts at the change.
+    for (LONG i = std::max(first, regionStart); i < regionEnd; ++i) {
         if (text[static_cast<size_t>(i)] == L'\r') {
             Paragraph p;
             p.start = s;
