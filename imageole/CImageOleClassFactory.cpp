@@ -3,6 +3,7 @@
 #include <new>
 
 #include "imageole/CImageOle.h"
+#include "imageole/CRichEditOleCallback.h"
 #include "imageole/IImageOle.h"
 #include "imageole/VendrelModule.h"
 
@@ -58,7 +59,13 @@ STDMETHODIMP CImageOleClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID r
         }
         return hr;
     }
-    // The rich-edit callback joins here when the rich-edit box offers it; until then it is not served.
+    if (IsEqualIID(riid, IID_IRichEditOleCallback2)) {
+        auto* callback = new (std::nothrow) CRichEditOleCallback();
+        if (callback == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        return callback->QueryInterface(riid, ppvObject);
+    }
     return E_NOINTERFACE;
 }
 

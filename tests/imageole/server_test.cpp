@@ -88,7 +88,7 @@ TEST_F(ServerTest, FactoryResultsAndLockCounts) {
         {nullptr, &IID_IImageOle, true, E_POINTER},
         {nullptr, &IID_IUnknown, false, E_NOINTERFACE},
         {nullptr, &IID_IOleObject, false, E_NOINTERFACE},
-        {nullptr, &IID_IRichEditOleCallback2, false, E_NOINTERFACE},
+        {nullptr, &IID_IRichEditOleCallback2, false, S_OK},
         {nullptr, &IID_IImageOle, false, S_OK},
     };
     for (const Case& c : cases) {

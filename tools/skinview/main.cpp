@@ -9,6 +9,7 @@
 #include <win32/gdi.h>
 #include <win32/testing.h>
 
+#include "chat/CFaceCtrl.h"
 #include "foundation/CWndShadow.h"
 
 #include <cstdio>
@@ -53,6 +54,21 @@ public:
         m_shadow.SetDarkness(56);
     }
     void OnFinalMessage(HWND) override {}
+    // The emoticon grid shows the program's own table, so the picker's skin renders as the user sees it.
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        if (pstrClass != nullptr && std::wcscmp(pstrClass, L"FaceCtrl") == 0) {
+            CFaceTable& table = CFaceTable::Instance();
+            if (table.GetCount() == 0)
+                table.LoadConfig(L"Face/FaceConfig.xml");
+            auto* grid = new DuiLib::CFaceCtrl();
+            grid->SetGrid(table.GetRow(), table.GetCol());
+            grid->SetItemSize(table.GetItemWidth(), table.GetItemHeight());
+            grid->SetLineColor(0xF1E4D3);
+            grid->ShowPage(0);
+            return grid;
+        }
+        return DuiLib::WindowImplBase::CreateControl(pstrClass);
+    }
 
 private:
     std::wstring m_folder;

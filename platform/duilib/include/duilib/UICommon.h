@@ -11,6 +11,10 @@ struct IUnknown;
 struct _DOCHOSTUIINFO;
 typedef struct _DOCHOSTUIINFO DOCHOSTUIINFO;
 
+// The rich-edit control's text services and host (platform/richedit).
+struct ITextServices;
+struct ITextHost;
+
 namespace DuiLib {
 
 class UILIB_API CLabelUI : public CControlUI {
@@ -209,10 +213,14 @@ protected:
     long m_nSelEnd;
 };
 
-// A plain-text box for now; the rich-edit text services plug in behind it.
+// A rich-text box: windowless rich-edit text services hosted in the control, which paints them, feeds
+// them the mouse and keys, and reports their changes ("textchanged"), link clicks ("link" with the
+// link's ENLINK in lParam) and an unwanted Return ("return").
+class CRichEditHost;
 class UILIB_API CRichEditUI : public CContainerUI {
 public:
     CRichEditUI();
+    ~CRichEditUI() override;
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
@@ -239,14 +247,30 @@ public:
     CDuiString GetSelText() const;
     void Clear();
     bool CanPaste() const;
+    DWORD GetEventMask() const;
+    void SetEventMask(DWORD dwEventMask);
+    // The default character format: face, size in points, colour (0xBBGGRR), bold.
+    void SetFont(LPCTSTR pStrFontName, int nSize, bool bBold = false, bool bItalic = false,
+                 bool bUnderline = false);
+    void SetTextColor(DWORD dwTextColor);
 
+    // The text services and the host, each with a reference the caller releases.
+    ::ITextServices* GetTextServices() const;
+    ::ITextHost* GetTextHost() const;
+    // Sends a rich-edit message to the text services.
+    HRESULT TxSendMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plresult) const;
+
+    void DoInit() override;
     void DoEvent(TEventUI& event) override;
+    void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     // Its plain text, wrapped inside the inset.
     void PaintText(HDC hDC) override;
 
 protected:
-    void InsertText(const std::wstring& text);
+    friend class CRichEditHost;
+    LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     bool m_bWantTab;
     bool m_bWantReturn;
@@ -254,8 +278,9 @@ protected:
     bool m_bReadOnly;
     bool m_bRich;
     int m_iLimitText;
-    long m_nSelStart;
-    long m_nSelEnd;
+    DWORD m_dwTextColor = 0;
+    CRichEditHost* m_pHost = nullptr;
+    ::ITextServices* m_pServices = nullptr;
 };
 
 class UILIB_API CProgressUI : public CLabelUI {

@@ -1,0 +1,190 @@
+// A message view receiving 1,000 messages of 200 characters with two emoticons each, kept scrolled to
+// the end, and a 4,500-character mark-up read into an input box. Goals (Release): an append costs at
+// most 0.5 ms on average, the last appends cost at most twice the early ones (counter growth, the
+// 990th-1000th against the 6th-15th, in the same run), and reading the mark-up takes at most 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include "chat/CChatMarkup.h"
+#include "chat/MarkupRenderer.h"
+#include "chat/RichEditOperations.h"
+#include "com.h"
+#include "foundation/FileSystemHelper.h"
+#include "gdiplus.h"
+
+namespace {
+
+// The view's host: a 480 x 400 box that ignores repaints.
+class BenchHost : public ITextHost {
+public:
+    CHARFORMATW format{};
+    BenchHost() {
+        format.cbSize = kCharFormatSize;
+        format.dwMask = CFM_FACE | CFM_SIZE;
+        format.yHeight = 200;
+        wcscpy(format.szFaceName, L"宋体");
+    }
+    STDMETHOD(QueryInterface)(REFIID, void** ppv) override {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return 1; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+    STDMETHOD_(HDC, TxGetDC)() override { return nullptr; }
+    STDMETHOD_(INT, TxReleaseDC)(HDC) override { return 1; }
+    STDMETHOD_(BOOL, TxShowScrollBar)(INT, BOOL) override { return TRUE; }
+    STDMETHOD_(BOOL, TxEnableScrollBar)(INT, INT) override { return TRUE; }
+    STDMETHOD_(BOOL, TxSetScrollRange)(INT, LONG, INT, BOOL) override { return TRUE; }
+    STDMETHOD_(BOOL, TxSetScrollPos)(INT, INT, BOOL) override { return TRUE; }
+    STDMETHOD_(void, TxInvalidateRect)(LPCRECT, BOOL) override {}
+    STDMETHOD_(void, TxViewChange)(BOOL) override {}
+    STDMETHOD_(BOOL, TxCreateCaret)(HBITMAP, INT, INT) override { return TRUE; }
+    STDMETHOD_(BOOL, TxShowCaret)(BOOL) override { return TRUE; }
+    STDMETHOD_(BOOL, TxSetCaretPos)(INT, INT) override { return TRUE; }
+    STDMETHOD_(BOOL, TxSetTimer)(UINT, UINT) override { return TRUE; }
+    STDMETHOD_(void, TxKillTimer)(UINT) override {}
+    STDMETHOD_(void, TxScrollWindowEx)(INT, INT, LPCRECT, LPCRECT, HRGN, LPRECT, UINT) override {}
+    STDMETHOD_(void, TxSetCapture)(BOOL) override {}
+    STDMETHOD_(void, TxSetFocus)() override {}
+    STDMETHOD_(void, TxSetCursor)(HCURSOR, BOOL) override {}
+    STDMETHOD_(BOOL, TxScreenToClient)(LPPOINT) override { return TRUE; }
+    STDMETHOD_(BOOL, TxClientToScreen)(LPPOINT) override { return TRUE; }
+    STDMETHOD(TxActivate)(LONG*) override { return S_OK; }
+    STDMETHOD(TxDeactivate)(LONG) override { return S_OK; }
+    STDMETHOD(TxGetClientRect)(LPRECT prc) override {
+        *prc = RECT{0, 0, 480, 400};
+        return S_OK;
+    }
+    STDMETHOD(TxGetViewInset)(LPRECT prc) override {
+        *prc = RECT{4, 4, 4, 4};
+        return S_OK;
+    }
+    STDMETHOD(TxGetCharFormat)(const CHARFORMATW** ppCF) override {
+        *ppCF = &format;
+        return S_OK;
+    }
+    STDMETHOD(TxGetParaFormat)(const PARAFORMAT**) override { return E_NOTIMPL; }
+    STDMETHOD_(COLORREF, TxGetSysColor)(int) override { return 0xFFFFFF; }
+    STDMETHOD(TxGetBackStyle)(TXTBACKSTYLE*) override { return E_NOTIMPL; }
+    STDMETHOD(TxGetMaxLength)(DWORD* l) override {
+        *l = 0x7FFFFFFF;
+        return S_OK;
+    }
+    STDMETHOD(TxGetScrollBars)(DWORD*) override { return E_NOTIMPL; }
+    STDMETHOD(TxGetPasswordChar)(TCHAR*) override { return S_FALSE; }
+    STDMETHOD(TxGetAcceleratorPos)(LONG*) override { return E_NOTIMPL; }
+    STDMETHOD(TxGetExtent)(LPSIZEL) override { return E_NOTIMPL; }
+    STDMETHOD(OnTxCharFormatChange)(const CHARFORMATW*) override { return S_OK; }
+    STDMETHOD(OnTxParaFormatChange)(const PARAFORMAT*) override { return S_OK; }
+    STDMETHOD(TxGetPropertyBits)(DWORD, DWORD*) override { return E_NOTIMPL; }
+    STDMETHOD(TxNotify)(DWORD, void*) override { return S_OK; }
+    STDMETHOD_(HIMC, TxImmGetContext)() override { return nullptr; }
+    STDMETHOD_(void, TxImmReleaseContext)(HIMC) override {}
+    STDMETHOD(TxGetSelectionBarWidth)(LONG*) override { return E_NOTIMPL; }
+};
+
+struct Box {
+    BenchHost host;
+    ITextServices* ts = nullptr;
+    Box() {
+        IUnknown* unknown = nullptr;
+        CreateTextServices(nullptr, &host, &unknown);
+        unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&ts));
+        unknown->Release();
+    }
+    ~Box() { ts->Release(); }
+};
+
+// COM, GDI+, the server and the shipped emoticon table, once.
+void Environment() {
+    static bool ready = [] {
+        std::string folder = (std::filesystem::temp_directory_path() / "korvane-richedit-bench").string();
+        std::filesystem::create_directories(folder);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        CoInitialize(nullptr);
+        static ULONG_PTR token = 0;
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        RegisterComServer(L"Vendrel.dll");
+        CFaceTable::Instance().LoadConfig(L"Face/FaceConfig.xml");
+        return true;
+    }();
+    (void)ready;
+}
+
+// 200 characters of text and two faces: a received chat line.
+std::wstring Message(int n) {
+    std::wstring text =
+        L"报价 " + std::to_wstring(n) + L": STM32F103C8T6 ×2000, 交期两周, 含税单价 6.85 元. ";
+    while (text.size() < 190) {
+        text += L"库存充足，可以先发一部分。";
+    }
+    text.resize(190);
+    return text.substr(0, 95) + L"[!5]" + text.substr(95) + L"[!21]\r";
+}
+
+void BM_AppendMessages(benchmark::State& state) {
+    Environment();
+    constexpr int kMessages = 1000;
+    std::vector<std::wstring> messages;
+    for (int i = 0; i < kMessages; ++i) {
+        messages.push_back(Message(i));
+    }
+    MarkupRenderOptions options;
+    double earlyMs = 0, lateMs = 0, totalMs = 0;
+    for (auto _ : state) {
+        Box view;
+        LRESULT ignored = 0;
+        view.ts->TxSendMessage(EM_SETREADONLY, TRUE, 0, &ignored);
+        for (int i = 0; i < kMessages; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            RichEditSetSel(view.ts, -1, -1);
+            RenderMarkup(view.ts, &view.host, messages[static_cast<size_t>(i)], CFaceTable::Instance(),
+                         options);
+            view.ts->TxSendMessage(EM_SCROLLCARET, 0, 0, &ignored);
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            totalMs += ms;
+            if (i >= 5 && i < 15) {
+                earlyMs += ms;
+            } else if (i >= kMessages - 10) {
+                lateMs += ms;
+            }
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["append_ms"] = totalMs / runs / kMessages;
+    state.counters["growth"] = earlyMs > 0 ? lateMs / earlyMs : 0;
+}
+
+void BM_ReadMarkup4500(benchmark::State& state) {
+    Environment();
+    std::wstring markup;
+    while (markup.size() < CChatMarkup::kMaxSendChars - 60) {
+        markup += L"请确认 1//2 批次的数量 [!12] 和价格, ";
+    }
+    // A local picture: an address would start a download that outlives the run.
+    const CFaceItem* failed = CFaceTable::Instance().FindById(CChatMarkup::kFailedPictureFaceId);
+    markup += CChatMarkup::PictureToken(failed != nullptr ? failed->path : L"face/1000.png");
+    markup.resize(std::min(markup.size(), CChatMarkup::kMaxSendChars));
+    MarkupRenderOptions options;
+    for (auto _ : state) {
+        Box input;
+        RenderMarkup(input.ts, &input.host, markup, CFaceTable::Instance(), options);
+        benchmark::DoNotOptimize(input.ts);
+    }
+    state.counters["chars"] = static_cast<double>(markup.size());
+}
+
+BENCHMARK(BM_AppendMessages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadMarkup4500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

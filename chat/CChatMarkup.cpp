@@ -1,0 +1,299 @@
+#include "chat/CChatMarkup.h"
+
+#include <zlib.h>
+
+#include <climits>
+#include <cwctype>
+#include <memory>
+
+namespace {
+
+constexpr wchar_t kQuoteOpen[] = L"[\"";
+constexpr wchar_t kQuoteClose[] = L"\"]";
+constexpr wchar_t kHttp[] = L"http://";
+
+bool ReadDigits(const std::wstring& s, int* value) {
+    if (s.empty()) {
+        return false;
+    }
+    long long v = 0;
+    for (wchar_t c : s) {
+        if (c < L'0' || c > L'9') {
+            return false;
+        }
+        v = v * 10 + (c - L'0');
+        if (v > INT_MAX) {
+            return false;  // a number no face can have
+        }
+    }
+    *value = static_cast<int>(v);
+    return true;
+}
+
+bool StartsWithNoCase(const std::wstring& s, const wchar_t* prefix) {
+    for (size_t i = 0; prefix[i] != 0; ++i) {
+        if (i >= s.size() || towlower(static_cast<wint_t>(s[i])) != static_cast<wint_t>(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The payload of a quoted token whose quote-open stands right after the two-character prefix at i, and
+// the position after its quote-close; false when either marker is missing.
+bool QuotedPayload(const std::wstring& m, size_t i, std::wstring* payload, size_t* after) {
+    if (m.compare(i + 2, 2, kQuoteOpen) != 0) {
+        return false;
+    }
+    size_t close = m.find(kQuoteClose, i + 4);
+    if (close == std::wstring::npos) {
+        return false;
+    }
+    *payload = m.substr(i + 4, close - (i + 4));
+    *after = close + 2;
+    return true;
+}
+
+void AddText(std::vector<MarkupPiece>& out, const std::wstring& text) {
+    if (text.empty()) {
+        return;
+    }
+    if (!out.empty() && out.back().kind == MarkupPiece::Text) {
+        out.back().text += text;
+        return;
+    }
+    MarkupPiece p;
+    p.text = text;
+    out.push_back(std::move(p));
+}
+
+void AddFace(std::vector<MarkupPiece>& out, const CFaceItem& face) {
+    MarkupPiece p;
+    p.kind = MarkupPiece::Face;
+    p.text = face.path;
+    p.faceId = face.id;
+    p.faceNumber = face.number;
+    out.push_back(std::move(p));
+}
+
+}  // namespace
+
+std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTable& faces, Source source) {
+    std::vector<MarkupPiece> out;
+    std::wstring pending;
+    auto flush = [&] {
+        AddText(out, pending);
+        pending.clear();
+    };
+    size_t i = 0;
+    const size_t n = m.size();
+    while (i < n) {
+        wchar_t c = m[i];
+        if (c == L'/' && i + 1 < n) {
+            wchar_t k = m[i + 1];
+            std::wstring payload;
+            size_t after = 0;
+            if (k == L'/') {
+                pending += L'/';
+                i += 2;
+                continue;
+            }
+            if (k == L'c' && QuotedPayload(m, i, &payload, &after) && !payload.empty()) {
+                flush();
+                const CFaceItem* failed = faces.FindById(kFailedPictureFaceId);
+                if (source == Source::Received && !StartsWithNoCase(payload, kHttp)) {
+                    if (failed != nullptr) {
+                        AddFace(out, *failed);
+                    }
+                } else {
+                    MarkupPiece p;
+                    p.kind = MarkupPiece::Picture;
+                    p.text = payload;
+                    out.push_back(std::move(p));
+                }
+                i = after;
+                continue;
+            }
+            if ((k == L'f' || k == L's') && QuotedPayload(m, i, &payload, &after)) {
+                int number = 0;
+                const CFaceItem* face = nullptr;
+                if (ReadDigits(payload, &number)) {
+                    face = k == L'f' ? faces.FindById(number) : faces.FindByNumber(number);
+                }
+                if (face != nullptr) {
+                    flush();
+                    AddFace(out, *face);
+                    i = after;
+                    continue;
+                }
+            }
+            if (k == L'a' && i + 2 < n && m[i + 2] == L'[') {
+                size_t close = m.find(L']', i + 3);
+                if (close != std::wstring::npos && close > i + 3) {
+                    payload = m.substr(i + 3, close - (i + 3));
+                    flush();
+                    size_t bar = payload.find(L'|');
+                    if (bar != std::wstring::npos && bar > 0) {
+                        MarkupPiece p;
+                        p.kind = MarkupPiece::Voice;
+                        p.text = payload.substr(0, bar);
+                        p.seconds = payload.substr(bar + 1);
+                        out.push_back(std::move(p));
+                    }
+                    i = close + 1;
+                    continue;
+                }
+            }
+            pending += c;
+            ++i;
+            continue;
+        }
+        if (c == L'[' && i + 1 < n && m[i + 1] == L'!') {
+            size_t close = m.find(L']', i + 2);
+            int id = 0;
+            const CFaceItem* face = nullptr;
+            if (close != std::wstring::npos && ReadDigits(m.substr(i + 2, close - (i + 2)), &id)) {
+                face = faces.FindById(id);
+            }
+            if (face != nullptr) {
+                flush();
+                AddFace(out, *face);
+                i = close + 1;
+                continue;
+            }
+        }
+        pending += c;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+std::wstring CChatMarkup::EscapeText(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        out += c;
+        if (c == L'/') {
+            out += L'/';
+        }
+    }
+    return out;
+}
+
+std::wstring CChatMarkup::PictureToken(const std::wstring& source) {
+    return L"/c" + std::wstring(kQuoteOpen) + source + kQuoteClose;
+}
+
+std::wstring CChatMarkup::FaceToken(int id) {
+    return L"[!" + std::to_wstring(id) + L"]";
+}
+
+std::vector<std::wstring> CChatMarkup::PictureSources(const std::wstring& markup, const CFaceTable& faces) {
+    std::vector<std::wstring> sources;
+    for (const MarkupPiece& p : Read(markup, faces)) {
+        if (p.kind == MarkupPiece::Picture) {
+            sources.push_back(p.text);
+        }
+    }
+    return sources;
+}
+
+bool CChatMarkup::CanSend(const std::wstring& markup, const CFaceTable& faces, bool toVisitor) {
+    if (markup.size() > (toVisitor ? kMaxSendCharsToVisitor : kMaxSendChars)) {
+        return false;
+    }
+    return PictureSources(markup, faces).size() <= static_cast<size_t>(kMaxPictures);
+}
+
+std::string CChatMarkup::ToUtf8(const std::wstring& markup) {
+    std::string out;
+    out.reserve(markup.size());
+    for (wchar_t wc : markup) {
+        uint32_t u = static_cast<uint32_t>(wc);
+        if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+            u = 0xFFFD;
+        }
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (u >> 18));
+            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Strict UTF-8: overlong forms, surrogates and truncated sequences become U+FFFD, one per bad byte.
+std::wstring DecodeUtf8(const unsigned char* s, size_t n) {
+    std::wstring out;
+    out.reserve(n);
+    size_t i = 0;
+    while (i < n && s[i] != 0) {
+        unsigned char b = s[i];
+        uint32_t u = 0;
+        size_t len = 0;
+        uint32_t min = 0;
+        if (b < 0x80) {
+            out += static_cast<wchar_t>(b);
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            u = b & 0x1F, len = 2, min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            u = b & 0x0F, len = 3, min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            u = b & 0x07, len = 4, min = 0x10000;
+        } else {
+            out += L'\uFFFD';
+            ++i;
+            continue;
+        }
+        bool ok = i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) {
+            ok = (s[i + k] & 0xC0) == 0x80;
+            u = (u << 6) | (s[i + k] & 0x3F);
+        }
+        if (!ok || u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+            out += L'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += static_cast<wchar_t>(u);
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool CChatMarkup::FromBody(const std::string& body, bool compressed, std::wstring& markup) {
+    markup.clear();
+    if (body.empty()) {
+        return false;
+    }
+    if (!compressed) {
+        markup = DecodeUtf8(reinterpret_cast<const unsigned char*>(body.data()), body.size());
+        return true;
+    }
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kInflateLimitBytes]());
+    uLongf size = kInflateLimitBytes;
+    int rc = uncompress(buffer.get(), &size, reinterpret_cast<const Bytef*>(body.data()),
+                        static_cast<uLong>(body.size()));
+    if (rc != Z_OK) {
+        return false;  // Z_BUF_ERROR: it would inflate past the limit
+    }
+    markup = DecodeUtf8(buffer.get(), size);
+    return true;
+}

@@ -1,0 +1,417 @@
+#include "CTextLayout.h"
+
+#include <algorithm>
+
+namespace richedit {
+
+namespace {
+
+constexpr int kHimetricPerInch = 2540;
+constexpr int kPixelsPerInch = 96;
+constexpr int kTwipsPerInch = 1440;
+constexpr int kBelowBaselinePx = 3;
+
+int HimetricToPx(LONG v) {
+    return static_cast<int>((static_cast<long long>(v) * kPixelsPerInch + kHimetricPerInch / 2) /
+                            kHimetricPerInch);
+}
+
+void AppendUtf8(std::string& out, wchar_t c) {
+    uint32_t u = static_cast<uint32_t>(c);
+    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+        u = 0xFFFD;
+    }
+    if (u == 0) {
+        u = ' ';  // pango stops at a NUL
+    }
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+PangoFontDescription* FontOf(const CharFormat& f) {
+    PangoFontDescription* d = pango_font_description_new();
+    std::string face;
+    for (wchar_t c : f.face) {
+        AppendUtf8(face, c);
+    }
+    pango_font_description_set_family(d, face.empty() ? "Sans" : face.c_str());
+    // Twips are 1/20 point; pango sizes are points in pango units, at the 96 dpi the context uses.
+    pango_font_description_set_size(d, std::max<LONG>(f.heightTwips, 20) * PANGO_SCALE / 20);
+    pango_font_description_set_weight(d, (f.effects & CFE_BOLD) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d, (f.effects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+guint16 Channel(COLORREF c, int shift) {
+    return static_cast<guint16>(((c >> shift) & 0xFF) * 257);
+}
+
+}  // namespace
+
+CTextLayout::CTextLayout(CTextDocument& document) : m_doc(document) {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    m_context = pango_font_map_create_context(map);
+    pango_cairo_context_set_resolution(m_context, kPixelsPerInch);
+    m_paras.push_back(Paragraph{});
+}
+
+CTextLayout::~CTextLayout() {
+    for (Paragraph& p : m_paras) {
+        Free(p);
+    }
+    g_object_unref(m_context);
+}
+
+void CTextLayout::Free(Paragraph& p) {
+    if (p.layout != nullptr) {
+        g_object_unref(p.layout);
+        p.layout = nullptr;
+    }
+}
+
+size_t CTextLayout::ParagraphAt(LONG cp) const {
+    auto it = std::upper_bound(m_paras.begin(), m_paras.end(), cp,
+                               [](LONG value, const Paragraph& p) { return value < p.start; });
+    size_t i = it == m_paras.begin() ? 0 : static_cast<size_t>(it - m_paras.begin()) - 1;
+    return std::min(i, m_paras.size() - 1);
+}
+
+void CTextLayout::OnChange(LONG first, LONG removed, LONG inserted) {
+    // The paragraphs holding the first and the last changed position, in old coordinates.
+    size_t p0 = ParagraphAt(first);
+    size_t p1 = ParagraphAt(first + removed);
+    LONG regionStart = m_paras[p0].start;
+    LONG regionEnd = m_paras[p1].start + m_paras[p1].length + inserted - removed;
+    if (p1 + 1 == m_paras.size()) {
+        regionEnd = m_doc.Length();
+    }
+    for (size_t i = p0; i <= p1; ++i) {
+        Free(m_paras[i]);
+    }
+    std::vector<Paragraph> fresh;
+    const std::wstring& text = m_doc.Text();
+    LONG s = regionStart;
+    // The first paragraph's text before the change holds no mark: the scan starts at the change.
+    for (LONG i = std::max(first, regionStart); i < regionEnd; ++i) {
+        if (text[static_cast<size_t>(i)] == L'\r') {
+            Paragraph p;
+            p.start = s;
+            p.length = i + 1 - s;
+            fresh.push_back(p);
+            s = i + 1;
+        }
+    }
+    if (s < regionEnd || p1 + 1 == m_paras.size()) {
+        Paragraph p;
+        p.start = s;
+        p.length = regionEnd - s;
+        fresh.push_back(p);
+    }
+    const LONG delta = inserted - removed;
+    for (size_t i = p1 + 1; i < m_paras.size(); ++i) {
+        m_paras[i].start += delta;
+    }
+    m_paras.erase(m_paras.begin() + static_cast<long>(p0), m_paras.begin() + static_cast<long>(p1) + 1);
+    m_paras.insert(m_paras.begin() + static_cast<long>(p0), fresh.begin(), fresh.end());
+    m_positionsValid = std::min(m_positionsValid, p0);
+}
+
+void CTextLayout::Invalidate(LONG first, LONG last) {
+    if (first > last) {
+        std::swap(first, last);
+    }
+    size_t a = ParagraphAt(first);
+    size_t b = ParagraphAt(last);
+    for (size_t i = a; i <= b; ++i) {
+        Free(m_paras[i]);
+    }
+    m_positionsValid = std::min(m_positionsValid, a);
+}
+
+void CTextLayout::InvalidateAll() {
+    for (Paragraph& p : m_paras) {
+        Free(p);
+    }
+    m_positionsValid = 0;
+}
+
+void CTextLayout::SetWidth(int width) {
+    width = std::max(width, 1);
+    if (width != m_width) {
+        m_width = width;
+        InvalidateAll();
+    }
+}
+
+void CTextLayout::SetSelection(LONG first, LONG last) {
+    if (first == m_selFirst && last == m_selLast) {
+        return;
+    }
+    if (m_selFirst != m_selLast) {
+        Invalidate(m_selFirst, m_selLast);
+    }
+    if (first != last) {
+        Invalidate(first, last);
+    }
+    m_selFirst = first;
+    m_selLast = last;
+}
+
+void CTextLayout::RefreshObjectExtents(LONG first, LONG last) {
+    auto [b, e] = m_doc.ObjectsIn(first, last);
+    for (size_t k = b; k < e; ++k) {
+        Embedded& o = m_doc.Objects()[k];
+        SIZEL old = o.size;
+        IViewObject2* view = nullptr;
+        if (o.object != nullptr &&
+            SUCCEEDED(o.object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view))) &&
+            view != nullptr) {
+            SIZEL size{0, 0};
+            if (SUCCEEDED(view->GetExtent(o.aspect, -1, nullptr, &size))) {
+                o.size = size;
+            }
+            view->Release();
+        }
+        if (old.cx != o.size.cx || old.cy != o.size.cy) {
+            Invalidate(o.cp, o.cp);
+        }
+    }
+}
+
+void CTextLayout::Build(Paragraph& p) {
+    const std::wstring& text = m_doc.Text();
+    LONG shown = p.length;
+    if (shown > 0 && text[static_cast<size_t>(p.start + shown - 1)] == L'\r') {
+        --shown;
+    }
+    std::string utf8;
+    p.bytes.assign(static_cast<size_t>(shown) + 1, 0);
+    for (LONG i = 0; i < shown; ++i) {
+        p.bytes[static_cast<size_t>(i)] = static_cast<int>(utf8.size());
+        AppendUtf8(utf8, text[static_cast<size_t>(p.start + i)]);
+    }
+    p.bytes[static_cast<size_t>(shown)] = static_cast<int>(utf8.size());
+
+    const ParaFormat& para = m_doc.Para(m_doc.ParaAt(p.start));
+    p.indentPx =
+        static_cast<int>(static_cast<long long>(para.startIndentTwips) * kPixelsPerInch / kTwipsPerInch);
+    p.indentPx = std::clamp(p.indentPx, 0, std::max(m_width - 1, 0));
+
+    p.layout = pango_layout_new(m_context);
+    pango_layout_set_text(p.layout, utf8.data(), static_cast<int>(utf8.size()));
+    pango_layout_set_width(p.layout, std::max(m_width - p.indentPx, 1) * PANGO_SCALE);
+    pango_layout_set_wrap(p.layout, PANGO_WRAP_WORD_CHAR);
+    if (para.alignment == PFA_CENTER) {
+        pango_layout_set_alignment(p.layout, PANGO_ALIGN_CENTER);
+    } else if (para.alignment == PFA_RIGHT) {
+        pango_layout_set_alignment(p.layout, PANGO_ALIGN_RIGHT);
+    }
+    // An empty paragraph takes the height of its mark's font (or of the text before the end).
+    LONG fontCp = p.length > 0 ? p.start + p.length - 1 : std::max<LONG>(p.start - 1, 0);
+    uint32_t markFormat = m_doc.Length() > 0 ? m_doc.FormatAt(std::min(fontCp, m_doc.Length() - 1)) : 0;
+    PangoFontDescription* base = FontOf(m_doc.Format(markFormat));
+    pango_layout_set_font_description(p.layout, base);
+    pango_font_description_free(base);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    p.hasObjects = false;
+    LONG i = 0;
+    while (i < shown) {
+        uint32_t fi = m_doc.FormatAt(p.start + i);
+        LONG j = i + 1;
+        while (j < shown && m_doc.FormatAt(p.start + j) == fi) {
+            ++j;
+        }
+        const CharFormat& f = m_doc.Format(fi);
+        guint b0 = static_cast<guint>(p.bytes[static_cast<size_t>(i)]);
+        guint b1 = static_cast<guint>(p.bytes[static_cast<size_t>(j)]);
+        auto add = [&](PangoAttribute* a) {
+            a->start_index = b0;
+            a->end_index = b1;
+            pango_attr_list_insert(attrs, a);
+        };
+        PangoFontDescription* d = FontOf(f);
+        add(pango_attr_font_desc_new(d));
+        pango_font_description_free(d);
+        COLORREF c = (f.effects & CFE_AUTOCOLOR) ? 0 : f.colour;
+        add(pango_attr_foreground_new(Channel(c, 0), Channel(c, 8), Channel(c, 16)));
+        if (f.effects & (CFE_UNDERLINE | CFE_LINK)) {
+            add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        }
+        if (f.effects & CFE_STRIKEOUT) {
+            add(pango_attr_strikethrough_new(TRUE));
+        }
+        i = j;
+    }
+    auto [ob, oe] = m_doc.ObjectsIn(p.start, p.start + shown);
+    for (size_t k = ob; k < oe; ++k) {
+        const Embedded& o = m_doc.Objects()[k];
+        p.hasObjects = true;
+        int w = HimetricToPx(o.size.cx);
+        int h = HimetricToPx(o.size.cy);
+        int below = (o.flags & REO_BELOWBASELINE) ? kBelowBaselinePx : 0;
+        PangoRectangle r{0, (below - h) * PANGO_SCALE, w * PANGO_SCALE, h * PANGO_SCALE};
+        PangoAttribute* a = pango_attr_shape_new(&r, &r);
+        LONG rel = o.cp - p.start;
+        a->start_index = static_cast<guint>(p.bytes[static_cast<size_t>(rel)]);
+        a->end_index = static_cast<guint>(p.bytes[static_cast<size_t>(rel) + 1]);
+        pango_attr_list_insert(attrs, a);
+    }
+    LONG s0 = std::max(m_selFirst, p.start) - p.start;
+    LONG s1 = std::min(m_selLast, p.start + shown) - p.start;
+    if (m_selFirst != m_selLast && s0 < s1) {
+        PangoAttribute* back = pango_attr_background_new(0x3300, 0x9900, 0xFF00);
+        back->start_index = static_cast<guint>(p.bytes[static_cast<size_t>(s0)]);
+        back->end_index = static_cast<guint>(p.bytes[static_cast<size_t>(s1)]);
+        pango_attr_list_insert(attrs, back);
+        PangoAttribute* fore = pango_attr_foreground_new(0xFFFF, 0xFFFF, 0xFFFF);
+        fore->start_index = back->start_index;
+        fore->end_index = back->end_index;
+        pango_attr_list_insert(attrs, fore);
+    }
+    pango_layout_set_attributes(p.layout, attrs);
+    pango_attr_list_unref(attrs);
+    int w = 0;
+    int h = 0;
+    pango_layout_get_pixel_size(p.layout, &w, &h);
+    p.height = h;
+}
+
+void CTextLayout::Ensure(size_t index) {
+    Paragraph& p = m_paras[index];
+    if (p.layout == nullptr) {
+        RefreshObjectExtents(p.start, p.start + p.length);
+        Build(p);
+    }
+}
+
+void CTextLayout::EnsurePositions(size_t upTo) {
+    upTo = std::min(upTo, m_paras.size());
+    for (size_t i = m_positionsValid; i < upTo; ++i) {
+        Ensure(i);
+        m_paras[i].y = i == 0 ? 0 : m_paras[i - 1].y + m_paras[i - 1].height;
+    }
+    m_positionsValid = std::max(m_positionsValid, upTo);
+}
+
+int CTextLayout::TotalHeight() {
+    EnsurePositions(m_paras.size());
+    const Paragraph& last = m_paras.back();
+    return last.y + last.height;
+}
+
+size_t CTextLayout::ParagraphAtY(int y) {
+    EnsurePositions(m_paras.size());
+    auto it = std::upper_bound(m_paras.begin(), m_paras.end(), y,
+                               [](int value, const Paragraph& p) { return value < p.y; });
+    return it == m_paras.begin() ? 0 : static_cast<size_t>(it - m_paras.begin()) - 1;
+}
+
+LONG CTextLayout::ByteToChar(const Paragraph& p, int byte) const {
+    auto it = std::lower_bound(p.bytes.begin(), p.bytes.end(), byte);
+    return static_cast<LONG>(it - p.bytes.begin());
+}
+
+LONG CTextLayout::CharFromPoint(int x, int y) {
+    if (y < 0) {
+        return 0;
+    }
+    size_t i = ParagraphAtY(y);
+    Paragraph& p = m_paras[i];
+    if (y >= p.y + p.height && i + 1 == m_paras.size()) {
+        return m_doc.Length();
+    }
+    int index = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(p.layout, (x - p.indentPx) * PANGO_SCALE, (y - p.y) * PANGO_SCALE, &index,
+                             &trailing);
+    LONG cp = ByteToChar(p, index) + trailing;
+    LONG shown = static_cast<LONG>(p.bytes.size()) - 1;
+    return p.start + std::min(cp, shown);
+}
+
+void CTextLayout::CaretPos(LONG cp, int* x, int* y, int* height) {
+    cp = std::clamp<LONG>(cp, 0, m_doc.Length());
+    size_t i = ParagraphAt(cp);
+    EnsurePositions(i + 1);
+    Paragraph& p = m_paras[i];
+    LONG rel = std::min<LONG>(cp - p.start, static_cast<LONG>(p.bytes.size()) - 1);
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(p.layout, p.bytes[static_cast<size_t>(rel)], &strong, nullptr);
+    *x = p.indentPx + PANGO_PIXELS(strong.x);
+    *y = p.y + PANGO_PIXELS(strong.y);
+    *height = std::max(PANGO_PIXELS(strong.height), 1);
+}
+
+bool CTextLayout::ObjectRect(LONG cp, RECT* rect) {
+    if (cp < 0 || cp >= m_doc.Length() || m_doc.ObjectIndexAt(cp) < 0) {
+        return false;
+    }
+    size_t i = ParagraphAt(cp);
+    EnsurePositions(i + 1);
+    Paragraph& p = m_paras[i];
+    PangoRectangle pos;
+    pango_layout_index_to_pos(p.layout, p.bytes[static_cast<size_t>(cp - p.start)], &pos);
+    // The shape's logical rectangle is the object's; its box sits on the line's baseline.
+    PangoLayoutIter* it = pango_layout_get_iter(p.layout);
+    int baseline = 0;
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(it, nullptr, &line);
+        if (pos.y >= line.y && pos.y < line.y + line.height) {
+            baseline = pango_layout_iter_get_baseline(it);
+            break;
+        }
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    const Embedded& o = m_doc.Objects()[static_cast<size_t>(m_doc.ObjectIndexAt(cp))];
+    int w = HimetricToPx(o.size.cx);
+    int h = HimetricToPx(o.size.cy);
+    int below = (o.flags & REO_BELOWBASELINE) ? kBelowBaselinePx : 0;
+    rect->left = p.indentPx + PANGO_PIXELS(pos.x);
+    rect->top = p.y + PANGO_PIXELS(baseline) + below - h;
+    rect->right = rect->left + w;
+    rect->bottom = rect->top + h;
+    return true;
+}
+
+void CTextLayout::Draw(cairo_t* cr, int originX, int originY, int top, int bottom) {
+    EnsurePositions(m_paras.size());
+    for (size_t i = ParagraphAtY(top); i < m_paras.size() && m_paras[i].y < bottom; ++i) {
+        Paragraph& p = m_paras[i];
+        cairo_move_to(cr, originX + p.indentPx, originY + p.y);
+        pango_cairo_show_layout(cr, p.layout);
+    }
+}
+
+bool CTextLayout::LinkRangeAt(LONG cp, CHARRANGE* range) const {
+    if (cp < 0 || cp >= m_doc.Length() || !(m_doc.Format(m_doc.FormatAt(cp)).effects & CFE_LINK)) {
+        return false;
+    }
+    LONG a = cp;
+    LONG b = cp + 1;
+    while (a > 0 && (m_doc.Format(m_doc.FormatAt(a - 1)).effects & CFE_LINK)) {
+        --a;
+    }
+    while (b < m_doc.Length() && (m_doc.Format(m_doc.FormatAt(b)).effects & CFE_LINK)) {
+        ++b;
+    }
+    range->cpMin = a;
+    range->cpMax = b;
+    return true;
+}
+
+}  // namespace richedit

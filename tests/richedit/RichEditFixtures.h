@@ -1,0 +1,271 @@
+// A host for the text services that records what they ask of it, and an embedded object of a chosen
+// extent that paints itself one colour, for the rich-edit tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "richedit.h"
+#include "win32/testing.h"
+
+namespace fixtures {
+
+class TestHost : public ITextHost {
+public:
+    RECT client{0, 0, 300, 200};
+    RECT inset{0, 0, 0, 0};
+    CHARFORMATW format{};
+    DWORD maxLength = 0x7FFFFFFF;
+    std::vector<DWORD> notices;
+    std::vector<ENLINK> links;
+    int invalidations = 0;
+    bool linkTaken = false;
+
+    TestHost() {
+        format.cbSize = kCharFormatSize;
+        format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
+        format.yHeight = 200;
+        wcscpy(format.szFaceName, L"DejaVu Sans");
+    }
+    STDMETHOD(QueryInterface)(REFIID, void** ppv) override {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return 1; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+    STDMETHOD_(HDC, TxGetDC)() override { return nullptr; }
+    STDMETHOD_(INT, TxReleaseDC)(HDC) override { return 1; }
+    STDMETHOD_(BOOL, TxShowScrollBar)(INT, BOOL) override { return TRUE; }
+    STDMETHOD_(BOOL, TxEnableScrollBar)(INT, INT) override { return TRUE; }
+    STDMETHOD_(BOOL, TxSetScrollRange)(INT, LONG, INT, BOOL) override { return TRUE; }
+    STDMETHOD_(BOOL, TxSetScrollPos)(INT, INT, BOOL) override { return TRUE; }
+    STDMETHOD_(void, TxInvalidateRect)(LPCRECT, BOOL) override { ++invalidations; }
+    STDMETHOD_(void, TxViewChange)(BOOL) override {}
+    STDMETHOD_(BOOL, TxCreateCaret)(HBITMAP, INT, INT) override { return TRUE; }
+    STDMETHOD_(BOOL, TxShowCaret)(BOOL) override { return TRUE; }
+    STDMETHOD_(BOOL, TxSetCaretPos)(INT, INT) override { return TRUE; }
+    STDMETHOD_(BOOL, TxSetTimer)(UINT, UINT) override { return TRUE; }
+    STDMETHOD_(void, TxKillTimer)(UINT) override {}
+    STDMETHOD_(void, TxScrollWindowEx)(INT, INT, LPCRECT, LPCRECT, HRGN, LPRECT, UINT) override {}
+    STDMETHOD_(void, TxSetCapture)(BOOL) override {}
+    STDMETHOD_(void, TxSetFocus)() override {}
+    STDMETHOD_(void, TxSetCursor)(HCURSOR, BOOL) override {}
+    STDMETHOD_(BOOL, TxScreenToClient)(LPPOINT) override { return TRUE; }
+    STDMETHOD_(BOOL, TxClientToScreen)(LPPOINT) override { return TRUE; }
+    STDMETHOD(TxActivate)(LONG*) override { return S_OK; }
+    STDMETHOD(TxDeactivate)(LONG) override { return S_OK; }
+    STDMETHOD(TxGetClientRect)(LPRECT prc) override {
+        *prc = client;
+        return S_OK;
+    }
+    STDMETHOD(TxGetViewInset)(LPRECT prc) override {
+        *prc = inset;
+        return S_OK;
+    }
+    STDMETHOD(TxGetCharFormat)(const CHARFORMATW** ppCF) override {
+        *ppCF = &format;
+        return S_OK;
+    }
+    STDMETHOD(TxGetParaFormat)(const PARAFORMAT** ppPF) override {
+        *ppPF = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHOD_(COLORREF, TxGetSysColor)(int) override { return 0xFFFFFF; }
+    STDMETHOD(TxGetBackStyle)(TXTBACKSTYLE* s) override {
+        *s = TXTBACK_TRANSPARENT;
+        return S_OK;
+    }
+    STDMETHOD(TxGetMaxLength)(DWORD* l) override {
+        *l = maxLength;
+        return S_OK;
+    }
+    STDMETHOD(TxGetScrollBars)(DWORD* s) override {
+        *s = 0;
+        return S_OK;
+    }
+    STDMETHOD(TxGetPasswordChar)(TCHAR*) override { return S_FALSE; }
+    STDMETHOD(TxGetAcceleratorPos)(LONG* p) override {
+        *p = -1;
+        return S_OK;
+    }
+    STDMETHOD(TxGetExtent)(LPSIZEL) override { return E_NOTIMPL; }
+    STDMETHOD(OnTxCharFormatChange)(const CHARFORMATW*) override { return S_OK; }
+    STDMETHOD(OnTxParaFormatChange)(const PARAFORMAT*) override { return S_OK; }
+    STDMETHOD(TxGetPropertyBits)(DWORD, DWORD* b) override {
+        *b = 0;
+        return S_OK;
+    }
+    STDMETHOD(TxNotify)(DWORD code, void* pv) override {
+        notices.push_back(code);
+        if (code == EN_LINK && pv != nullptr) {
+            links.push_back(*static_cast<ENLINK*>(pv));
+            return linkTaken ? S_FALSE : S_OK;
+        }
+        return S_OK;
+    }
+    STDMETHOD_(HIMC, TxImmGetContext)() override { return nullptr; }
+    STDMETHOD_(void, TxImmReleaseContext)(HIMC) override {}
+    STDMETHOD(TxGetSelectionBarWidth)(LONG* w) override {
+        *w = 0;
+        return S_OK;
+    }
+};
+
+// An object whose extent is chosen in pixels and which fills its bounds with one colour.
+class BoxObject : public IOleObject, public IViewObject2 {
+public:
+    BoxObject(int widthPx, int heightPx, COLORREF colour) : m_w(widthPx), m_h(heightPx), m_colour(colour) {}
+    ULONG refs = 1;
+    IOleClientSite* site = nullptr;
+    RECTL lastBounds{0, 0, 0, 0};
+    int draws = 0;
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleObject)) {
+            *ppv = static_cast<IOleObject*>(this);
+        } else if (IsEqualIID(riid, IID_IViewObject) || IsEqualIID(riid, IID_IViewObject2)) {
+            *ppv = static_cast<IViewObject2*>(this);
+        } else {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        ++refs;
+        return S_OK;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
+    STDMETHOD_(ULONG, Release)() override { return --refs; }  // owned by the test
+    STDMETHOD(SetClientSite)(IOleClientSite* s) override {
+        site = s;
+        return S_OK;
+    }
+    STDMETHOD(GetClientSite)(IOleClientSite** s) override {
+        *s = site;
+        return S_OK;
+    }
+    STDMETHOD(SetHostNames)(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+    STDMETHOD(Close)(DWORD) override { return S_OK; }
+    STDMETHOD(SetMoniker)(DWORD, IMoniker*) override { return E_NOTIMPL; }
+    STDMETHOD(GetMoniker)(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    STDMETHOD(InitFromData)(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+    STDMETHOD(GetClipboardData)(DWORD, IDataObject**) override { return E_NOTIMPL; }
+    STDMETHOD(DoVerb)(LONG, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override { return S_OK; }
+    STDMETHOD(EnumVerbs)(IEnumOLEVERB**) override { return E_NOTIMPL; }
+    STDMETHOD(Update)() override { return S_OK; }
+    STDMETHOD(IsUpToDate)() override { return S_OK; }
+    STDMETHOD(GetUserClassID)(CLSID*) override { return E_NOTIMPL; }
+    STDMETHOD(GetUserType)(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
+    STDMETHOD(SetExtent)(DWORD, SIZEL*) override { return E_NOTIMPL; }
+    STDMETHOD(GetExtent)(DWORD, SIZEL* s) override { return GetExtent(DVASPECT_CONTENT, -1, nullptr, s); }
+    STDMETHOD(Advise)(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    STDMETHOD(Unadvise)(DWORD) override { return E_NOTIMPL; }
+    STDMETHOD(EnumAdvise)(IEnumSTATDATA**) override { return E_NOTIMPL; }
+    STDMETHOD(GetMiscStatus)(DWORD, DWORD*) override { return E_NOTIMPL; }
+    STDMETHOD(SetColorScheme)(LOGPALETTE*) override { return E_NOTIMPL; }
+
+    STDMETHOD(Draw)
+    (DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdc, LPCRECTL b, LPCRECTL, ViewObjectContinueProc,
+     ULONG_PTR) override {
+        ++draws;
+        lastBounds = *b;
+        RECT r{b->left, b->top, b->right, b->bottom};
+        HBRUSH brush = CreateSolidBrush(m_colour);
+        FillRect(hdc, &r, brush);
+        DeleteObject(brush);
+        return S_OK;
+    }
+    STDMETHOD(GetColorSet)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override {
+        return E_NOTIMPL;
+    }
+    STDMETHOD(Freeze)(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
+    STDMETHOD(Unfreeze)(DWORD) override { return E_NOTIMPL; }
+    STDMETHOD(SetAdvise)(DWORD, DWORD, IAdviseSink*) override { return S_OK; }
+    STDMETHOD(GetAdvise)(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
+    STDMETHOD(GetExtent)(DWORD, LONG, DVTARGETDEVICE*, LPSIZEL s) override {
+        s->cx = MulDiv(m_w, 2540, 96);
+        s->cy = MulDiv(m_h, 2540, 96);
+        return S_OK;
+    }
+
+private:
+    int m_w;
+    int m_h;
+    COLORREF m_colour;
+};
+
+// Text services over a test host, released at the end.
+struct Box {
+    TestHost host;
+    ITextServices* ts = nullptr;
+    IRichEditOle* ole = nullptr;
+    Box() {
+        IUnknown* unk = nullptr;
+        EXPECT_EQ(CreateTextServices(nullptr, &host, &unk), S_OK);
+        unk->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&ts));
+        unk->Release();
+        Send(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+    }
+    ~Box() {
+        ole->Release();
+        ts->Release();
+    }
+    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) {
+        LRESULT r = 0;
+        ts->TxSendMessage(msg, w, l, &r);
+        return r;
+    }
+    void SetText(const std::wstring& t) { Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str())); }
+    void Replace(const std::wstring& t, bool undo = false) {
+        Send(EM_REPLACESEL, undo, reinterpret_cast<LPARAM>(t.c_str()));
+    }
+    void Select(LONG a, LONG b) {
+        CHARRANGE r{a, b};
+        Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    }
+    CHARRANGE Sel() {
+        CHARRANGE r{-9, -9};
+        Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    std::wstring Text() {
+        LONG n = static_cast<LONG>(Send(WM_GETTEXTLENGTH));
+        std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
+        TEXTRANGEW tr{{0, n}, buf.data()};
+        Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&tr));
+        buf.resize(static_cast<size_t>(n));
+        return buf;
+    }
+    HRESULT Insert(IOleObject* object, LONG cp = static_cast<LONG>(REO_CP_SELECTION)) {
+        IOleClientSite* site = nullptr;
+        ole->GetClientSite(&site);
+        object->SetClientSite(site);
+        REOBJECT reo{};
+        reo.cbStruct = kReObjectSize;
+        reo.cp = cp;
+        reo.poleobj = object;
+        reo.polesite = site;
+        reo.dvaspect = DVASPECT_CONTENT;
+        reo.dwFlags = REO_BELOWBASELINE;
+        HRESULT hr = ole->InsertObject(&reo);
+        site->Release();
+        return hr;
+    }
+    CHARFORMATW Format(WPARAM which = SCF_SELECTION) {
+        CHARFORMATW cf{};
+        cf.cbSize = kCharFormatSize;
+        Send(EM_GETCHARFORMAT, which, reinterpret_cast<LPARAM>(&cf));
+        return cf;
+    }
+    void SetFormat(DWORD mask, DWORD effects, COLORREF colour = 0, LONG height = 0) {
+        CHARFORMATW cf{};
+        cf.cbSize = kCharFormatSize;
+        cf.dwMask = mask;
+        cf.dwEffects = effects;
+        cf.crTextColor = colour;
+        cf.yHeight = height;
+        Send(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    }
+};
+
+}  // namespace fixtures
