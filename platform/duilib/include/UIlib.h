@@ -10,3 +10,4 @@
 #include "duilib/UIManager.h"
 #include "duilib/UIMarkup.h"
 #include "duilib/WinImplBase.h"
+#include "duilib/UIRender.h"

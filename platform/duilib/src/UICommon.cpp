@@ -168,8 +168,6 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     }
 }
 
-void CLabelUI::PaintText(HDC) {}
-
 // ---- CButtonUI
 
 CButtonUI::CButtonUI() : m_uButtonState(0), m_dwHotTextColor(0), m_dwPushedTextColor(0) {
@@ -335,8 +333,6 @@ void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     }
 }
 
-void CButtonUI::PaintStatusImage(HDC) {}
-
 // ---- COptionUI
 
 COptionUI::COptionUI() : m_bSelected(false) {}
@@ -480,13 +476,8 @@ void CTextUI::SetText(LPCTSTR pstrText) {
         m_links.emplace_back(link);
 }
 void CTextUI::DoEvent(TEventUI& event) {
-    // Which link lies under the point needs the text layout of the presenter; the first link answers.
-    if (event.Type == UIEVENT_BUTTONUP && m_bShowHtml && !m_links.empty() && IsEnabled() &&
-        ::PtInRect(&m_rcItem, event.ptMouse)) {
-        if (m_pManager)
-            m_pManager->SendNotify(this, DUI_MSGTYPE_LINK, 0);
+    if (m_bShowHtml && !m_links.empty() && IsEnabled() && HandleLinkEvent(event))
         return;
-    }
     CLabelUI::DoEvent(event);
 }
 
@@ -671,6 +662,12 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetPasswordChar(pstrValue[0]);
     } else if (Same(pstrName, L"maxchar")) {
         SetMaxChar(UINT(std::max(0, ParseInt(pstrValue))));
+    } else if (Same(pstrName, L"tipvalue") || Same(pstrName, L"prompttext")) {
+        SetTipValue(pstrValue);
+    } else if (Same(pstrName, L"tipvaluecolor") || Same(pstrName, L"prompttextcolor")) {
+        SetTipValueColor(ParseColor(pstrValue));
+    } else if (Same(pstrName, L"nativebkcolor")) {
+        SetBkColor(ParseColor(pstrValue));
     } else {
         CLabelUI::SetAttribute(pstrName, pstrValue);
     }

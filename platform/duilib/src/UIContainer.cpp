@@ -390,6 +390,8 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     RECT rcTemp;
     if (!::IntersectRect(&rcTemp, &rcPaint, &m_rcItem))
         return;
+    // Children never draw outside their container (nor outside its round corners).
+    CRenderClip clip(hDC, m_rcItem, m_cxyBorderRound.cx, m_cxyBorderRound.cy);
     CControlUI::DoPaint(hDC, rcPaint);
     for (int i = 0; i < m_items.GetSize(); i++) {
         CControlUI* c = ItemAt(i);

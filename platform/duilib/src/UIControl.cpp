@@ -707,6 +707,8 @@ SIZE CControlUI::EstimateSize(SIZE) {
 void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     if (!::IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem))
         return;
+    // A round border clips the control's own drawing to its rounded outline.
+    CRenderClip clip(hDC, m_rcItem, m_cxyBorderRound.cx, m_cxyBorderRound.cy);
     PaintBkColor(hDC);
     PaintBkImage(hDC);
     PaintStatusImage(hDC);
@@ -715,38 +717,34 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CControlUI::PaintBkColor(HDC hDC) {
-    if ((m_dwBackColor >> 24) == 0)
-        return;
-    win32::gdi::PixelView view;
-    if (!win32::gdi::GetDCPixels(hDC, &view))
-        return;
-    // Source-over with the colour's own alpha; the surface keeps opaque pixels.
-    DWORD a = m_dwBackColor >> 24;
-    for (int y = m_rcPaint.top; y < m_rcPaint.bottom; y++) {
-        for (int x = m_rcPaint.left; x < m_rcPaint.right; x++) {
-            uint32_t* p = view.At(x, y);
-            if (!p)
-                continue;
-            uint32_t out = 0xFF000000;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                DWORD s = (m_dwBackColor >> shift) & 0xFF, d = (*p >> shift) & 0xFF;
-                out |= ((s * a + d * (255 - a)) / 255) << shift;
-            }
-            *p = out;
-        }
-    }
+    if (m_dwBackColor2 != 0 && (m_dwBackColor >> 24) != 0)
+        CRenderEngine::DrawGradient(hDC, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
+    else
+        CRenderEngine::DrawColor(hDC, m_rcItem, m_dwBackColor);
 }
 
-// Pictures and text are drawn by the presenters' cairo painter.
-void CControlUI::PaintBkImage(HDC) {}
+void CControlUI::PaintBkImage(HDC hDC) {
+    if (!m_sBkImage.IsEmpty())
+        DrawImage(hDC, m_sBkImage);
+}
+
 void CControlUI::PaintStatusImage(HDC) {}
 void CControlUI::PaintText(HDC) {}
-void CControlUI::PaintBorder(HDC) {}
+
+void CControlUI::PaintBorder(HDC hDC) {
+    const DWORD color = (IsFocused() && m_dwFocusBorderColor != 0) ? m_dwFocusBorderColor : m_dwBorderColor;
+    if (m_nBorderSize <= 0 || (color >> 24) == 0)
+        return;
+    if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)
+        CRenderEngine::DrawRoundRect(hDC, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx, m_cxyBorderRound.cy, color);
+    else
+        CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, color);
+}
+
 void CControlUI::DoPostPaint(HDC, const RECT&) {}
 
-bool CControlUI::DrawImage(HDC, LPCTSTR pStrImage, LPCTSTR) {
-    TImageAttribute info;
-    return ParseImageAttribute(pStrImage, &info);
+bool CControlUI::DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify) {
+    return CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, pStrImage, pStrModify);
 }
 
 }  // namespace DuiLib

@@ -517,6 +517,18 @@ void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetItemLineColor(ParseColor(pstrValue));
     } else if (Same(pstrName, L"itemshowhtml")) {
         SetItemShowHtml(ParseBool(pstrValue));
+    } else if (Same(pstrName, L"itemalternatebk")) {
+        m_ListInfo.bAlternateBk = ParseBool(pstrValue);
+    } else if (Same(pstrName, L"itembkimage")) {
+        m_ListInfo.sBkImage = pstrValue;
+    } else if (Same(pstrName, L"itemhotimage")) {
+        m_ListInfo.sHotImage = pstrValue;
+    } else if (Same(pstrName, L"itemselectedimage")) {
+        m_ListInfo.sSelectedImage = pstrValue;
+    } else if (Same(pstrName, L"itemhottextcolor")) {
+        m_ListInfo.dwHotTextColor = ParseColor(pstrValue);
+    } else if (Same(pstrName, L"itemdisabledtextcolor")) {
+        m_ListInfo.dwDisabledTextColor = ParseColor(pstrValue);
     } else if (Same(pstrName, L"vscrollbar") || Same(pstrName, L"hscrollbar") ||
                Same(pstrName, L"childpadding") || Same(pstrName, L"inset")) {
         // The scrolling and spacing of the rows belong to the body.
@@ -784,6 +796,14 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
 void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (Same(pstrName, L"selected")) {
         Select(ParseBool(pstrValue));
+    } else if (Same(pstrName, L"hotimage")) {
+        m_sHotImage = pstrValue;
+    } else if (Same(pstrName, L"selectedimage")) {
+        m_sSelectedImage = pstrValue;
+    } else if (Same(pstrName, L"hotbkcolor")) {
+        m_dwHotBkColor = ParseColor(pstrValue);
+    } else if (Same(pstrName, L"selectedbkcolor")) {
+        m_dwSelectedBkColor = ParseColor(pstrValue);
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);
     }
@@ -935,10 +955,17 @@ void CComboUI::DoEvent(TEventUI& event) {
                 }
             }
             return;
-        case UIEVENT_BUTTONUP:
-        case UIEVENT_MOUSEMOVE:
         case UIEVENT_MOUSEENTER:
         case UIEVENT_MOUSELEAVE:
+            // Only the look changes: hot while the mouse is over the box.
+            if (event.Type == UIEVENT_MOUSEENTER && IsEnabled())
+                m_uButtonState |= UISTATE_HOT;
+            else
+                m_uButtonState &= ~UINT(UISTATE_HOT);
+            Invalidate();
+            return;
+        case UIEVENT_BUTTONUP:
+        case UIEVENT_MOUSEMOVE:
             return;
         case UIEVENT_KEYDOWN:
             switch (event.chKey) {
@@ -980,6 +1007,16 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         m_ListInfo.bShowHtml = ParseBool(pstrValue);
     } else if (Same(pstrName, L"itemfont")) {
         m_ListInfo.nFont = ParseInt(pstrValue);
+    } else if (Same(pstrName, L"normalimage")) {
+        m_sNormalImage = pstrValue;
+    } else if (Same(pstrName, L"hotimage")) {
+        m_sHotImage = pstrValue;
+    } else if (Same(pstrName, L"pushedimage")) {
+        m_sPushedImage = pstrValue;
+    } else if (Same(pstrName, L"focusedimage")) {
+        m_sFocusedImage = pstrValue;
+    } else if (Same(pstrName, L"disabledimage")) {
+        m_sDisabledImage = pstrValue;
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);
     }

@@ -799,12 +799,8 @@ void CPaintManagerUI::Paint() {
     UpdateLayout();
     PAINTSTRUCT ps{};
     HDC hdc = ::BeginPaint(d.hwnd, &ps);
-    if (d.root && hdc) {
-        d.root->DoPaint(hdc, ps.rcPaint);
-        std::vector<CControlUI*> post = d.postPaint;
-        for (CControlUI* c : post)
-            c->DoPostPaint(hdc, ps.rcPaint);
-    }
+    if (d.root && hdc)
+        PaintBuffered(hdc, ps.rcPaint, d.root, d.postPaint);
     ::EndPaint(d.hwnd, &ps);
 }
 

@@ -132,6 +132,10 @@ size_t LiveObjectCount() {
 using namespace win32::gdi;
 using namespace win32::gdi::detail;
 
+namespace win32 {
+namespace gdi {
+namespace detail {
+
 namespace {
 
 std::shared_ptr<DC> NewDC(HWND window, bool memory) {
@@ -142,6 +146,8 @@ std::shared_ptr<DC> NewDC(HWND window, bool memory) {
         dc->bitmap = NewBitmap(1, 1, false);  // the default one-pixel bitmap, as on Windows
     return dc;
 }
+
+}  // namespace
 
 uint32_t ToPixel(COLORREF c) {
     // GDI writes colours with a zero alpha byte.
@@ -173,7 +179,7 @@ void ForEachPixel(const PixelView& v, RECT rc, const Region* clip, Op op) {
     }
 }
 
-void FillPixels(const PixelView& v, RECT rc, uint32_t pixel, const Region* clip = nullptr) {
+void FillPixels(const PixelView& v, RECT rc, uint32_t pixel, const Region* clip) {
     ForEachPixel(v, rc, clip, [pixel](uint32_t* p) { *p = pixel; });
 }
 
@@ -226,7 +232,9 @@ bool BrushColor(HBRUSH hbr, COLORREF* color) {
     return true;
 }
 
-}  // namespace
+}  // namespace detail
+}  // namespace gdi
+}  // namespace win32
 
 WIN32_API HDC CreateCompatibleDC(HDC hdc) {
     if (hdc && !LookupAs<DC>(hdc, Kind::DC)) {
@@ -320,6 +328,11 @@ WIN32_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
             dc->selectedPen = static_cast<HPEN>(h);
             return old;
         }
+        case Kind::Font: {
+            HGDIOBJ old = dc->selectedFont ? dc->selectedFont : StockFont(SYSTEM_FONT);
+            dc->selectedFont = static_cast<HFONT>(h);
+            return old;
+        }
         case Kind::Region:
             // Selecting a region sets the clip to a copy of it, as SelectClipRgn does.
             return reinterpret_cast<HGDIOBJ>(
@@ -339,6 +352,8 @@ WIN32_API HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
         return dc->selectedBrush ? dc->selectedBrush : StockBrush(WHITE_BRUSH);
     if (type == OBJ_PEN)
         return dc->selectedPen ? dc->selectedPen : StockPen(BLACK_PEN);
+    if (type == OBJ_FONT)
+        return dc->selectedFont ? dc->selectedFont : StockFont(SYSTEM_FONT);
     return nullptr;
 }
 
@@ -367,11 +382,21 @@ WIN32_API DWORD GetObjectType(HGDIOBJ h) {
             return OBJ_REGION;
         case Kind::DC:
             return std::static_pointer_cast<DC>(object)->memory ? OBJ_MEMDC : OBJ_DC;
+        case Kind::Font:
+            return OBJ_FONT;
     }
     return 0;
 }
 
 WIN32_API int GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
+    if (auto font = LookupAs<Font>(h, Kind::Font)) {
+        if (!pv)
+            return int(sizeof(LOGFONTW));
+        if (c < int(sizeof(LOGFONTW)))
+            return 0;
+        std::memcpy(pv, &font->logfont, sizeof(LOGFONTW));
+        return int(sizeof(LOGFONTW));
+    }
     auto bmp = LookupAs<Bitmap>(h, Kind::Bitmap);
     if (!bmp)
         return 0;
@@ -393,6 +418,8 @@ WIN32_API int GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
 WIN32_API HGDIOBJ GetStockObject(int i) {
     if (i >= WHITE_PEN && i <= NULL_PEN)
         return StockPen(i);
+    if (i >= OEM_FIXED_FONT && i <= DEFAULT_GUI_FONT)
+        return StockFont(i);
     return StockBrush(i);
 }
 

@@ -12,7 +12,7 @@ namespace win32 {
 namespace gdi {
 namespace detail {
 
-enum class Kind { Bitmap, Brush, Pen, Region, DC };
+enum class Kind { Bitmap, Brush, Pen, Region, DC, Font };
 
 struct Object {
     explicit Object(Kind k) : kind(k) {}
@@ -72,9 +72,39 @@ struct DC : Object {
     HBITMAP defaultHandle = nullptr;  // the one-pixel bitmap, once it has been handed out
     HBRUSH selectedBrush = nullptr;
     HPEN selectedPen = nullptr;
-    POINT current{0, 0};  // where LineTo starts
-    HRGN clip = nullptr;  // the DC's own copy of its clip region; NULL draws everywhere
+    POINT current{0, 0};           // where LineTo starts
+    HRGN clip = nullptr;           // the DC's own copy of its clip region; NULL draws everywhere
+    HFONT selectedFont = nullptr;  // NULL: the system font
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int stretchMode = BLACKONWHITE;
 };
+
+// A logical font; its pango description is made once, when the font is created.
+struct Font : Object {
+    Font() : Object(Kind::Font) {}
+    ~Font() override;
+    LOGFONTW logfont{};
+    PangoFontDescription* description = nullptr;
+    int pixelSize = 0;  // the em size in pixels pango draws with
+};
+
+// GDI colours as pixels (with the zero alpha byte GDI writes) and back.
+uint32_t ToPixel(COLORREF c);
+COLORREF FromPixel(uint32_t p);
+// The clip region of a DC, or null when it draws everywhere.
+std::shared_ptr<Region> ClipOf(HDC hdc);
+void FillPixels(const PixelView& v, RECT rc, uint32_t pixel, const Region* clip = nullptr);
+HPEN StockPen(int index);
+HBRUSH StockBrush(int index);
+// The colour of a solid brush (or system colour index plus one); false for a hollow or unknown brush.
+bool BrushColor(HBRUSH hbr, COLORREF* color);
+
+// The font a DC draws with (its selected font, or the system font).
+std::shared_ptr<Font> FontOf(HDC hdc);
+HFONT StockFont(int index);
 
 // The table. Handles are never reused while the process runs.
 HGDIOBJ Register(std::shared_ptr<Object> object);

@@ -20,7 +20,8 @@ namespace {
 // Windows system libraries whose functions this stand-in provides itself.
 const char* const kSystemLibraries[] = {"user32",   "kernel32", "gdi32",   "ws2_32",   "wsock32",
                                         "ole32",    "oleaut32", "shell32", "advapi32", "winmm",
-                                        "comctl32", "comdlg32", "shlwapi", "imm32",    "version"};
+                                        "comctl32", "comdlg32", "shlwapi", "imm32",    "version",
+                                        "msimg32"};
 
 constexpr const char* kOrdinalSymbolPrefix = "win32_ordinal_";
 constexpr uintptr_t kOrdinalLimit = 0x10000;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "duilib/UIContainer.h"
+#include "duilib/UIRender.h"
 
 struct IDispatch;
 struct IUnknown;
@@ -75,6 +76,7 @@ public:
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
+    void PaintText(HDC hDC) override;
 
 protected:
     UINT m_uButtonState;
@@ -106,6 +108,7 @@ public:
     virtual void Selected(bool bSelected, bool bTriggerEvent = true);
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintStatusImage(HDC hDC) override;
 
 protected:
     bool m_bSelected;
@@ -131,9 +134,17 @@ public:
     int GetLinkCount() const;
     void SetText(LPCTSTR pstrText) override;
     void DoEvent(TEventUI& event) override;
+    void PaintText(HDC hDC) override;
+    // The link under the mouse (-1 for none), drawn in the manager's hot link colour.
+    int GetHotLink() const { return m_nHotLink; }
 
 protected:
+    // Hover and click over the links as last drawn; true when the event was a link's.
+    bool HandleLinkEvent(TEventUI& event);
+
     std::vector<CDuiString> m_links;
+    std::vector<THtmlLink> m_linkRects;
+    int m_nHotLink = -1;
 };
 
 // A one-line text box. Besides "textchanged" and "return" it reports every key press and release
@@ -166,12 +177,26 @@ public:
     void GetSel(long& nStartChar, long& nEndChar) const;
     // The text as shown: password boxes show the password character.
     CDuiString GetDisplayText() const;
+    // The grey hint an empty box shows.
+    void SetTipValue(LPCTSTR pStrTipValue);
+    LPCTSTR GetTipValue() const;
+    void SetTipValueColor(DWORD dwColor);
+    // Where the caret was last drawn (client coordinates; a zero rectangle before the first paint),
+    // and how far the text is scrolled left to keep the caret in view.
+    RECT GetCaretRect() const { return m_rcCaret; }
+    int GetScrollOffset() const { return m_nScrollX; }
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintText(HDC hDC) override;
 
 protected:
     void InsertText(const std::wstring& text);
+
+    CDuiString m_sTipValue;
+    DWORD m_dwTipValueColor = 0xFFBAC0C8;
+    RECT m_rcCaret{};
+    int m_nScrollX = 0;
 
     UINT m_uMaxChar;
     bool m_bReadOnly;
@@ -247,6 +272,7 @@ public:
     void SetForeImage(LPCTSTR pStrImage);
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintStatusImage(HDC hDC) override;
 
 protected:
     bool m_bHorizontal;

@@ -210,6 +210,9 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
+    // The row's background for its state: selected, hot, alternate or plain, from the owner's look.
+    void DrawItemBk(HDC hDC, const RECT& rcItem);
 
 protected:
     int m_iIndex;
@@ -226,6 +229,8 @@ public:
     LPVOID GetInterface(LPCTSTR pstrName) override;
     void DoEvent(TEventUI& event) override;
     SIZE EstimateSize(SIZE szAvailable) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
+    void DrawItemText(HDC hDC, const RECT& rcItem);
 };
 
 // A row with one text per column; texts not set come from the list's callback.
@@ -240,6 +245,7 @@ public:
     using CListLabelElementUI::GetText;
     using CListLabelElementUI::SetText;
     void SetOwner(CControlUI* pOwner) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
 protected:
     std::vector<CDuiString> m_aTexts;
@@ -269,12 +275,19 @@ public:
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
+    void DrawItemBk(HDC hDC, const RECT& rcItem);
 
 protected:
     int m_iIndex;
     bool m_bSelected;
     UINT m_uButtonState;
     IListOwnerUI* m_pOwner;
+    // A row outside a list (a menu item) carries its own hot and selected look.
+    CDuiString m_sHotImage;
+    CDuiString m_sSelectedImage;
+    DWORD m_dwHotBkColor = 0;
+    DWORD m_dwSelectedBkColor = 0;
 };
 
 // A drop-down choice: its items are list elements; the shown text is the selected item's.
@@ -312,9 +325,19 @@ public:
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
+    void PaintStatusImage(HDC hDC) override;
+    void PaintText(HDC hDC) override;
 
 protected:
     void ReindexFrom(int iIndex);
+
+    CDuiString m_sNormalImage;
+    CDuiString m_sHotImage;
+    CDuiString m_sPushedImage;
+    CDuiString m_sFocusedImage;
+    CDuiString m_sDisabledImage;
+    UINT m_uButtonState = 0;
 
     int m_iCurSel;
     bool m_bDropped;

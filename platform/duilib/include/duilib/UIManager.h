@@ -9,6 +9,11 @@
 
 namespace DuiLib {
 
+struct TImageInfo;
+struct TImageCache;
+struct TFontCache;
+struct TPaintBuffer;
+
 struct TFontInfo {
     CDuiString sFontName;
     int iSize = 12;
@@ -162,9 +167,25 @@ public:
     // Every live paint manager of this thread (test driver and presenters).
     static const std::vector<CPaintManagerUI*>& GetPaintManagers();
 
+    // The pictures of this window, decoded once: by the file name the skin writes (resolved against
+    // the resource path, then the program folder) and colour key. Null when the picture is missing or
+    // damaged; each failure is reported once through the debug output.
+    const TImageInfo* GetImageEx(LPCTSTR bitmap, DWORD mask = 0);
+    void RemoveImage(LPCTSTR bitmap);
+    void RemoveAllImages();
+    // The GDI font of a font index (the default font for an unknown index), made once; with the
+    // style flags added for show-html runs. Owned by the manager.
+    HFONT GetFont(int index);
+    HFONT GetFont(int index, bool bBold, bool bItalic, bool bUnderline);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<TImageCache> m_imageCache;
+    std::shared_ptr<TFontCache> m_fontCache;
+    std::shared_ptr<TPaintBuffer> m_paintBuffer;
+    // Paints the tree into an off-screen buffer and copies the invalid part into the window's DC.
+    void PaintBuffered(HDC hdcWindow, const RECT& rcPaint, CControlUI* pRoot, const std::vector<CControlUI*>& post);
 
     friend class CControlUI;
     void NameControl(CControlUI* pControl);

@@ -239,9 +239,15 @@ WIN32_API int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 #define GetObject GetObjectW
 
+#include "win32/gdi_shapes.h"
+#include "win32/gdi_text.h"
+
 #ifdef __cplusplus
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+typedef struct _cairo cairo_t;
 
 #ifndef WIN32_CXX_API
 #define WIN32_CXX_API __attribute__((visibility("default")))
@@ -296,6 +302,13 @@ struct Span {
     int right;
 };
 WIN32_CXX_API std::vector<Span> RegionSpans(HRGN hrgn);
+// Draws with cairo into the pixels a device context draws into (its bitmap or its window's surface), in
+// the DC's coordinates, already clipped to its clip region. The surface is cairo's premultiplied ARGB32;
+// a bottom-up bitmap is handled with a flipped matrix, so callers draw top-down alike. False (and fn is
+// not called) when the DC has no pixels.
+WIN32_CXX_API bool WithCairo(HDC hdc, const std::function<void(cairo_t*)>& fn);
+// The same on a bitmap's pixels, unclipped.
+WIN32_CXX_API bool WithCairoOnBitmap(HBITMAP hbm, const std::function<void(cairo_t*)>& fn);
 // The number of GDI objects alive (leak checks in tests).
 WIN32_CXX_API size_t LiveObjectCount();
 

@@ -1,0 +1,60 @@
+// Shared drawing helpers of the skin pictures and the registry every picture family adds itself to.
+// Each family lives in its own source file and registers its pictures with a static KORVANE_SKINART
+// block, so a new window's pictures are a new file, not an edit of a shared list.
+#pragma once
+
+#include <cairo.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace skinart {
+
+struct Rgb {
+    double r, g, b;
+};
+
+constexpr Rgb kTitleBlue{0.16, 0.45, 0.78};
+constexpr Rgb kPanelWhite{1.0, 1.0, 1.0};
+constexpr Rgb kEdgeGrey{0.62, 0.68, 0.75};
+constexpr Rgb kMenuHot{0.80, 0.89, 0.98};
+constexpr Rgb kCloseRed{0.86, 0.26, 0.22};
+
+using Draw = std::function<void(cairo_t*)>;
+
+struct Picture {
+    std::string name;  // file name in the skin folder
+    int width;
+    int height;
+    Draw draw;
+};
+
+// Every picture registered so far, in registration order.
+std::vector<Picture>& Pictures();
+
+struct Registrar {
+    explicit Registrar(std::vector<Picture> pictures);
+};
+
+inline void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+inline void SetColour(cairo_t* cr, const Rgb& c, double alpha = 1.0) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+}  // namespace skinart
+
+#define KORVANE_SKINART_CAT2(a, b) a##b
+#define KORVANE_SKINART_CAT(a, b) KORVANE_SKINART_CAT2(a, b)
+// KORVANE_SKINART({{"a.png", 10, 10, DrawA}, ...}); at namespace scope in a family's file.
+#define KORVANE_SKINART(...) \
+    static const ::skinart::Registrar KORVANE_SKINART_CAT(skinart_registrar_, __LINE__)(__VA_ARGS__)
