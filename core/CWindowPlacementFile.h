@@ -26,7 +26,7 @@ public:
     static constexpr int kWorkspaceWidth = 600;
     // The main window's minimum size without the workspace panel.
     static constexpr int kMinWidth = 300;
-    static constexpr int kMinHeight = 500;
+    static constexpr int kMinHeight = 600;
 
     static WindowPlacement Defaults(int screenWidth);
     // Attributes that are present replace the defaults (read as atoi reads them); a text that does
