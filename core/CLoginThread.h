@@ -65,9 +65,11 @@ private:
     bool QueryAccessLayer();
     bool Login();
     void SetError(int code);
-    // Connects under the cancel lock, so that a cancel either finds the socket or is seen before it.
+    bool Cancelled() const;
+    // After the connect, the cancel lock either sees the cancel or hands Cancel a descriptor to shut.
     bool ConnectTo(const std::string& host, int port);
     void CloseConnection();
+    void DropCancelHandle();  // under m_cancelLock
 
     std::string m_loginHost;
     int m_loginPort = 0;
@@ -80,4 +82,5 @@ private:
     std::atomic<int> m_errorCode{0};
     Timeouts m_timeouts;
     std::mutex m_cancelLock;
+    int m_cancelHandle = -1;  // a duplicate of the connection's descriptor while one is open
 };

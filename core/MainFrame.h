@@ -63,6 +63,10 @@ public:
     // ---- end of placement and server configuration --------------------------------------------------
 
     void SetAccessServer(const std::string& host, int port);
+    // Where "Config\config.dll" and "UserData\" live: the program folder unless set (tests use their
+    // own folder). Ends with a separator.
+    void SetDataFolder(const std::wstring& folder) { m_dataFolder = folder; }
+    std::wstring DataFolder() const;
 
     CLoginThread& LoginThread() { return m_loginThread; }
     ObserverImpl<int, SkinChangedParam>& Observer() { return m_observer; }
@@ -132,6 +136,7 @@ private:
     bool m_firstRun = false;
 
     SOCKET m_signedInSocket = INVALID_SOCKET;
+    std::wstring m_dataFolder;
     std::string m_accessHost;
     int m_accessPort = 0;
     // Keeps the parsed item mark-up, so every saved-account item after the first reuses it.
