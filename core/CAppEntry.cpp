@@ -94,8 +94,10 @@ int64_t SynchronisedClock() {
     return CTimeSync::Instance().GetClock();
 }
 
-// The workers that run before the main window exists, stopped again when it cannot be made.
+// The workers that run before the main window exists, stopped again when it cannot be made: left
+// running, they would outlive the objects they work on when the process ends.
 void StopEarlyWorkers() {
+    ReleaseRecordDb();
     CTimeSync::Instance().Stop();
     CSystemFreeListen::Instance().StopWorker();
 }
