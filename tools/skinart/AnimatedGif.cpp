@@ -1,10 +1,12 @@
-// The GIF writer of the animated pictures: a fixed palette (a 6x6x6 colour cube, greys and one
-// transparent entry), every frame a whole picture, looping for ever.
+// The GIF writer of the animated pictures: the pictures' own colours when they fit in one palette, else a
+// fixed one (a 6x6x6 colour cube and greys); one transparent entry; every frame a whole picture, looping
+// for ever.
 #include <gif_lib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "SkinArt.h"
 
@@ -87,14 +89,39 @@ bool PutLoopForEver(GifFileType* gif) {
            EGifPutExtensionBlock(gif, sizeof(loop), loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool PutFrame(GifFileType* gif, const Animation& animation, size_t frame) {
+// A frame's pixels, unpremultiplied 0xRRGGBB, or kClear where the frame is (mostly) transparent.
+constexpr uint32_t kClear = 0xFFFFFFFFu;
+
+std::vector<uint32_t> Render(const Animation& animation, size_t frame) {
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, animation.width, animation.height);
     cairo_t* cr = cairo_create(surface);
     animation.frames[frame](cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < animation.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < animation.width; ++x) {
+            uint32_t p = row[x];
+            uint32_t a = p >> 24;
+            if (a < 128) {
+                pixels.push_back(kClear);
+                continue;
+            }
+            uint32_t r = ((p >> 16) & 0xFF) * 255 / a, g = ((p >> 8) & 0xFF) * 255 / a,
+                     b = (p & 0xFF) * 255 / a;
+            pixels.push_back((r << 16) | (g << 8) | b);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return pixels;
+}
 
+bool PutFrame(GifFileType* gif, const Animation& animation, size_t frame, const std::vector<uint32_t>& pixels,
+              const std::map<uint32_t, int>& exact) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_BACKGROUND;
     control.UserInputFlag = false;
@@ -104,16 +131,17 @@ bool PutFrame(GifFileType* gif, const Animation& animation, size_t frame) {
     size_t length = EGifGCBToExtension(&control, extension);
     bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, animation.width, animation.height, false, nullptr) == GIF_OK;
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
     std::vector<GifByteType> row(static_cast<size_t>(animation.width));
     for (int y = 0; ok && y < animation.height; ++y) {
-        const auto* pixels = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < animation.width; ++x)
-            row[static_cast<size_t>(x)] = Index(pixels[x]);
+        for (int x = 0; x < animation.width; ++x) {
+            uint32_t p = pixels[static_cast<size_t>(y * animation.width + x)];
+            GifByteType index = kTransparent;
+            if (p != kClear)
+                index = exact.empty() ? Index(0xFF000000u | p) : static_cast<GifByteType>(exact.at(p));
+            row[static_cast<size_t>(x)] = index;
+        }
         ok = EGifPutLine(gif, row.data(), animation.width) == GIF_OK;
     }
-    cairo_surface_destroy(surface);
     return ok;
 }
 
@@ -127,11 +155,34 @@ bool WriteGif(const std::string& path, const Animation& animation) {
         return false;
     }
     EGifSetGifVersion(gif, true);
-    ColorMapObject* palette = MakePalette();
+    std::vector<std::vector<uint32_t>> frames;
+    std::map<uint32_t, int> exact;
+    for (size_t frame = 0; frame < animation.frames.size(); ++frame) {
+        frames.push_back(Render(animation, frame));
+        for (uint32_t p : frames.back())
+            if (p != kClear && exact.size() < 256)
+                exact.emplace(p, 0);
+    }
+    ColorMapObject* palette = nullptr;
+    if (exact.size() <= 255) {
+        GifColorType colours[256] = {};
+        int next = kTransparent + 1;
+        for (auto& entry : exact) {
+            entry.second = next;
+            colours[next].Red = static_cast<GifByteType>(entry.first >> 16);
+            colours[next].Green = static_cast<GifByteType>(entry.first >> 8);
+            colours[next].Blue = static_cast<GifByteType>(entry.first);
+            ++next;
+        }
+        palette = GifMakeMapObject(256, colours);
+    } else {
+        exact.clear();
+        palette = MakePalette();
+    }
     bool ok = EGifPutScreenDesc(gif, animation.width, animation.height, 8, kTransparent, palette) == GIF_OK &&
               PutLoopForEver(gif);
-    for (size_t frame = 0; ok && frame < animation.frames.size(); ++frame)
-        ok = PutFrame(gif, animation, frame);
+    for (size_t frame = 0; ok && frame < frames.size(); ++frame)
+        ok = PutFrame(gif, animation, frame, frames[frame], exact);
     GifFreeMapObject(palette);
     ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     std::error_code ignored;

@@ -17,10 +17,13 @@ void SpinnerFrame(cairo_t* cr, int head) {
     for (int i = 0; i < kSpinnerDots; ++i) {
         const int behind = (head - i + kSpinnerDots) % kSpinnerDots;
         const double angle = 2 * M_PI * i / kSpinnerDots - M_PI / 2;
-        const double alpha = 1.0 - behind * 0.11;
-        cairo_arc(cr, centre + 11 * std::cos(angle), centre + 11 * std::sin(angle), 3.0 - behind * 0.2, 0,
+        // GIF has no partial transparency: the tail fades towards a pale blue instead.
+        const double fade = behind / double(kSpinnerDots - 1) * 0.75;
+        const Rgb colour{kTitleBlue.r + (1 - kTitleBlue.r) * fade, kTitleBlue.g + (1 - kTitleBlue.g) * fade,
+                         kTitleBlue.b + (1 - kTitleBlue.b) * fade};
+        cairo_arc(cr, centre + 11 * std::cos(angle), centre + 11 * std::sin(angle), 3.2 - behind * 0.15, 0,
                   2 * M_PI);
-        SetColour(cr, kTitleBlue, alpha);
+        SetColour(cr, colour);
         cairo_fill(cr);
     }
 }
