@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/CAppContext.h"
+#include "core/COperatorApp.h"
 #include "core/CSystemFreeListen.h"
 #include "core/CSystemHeartBeat.h"
 #include "core/CTimeSync.h"
@@ -194,8 +195,8 @@ int CAppEntry::Run(HINSTANCE instance) {
     if (Call("CTimeSync::Start")) {
         CTimeSync::Instance().Start();
     }
-    // The idle listener's state requests go out through the request sender (SetSender with
-    // COperatorApp::SendMemberStateNotify) once the sender exists.
+    // The idle listener's requests go out through COperatorApp::SendMemberStateNotify (SetSender)
+    // once the request sender has that request; until then it decides and sends nothing.
     if (Call("CSystemFreeListen::Start")) {
         CSystemFreeListen::Instance().StartWorker();
     }
@@ -225,8 +226,12 @@ int CAppEntry::Run(HINSTANCE instance) {
         delete mainWindow;
         context.mainWindow = nullptr;
     }
-    // The request sender's thread (COperatorApp) starts here once it exists; the main window's
-    // close handling stops it. The heartbeat's sender is COperatorApp::SendHeartBeat.
+    COperatorApp& sender = COperatorApp::Instance();
+    if (Call("COperatorApp::Start")) {
+        sender.SetServerClock(&SynchronisedClock);
+        sender.Start();
+    }
+    CSystemHeartBeat::Instance().SetSender([] { COperatorApp::Instance().SendHeartBeat(); });
     if (Call("CSystemHeartBeat::Start")) {
         CSystemHeartBeat::Instance().StartWorker();
     }
@@ -241,6 +246,9 @@ int CAppEntry::Run(HINSTANCE instance) {
         DuiLib::CPaintManagerUI::MessageLoop();
     }
     DestroyExitWindow(exitWindow);
+    // The main window's close handling stops the request sender; this makes sure it has ended (a
+    // second stop does nothing) before the workers that queue requests on it stop.
+    sender.Stop();
 
     if (Call("CPaintManagerUI::Term")) {
         DuiLib::CPaintManagerUI::Term();

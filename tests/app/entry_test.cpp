@@ -29,7 +29,8 @@ const std::vector<std::string> kFullRun = {
     "CPaintManagerUI::SetInstance", "CPaintManagerUI::SetResourcePath", "WSAStartup", "CTrayIcon::LoadIcons",
     "InitRecordDb", "CTimeSync::Start", "CSystemFreeListen::Start", "MainFrame", "CWindowWnd::Create",
     "MainFrame::LoadWindowPlacement", "SetWindowPos", "ShowWindow", "CTrayIcon::Add", "CTrayIcon::SetTip",
-    "CSystemHeartBeat::Start", "CSchduleTipThread::Start", "CPaintManagerUI::MessageLoop",
+    "COperatorApp::Start", "CSystemHeartBeat::Start", "CSchduleTipThread::Start",
+    "CPaintManagerUI::MessageLoop",
     // shutdown
     "CPaintManagerUI::Term", "CTrayIcon::Delete", "CSystemHeartBeat::Stop", "CSchduleTipThread::Stop",
     "ReleaseRecordDb", "CTimeSync::Stop", "CSystemFreeListen::Stop", "GdiplusShutdown", "OleUninitialize",
@@ -50,6 +51,8 @@ class EntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("KORVANE_DISPLAY", "headless", 1);
+        // Registration writes the per-user registry; the tests that want it turn it on.
+        CAppEntry::SetRegisterImageObject(false);
         win32::testing::ResetTray();
         win32::testing::ResetMessageBoxes();
         // No time server is asked: the discard port on this machine never answers a time.
