@@ -96,6 +96,8 @@ protected:
                 if (atLoop) {
                     atLoop();
                 }
+                // Twice, as two signals may come: the window closes once.
+                CAppEntry::RequestExit();
                 CAppEntry::RequestExit();
             }
         };
