@@ -10,6 +10,7 @@
 #include "NetTestSupport.h"
 #include "core/CParserApp.h"
 #include "core/CSessionData.h"
+#include "core/ReceiveHandlers.h"
 #include "core/ReceiveTable.h"
 #include "proto/PacketHeader.h"
 
@@ -139,6 +140,57 @@ TEST_F(ParserFixture, ErrorCloseAndKickReportTheLostConnection) {
         EXPECT_EQ(posted[i].message, kMsgConnectionLost);
         EXPECT_EQ(posted[i].wParam, i < 2 ? 0u : 1u);
     }
+}
+
+// A table of two rows of our own, to see the routing itself: the handler gets the body exactly, and a
+// deferred row runs only when the main window hands its packet back.
+std::vector<std::string> g_handled;
+std::vector<size_t> g_receiptsSeenByHandler;
+std::shared_ptr<EngineLog> g_log;
+void RecordBody(ReceiveContext& context, const std::string& body) {
+    g_handled.push_back(body);
+    nettest::DrainQueue(context.sender);
+    g_receiptsSeenByHandler.push_back(g_log->Packets().size());
+}
+const ReceiveRow kTestRows[] = {{5000, &RecordBody, ReceiveRow::kInline},
+                                {5001, &RecordBody, ReceiveRow::kDeferred}};
+const ReceiveRow* FindTestRow(int code) {
+    for (const ReceiveRow& row : kTestRows) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+TEST_F(ParserFixture, HandlersGetTheBodyAndModalRowsWaitForTheMainWindow) {
+    g_handled.clear();
+    g_receiptsSeenByHandler.clear();
+    g_log = log;
+    parser->SetRowFinder(&FindTestRow);
+    std::string body("\x08\x01\x00\xFF", 4);
+    Feed(Packet(5000, 4, body));
+    ASSERT_EQ(g_handled.size(), 1u);
+    EXPECT_EQ(g_handled[0], body);
+
+    Feed(Packet(5001, 5, "later"));
+    EXPECT_EQ(g_handled.size(), 1u);  // not inside the engine's dispatch
+    auto posted = box.Take();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, kMsgDeferredReceive);
+    CParserApp::RunDeferred(posted[0].lParam, app, session, box.Window());
+    ASSERT_EQ(g_handled.size(), 2u);
+    EXPECT_EQ(g_handled[1], "later");
+    EXPECT_EQ(Receipts(), (std::vector<uint32_t>{4, 5}));  // both acknowledged on arrival
+    // The receipt was on the wire before the handler ran.
+    EXPECT_EQ(g_receiptsSeenByHandler, (std::vector<size_t>{1, 2}));
+
+    // Without a main window to run it, a deferred packet is dropped (after its receipt).
+    CParserApp orphan(app, session, nullptr);
+    orphan.SetRowFinder(&FindTestRow);
+    std::string packet = Packet(5001, 0, "x");
+    orphan.OnRecv(packet.data(), static_cast<int>(packet.size()));
+    EXPECT_EQ(g_handled.size(), 2u);
+    g_log.reset();
 }
 
 TEST(ReceiveTableTest, OneRowPerHandledTypeInCodeOrder) {
