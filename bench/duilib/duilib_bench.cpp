@@ -49,9 +49,10 @@ void WritePictures() {
     picture("bk.png", 400, 200, 0xFFFFFFFF, 0xFF5C7899);
     picture("btn.png", 72, 26, 0xFFE8EEF6, 0xFF9AA6B5);
     picture("icon.png", 24, 24, 0xFF2F74C8, 0xFF1B4F8F);
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"360,660\">"
-                      "<Font name=\"Noto Sans CJK SC\" size=\"12\" default=\"true\"/>"
-                      "<VerticalLayout bkimage=\"file='bk.png' corner='6,6,6,6'\" inset=\"0,15,0,15\">";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"360,660\">"
+        "<Font name=\"Noto Sans CJK SC\" size=\"12\" default=\"true\"/>"
+        "<VerticalLayout bkimage=\"file='bk.png' corner='6,6,6,6'\" inset=\"0,15,0,15\">";
     for (int i = 0; i < kRows; i++) {
         xml += "<HorizontalLayout height=\"30\" inset=\"10,3,10,3\">";
         xml += "<Label text=\"" + std::string(kLabels[i % 5]) + "\" textcolor=\"#FF333333\"/>";
@@ -100,8 +101,8 @@ void BM_DirectCairoPango(benchmark::State& state) {
     cairo_t* cr = cairo_create(target);
     PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
     pango_font_description_set_absolute_size(font, 12 * PANGO_SCALE);
-    auto piece = [&](cairo_surface_t* src, double sx, double sy, double sw, double sh, double dx, double dy, double dw,
-                     double dh) {
+    auto piece = [&](cairo_surface_t* src, double sx, double sy, double sw, double sh, double dx, double dy,
+                     double dw, double dh) {
         cairo_save(cr);
         cairo_rectangle(cr, dx, dy, dw, dh);
         cairo_clip(cr);
@@ -163,8 +164,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double toolkit = Times()["toolkit"], direct = Times()["direct"];
     if (toolkit > 0 && direct > 0) {
-        std::printf("full repaint: toolkit %.3f ms, direct cairo/pango %.3f ms, ratio %.2f (goal <= 2.00, <= 4 ms)\n",
-                    toolkit / 1e6, direct / 1e6, toolkit / direct);
+        std::printf(
+            "full repaint: toolkit %.3f ms, direct cairo/pango %.3f ms, ratio %.2f (goal <= 2.00, <= 4 ms)\n",
+            toolkit / 1e6, direct / 1e6, toolkit / direct);
     }
     std::system(("rm -rf '" + Folder() + "'").c_str());
     return 0;

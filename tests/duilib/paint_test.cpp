@@ -85,8 +85,9 @@ protected:
     }
     // Opens a window of the given size showing the body.
     HWND Open(const std::string& body, int w = 200, int h = 100, DWORD exStyle = 0) {
-        folder.Write("skin.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"" + std::to_string(w) + "," +
-                                     std::to_string(h) + "\"><Font name=\"Noto Sans CJK SC\" size=\"14\" default=\"true\"/>" +
+        folder.Write("skin.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"" +
+                                     std::to_string(w) + "," + std::to_string(h) +
+                                     "\"><Font name=\"Noto Sans CJK SC\" size=\"14\" default=\"true\"/>" +
                                      body + "</Window>");
         host = std::make_unique<Host>(Wide(folder.path), L"skin.xml");
         HWND hwnd = host->Create(nullptr, L"paint", WS_POPUP | WS_VISIBLE, exStyle, 0, 0, 0, 0);
@@ -141,7 +142,12 @@ TEST(NineGrid, CornersKeepTheirSizeEdgesAndMiddleStretch) {
         {"negative corners count as none", {0, 0, 50, 50}, {0, 0, 10, 10}, {-5, -5, -5, -5}, false, 1},
         {"empty destination draws nothing", {0, 0, 0, 50}, {0, 0, 10, 10}, {2, 2, 2, 2}, false, 0},
         {"reversed destination draws nothing", {50, 50, 0, 0}, {0, 0, 10, 10}, {2, 2, 2, 2}, false, 0},
-        {"corners wider than the picture shrink to it", {0, 0, 50, 50}, {0, 0, 10, 10}, {99999, 0, 99999, 0}, false, 2},
+        {"corners wider than the picture shrink to it",
+         {0, 0, 50, 50},
+         {0, 0, 10, 10},
+         {99999, 0, 99999, 0},
+         false,
+         2},
     };
     for (const Case& c : cases) {
         auto got = NineGridPieces(c.dest, c.source, c.corner, c.hole);
@@ -200,18 +206,19 @@ TEST_F(Paint, NineGridPictureKeepsCornersWhileTheMiddleStretches) {
 TEST_F(Paint, PictureAttributesPlaceCutFadeAndKeyOutColours) {
     folder.Picture("halves.png", 20, 10, [](int x, int) { return x < 10 ? kRed : kGreen; });
     folder.Picture("keyed.png", 10, 10, [](int x, int) { return x < 5 ? 0xFFFF00FF : kBlue; });
-    Open("<VerticalLayout bkcolor=\"#FFFFFFFF\">"
-         "<Control height=\"40\" bkimage=\"file='halves.png' source='10,0,20,10' dest='10,10,30,30'\"/>"
-         "<Control height=\"30\" bkimage=\"file='keyed.png' mask='#FFFF00FF'\"/>"
-         "<Control height=\"30\" bkimage=\"file='halves.png' fade='128'\"/>"
-         "</VerticalLayout>",
-         200, 100);
-    EXPECT_EQ(At(5, 5), kWhite);      // outside dest
-    EXPECT_EQ(At(20, 20), kGreen);    // the source cut shows only the right half
+    Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+        "<Control height=\"40\" bkimage=\"file='halves.png' source='10,0,20,10' dest='10,10,30,30'\"/>"
+        "<Control height=\"30\" bkimage=\"file='keyed.png' mask='#FFFF00FF'\"/>"
+        "<Control height=\"30\" bkimage=\"file='halves.png' fade='128'\"/>"
+        "</VerticalLayout>",
+        200, 100);
+    EXPECT_EQ(At(5, 5), kWhite);    // outside dest
+    EXPECT_EQ(At(20, 20), kGreen);  // the source cut shows only the right half
     EXPECT_EQ(At(31, 20), kWhite);
-    EXPECT_EQ(At(10, 55), kWhite);    // keyed colour let the background through
+    EXPECT_EQ(At(10, 55), kWhite);  // keyed colour let the background through
     EXPECT_EQ(At(150, 55), kBlue);
-    uint32_t faded = At(10, 85);      // half-way between red and white
+    uint32_t faded = At(10, 85);  // half-way between red and white
     EXPECT_NEAR(int((faded >> 8) & 0xFF), 127, 3);
     EXPECT_EQ(faded >> 16 & 0xFF, 0xFFu);
 }
@@ -221,8 +228,9 @@ TEST_F(Paint, StatePicturesFollowHotPushedAndDisabled) {
     folder.Solid("h.png", kGreen);
     folder.Solid("p.png", kBlue);
     folder.Solid("d.png", kWhite);
-    HWND hwnd = Open("<HorizontalLayout><Button name=\"b\" width=\"60\" normalimage=\"n.png\" hotimage=\"h.png\" "
-                     "pushedimage=\"p.png\" disabledimage=\"d.png\"/><Control/></HorizontalLayout>");
+    HWND hwnd = Open(
+        "<HorizontalLayout><Button name=\"b\" width=\"60\" normalimage=\"n.png\" hotimage=\"h.png\" "
+        "pushedimage=\"p.png\" disabledimage=\"d.png\"/><Control/></HorizontalLayout>");
     CControlUI* b = host->Find(L"b");
     EXPECT_EQ(At(30, 50), kRed);
     drv::Hover(b);
@@ -241,18 +249,19 @@ TEST_F(Paint, StatePicturesFollowHotPushedAndDisabled) {
 }
 
 TEST_F(Paint, BordersGradientsAndRoundCorners) {
-    Open("<VerticalLayout bkcolor=\"#FFFFFFFF\">"
-         "<Control height=\"50\" bkcolor=\"#FF000000\" bkcolor2=\"#FFFFFFFF\" bordersize=\"2\" "
-         "bordercolor=\"#FFFF0000\"/>"
-         "<Control height=\"50\" bkcolor=\"#FF0000FF\" borderround=\"20,20\"/>"
-         "</VerticalLayout>",
-         200, 100);
+    Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+        "<Control height=\"50\" bkcolor=\"#FF000000\" bkcolor2=\"#FFFFFFFF\" bordersize=\"2\" "
+        "bordercolor=\"#FFFF0000\"/>"
+        "<Control height=\"50\" bkcolor=\"#FF0000FF\" borderround=\"20,20\"/>"
+        "</VerticalLayout>",
+        200, 100);
     EXPECT_EQ(At(0, 0), kRed);
     EXPECT_EQ(At(1, 25), kRed);
     EXPECT_NE(At(2, 25), kRed);
-    EXPECT_LT(At(100, 4) & 0xFF, 0x40u);    // dark at the top of the gradient
-    EXPECT_GT(At(100, 46) & 0xFF, 0xC0u);   // light at the bottom
-    EXPECT_EQ(At(0, 50), kWhite);            // the round corner is cut away
+    EXPECT_LT(At(100, 4) & 0xFF, 0x40u);   // dark at the top of the gradient
+    EXPECT_GT(At(100, 46) & 0xFF, 0xC0u);  // light at the bottom
+    EXPECT_EQ(At(0, 50), kWhite);          // the round corner is cut away
     EXPECT_EQ(At(100, 75), kBlue);
 }
 
@@ -287,11 +296,16 @@ TEST_F(Paint, TextSitsInsideItsRectangleWithTheAskedAlignment) {
 
 TEST_F(Paint, LongTextEndsInAnEllipsisAndWrapsOnWordBreak) {
     const std::string text = "The quick brown fox jumps over the lazy dog again and again";
-    HWND hwnd = Open("<VerticalLayout bkcolor=\"#FFFFFFFF\">"
-                     "<Label name=\"one\" height=\"30\" width=\"120\" endellipsis=\"true\" text=\"" + text + "\"/>"
-                     "<Label name=\"many\" height=\"70\" width=\"120\" wordbreak=\"true\" text=\"" + text + "\"/>"
-                     "</VerticalLayout>",
-                     200, 100);
+    HWND hwnd = Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+        "<Label name=\"one\" height=\"30\" width=\"120\" endellipsis=\"true\" text=\"" +
+            text +
+            "\"/>"
+            "<Label name=\"many\" height=\"70\" width=\"120\" wordbreak=\"true\" text=\"" +
+            text +
+            "\"/>"
+            "</VerticalLayout>",
+        200, 100);
     (void)hwnd;
     RECT one = InkBox(RECT{0, 0, 200, 30}, kWhite);
     EXPECT_LE(one.right, 120);
@@ -317,9 +331,10 @@ TEST_F(Paint, ChineseTextMeasuresAndDrawsInTheCjkFont) {
 }
 
 TEST_F(Paint, LinksReportTheLinkUnderTheMouse) {
-    HWND hwnd = Open("<Text name=\"t\" showhtml=\"true\" bkcolor=\"#FFFFFFFF\" "
-                     "text=\"see &lt;a first&gt;one&lt;/a&gt; or &lt;a second&gt;two&lt;/a&gt;\"/>",
-                     300, 40);
+    HWND hwnd = Open(
+        "<Text name=\"t\" showhtml=\"true\" bkcolor=\"#FFFFFFFF\" "
+        "text=\"see &lt;a first&gt;one&lt;/a&gt; or &lt;a second&gt;two&lt;/a&gt;\"/>",
+        300, 40);
     // Click on the right part of the ink: the second link.
     RECT ink = InkBox(RECT{0, 0, 300, 40}, kWhite);
     POINT pt{ink.right - 3, (ink.top + ink.bottom) / 2};
@@ -337,9 +352,10 @@ TEST_F(Paint, LinksReportTheLinkUnderTheMouse) {
 // ---- edit
 
 TEST_F(Paint, EditCaretSelectionAndScrolling) {
-    HWND hwnd = Open("<VerticalLayout bkcolor=\"#FFFFFFFF\"><Edit name=\"e\" height=\"30\" width=\"80\" "
-                     "textcolor=\"#FF000000\" text=\"abcdef\"/><Control/></VerticalLayout>",
-                     200, 100);
+    HWND hwnd = Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\"><Edit name=\"e\" height=\"30\" width=\"80\" "
+        "textcolor=\"#FF000000\" text=\"abcdef\"/><Control/></VerticalLayout>",
+        200, 100);
     auto* edit = static_cast<CEditUI*>(host->Find(L"e"));
     edit->SetFocus();
     edit->SetSel(2, 2);
@@ -365,6 +381,13 @@ TEST_F(Paint, EditCaretSelectionAndScrolling) {
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 0);
 
+    // A click between "d" and "e" puts the caret there.
+    POINT at{(offsets[4] + offsets[4] + 1) / 2, 15};
+    ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    drv::Pump();
+    EXPECT_EQ(edit->GetCaretPos(), 4);
+
     // A long text scrolls so the caret at its end stays inside the box.
     edit->SetText(L"a much longer text than the box can show");
     edit->SetSel(-1, -1);
@@ -385,9 +408,10 @@ TEST_F(Paint, EditCaretSelectionAndScrolling) {
 // ---- window-level painting
 
 TEST_F(Paint, OnlyTheInvalidPartIsRepainted) {
-    HWND hwnd = Open("<HorizontalLayout><Control name=\"a\" bkcolor=\"#FFFF0000\"/>"
-                     "<Control name=\"b\" bkcolor=\"#FFFF0000\"/></HorizontalLayout>",
-                     200, 100);
+    HWND hwnd = Open(
+        "<HorizontalLayout><Control name=\"a\" bkcolor=\"#FFFF0000\"/>"
+        "<Control name=\"b\" bkcolor=\"#FFFF0000\"/></HorizontalLayout>",
+        200, 100);
     host->Find(L"a")->SetBkColor(kBlue);
     host->Find(L"b")->SetBkColor(kBlue);
     // Both asked to be redrawn; forget that, and paint only a's part.
@@ -397,6 +421,19 @@ TEST_F(Paint, OnlyTheInvalidPartIsRepainted) {
     host->Manager().Paint();
     EXPECT_EQ(At(50, 50), kBlue);
     EXPECT_EQ(At(150, 50), kRed);
+}
+
+TEST_F(Paint, TextStaysInsideTheContainerThatHoldsIt) {
+    // The label is taller than its box: its lines below the box must not show.
+    Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\"><VerticalLayout height=\"20\"><Label height=\"80\" "
+        "wordbreak=\"true\" valign=\"top\" textcolor=\"#FF000000\" text=\"line one line two line three line "
+        "four line five line six\"/></VerticalLayout><Control/></VerticalLayout>",
+        60, 100);
+    RECT inside = InkBox(RECT{0, 0, 60, 20}, kWhite);
+    EXPECT_GT(inside.right - inside.left, 10);
+    RECT below = InkBox(RECT{0, 20, 60, 100}, kWhite);
+    EXPECT_GT(below.left, below.right) << "ink below the box at " << below.top;
 }
 
 TEST_F(Paint, LayeredWindowsKeepTheirAlpha) {
@@ -410,6 +447,93 @@ TEST_F(Paint, LayeredWindowsKeepTheirAlpha) {
     EXPECT_EQ(At(25, 25) >> 24, 0xFFu);
 }
 
+TEST(ScrollBarGeometry, ThumbFollowsThePositionAndDragsAcrossTheRange) {
+    TScrollBar none = TScrollBar::Vertical(RECT{0, 0, 100, 100}, 0, 0);
+    EXPECT_FALSE(none.Visible());
+    TScrollBar bar = TScrollBar::Vertical(RECT{0, 0, 100, 100}, 300, 0);  // a page of 100 in 400
+    ASSERT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.Thumb().top, 0);
+    EXPECT_EQ(bar.Thumb().bottom, 25);
+    bar.pos = 300;
+    EXPECT_EQ(bar.Thumb().bottom, 100);
+    EXPECT_EQ(bar.HitTest(POINT{95, 10}), EScrollPart::PageUp);
+    EXPECT_EQ(bar.HitTest(POINT{95, 90}), EScrollPart::Thumb);
+    EXPECT_EQ(bar.HitTest(POINT{50, 90}), EScrollPart::None);
+    EXPECT_EQ(bar.PosForDrag(0, 75), 300);  // the whole travel is the whole range
+    EXPECT_EQ(bar.PosForDrag(0, 1000), 300);
+    EXPECT_EQ(bar.PosForDrag(300, -25), 200);
+    TScrollBar tiny = TScrollBar::Vertical(RECT{0, 0, 100, 100}, 100000, 0);
+    EXPECT_EQ(tiny.Thumb().bottom - tiny.Thumb().top, kScrollThumbMin);
+}
+
+TEST_F(Paint, ScrollBarIsDrawnPagedDraggedAndWheeled) {
+    std::string rows;
+    for (int i = 0; i < 10; i++)
+        rows += "<Control height=\"40\" bkcolor=\"#FFFFFFFF\"/>";
+    HWND hwnd = Open("<VerticalLayout name=\"box\" vscrollbar=\"true\" bkcolor=\"#FFFFFFFF\">" + rows +
+                         "</VerticalLayout>",
+                     100, 100);
+    auto* box = static_cast<CContainerUI*>(host->Find(L"box")->GetInterface(L"Container"));
+    ASSERT_EQ(box->GetScrollRange().cy, 300);
+    EXPECT_NE(At(96, 5), kWhite);  // the thumb at the top
+    EXPECT_EQ(At(50, 5), kWhite);
+    auto press = [&](int x, int y, UINT msg) {
+        ::PostMessageW(hwnd, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+        drv::Pump();
+    };
+    press(96, 80, WM_LBUTTONDOWN);  // the track below the thumb pages down
+    press(96, 80, WM_LBUTTONUP);
+    EXPECT_EQ(box->GetScrollPos().cy, 100);
+    // Drag the thumb (now at 25..50) down by 25 pixels: a third of its travel, a third of the range.
+    press(96, 30, WM_LBUTTONDOWN);
+    press(96, 55, WM_MOUSEMOVE);
+    press(96, 55, WM_LBUTTONUP);
+    EXPECT_EQ(box->GetScrollPos().cy, 200);
+    drv::Wheel(host->Find(L"box"), 120);
+    EXPECT_LT(box->GetScrollPos().cy, 200);
+    drv::PaintNow(hwnd);
+    TScrollBar bar = box->GetVerticalScrollBar();
+    RECT thumb = bar.Thumb();
+    EXPECT_NE(At(96, (thumb.top + thumb.bottom) / 2), kWhite);
+}
+
+TEST_F(Paint, EveryControlKindPaints) {
+    folder.Solid("mark.png", kGreen);
+    folder.Picture("bar.png", 100, 10, [](int, int) { return kBlue; });
+    HWND hwnd = Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+        "<Label name=\"label\" height=\"20\" text=\"标签\"/>"
+        "<Text name=\"text\" height=\"20\" text=\"文本\"/>"
+        "<Button name=\"button\" height=\"20\" text=\"按钮\"/>"
+        "<Option name=\"option\" height=\"20\" selected=\"true\" selectedimage=\"mark.png\"/>"
+        "<CheckBox name=\"check\" height=\"20\" text=\"选择\"/>"
+        "<Edit name=\"edit\" height=\"20\" text=\"编辑\"/>"
+        "<RichEdit name=\"rich\" height=\"20\" text=\"多行文本\"/>"
+        "<Progress name=\"progress\" height=\"10\" width=\"100\" foreimage=\"bar.png\" value=\"50\"/>"
+        "<Combo name=\"combo\" height=\"20\"><ListLabelElement text=\"第一项\" selected=\"true\"/></Combo>"
+        "<List name=\"list\" height=\"60\" itemselectedbkcolor=\"#FFFF0000\" itemalternatebk=\"true\">"
+        "<ListHeader height=\"20\"><ListHeaderItem text=\"名称\"/></ListHeader>"
+        "<ListLabelElement name=\"row0\" height=\"20\" text=\"甲\"/>"
+        "<ListLabelElement name=\"row1\" height=\"20\" text=\"乙\"/></List>"
+        "</VerticalLayout>",
+        200, 300);
+    static_cast<CListUI*>(host->Find(L"list")->GetInterface(L"List"))->SelectItem(1);
+    static_cast<CComboUI*>(host->Find(L"combo")->GetInterface(L"Combo"))->SelectItem(0);
+    drv::PaintNow(hwnd);
+    for (const wchar_t* name : {L"label", L"text", L"button", L"option", L"check", L"edit", L"rich",
+                                L"progress", L"combo", L"list", L"row0", L"row1"}) {
+        CControlUI* c = host->Find(name);
+        ASSERT_NE(c, nullptr) << name;
+        RECT box = InkBox(c->GetPos(), kWhite);
+        EXPECT_LT(box.left, box.right) << "nothing drawn for " << std::string(name, name + wcslen(name));
+    }
+    RECT progress = host->Find(L"progress")->GetPos();
+    EXPECT_EQ(At(progress.left + 25, progress.top + 5), kBlue);  // half done
+    EXPECT_EQ(At(progress.left + 75, progress.top + 5), kWhite);
+    RECT row1 = host->Find(L"row1")->GetPos();
+    EXPECT_EQ(At(row1.right - 3, row1.top + 3), kRed);  // the selected row
+}
+
 // ---- bad input
 
 TEST_F(Paint, DamagedInputPaintsWhatItCanAndReportsOnce) {
@@ -418,18 +542,21 @@ TEST_F(Paint, DamagedInputPaintsWhatItCanAndReportsOnce) {
     folder.Write("broken.png", std::string("\x89PNG\r\n\x1a\n garbage", 17));
     folder.Solid("ok.png", kGreen);
     std::string huge(100000, 'x');
-    HWND hwnd = Open("<VerticalLayout bkcolor=\"#FFFFFFFF\">"
-                     "<Control height=\"10\" bkimage=\"missing.png\"/>"
-                     "<Control height=\"10\" bkimage=\"broken.png\"/>"
-                     "<Control height=\"10\" bkimage=\"file='ok.png' corner='a,-3,99999999999' "
-                     "source='-5,-5,999,999' dest='9,9,-4,-4' fade='-7'\"/>"
-                     "<Control height=\"10\" bkimage=\"file='ok.png' source='5,5,2,2'\"/>"
-                     "<Label height=\"20\" font=\"7\" text=\"" + huge + "\" endellipsis=\"true\"/>"
-                     "<Text height=\"20\" showhtml=\"true\" text=\"&lt;i missing.png&gt;&lt;x 99999999&gt;"
-                     "&lt;f 99&gt;x&lt;c #zz&gt;y\"/>"
-                     "<Control height=\"-5\" bkimage=\"ok.png\"/>"
-                     "</VerticalLayout>",
-                     200, 100);
+    HWND hwnd = Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+        "<Control height=\"10\" bkimage=\"missing.png\"/>"
+        "<Control height=\"10\" bkimage=\"broken.png\"/>"
+        "<Control height=\"10\" bkimage=\"file='ok.png' corner='a,-3,99999999999' "
+        "source='-5,-5,999,999' dest='9,9,-4,-4' fade='-7'\"/>"
+        "<Control height=\"10\" bkimage=\"file='ok.png' source='5,5,2,2'\"/>"
+        "<Label height=\"20\" font=\"7\" text=\"" +
+            huge +
+            "\" endellipsis=\"true\"/>"
+            "<Text height=\"20\" showhtml=\"true\" text=\"&lt;i missing.png&gt;&lt;x 99999999&gt;"
+            "&lt;f 99&gt;x&lt;c #zz&gt;y\"/>"
+            "<Control height=\"-5\" bkimage=\"ok.png\"/>"
+            "</VerticalLayout>",
+        200, 100);
     drv::PaintNow(hwnd);
     drv::PaintNow(hwnd);
     auto count = [&](const char* what) {
@@ -452,8 +579,9 @@ TEST_F(Paint, DamagedInputPaintsWhatItCanAndReportsOnce) {
 }
 
 TEST_F(Paint, ControlsAreStillFoundAndDrivenByName) {
-    HWND hwnd = Open("<VerticalLayout><Edit name=\"e\" height=\"30\"/><Button name=\"go\" text=\"Go\" "
-                     "height=\"30\"/></VerticalLayout>");
+    HWND hwnd = Open(
+        "<VerticalLayout><Edit name=\"e\" height=\"30\"/><Button name=\"go\" text=\"Go\" "
+        "height=\"30\"/></VerticalLayout>");
     EXPECT_TRUE(drv::TypeText(host->Find(L"e"), L"typed"));
     EXPECT_EQ(host->Find(L"e")->GetText().str(), L"typed");
     EXPECT_TRUE(drv::Click(hwnd, L"go"));

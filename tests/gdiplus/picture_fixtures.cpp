@@ -58,20 +58,27 @@ bool WriteGif(const std::string& path, int width, int height, const std::vector<
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    return WritePicture(path, "png", width, height, argb);
+}
+
+bool WritePicture(const std::string& path, const char* type, int width, int height,
+                  const std::vector<uint32_t>& argb) {
+    bool alpha = std::string(type) != "jpeg" && std::string(type) != "bmp";
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
     guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
     int stride = gdk_pixbuf_get_rowstride(pixbuf);
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
             uint32_t p = argb[size_t(y) * size_t(width) + size_t(x)];
-            guint8* q = pixels + y * stride + x * 4;
+            guint8* q = pixels + y * stride + x * (alpha ? 4 : 3);
             q[0] = guint8(p >> 16);
             q[1] = guint8(p >> 8);
             q[2] = guint8(p);
-            q[3] = guint8(p >> 24);
+            if (alpha)
+                q[3] = guint8(p >> 24);
         }
     }
-    bool ok = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
+    bool ok = gdk_pixbuf_save(pixbuf, path.c_str(), type, nullptr, nullptr);
     g_object_unref(pixbuf);
     return ok;
 }

@@ -23,6 +23,9 @@ bool WriteGif(const std::string& path, int width, int height, const std::vector<
               int loopCount = 0);
 // Writes a PNG of straight RGBA pixels (0xAARRGGBB words, top-down).
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb);
+// The same pixels in another format gdk-pixbuf writes ("ico", "jpeg", "bmp").
+bool WritePicture(const std::string& path, const char* type, int width, int height,
+                  const std::vector<uint32_t>& argb);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // A new empty folder under the system's temporary folder, ending in '/'.

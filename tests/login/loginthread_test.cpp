@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/CLoginThread.h"
+#include "DemoServer.h"
 #include "core/CSignInRecords.h"
 #include "tools/testserver/TestServer.h"
 
@@ -28,13 +29,7 @@ struct Result {
 class LoginThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testserver::Fixture fixture;
-        std::string error;
-        ASSERT_TRUE(testserver::LoadFixture(
-            std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &fixture, &error))
-            << error;
-        server = std::make_unique<testserver::TestServer>(fixture);
-        ASSERT_TRUE(server->Start(&error)) << error;
+        server = StartDemoServer();
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = L"LoginResultSink";
@@ -195,6 +190,24 @@ TEST_F(LoginThreadTest, BadAnswersFromTheLoginServer) {
         EXPECT_EQ(result.count, 1);
         EXPECT_EQ(result.code, c.code);
     }
+}
+
+TEST_F(LoginThreadTest, BadAnswersFromTheAccessLayerAllGiveCodeTwo) {
+    const std::string notParsing =
+        testserver::MakeFrame(testserver::MakePacket(1023, std::string("\xff\xff", 2)));
+    const std::string noResult = testserver::MakeFrame(testserver::MakePacket(1023, ""));
+    const std::string wrongType = testserver::MakeFrame(testserver::MakePacket(1034, ""));
+    const std::string tooLarge = testserver::MakeFrame(testserver::MakePacket(1023, std::string(2000, 'a')));
+    const std::string shortPacket = testserver::MakeFrame("abc");
+    for (const std::string& bytes :
+         {notParsing, noResult, wrongType, tooLarge, shortPacket, notParsing.substr(0, 9)}) {
+        server->SetAccessRawAnswer(bytes);
+        const Result result = SignIn("zhangsan", "demo123");
+        EXPECT_EQ(result.count, 1);
+        EXPECT_EQ(result.code, CLoginThread::kAccessLayerFailed) << bytes.size();
+    }
+    // No login request was ever made.
+    EXPECT_FALSE(server->WaitForPacket(1033, -1, std::chrono::milliseconds(0)).has_value());
 }
 
 TEST_F(LoginThreadTest, HugeAndControlCharacterAccountsAreRefusedCleanly) {

@@ -1,7 +1,8 @@
 // korvane-skinview SKIN.xml OUT.png [--size WxH] [--resources DIR]
 //
 // Builds a skin headless with the program's own builder, lays it out, paints it and writes the picture
-// as PNG, with the drop shadow the program's dialogs wear around it.
+// as PNG, with the drop shadow the program's dialogs wear around it. Controls the skin marks
+// preview="hidden" (a form of the window that only some uses show) are left out of the picture.
 #include <UIlib.h>
 #include <duilib/UISnapshot.h>
 #include <duilib/UITesting.h>
@@ -17,6 +18,9 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
+
+#include <tinyxml2.h>
 
 namespace {
 
@@ -27,7 +31,8 @@ std::wstring Wide(const char* s) {
     size_t n;
     const char* p = s;
     const char* end = s + strlen(s);
-    while (p < end && (n = mbrtowc(&c, p, size_t(end - p), &state)) != 0 && n != size_t(-1) && n != size_t(-2)) {
+    while (p < end && (n = mbrtowc(&c, p, size_t(end - p), &state)) != 0 && n != size_t(-1) &&
+           n != size_t(-2)) {
         out += c;
         p += n;
     }
@@ -55,6 +60,28 @@ private:
     CWndShadow m_shadow;
 };
 
+// The names of the controls marked preview="hidden" in the skin file.
+std::vector<std::wstring> PreviewHidden(const char* path) {
+    std::vector<std::wstring> names;
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(path) != tinyxml2::XML_SUCCESS)
+        return names;
+    std::vector<const tinyxml2::XMLElement*> pending{doc.RootElement()};
+    while (!pending.empty()) {
+        const tinyxml2::XMLElement* e = pending.back();
+        pending.pop_back();
+        if (!e)
+            continue;
+        const char* preview = e->Attribute("preview");
+        const char* name = e->Attribute("name");
+        if (preview && name && std::string(preview) == "hidden")
+            names.push_back(Wide(name));
+        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
+            pending.push_back(c);
+    }
+    return names;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: korvane-skinview SKIN.xml OUT.png [--size WxH] [--resources DIR]\n");
     return 2;
@@ -73,8 +100,8 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; i++) {
         std::string arg = argv[i];
         if (arg == "--size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 || width > 8192 ||
-                height > 8192)
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 ||
+                width > 8192 || height > 8192)
                 return Usage();
         } else if (arg == "--resources" && i + 1 < argc) {
             resources = Wide(argv[++i]);
@@ -112,6 +139,11 @@ int main(int argc, char** argv) {
         ::SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     host->CenterWindow();
     host->ShowWindow(true, true);
+    DuiLib::testing::Pump();
+    for (const std::wstring& name : PreviewHidden(argv[1])) {
+        if (DuiLib::CControlUI* c = DuiLib::testing::FindControl(hwnd, name))
+            c->SetVisible(false);
+    }
     DuiLib::testing::Pump();
 
     int w = 0, h = 0;

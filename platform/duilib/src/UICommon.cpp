@@ -598,6 +598,12 @@ void CEditUI::DoEvent(TEventUI& event) {
             Invalidate();
             return;
         case UIEVENT_BUTTONDOWN:
+            // A click puts the caret at the character boundary nearest the point.
+            if (IsEnabled()) {
+                m_nSelStart = m_nSelEnd = CharFromPoint(event.ptMouse);
+                Invalidate();
+            }
+            return;
         case UIEVENT_DBLCLICK:
         case UIEVENT_BUTTONUP:
         case UIEVENT_MOUSEMOVE:

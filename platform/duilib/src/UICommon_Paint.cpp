@@ -3,6 +3,7 @@
 #include "UIInternal.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace DuiLib {
 namespace {
@@ -49,8 +50,8 @@ void CTextUI::PaintText(HDC hDC) {
     RECT rc = Deflate(m_rcItem, m_rcTextPadding);
     // A hot link turns a darker, warmer shade of the link colour.
     const DWORD hot = 0xFFD3215F;
-    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText, IsEnabled() ? normal : disabled, m_iFont, m_uTextStyle,
-                                &m_linkRects, m_nHotLink, hot);
+    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText, IsEnabled() ? normal : disabled, m_iFont,
+                                m_uTextStyle, &m_linkRects, m_nHotLink, hot);
 }
 
 bool CTextUI::HandleLinkEvent(TEventUI& event) {
@@ -152,6 +153,18 @@ void CEditUI::SetTipValueColor(DWORD dwColor) {
     Invalidate();
 }
 
+long CEditUI::CharFromPoint(POINT pt) const {
+    const std::wstring text = GetDisplayText().str();
+    const std::vector<int> offsets = CRenderEngine::GetCharOffsets(m_pManager, text, m_iFont);
+    const int x = pt.x - (m_rcItem.left + m_rcTextPadding.left) + m_nScrollX;
+    long best = 0;
+    for (size_t i = 1; i < offsets.size(); i++) {
+        if (std::abs(offsets[i] - x) < std::abs(offsets[size_t(best)] - x))
+            best = long(i);
+    }
+    return best;
+}
+
 void CEditUI::PaintText(HDC hDC) {
     RECT rc = Deflate(m_rcItem, m_rcTextPadding);
     if (rc.right <= rc.left || rc.bottom <= rc.top)
@@ -182,22 +195,34 @@ void CEditUI::PaintText(HDC hDC) {
     const int top = rc.top + (rc.bottom - rc.top - line.cy) / 2;
     const long selStart = std::clamp(m_nSelStart, 0L, len), selEnd = std::clamp(m_nSelEnd, 0L, len);
     if (selEnd > selStart && IsFocused()) {
-        RECT sel{rc.left + offsets[size_t(selStart)] - m_nScrollX, top, rc.left + offsets[size_t(selEnd)] - m_nScrollX,
-                 top + line.cy};
+        RECT sel{rc.left + offsets[size_t(selStart)] - m_nScrollX, top,
+                 rc.left + offsets[size_t(selEnd)] - m_nScrollX, top + line.cy};
         CRenderEngine::DrawColor(hDC, sel, m_pManager ? m_pManager->GetDefaultSelectedBkColor() : 0xFFBAE4FF);
     }
     if (!text.empty()) {
         const DWORD normal = Or(m_dwTextColor, m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000);
         const DWORD disabled =
             Or(m_dwDisabledTextColor, m_pManager ? m_pManager->GetDefaultDisabledColor() : 0xFFA7A6AA);
-        RECT rcText{rc.left - m_nScrollX, rc.top, std::max(rc.right, rc.left - m_nScrollX + offsets.back() + 1),
-                    rc.bottom};
-        CRenderEngine::DrawText(hDC, m_pManager, rcText, text.c_str(), IsEnabled() ? normal : disabled, m_iFont,
-                                style);
+        RECT rcText{rc.left - m_nScrollX, rc.top,
+                    std::max(rc.right, rc.left - m_nScrollX + offsets.back() + 1), rc.bottom};
+        CRenderEngine::DrawText(hDC, m_pManager, rcText, text.c_str(), IsEnabled() ? normal : disabled,
+                                m_iFont, style);
     }
     m_rcCaret = RECT{rc.left + caretX - m_nScrollX, top, rc.left + caretX - m_nScrollX + 1, top + line.cy};
     if (IsFocused() && !m_bReadOnly && IsEnabled())
         CRenderEngine::DrawColor(hDC, m_rcCaret, Or(m_dwTextColor, 0xFF000000) | 0xFF000000);
+}
+
+// ---- CRichEditUI
+
+void CRichEditUI::PaintText(HDC hDC) {
+    const CDuiString text = GetText();
+    if (text.IsEmpty())
+        return;
+    RECT rc = ContentRect();
+    const DWORD color = IsEnabled() ? (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000)
+                                    : (m_pManager ? m_pManager->GetDefaultDisabledColor() : 0xFFA7A6AA);
+    CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, -1, DT_WORDBREAK | DT_NOPREFIX);
 }
 
 // ---- CProgressUI
@@ -206,7 +231,8 @@ void CProgressUI::PaintStatusImage(HDC hDC) {
     if (m_sForeImage.IsEmpty() || m_nMax <= m_nMin)
         return;
     const int w = m_rcItem.right - m_rcItem.left, h = m_rcItem.bottom - m_rcItem.top;
-    const long long span = (long long)m_nMax - m_nMin, done = std::clamp<long long>((long long)m_nValue - m_nMin, 0, span);
+    const long long span = (long long)m_nMax - m_nMin,
+                    done = std::clamp<long long>((long long)m_nValue - m_nMin, 0, span);
     // The fore picture shows the done part: cut from the picture and drawn at the same place.
     wchar_t modify[128];
     if (m_bHorizontal) {

@@ -146,6 +146,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
         }
         return;
     }
+    if (ScrollBarEvent(event))
+        return;
     if (event.Type == UIEVENT_SCROLLWHEEL && m_bVScroll && m_szScrollRange.cy > 0) {
         if (LOWORD(event.wParam) == SB_LINEUP) {
             LineUp();
@@ -401,6 +403,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         if (::IntersectRect(&rcChild, &rcTemp, &c->GetPos()))
             c->DoPaint(hDC, rcTemp);
     }
+    PaintScrollBars(hDC);
 }
 
 void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
@@ -446,8 +449,10 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
         int i = (uFlags & UIFIND_TOP_FIRST) ? n - 1 - k : k;
         CControlUI* c = ItemAt(i);
         // A point outside the content area cannot hit a child that scrolled out of view.
+        // Nor can one lying under the scroll bar, which takes the mouse itself.
         if ((uFlags & UIFIND_HITTEST) && !c->IsFloat() &&
-            !::PtInRect(&content, *static_cast<LPPOINT>(pData))) {
+            (!::PtInRect(&content, *static_cast<LPPOINT>(pData)) ||
+             GetVerticalScrollBar().HitTest(*static_cast<LPPOINT>(pData)) != EScrollPart::None)) {
             continue;
         }
         if (CControlUI* found = c->FindControl(Proc, pData, uFlags))

@@ -736,7 +736,8 @@ void CControlUI::PaintBorder(HDC hDC) {
     if (m_nBorderSize <= 0 || (color >> 24) == 0)
         return;
     if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)
-        CRenderEngine::DrawRoundRect(hDC, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx, m_cxyBorderRound.cy, color);
+        CRenderEngine::DrawRoundRect(hDC, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx, m_cxyBorderRound.cy,
+                                     color);
     else
         CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, color);
 }

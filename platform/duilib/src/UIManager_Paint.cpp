@@ -185,7 +185,14 @@ void CPaintManagerUI::PaintBuffered(HDC hdcWindow, const RECT& rcPaint, CControl
                 *p |= 0xFF000000u;
         }
     }
-    ::BitBlt(hdcWindow, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, buffer.dc, rc.left, rc.top, SRCCOPY);
+    // The finished part goes to the window's surface in one copy per row.
+    win32::gdi::PixelView surface;
+    if (win32::gdi::GetDCPixels(hdcWindow, &surface)) {
+        const int right = std::min<int>(rc.right, surface.width),
+                  bottom = std::min<int>(rc.bottom, surface.height);
+        for (int y = rc.top; y < bottom && rc.left < right; y++)
+            std::memcpy(surface.At(rc.left, y), view.At(rc.left, y), size_t(right - rc.left) * 4);
+    }
     if (layered) {
         SIZE size{cx, cy};
         POINT origin{0, 0};

@@ -36,8 +36,8 @@ void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double rx,
 }
 
 void SetSource(cairo_t* cr, DWORD color) {
-    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
-                          (color >> 24) / 255.0);
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                          (color & 0xFF) / 255.0, (color >> 24) / 255.0);
 }
 
 bool Empty(const RECT& rc) {
@@ -188,7 +188,8 @@ std::shared_ptr<TImageInfo> LoadImageFile(const std::wstring& path, DWORD mask) 
     return info;
 }
 
-void CRenderEngine::DrawImage(HDC hDC, const TImageInfo& image, const RECT& rcDest, const TImageAttribute& attr) {
+void CRenderEngine::DrawImage(HDC hDC, const TImageInfo& image, const RECT& rcDest,
+                              const TImageAttribute& attr) {
     if (image.nX <= 0 || image.nY <= 0 || Empty(rcDest))
         return;
     RECT rcSource{0, 0, image.nX, image.nY};
@@ -202,33 +203,33 @@ void CRenderEngine::DrawImage(HDC hDC, const TImageInfo& image, const RECT& rcDe
     if (pieces.empty() || attr.fade == 0)
         return;
     Draw(hDC, [&](cairo_t* cr) {
-    cairo_surface_t* picture = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32, image.nX,
-        image.nY, image.nX * 4);
-    for (const TImagePiece& p : pieces) {
-        cairo_surface_t* part = cairo_surface_create_for_rectangle(picture, p.rcSource.left, p.rcSource.top,
-                                                                   W(p.rcSource), H(p.rcSource));
-        cairo_save(cr);
-        cairo_rectangle(cr, p.rcDest.left, p.rcDest.top, W(p.rcDest), H(p.rcDest));
-        cairo_clip(cr);
-        cairo_translate(cr, p.rcDest.left, p.rcDest.top);
-        const double scaleX = p.tileX ? 1.0 : double(W(p.rcDest)) / W(p.rcSource);
-        const double scaleY = p.tileY ? 1.0 : double(H(p.rcDest)) / H(p.rcSource);
-        cairo_scale(cr, scaleX, scaleY);
-        cairo_set_source_surface(cr, part, 0, 0);
-        cairo_pattern_t* pattern = cairo_get_source(cr);
-        cairo_pattern_set_extend(pattern, (p.tileX || p.tileY) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-        // Pixel-exact copies stay sharp; stretched parts are filtered.
-        cairo_pattern_set_filter(pattern,
-                                 (scaleX == 1.0 && scaleY == 1.0) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-        if (attr.fade == 255)
-            cairo_paint(cr);
-        else
-            cairo_paint_with_alpha(cr, attr.fade / 255.0);
-        cairo_restore(cr);
-        cairo_surface_destroy(part);
-    }
-    cairo_surface_destroy(picture);
+        cairo_surface_t* picture = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32,
+            image.nX, image.nY, image.nX * 4);
+        for (const TImagePiece& p : pieces) {
+            cairo_surface_t* part = cairo_surface_create_for_rectangle(
+                picture, p.rcSource.left, p.rcSource.top, W(p.rcSource), H(p.rcSource));
+            cairo_save(cr);
+            cairo_rectangle(cr, p.rcDest.left, p.rcDest.top, W(p.rcDest), H(p.rcDest));
+            cairo_clip(cr);
+            cairo_translate(cr, p.rcDest.left, p.rcDest.top);
+            const double scaleX = p.tileX ? 1.0 : double(W(p.rcDest)) / W(p.rcSource);
+            const double scaleY = p.tileY ? 1.0 : double(H(p.rcDest)) / H(p.rcSource);
+            cairo_scale(cr, scaleX, scaleY);
+            cairo_set_source_surface(cr, part, 0, 0);
+            cairo_pattern_t* pattern = cairo_get_source(cr);
+            cairo_pattern_set_extend(pattern, (p.tileX || p.tileY) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+            // Pixel-exact copies stay sharp; stretched parts are filtered.
+            cairo_pattern_set_filter(
+                pattern, (scaleX == 1.0 && scaleY == 1.0) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+            if (attr.fade == 255)
+                cairo_paint(cr);
+            else
+                cairo_paint_with_alpha(cr, attr.fade / 255.0);
+            cairo_restore(cr);
+            cairo_surface_destroy(part);
+        }
+        cairo_surface_destroy(picture);
     });
 }
 
@@ -273,9 +274,9 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
     if ((color >> 24) == 0 || Empty(rc))
         return;
     Draw(hDC, [&](cairo_t* cr) {
-    SetSource(cr, color);
-    cairo_rectangle(cr, rc.left, rc.top, W(rc), H(rc));
-    cairo_fill(cr);
+        SetSource(cr, color);
+        cairo_rectangle(cr, rc.left, rc.top, W(rc), H(rc));
+        cairo_fill(cr);
     });
 }
 
@@ -283,18 +284,19 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD color1, DWORD co
     if (Empty(rc))
         return;
     Draw(hDC, [&](cairo_t* cr) {
-    cairo_pattern_t* pattern = bVertical ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
-                                         : cairo_pattern_create_linear(rc.left, 0, rc.right, 0);
-    auto stop = [&](double at, DWORD c) {
-        cairo_pattern_add_color_stop_rgba(pattern, at, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                          (c & 0xFF) / 255.0, (c >> 24) / 255.0);
-    };
-    stop(0, color1);
-    stop(1, color2);
-    cairo_set_source(cr, pattern);
-    cairo_rectangle(cr, rc.left, rc.top, W(rc), H(rc));
-    cairo_fill(cr);
-    cairo_pattern_destroy(pattern);
+        cairo_pattern_t* pattern = bVertical ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
+                                             : cairo_pattern_create_linear(rc.left, 0, rc.right, 0);
+        auto stop = [&](double at, DWORD c) {
+            cairo_pattern_add_color_stop_rgba(pattern, at, ((c >> 16) & 0xFF) / 255.0,
+                                              ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                                              (c >> 24) / 255.0);
+        };
+        stop(0, color1);
+        stop(1, color2);
+        cairo_set_source(cr, pattern);
+        cairo_rectangle(cr, rc.left, rc.top, W(rc), H(rc));
+        cairo_fill(cr);
+        cairo_pattern_destroy(pattern);
     });
 }
 
@@ -302,13 +304,13 @@ void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD color) {
     if ((color >> 24) == 0 || nSize <= 0)
         return;
     Draw(hDC, [&](cairo_t* cr) {
-    SetSource(cr, color);
-    cairo_set_line_width(cr, nSize);
-    // Odd widths sit on pixel centres so a 1-pixel line stays one pixel.
-    const double half = (nSize % 2) ? 0.5 : 0;
-    cairo_move_to(cr, rc.left + half, rc.top + half);
-    cairo_line_to(cr, rc.right + half, rc.bottom + half);
-    cairo_stroke(cr);
+        SetSource(cr, color);
+        cairo_set_line_width(cr, nSize);
+        // Odd widths sit on pixel centres so a 1-pixel line stays one pixel.
+        const double half = (nSize % 2) ? 0.5 : 0;
+        cairo_move_to(cr, rc.left + half, rc.top + half);
+        cairo_line_to(cr, rc.right + half, rc.bottom + half);
+        cairo_stroke(cr);
     });
 }
 
@@ -316,13 +318,13 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD color) {
     if ((color >> 24) == 0 || nSize <= 0 || Empty(rc))
         return;
     Draw(hDC, [&](cairo_t* cr) {
-    SetSource(cr, color);
-    const int n = std::min(nSize, std::min(W(rc), H(rc)) / 2 + 1);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(cr, rc.left, rc.top, W(rc), H(rc));
-    if (W(rc) > 2 * n && H(rc) > 2 * n)
-        cairo_rectangle(cr, rc.left + n, rc.top + n, W(rc) - 2 * n, H(rc) - 2 * n);
-    cairo_fill(cr);
+        SetSource(cr, color);
+        const int n = std::min(nSize, std::min(W(rc), H(rc)) / 2 + 1);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, rc.left, rc.top, W(rc), H(rc));
+        if (W(rc) > 2 * n && H(rc) > 2 * n)
+            cairo_rectangle(cr, rc.left + n, rc.top + n, W(rc) - 2 * n, H(rc) - 2 * n);
+        cairo_fill(cr);
     });
 }
 
@@ -330,11 +332,12 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int nSize, int width,
     if ((color >> 24) == 0 || nSize <= 0 || Empty(rc))
         return;
     Draw(hDC, [&](cairo_t* cr) {
-    SetSource(cr, color);
-    cairo_set_line_width(cr, nSize);
-    const double inset = nSize / 2.0;
-    RoundedPath(cr, rc.left + inset, rc.top + inset, W(rc) - nSize, H(rc) - nSize, width / 2.0, height / 2.0);
-    cairo_stroke(cr);
+        SetSource(cr, color);
+        cairo_set_line_width(cr, nSize);
+        const double inset = nSize / 2.0;
+        RoundedPath(cr, rc.left + inset, rc.top + inset, W(rc) - nSize, H(rc) - nSize, width / 2.0,
+                    height / 2.0);
+        cairo_stroke(cr);
     });
 }
 
@@ -342,38 +345,93 @@ void CRenderEngine::FillRoundRect(HDC hDC, const RECT& rc, int width, int height
     if ((color >> 24) == 0 || Empty(rc))
         return;
     Draw(hDC, [&](cairo_t* cr) {
-    SetSource(cr, color);
-    RoundedPath(cr, rc.left, rc.top, W(rc), H(rc), width / 2.0, height / 2.0);
-    cairo_fill(cr);
+        SetSource(cr, color);
+        RoundedPath(cr, rc.left, rc.top, W(rc), H(rc), width / 2.0, height / 2.0);
+        cairo_fill(cr);
     });
 }
 
 // ---- clipping
 
-CRenderClip::CRenderClip(HDC hDC, const RECT& rc, int roundX, int roundY) : m_rc(rc), m_hDC(hDC) {
-    m_hOldRgn = ::CreateRectRgn(0, 0, 0, 0);
-    if (::GetClipRgn(hDC, m_hOldRgn) != 1) {
-        ::DeleteObject(m_hOldRgn);
-        m_hOldRgn = nullptr;
+namespace {
+
+struct ClipEntry {
+    HDC dc;
+    RECT rc;
+    int rx, ry;  // a rounded clip's corner ellipse; 0 for a rectangle
+};
+
+std::vector<ClipEntry>& ClipStack() {
+    static thread_local std::vector<ClipEntry> stack;
+    return stack;
+}
+
+// The innermost rectangular clip of the DC, or null.
+const RECT* InnermostClip(HDC hDC) {
+    auto& stack = ClipStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (it->dc == hDC && it->rx == 0)
+            return &it->rc;
     }
-    RECT box = rc;
-    if (Empty(box))
-        box = RECT{0, 0, 0, 0};
-    HRGN clip = (roundX > 0 && roundY > 0)
-                    ? ::CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, roundX, roundY)
-                    : ::CreateRectRgnIndirect(&box);
-    if (m_hOldRgn)
-        ::CombineRgn(clip, clip, m_hOldRgn, RGN_AND);
-    ::SelectClipRgn(hDC, clip);
-    if (::GetRgnBox(clip, &m_rc) == NULLREGION)
+    return nullptr;
+}
+
+}  // namespace
+
+namespace detail {
+
+void ApplyClips(HDC hDC, cairo_t* cr) {
+    for (const ClipEntry& c : ClipStack()) {
+        if (c.dc != hDC)
+            continue;
+        RoundedPath(cr, c.rc.left, c.rc.top, W(c.rc), H(c.rc), c.rx / 2.0, c.ry / 2.0);
+        cairo_clip(cr);
+    }
+}
+
+GdiClipScope::GdiClipScope(HDC hDC, const RECT& rcDrawn) {
+    const RECT* clip = InnermostClip(hDC);
+    if (!clip)
+        return;
+    if (rcDrawn.left >= clip->left && rcDrawn.top >= clip->top && rcDrawn.right <= clip->right &&
+        rcDrawn.bottom <= clip->bottom)
+        return;
+    m_hDC = hDC;
+    m_set = true;
+    ::IntersectClipRect(hDC, clip->left, clip->top, clip->right, clip->bottom);
+}
+
+GdiClipScope::~GdiClipScope() {
+    // Render clips are the only clips a paint sets, so the DC goes back to none.
+    if (m_set)
+        ::SelectClipRgn(m_hDC, nullptr);
+}
+
+}  // namespace detail
+
+CRenderClip::CRenderClip(HDC hDC, const RECT& rc, int roundX, int roundY) : m_rc(rc), m_hDC(hDC) {
+    if (const RECT* outer = InnermostClip(hDC)) {
+        m_rc.left = std::max(m_rc.left, outer->left);
+        m_rc.top = std::max(m_rc.top, outer->top);
+        m_rc.right = std::min(m_rc.right, outer->right);
+        m_rc.bottom = std::min(m_rc.bottom, outer->bottom);
+    }
+    if (Empty(m_rc))
         m_rc = RECT{0, 0, 0, 0};
-    ::DeleteObject(clip);
+    // A rounded clip rounds the control's own rectangle, not what is left of it.
+    if (roundX > 0 && roundY > 0) {
+        ClipStack().push_back(ClipEntry{hDC, rc, roundX, roundY});
+        m_bRound = true;
+    }
+    ClipStack().push_back(ClipEntry{hDC, m_rc, 0, 0});
 }
 
 CRenderClip::~CRenderClip() {
-    ::SelectClipRgn(m_hDC, m_hOldRgn);
-    if (m_hOldRgn)
-        ::DeleteObject(m_hOldRgn);
+    auto& stack = ClipStack();
+    if (!stack.empty())
+        stack.pop_back();
+    if (m_bRound && !stack.empty())
+        stack.pop_back();
 }
 
 }  // namespace DuiLib

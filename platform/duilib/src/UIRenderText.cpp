@@ -62,8 +62,8 @@ int H(const RECT& rc) {
 
 }  // namespace
 
-void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD color, int iFont,
-                             UINT uStyle) {
+void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD color,
+                             int iFont, UINT uStyle) {
     if (!pstrText || !*pstrText)
         return;
     const bool calc = (uStyle & DT_CALCRECT) != 0;
@@ -76,16 +76,26 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     if (!calc && !(style & DT_SINGLELINE) && (style & (DT_VCENTER | DT_BOTTOM))) {
         // GDI places only single lines vertically; skins ask it of wrapped text too.
         RECT need = rc;
-        ::DrawTextW(dc, pstrText, -1, &need, (style & ~UINT(DT_VCENTER | DT_BOTTOM | DT_END_ELLIPSIS)) | DT_CALCRECT);
+        ::DrawTextW(dc, pstrText, -1, &need,
+                    (style & ~UINT(DT_VCENTER | DT_BOTTOM | DT_END_ELLIPSIS)) | DT_CALCRECT);
         const int room = H(rc), height = H(need);
         if (height < room) {
             RECT placed = rc;
             placed.top += (style & DT_VCENTER) ? (room - height) / 2 : room - height;
             placed.bottom = placed.top + height;
+            detail::GdiClipScope clip(dc, placed);
             ::DrawTextW(dc, pstrText, -1, &placed, style & ~UINT(DT_VCENTER | DT_BOTTOM));
             return;
         }
     }
+    if (calc) {
+        ::DrawTextW(dc, pstrText, -1, &rc, style);
+        return;
+    }
+    // Unclipped text may reach anywhere; clipped text stays inside rc.
+    const RECT reach =
+        (style & DT_NOCLIP) ? RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2} : rc;
+    detail::GdiClipScope clip(dc, reach);
     ::DrawTextW(dc, pstrText, -1, &rc, style);
 }
 
@@ -104,7 +114,8 @@ SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstr
     return size;
 }
 
-std::vector<int> CRenderEngine::GetCharOffsets(CPaintManagerUI* pManager, const std::wstring& text, int iFont) {
+std::vector<int> CRenderEngine::GetCharOffsets(CPaintManagerUI* pManager, const std::wstring& text,
+                                               int iFont) {
     std::vector<int> offsets(text.size() + 1, 0);
     if (text.empty())
         return offsets;
@@ -147,7 +158,8 @@ size_t FitCount(HDC dc, const std::wstring& text, int room) {
     INT fit = 0;
     SIZE size{};
     std::vector<INT> prefix(text.size(), 0);
-    if (!::GetTextExtentExPointW(dc, text.c_str(), int(text.size()), std::max(0, room), &fit, prefix.data(), &size))
+    if (!::GetTextExtentExPointW(dc, text.c_str(), int(text.size()), std::max(0, room), &fit, prefix.data(),
+                                 &size))
         return 0;
     size_t n = size_t(std::max(0, fit));
     if (n >= text.size())
@@ -293,6 +305,7 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, L
             if (p.selected)
                 DrawColor(hDC, box, pManager ? pManager->GetDefaultSelectedBkColor() : 0xFFBAE4FF);
             TextScope scope(hDC, p.font, p.color);
+            detail::GdiClipScope gdiClip(hDC, box);
             ::TextOutW(hDC, box.left, box.top, p.text.c_str(), int(p.text.size()));
             if (pLinks && p.link >= 0)
                 pLinks->push_back(THtmlLink{box, p.link});

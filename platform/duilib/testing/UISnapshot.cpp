@@ -57,8 +57,8 @@ bool WritePng(const std::vector<uint32_t>& pixels, int width, int height, const 
     if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height))
         return false;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, width, height,
-        width * 4);
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, width,
+        height, width * 4);
     const bool ok = cairo_surface_write_to_png(surface, Utf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;

@@ -1,4 +1,4 @@
-// Decoding pictures: GIF frames and delays through giflib, everything else through gdk-pixbuf.
+// Decoding pictures: GIF frames and delays through giflib; PNG, JPEG, BMP, ICO and TIFF through gdk-pixbuf.
 #include "image_internal.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -25,6 +25,8 @@ const BYTE kJpeg[] = {0xFF, 0xD8, 0xFF};
 const BYTE kGif[] = {'G', 'I', 'F', '8'};
 const BYTE kBmp[] = {'B', 'M'};
 const BYTE kIco[] = {0x00, 0x00, 0x01, 0x00};
+const BYTE kTiffLittle[] = {'I', 'I', 0x2A, 0x00};
+const BYTE kTiffBig[] = {'M', 'M', 0x00, 0x2A};
 
 const Signature kSignatures[] = {
     {"png", Gdiplus::ImageFormatPNG, kPng, sizeof(kPng)},
@@ -32,6 +34,8 @@ const Signature kSignatures[] = {
     {nullptr, Gdiplus::ImageFormatGIF, kGif, sizeof(kGif)},
     {"bmp", Gdiplus::ImageFormatBMP, kBmp, sizeof(kBmp)},
     {"ico", Gdiplus::ImageFormatIcon, kIco, sizeof(kIco)},
+    {"tiff", Gdiplus::ImageFormatTIFF, kTiffLittle, sizeof(kTiffLittle)},
+    {"tiff", Gdiplus::ImageFormatTIFF, kTiffBig, sizeof(kTiffBig)},
 };
 
 // Stops gdk-pixbuf from allocating for a header that promises a huge picture.
@@ -67,7 +71,7 @@ Status DecodePixbuf(const std::vector<BYTE>& bytes, const Signature& sig, std::u
     out->width = gdk_pixbuf_get_width(pixbuf);
     out->height = gdk_pixbuf_get_height(pixbuf);
     bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    out->pixelFormat = alpha ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB;
+    out->pixelFormat = alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
     int channels = gdk_pixbuf_get_n_channels(pixbuf), rowstride = gdk_pixbuf_get_rowstride(pixbuf);
     const guint8* src = gdk_pixbuf_read_pixels(pixbuf);
     std::vector<uint32_t> frame(size_t(out->width) * size_t(out->height));
@@ -98,17 +102,122 @@ int ReadGif(GifFileType* gif, GifByteType* buffer, int length) {
     return int(n);
 }
 
-// The loop count of the NETSCAPE2.0 application extension, or -1.
-int LoopCount(const GifFileType* gif) {
-    for (int i = 0; i + 1 < gif->ExtensionBlockCount; i++) {
-        const ExtensionBlock& app = gif->ExtensionBlocks[i];
-        const ExtensionBlock& sub = gif->ExtensionBlocks[i + 1];
-        if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
-            std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && sub.Function == CONTINUE_EXT_FUNC_CODE &&
-            sub.ByteCount >= 3 && sub.Bytes[0] == 1)
-            return sub.Bytes[1] | (sub.Bytes[2] << 8);
+// Composes GIF frames on a transparent canvas, each as the previous frame's disposal left it.
+class GifComposer {
+public:
+    GifComposer(GpImage& out, int width, int height)
+        : out_(out), w_(size_t(width)), h_(size_t(height)), canvas_(w_ * h_, 0) {}
+
+    void Add(const GifImageDesc& d, const ColorMapObject& map, const std::vector<GifPixelType>& raster,
+             const GraphicsControlBlock& gcb) {
+        std::vector<uint32_t> saved;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            saved = canvas_;
+        for (int y = 0; y < d.Height; y++) {
+            int cy = d.Top + y;
+            if (cy < 0 || size_t(cy) >= h_)
+                continue;
+            for (int x = 0; x < d.Width; x++) {
+                int cx = d.Left + x;
+                if (cx < 0 || size_t(cx) >= w_)
+                    continue;
+                int index = raster[size_t(y) * size_t(d.Width) + size_t(x)];
+                // Indices past the palette are left transparent rather than read from beyond it.
+                if (index == gcb.TransparentColor || index >= map.ColorCount)
+                    continue;
+                const GifColorType& c = map.Colors[index];
+                canvas_[size_t(cy) * w_ + size_t(cx)] = Premultiply(255, c.Red, c.Green, c.Blue);
+            }
+        }
+        out_.frames.push_back(canvas_);
+        out_.delays.push_back(gcb.DelayTime);
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = std::max(0, d.Top); y < std::min<int>(int(h_), d.Top + d.Height); y++)
+                for (int x = std::max(0, d.Left); x < std::min<int>(int(w_), d.Left + d.Width); x++)
+                    canvas_[size_t(y) * w_ + size_t(x)] = 0;
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas_.swap(saved);
+        }
     }
-    return -1;
+
+private:
+    GpImage& out_;
+    size_t w_, h_;
+    std::vector<uint32_t> canvas_;
+};
+
+// Reads one frame's pixels, rows in the file's (possibly interlaced) order.
+bool ReadRaster(GifFileType* gif, const GifImageDesc& d, std::vector<GifPixelType>* raster) {
+    raster->assign(size_t(d.Width) * size_t(d.Height), 0);
+    if (!d.Interlace) {
+        for (int y = 0; y < d.Height; y++)
+            if (DGifGetLine(gif, raster->data() + size_t(y) * size_t(d.Width), d.Width) != GIF_OK)
+                return false;
+        return true;
+    }
+    const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; pass++)
+        for (int y = starts[pass]; y < d.Height; y += steps[pass])
+            if (DGifGetLine(gif, raster->data() + size_t(y) * size_t(d.Width), d.Width) != GIF_OK)
+                return false;
+    return true;
+}
+
+// Reads an extension's blocks to its end: the graphics control block and the loop count are kept.
+bool ReadExtension(GifFileType* gif, GraphicsControlBlock* gcb, int* loopCount) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+        return false;
+    bool netscape = code == APPLICATION_EXT_FUNC_CODE && block && block[0] == 11 &&
+                    std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+        DGifExtensionToGCB(block[0], block + 1, gcb);
+    while (block) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+            return false;
+        if (netscape && block && block[0] >= 3 && block[1] == 1)
+            *loopCount = block[2] | (block[3] << 8);
+    }
+    return true;
+}
+
+GraphicsControlBlock NoControl() {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    return gcb;
+}
+
+// Record by record rather than giflib's whole-file reader, so that every frame's size is checked
+// before its pixels are allocated.
+Status ReadGifFrames(GifFileType* gif, GpImage& out) {
+    if (gif->SWidth <= 0 || gif->SHeight <= 0 || int64_t(gif->SWidth) * gif->SHeight > kMaxPixelsPerFrame)
+        return Gdiplus::GenericError;
+    GifComposer composer(out, gif->SWidth, gif->SHeight);
+    GraphicsControlBlock gcb = NoControl();
+    std::vector<GifPixelType> raster;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    do {
+        if (DGifGetRecordType(gif, &type) != GIF_OK)
+            return Gdiplus::GenericError;
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) != GIF_OK)
+                return Gdiplus::GenericError;
+            const GifImageDesc& d = gif->Image;
+            const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+            int64_t composed = int64_t(out.frames.size() + 1) * gif->SWidth * gif->SHeight;
+            if (!map || d.Width <= 0 || d.Height <= 0 || int64_t(d.Width) * d.Height > kMaxPixelsPerFrame ||
+                composed > kMaxPixelsInAllFrames || !ReadRaster(gif, d, &raster))
+                return Gdiplus::GenericError;
+            composer.Add(d, *map, raster, gcb);
+            gcb = NoControl();
+        } else if (type == EXTENSION_RECORD_TYPE) {
+            if (!ReadExtension(gif, &gcb, &out.loopCount))
+                return Gdiplus::GenericError;
+        }
+    } while (type != TERMINATE_RECORD_TYPE);
+    return out.frames.empty() ? Gdiplus::GenericError : Gdiplus::Ok;
 }
 
 }  // namespace
@@ -119,66 +228,16 @@ Status DecodeGif(const std::vector<BYTE>& bytes, std::unique_ptr<GpImage>* image
     GifFileType* gif = DGifOpen(&reader, ReadGif, &error);
     if (!gif)
         return Gdiplus::GenericError;
-    Status status = Gdiplus::GenericError;
-    if (DGifSlurp(gif) == GIF_OK && gif->SWidth > 0 && gif->SHeight > 0 && gif->ImageCount > 0 &&
-        int64_t(gif->SWidth) * gif->SHeight <= kMaxPixelsPerFrame &&
-        int64_t(gif->SWidth) * gif->SHeight * gif->ImageCount <= kMaxPixelsInAllFrames) {
-        auto out = std::make_unique<GpImage>();
-        out->rawFormat = Gdiplus::ImageFormatGIF;
-        out->pixelFormat = Gdiplus::PixelFormat8bppIndexed;
-        out->width = gif->SWidth;
-        out->height = gif->SHeight;
-        out->animated = true;
-        out->loopCount = LoopCount(gif);
-        const size_t w = size_t(gif->SWidth), h = size_t(gif->SHeight);
-        // Frames are composed on a transparent canvas, as each frame's disposal leaves it.
-        std::vector<uint32_t> canvas(w * h, 0), saved;
-        bool ok = true;
-        for (int i = 0; i < gif->ImageCount && ok; i++) {
-            const SavedImage& frame = gif->SavedImages[i];
-            GraphicsControlBlock gcb{};
-            gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
-            gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-            DGifSavedExtensionToGCB(gif, i, &gcb);
-            const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-            const GifImageDesc& d = frame.ImageDesc;
-            if (!map || !frame.RasterBits || d.Width <= 0 || d.Height <= 0) {
-                ok = false;
-                break;
-            }
-            if (gcb.DisposalMode == DISPOSE_PREVIOUS)
-                saved = canvas;
-            for (int y = 0; y < d.Height; y++) {
-                int cy = d.Top + y;
-                if (cy < 0 || size_t(cy) >= h)
-                    continue;
-                for (int x = 0; x < d.Width; x++) {
-                    int cx = d.Left + x;
-                    if (cx < 0 || size_t(cx) >= w)
-                        continue;
-                    int index = frame.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
-                    if (index == gcb.TransparentColor || index >= map->ColorCount)
-                        continue;
-                    const GifColorType& c = map->Colors[index];
-                    canvas[size_t(cy) * w + size_t(cx)] = Premultiply(255, c.Red, c.Green, c.Blue);
-                }
-            }
-            out->frames.push_back(canvas);
-            out->delays.push_back(gcb.DelayTime);
-            if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-                for (int y = std::max(0, d.Top); y < std::min<int>(int(h), d.Top + d.Height); y++)
-                    for (int x = std::max(0, d.Left); x < std::min<int>(int(w), d.Left + d.Width); x++)
-                        canvas[size_t(y) * w + size_t(x)] = 0;
-            } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-                canvas.swap(saved);
-            }
-        }
-        if (ok) {
-            *image = std::move(out);
-            status = Gdiplus::Ok;
-        }
-    }
+    auto out = std::make_unique<GpImage>();
+    out->rawFormat = Gdiplus::ImageFormatGIF;
+    out->pixelFormat = PixelFormat8bppIndexed;
+    out->width = gif->SWidth;
+    out->height = gif->SHeight;
+    out->animated = true;
+    Status status = ReadGifFrames(gif, *out);
     DGifCloseFile(gif, &error);
+    if (status == Gdiplus::Ok)
+        *image = std::move(out);
     return status;
 }
 

@@ -68,7 +68,7 @@ WIN32_API GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** grap
         return Gdiplus::InvalidParameter;
     *graphics = nullptr;
     // Indexed pictures (GIF) cannot be drawn on, as on the platform.
-    if (image->pixelFormat & Gdiplus::PixelFormatIndexed)
+    if (image->pixelFormat & PixelFormatIndexed)
         return Gdiplus::OutOfMemory;
     auto* g = new GpGraphics;
     g->image = image;
@@ -77,10 +77,7 @@ WIN32_API GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** grap
 }
 
 WIN32_API GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
-    if (!graphics)
-        return Gdiplus::InvalidParameter;
-    delete graphics;
-    return Gdiplus::Ok;
+    return DeleteFlat(graphics);
 }
 
 WIN32_API GpStatus GdipSetSmoothingMode(GpGraphics* graphics, Gdiplus::SmoothingMode mode) {
@@ -338,17 +335,11 @@ WIN32_API GpStatus GdipGetSolidFillColor(GpSolidFill* brush, Gdiplus::ARGB* colo
 }
 
 WIN32_API GpStatus GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
-    if (!brush || !cloneBrush)
-        return Gdiplus::InvalidParameter;
-    *cloneBrush = new GpBrush(*brush);
-    return Gdiplus::Ok;
+    return CloneFlat(brush, cloneBrush);
 }
 
 WIN32_API GpStatus GdipDeleteBrush(GpBrush* brush) {
-    if (!brush)
-        return Gdiplus::InvalidParameter;
-    delete brush;
-    return Gdiplus::Ok;
+    return DeleteFlat(brush);
 }
 
 WIN32_API GpStatus GdipCreatePen1(Gdiplus::ARGB color, REAL width, Gdiplus::Unit unit, GpPen** pen) {
@@ -382,17 +373,11 @@ WIN32_API GpStatus GdipGetPenWidth(GpPen* pen, REAL* width) {
 }
 
 WIN32_API GpStatus GdipClonePen(GpPen* pen, GpPen** clonepen) {
-    if (!pen || !clonepen)
-        return Gdiplus::InvalidParameter;
-    *clonepen = new GpPen(*pen);
-    return Gdiplus::Ok;
+    return CloneFlat(pen, clonepen);
 }
 
 WIN32_API GpStatus GdipDeletePen(GpPen* pen) {
-    if (!pen)
-        return Gdiplus::InvalidParameter;
-    delete pen;
-    return Gdiplus::Ok;
+    return DeleteFlat(pen);
 }
 
 WIN32_API GpStatus GdipCreateImageAttributes(GpImageAttributes** imageattr) {
@@ -403,10 +388,7 @@ WIN32_API GpStatus GdipCreateImageAttributes(GpImageAttributes** imageattr) {
 }
 
 WIN32_API GpStatus GdipDisposeImageAttributes(GpImageAttributes* imageattr) {
-    if (!imageattr)
-        return Gdiplus::InvalidParameter;
-    delete imageattr;
-    return Gdiplus::Ok;
+    return DeleteFlat(imageattr);
 }
 
 WIN32_API GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* imageattr, Gdiplus::ColorAdjustType,

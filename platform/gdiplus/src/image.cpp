@@ -80,7 +80,7 @@ Status LoadFile(const WCHAR* filename, GpImage** image) {
 }
 
 bool IsOpaqueFormat(Gdiplus::PixelFormat format) {
-    return !(format & Gdiplus::PixelFormatAlpha);
+    return !(format & PixelFormatAlpha);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ WIN32_API GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmap**
     win32::gdi::PixelView view;
     if (!win32::gdi::GetBitmapPixels(hbm, &view) || !view.bits)
         return Gdiplus::InvalidParameter;
-    auto image = NewBitmap(view.width, view.height, Gdiplus::PixelFormat32bppRGB);
+    auto image = NewBitmap(view.width, view.height, PixelFormat32bppRGB);
     if (!image)
         return Gdiplus::OutOfMemory;
     uint32_t* out = image->Pixels();
@@ -116,9 +116,9 @@ WIN32_API GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, 
     if (!bitmap)
         return Gdiplus::InvalidParameter;
     *bitmap = nullptr;
-    bool known = format == Gdiplus::PixelFormat32bppARGB || format == Gdiplus::PixelFormat32bppPARGB ||
-                 format == Gdiplus::PixelFormat32bppRGB || format == Gdiplus::PixelFormat24bppRGB;
-    int bytesPerPixel = format == Gdiplus::PixelFormat24bppRGB ? 3 : 4;
+    bool known = format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB ||
+                 format == PixelFormat32bppRGB || format == PixelFormat24bppRGB;
+    int bytesPerPixel = format == PixelFormat24bppRGB ? 3 : 4;
     if (!known || width <= 0 || height <= 0 ||
         (scan0 && std::abs(int64_t(stride)) < int64_t(width) * bytesPerPixel))
         return Gdiplus::InvalidParameter;
@@ -132,7 +132,7 @@ WIN32_API GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, 
             const BYTE* p = row + size_t(x) * size_t(bytesPerPixel);
             uint32_t a = bytesPerPixel == 4 && !IsOpaqueFormat(format) ? p[3] : 255;
             uint32_t& q = out[size_t(y) * size_t(width) + size_t(x)];
-            if (format == Gdiplus::PixelFormat32bppPARGB)
+            if (format == PixelFormat32bppPARGB)
                 q = (a << 24) | (uint32_t(std::min<uint32_t>(p[2], a)) << 16) |
                     (uint32_t(std::min<uint32_t>(p[1], a)) << 8) | std::min<uint32_t>(p[0], a);
             else
@@ -156,10 +156,7 @@ WIN32_API GpStatus GdipCloneImage(GpImage* image, GpImage** clone) {
 }
 
 WIN32_API GpStatus GdipDisposeImage(GpImage* image) {
-    if (!image)
-        return Gdiplus::InvalidParameter;
-    delete image;
-    return Gdiplus::Ok;
+    return DeleteFlat(image);
 }
 
 WIN32_API GpStatus GdipGetImageWidth(GpImage* image, UINT* width) {
@@ -362,9 +359,9 @@ WIN32_API GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const Gdiplus::Rect* rec
     if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.X > bitmap->width - r.Width ||
         r.Y > bitmap->height - r.Height)
         return Gdiplus::InvalidParameter;
-    int bytesPerPixel = format == Gdiplus::PixelFormat24bppRGB ? 3 : 4;
-    if (format != Gdiplus::PixelFormat32bppARGB && format != Gdiplus::PixelFormat32bppPARGB &&
-        format != Gdiplus::PixelFormat32bppRGB && format != Gdiplus::PixelFormat24bppRGB)
+    int bytesPerPixel = format == PixelFormat24bppRGB ? 3 : 4;
+    if (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB && format != PixelFormat32bppRGB &&
+        format != PixelFormat24bppRGB)
         return Gdiplus::InvalidParameter;
     if ((flags & Gdiplus::ImageLockModeUserInputBuf) && !data->Scan0)
         return Gdiplus::InvalidParameter;
@@ -384,9 +381,9 @@ WIN32_API GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const Gdiplus::Rect* rec
             BYTE* row = base + int64_t(y) * stride;
             for (int x = 0; x < r.Width; x++) {
                 uint32_t p = px[size_t(r.Y + y) * size_t(bitmap->width) + size_t(r.X + x)];
-                if (format == Gdiplus::PixelFormat32bppARGB)
+                if (format == PixelFormat32bppARGB)
                     p = Unpremultiply(p);
-                else if (format != Gdiplus::PixelFormat32bppPARGB)
+                else if (format != PixelFormat32bppPARGB)
                     p = Unpremultiply(p) | 0xFF000000u;
                 BYTE* q = row + size_t(x) * size_t(bytesPerPixel);
                 q[0] = BYTE(p);
@@ -417,17 +414,16 @@ WIN32_API GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, Gdiplus::BitmapData* d
         return Gdiplus::WrongState;
     const Gdiplus::Rect r = bitmap->lockRect;
     if (bitmap->lockFlags & Gdiplus::ImageLockModeWrite) {
-        int bytesPerPixel = bitmap->lockFormat == Gdiplus::PixelFormat24bppRGB ? 3 : 4;
+        int bytesPerPixel = bitmap->lockFormat == PixelFormat24bppRGB ? 3 : 4;
         const BYTE* base = static_cast<const BYTE*>(data->Scan0);
         uint32_t* px = bitmap->Pixels();
         for (int y = 0; y < r.Height && base; y++) {
             const BYTE* row = base + int64_t(y) * data->Stride;
             for (int x = 0; x < r.Width; x++) {
                 const BYTE* q = row + size_t(x) * size_t(bytesPerPixel);
-                uint32_t a =
-                    bytesPerPixel == 4 && (bitmap->lockFormat & Gdiplus::PixelFormatAlpha) ? q[3] : 255;
+                uint32_t a = bytesPerPixel == 4 && (bitmap->lockFormat & PixelFormatAlpha) ? q[3] : 255;
                 uint32_t& p = px[size_t(r.Y + y) * size_t(bitmap->width) + size_t(r.X + x)];
-                if (bitmap->lockFormat == Gdiplus::PixelFormat32bppPARGB)
+                if (bitmap->lockFormat == PixelFormat32bppPARGB)
                     p = (a << 24) | (std::min<uint32_t>(q[2], a) << 16) | (std::min<uint32_t>(q[1], a) << 8) |
                         std::min<uint32_t>(q[0], a);
                 else

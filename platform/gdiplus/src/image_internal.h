@@ -12,7 +12,7 @@
 // One picture: every frame composed to the full canvas, premultiplied 0xAARRGGBB words, top-down rows.
 struct GpImage {
     GUID rawFormat = Gdiplus::ImageFormatMemoryBMP;
-    Gdiplus::PixelFormat pixelFormat = Gdiplus::PixelFormat32bppARGB;
+    Gdiplus::PixelFormat pixelFormat = PixelFormat32bppARGB;
     int width = 0;
     int height = 0;
     std::vector<std::vector<uint32_t>> frames;
@@ -50,6 +50,23 @@ Gdiplus::Status Encode(GpImage& image, const CLSID& encoder, const Gdiplus::Enco
 
 bool ReadWholeFile(const WCHAR* path, std::vector<BYTE>* bytes, Gdiplus::Status* status);
 bool WriteWholeFile(const WCHAR* path, const std::vector<BYTE>& bytes);
+
+// The flat interface's delete and clone calls, one rule for every kind of object.
+template <class T>
+Gdiplus::Status DeleteFlat(T* object) {
+    if (!object)
+        return Gdiplus::InvalidParameter;
+    delete object;
+    return Gdiplus::Ok;
+}
+
+template <class T>
+Gdiplus::Status CloneFlat(const T* object, T** clone) {
+    if (!object || !clone)
+        return Gdiplus::InvalidParameter;
+    *clone = new T(*object);
+    return Gdiplus::Ok;
+}
 
 std::unique_ptr<GpImage> NewBitmap(int width, int height, Gdiplus::PixelFormat format);
 

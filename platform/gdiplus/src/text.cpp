@@ -202,17 +202,11 @@ WIN32_API GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** nativeFamily
 }
 
 WIN32_API GpStatus GdipCloneFontFamily(GpFontFamily* fontFamily, GpFontFamily** clonedFontFamily) {
-    if (!fontFamily || !clonedFontFamily)
-        return Gdiplus::InvalidParameter;
-    *clonedFontFamily = new GpFontFamily(*fontFamily);
-    return Gdiplus::Ok;
+    return CloneFlat(fontFamily, clonedFontFamily);
 }
 
 WIN32_API GpStatus GdipDeleteFontFamily(GpFontFamily* fontFamily) {
-    if (!fontFamily)
-        return Gdiplus::InvalidParameter;
-    delete fontFamily;
-    return Gdiplus::Ok;
+    return DeleteFlat(fontFamily);
 }
 
 WIN32_API GpStatus GdipCreateFont(const GpFontFamily* fontFamily, REAL emSize, INT style, INT unit,
@@ -243,17 +237,11 @@ WIN32_API GpStatus GdipCreateFontFromDC(HDC hdc, GpFont** font) {
 }
 
 WIN32_API GpStatus GdipCloneFont(GpFont* font, GpFont** cloneFont) {
-    if (!font || !cloneFont)
-        return Gdiplus::InvalidParameter;
-    *cloneFont = new GpFont(*font);
-    return Gdiplus::Ok;
+    return CloneFlat(font, cloneFont);
 }
 
 WIN32_API GpStatus GdipDeleteFont(GpFont* font) {
-    if (!font)
-        return Gdiplus::InvalidParameter;
-    delete font;
-    return Gdiplus::Ok;
+    return DeleteFlat(font);
 }
 
 WIN32_API GpStatus GdipGetFontSize(GpFont* font, REAL* size) {
@@ -279,17 +267,11 @@ WIN32_API GpStatus GdipCreateStringFormat(INT formatAttributes, LANGID, GpString
 }
 
 WIN32_API GpStatus GdipCloneStringFormat(const GpStringFormat* format, GpStringFormat** newFormat) {
-    if (!format || !newFormat)
-        return Gdiplus::InvalidParameter;
-    *newFormat = new GpStringFormat(*format);
-    return Gdiplus::Ok;
+    return CloneFlat(format, newFormat);
 }
 
 WIN32_API GpStatus GdipDeleteStringFormat(GpStringFormat* format) {
-    if (!format)
-        return Gdiplus::InvalidParameter;
-    delete format;
-    return Gdiplus::Ok;
+    return DeleteFlat(format);
 }
 
 WIN32_API GpStatus GdipSetStringFormatFlags(GpStringFormat* format, INT flags) {

@@ -287,6 +287,8 @@ WIN32_API HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
         SendMessageW(hWnd, WM_ERASEBKGND, 0, 0);
     lpPaint->hdc = GetDC(hWnd);
     lpPaint->rcPaint = update;
+    // As on Windows, the paint DC draws only inside what was invalid.
+    IntersectClipRect(lpPaint->hdc, update.left, update.top, update.right, update.bottom);
     lpPaint->fErase = FALSE;
     return lpPaint->hdc;
 }

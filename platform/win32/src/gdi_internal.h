@@ -119,6 +119,23 @@ std::shared_ptr<T> LookupAs(HGDIOBJ handle, Kind kind) {
     return std::static_pointer_cast<T>(object);
 }
 
+// A DC's drawing state, read and swapped: the old value, or `failure` for a handle that is not a DC.
+template <class T>
+T SwapDCState(HDC hdc, T DC::*field, T value, T failure) {
+    auto dc = LookupAs<DC>(hdc, Kind::DC);
+    if (!dc)
+        return failure;
+    T old = (*dc).*field;
+    (*dc).*field = value;
+    return old;
+}
+
+template <class T>
+T DCState(HDC hdc, T DC::*field, T failure) {
+    auto dc = LookupAs<DC>(hdc, Kind::DC);
+    return dc ? (*dc).*field : failure;
+}
+
 std::shared_ptr<Bitmap> NewBitmap(int width, int height, bool bottomUp);
 // The pixels a DC draws into: its selected bitmap, or its window's surface.
 std::shared_ptr<Bitmap> TargetOf(HDC hdc);

@@ -118,6 +118,17 @@ WIN32_API BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     int w = pen->width;
     if (FillColorOf(*dc, &fill))
         FillPixels(v, RECT{left + w, top + w, right - w, bottom - w}, ToPixel(fill), clip.get());
+    if (pen->style != PS_SOLID) {
+        // Dashed and dotted outlines follow the pen's pattern, as its lines do.
+        POINT saved = dc->current;
+        MoveToEx(hdc, left, top, nullptr);
+        LineTo(hdc, right - 1, top);
+        LineTo(hdc, right - 1, bottom - 1);
+        LineTo(hdc, left, bottom - 1);
+        LineTo(hdc, left, top);
+        dc->current = saved;
+        return TRUE;
+    }
     uint32_t p = ToPixel(pen->color);
     FillPixels(v, RECT{left, top, right, std::min(bottom, top + w)}, p, clip.get());
     FillPixels(v, RECT{left, std::max(top, bottom - w), right, bottom}, p, clip.get());
@@ -200,17 +211,13 @@ WIN32_API BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
 }
 
 WIN32_API int SetStretchBltMode(HDC hdc, int mode) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
+    if (mode < BLACKONWHITE || mode > HALFTONE)
         return 0;
-    int old = dc->stretchMode;
-    dc->stretchMode = mode;
-    return old;
+    return SwapDCState(hdc, &DC::stretchMode, mode, 0);
 }
 
 WIN32_API int GetStretchBltMode(HDC hdc) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    return dc ? dc->stretchMode : 0;
+    return DCState(hdc, &DC::stretchMode, 0);
 }
 
 namespace {

@@ -261,6 +261,10 @@ std::string ResolvedFamily(HFONT font, const std::wstring& text) {
 using namespace win32::gdi;
 using namespace win32::gdi::detail;
 
+namespace {
+constexpr UINT kGdiError = 0xFFFFFFFF;
+}  // namespace
+
 WIN32_API HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
     if (!lplf) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -295,59 +299,37 @@ WIN32_API HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrien
 }
 
 WIN32_API COLORREF SetTextColor(HDC hdc, COLORREF color) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    if (!dc)
-        return CLR_INVALID;
-    COLORREF old = dc->textColor;
-    dc->textColor = color & 0x00FFFFFF;
-    return old;
+    return SwapDCState<COLORREF>(hdc, &DC::textColor, color & 0x00FFFFFF, CLR_INVALID);
 }
 
 WIN32_API COLORREF GetTextColor(HDC hdc) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    return dc ? dc->textColor : CLR_INVALID;
+    return DCState<COLORREF>(hdc, &DC::textColor, CLR_INVALID);
 }
 
 WIN32_API COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    if (!dc)
-        return CLR_INVALID;
-    COLORREF old = dc->bkColor;
-    dc->bkColor = color & 0x00FFFFFF;
-    return old;
+    return SwapDCState<COLORREF>(hdc, &DC::bkColor, color & 0x00FFFFFF, CLR_INVALID);
 }
 
 WIN32_API COLORREF GetBkColor(HDC hdc) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    return dc ? dc->bkColor : CLR_INVALID;
+    return DCState<COLORREF>(hdc, &DC::bkColor, CLR_INVALID);
 }
 
 WIN32_API int SetBkMode(HDC hdc, int mode) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+    if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
-    int old = dc->bkMode;
-    dc->bkMode = mode;
-    return old;
+    return SwapDCState(hdc, &DC::bkMode, mode, 0);
 }
 
 WIN32_API int GetBkMode(HDC hdc) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    return dc ? dc->bkMode : 0;
+    return DCState(hdc, &DC::bkMode, 0);
 }
 
 WIN32_API UINT SetTextAlign(HDC hdc, UINT align) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    if (!dc)
-        return 0xFFFFFFFF;  // GDI_ERROR
-    UINT old = dc->textAlign;
-    dc->textAlign = align;
-    return old;
+    return SwapDCState<UINT>(hdc, &DC::textAlign, align, kGdiError);
 }
 
 WIN32_API UINT GetTextAlign(HDC hdc) {
-    auto dc = LookupAs<DC>(hdc, Kind::DC);
-    return dc ? dc->textAlign : 0xFFFFFFFF;
+    return DCState<UINT>(hdc, &DC::textAlign, kGdiError);
 }
 
 namespace {
@@ -496,7 +478,7 @@ WIN32_API int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UIN
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     int textW = logical.width, textH = logical.height;
     if (calc) {
-        lprc->right = lprc->left + (wrap ? std::max(0, logical.x) + textW : textW);
+        lprc->right = lprc->left + textW;
         lprc->bottom = lprc->top + textH;
         g_object_unref(layout);
         return textH;

@@ -185,6 +185,8 @@ public:
     // and how far the text is scrolled left to keep the caret in view.
     RECT GetCaretRect() const { return m_rcCaret; }
     int GetScrollOffset() const { return m_nScrollX; }
+    // The character boundary nearest a point (client coordinates), as the text was last drawn.
+    long CharFromPoint(POINT pt) const;
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
@@ -240,6 +242,8 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    // Its plain text, wrapped inside the inset.
+    void PaintText(HDC hDC) override;
 
 protected:
     void InsertText(const std::wstring& text);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "duilib/UIControl.h"
+#include "duilib/UIScrollBar.h"
 
 namespace DuiLib {
 
@@ -87,8 +88,14 @@ public:
     virtual void EnableScrollBar(bool bEnableVertical = true, bool bEnableHorizontal = false);
     bool IsVScrollEnabled() const { return m_bVScroll; }
     bool IsHScrollEnabled() const { return m_bHScroll; }
+    // The vertical bar drawn over the content's right edge while there is something to scroll.
+    TScrollBar GetVerticalScrollBar() const;
 
 protected:
+    void PaintScrollBars(HDC hDC);
+    // Paging by a click on the track and dragging of the thumb; true when the event was the bar's.
+    bool ScrollBarEvent(TEventUI& event);
+
     // This container's own child (lists override GetItemAt to give their rows).
     CControlUI* ItemAt(int iIndex) const { return static_cast<CControlUI*>(m_items.GetAt(iIndex)); }
     // The children's rectangles follow the box's content rectangle; float children are placed here.
@@ -108,6 +115,9 @@ protected:
     bool m_bHScroll;
     SIZE m_szScrollPos;
     SIZE m_szScrollRange;
+    bool m_bScrollDragging = false;
+    int m_nScrollDragY = 0;
+    int m_nScrollDragPos = 0;
 };
 
 class UILIB_API CVerticalLayoutUI : public CContainerUI {

@@ -185,7 +185,8 @@ private:
     std::shared_ptr<TFontCache> m_fontCache;
     std::shared_ptr<TPaintBuffer> m_paintBuffer;
     // Paints the tree into an off-screen buffer and copies the invalid part into the window's DC.
-    void PaintBuffered(HDC hdcWindow, const RECT& rcPaint, CControlUI* pRoot, const std::vector<CControlUI*>& post);
+    void PaintBuffered(HDC hdcWindow, const RECT& rcPaint, CControlUI* pRoot,
+                       const std::vector<CControlUI*>& post);
 
     friend class CControlUI;
     void NameControl(CControlUI* pControl);

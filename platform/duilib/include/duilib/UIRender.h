@@ -57,8 +57,8 @@ UILIB_API DWORD SelectStateColor(UINT uState, DWORD normal, DWORD hot, DWORD pus
 // (clamped to the control), or the whole control.
 UILIB_API RECT ImageDestRect(const RECT& rcItem, const TImageAttribute& attr);
 
-// Limits every drawing on the DC to a rectangle (and optionally a rounded rectangle) while it lives,
-// through the DC's clip region; clips nest by intersection.
+// Limits every drawing of the render engine on the DC to a rectangle (and optionally a rounded
+// rectangle) while it lives; clips nest by intersection.
 class UILIB_API CRenderClip {
 public:
     CRenderClip(HDC hDC, const RECT& rc, int roundX = 0, int roundY = 0);
@@ -70,7 +70,7 @@ public:
 private:
     RECT m_rc;
     HDC m_hDC;
-    HRGN m_hOldRgn;
+    bool m_bRound = false;
 };
 
 // A run of show-html text that is a link, and where it was drawn.
@@ -99,13 +99,13 @@ public:
                                 LPCTSTR pStrModify = nullptr);
 
     // Plain text in rc with DT_* styles (DT_CALCRECT: only measures, rc becomes the text's box).
-    static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD color, int iFont,
-                         UINT uStyle);
+    static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD color,
+                         int iFont, UINT uStyle);
     // Show-html text; links drawn with the manager's link colour, or hotLinkColor for the link
     // whose index is hotLink. The links' rectangles are appended to pLinks when given.
     static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD color,
-                             int iFont, UINT uStyle, std::vector<THtmlLink>* pLinks = nullptr, int hotLink = -1,
-                             DWORD hotLinkColor = 0);
+                             int iFont, UINT uStyle, std::vector<THtmlLink>* pLinks = nullptr,
+                             int hotLink = -1, DWORD hotLinkColor = 0);
     // The size one line of text takes in a font.
     static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont, UINT uStyle);
     // The x offset of each character boundary (size n + 1) of a single line, for carets and selections.

@@ -4,20 +4,58 @@
 
 #include "gdiplus/types.h"
 
-// Property identifiers are a plain platform type, outside the namespace, like the tags and value types.
+// Property tags and pixel formats are plain platform values: they are named both outside the namespace,
+// as C callers write them, and inside it (Gdiplus::PixelFormat32bppARGB).
 typedef ULONG PROPID;
-#define PropertyTagFrameDelay 0x5100  // LONG per frame, hundredths of a second
-#define PropertyTagLoopCount 0x5101   // SHORT, 0: for ever
-#define PropertyTagTypeByte 1
-#define PropertyTagTypeASCII 2
-#define PropertyTagTypeShort 3
-#define PropertyTagTypeLong 4
+typedef INT PixelFormat;
+
+constexpr PROPID PropertyTagFrameDelay = 0x5100;  // LONG per frame, hundredths of a second
+constexpr PROPID PropertyTagLoopCount = 0x5101;   // SHORT, 0: for ever
+constexpr WORD PropertyTagTypeByte = 1;
+constexpr WORD PropertyTagTypeASCII = 2;
+constexpr WORD PropertyTagTypeShort = 3;
+constexpr WORD PropertyTagTypeLong = 4;
+
+// Pixel formats: the index in the low byte, bits per pixel in the second, flags above.
+constexpr PixelFormat PixelFormatIndexed = 0x00010000;
+constexpr PixelFormat PixelFormatGDI = 0x00020000;
+constexpr PixelFormat PixelFormatAlpha = 0x00040000;
+constexpr PixelFormat PixelFormatPAlpha = 0x00080000;
+constexpr PixelFormat PixelFormatCanonical = 0x00200000;
+constexpr PixelFormat PixelFormatUndefined = 0;
+constexpr PixelFormat PixelFormatDontCare = 0;
+constexpr PixelFormat PixelFormat8bppIndexed = 3 | (8 << 8) | PixelFormatIndexed | PixelFormatGDI;
+constexpr PixelFormat PixelFormat24bppRGB = 8 | (24 << 8) | PixelFormatGDI;
+constexpr PixelFormat PixelFormat32bppRGB = 9 | (32 << 8) | PixelFormatGDI;
+constexpr PixelFormat PixelFormat32bppARGB =
+    10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical;
+constexpr PixelFormat PixelFormat32bppPARGB =
+    11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI;
 
 namespace Gdiplus {
 
 typedef float REAL;
 typedef DWORD ARGB;
-typedef INT PixelFormat;
+using ::PixelFormat;
+using ::PixelFormat24bppRGB;
+using ::PixelFormat32bppARGB;
+using ::PixelFormat32bppPARGB;
+using ::PixelFormat32bppRGB;
+using ::PixelFormat8bppIndexed;
+using ::PixelFormatAlpha;
+using ::PixelFormatCanonical;
+using ::PixelFormatDontCare;
+using ::PixelFormatGDI;
+using ::PixelFormatIndexed;
+using ::PixelFormatPAlpha;
+using ::PixelFormatUndefined;
+using ::PropertyTagFrameDelay;
+using ::PropertyTagLoopCount;
+using ::PropertyTagTypeASCII;
+using ::PropertyTagTypeByte;
+using ::PropertyTagTypeLong;
+using ::PropertyTagTypeShort;
+using ::PROPID;
 
 enum Unit {
     UnitWorld = 0,
@@ -133,22 +171,6 @@ enum EncoderParameterValueType {
     EncoderParameterValueTypeUndefined = 7,
     EncoderParameterValueTypeRationalRange = 8,
 };
-
-// Pixel formats: the index in the low byte, bits per pixel in the second, flags above.
-constexpr PixelFormat PixelFormatIndexed = 0x00010000;
-constexpr PixelFormat PixelFormatGDI = 0x00020000;
-constexpr PixelFormat PixelFormatAlpha = 0x00040000;
-constexpr PixelFormat PixelFormatPAlpha = 0x00080000;
-constexpr PixelFormat PixelFormatCanonical = 0x00200000;
-constexpr PixelFormat PixelFormatUndefined = 0;
-constexpr PixelFormat PixelFormatDontCare = 0;
-constexpr PixelFormat PixelFormat8bppIndexed = 3 | (8 << 8) | PixelFormatIndexed | PixelFormatGDI;
-constexpr PixelFormat PixelFormat24bppRGB = 8 | (24 << 8) | PixelFormatGDI;
-constexpr PixelFormat PixelFormat32bppRGB = 9 | (32 << 8) | PixelFormatGDI;
-constexpr PixelFormat PixelFormat32bppARGB =
-    10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical;
-constexpr PixelFormat PixelFormat32bppPARGB =
-    11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI;
 
 struct PropertyItem {
     PROPID id;

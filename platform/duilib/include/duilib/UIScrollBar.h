@@ -1,0 +1,29 @@
+// The scroll bar a scrolling container draws over the right edge of its content: where its thumb sits
+// for a scroll position, which part a point falls on, and the position a dragged thumb asks for.
+#pragma once
+
+#include "duilib/UIBase.h"
+
+namespace DuiLib {
+
+constexpr int kScrollBarWidth = 8;
+constexpr int kScrollThumbMin = 16;
+
+enum class EScrollPart { None, PageUp, Thumb, PageDown };
+
+struct UILIB_API TScrollBar {
+    RECT track{};   // the whole bar
+    int range = 0;  // the largest scroll position; 0: nothing to scroll, no bar
+    int pos = 0;
+    int page = 0;  // the visible length of the content
+
+    // The vertical bar of content rc: the right kScrollBarWidth pixels, empty when nothing scrolls.
+    static TScrollBar Vertical(const RECT& rcContent, int range, int pos);
+    bool Visible() const { return range > 0 && track.bottom > track.top; }
+    RECT Thumb() const;
+    EScrollPart HitTest(POINT pt) const;
+    // The scroll position when the thumb, grabbed at a position startPos, is dragged by dy pixels.
+    int PosForDrag(int startPos, int dy) const;
+};
+
+}  // namespace DuiLib
