@@ -197,8 +197,8 @@ int CAppEntry::Run(HINSTANCE instance) {
     if (Call("CTimeSync::Start")) {
         CTimeSync::Instance().Start();
     }
-    // The idle listener's requests go out through COperatorApp::SendMemberStateNotify (SetSender)
-    // once the request sender has that request; until then it decides and sends nothing.
+    CSystemFreeListen::Instance().SetSender(
+        [](int state) { COperatorApp::Instance().SendMemberStateNotify(state); });
     if (Call("CSystemFreeListen::Start")) {
         CSystemFreeListen::Instance().StartWorker();
     }
