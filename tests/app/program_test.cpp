@@ -180,6 +180,17 @@ TEST(Program, RunsHeadlessAndClosesThroughItsChannel) {
     EXPECT_EQ(program.Ask("text\tZEGuiMainFrame\tusername"), Fields({"ok", "用户\\1"}));
     EXPECT_EQ(program.Ask("find\tZEGuiMainFrame\tbtnlogin"), Fields({"ok", "ButtonUI", "1", "1"}));
 
+    EXPECT_EQ(program.Ask("state\tZEGuiMainFrame\tchkremeberpwd"), Fields({"ok", "1", "1", "0", "0"}));
+    EXPECT_EQ(program.Ask("click\tZEGuiMainFrame\tchkremeberpwd"), Fields({"ok"}));
+    EXPECT_EQ(program.Ask("state\tZEGuiMainFrame\tchkremeberpwd"), Fields({"ok", "1", "1", "1", "1"}));
+    const std::string picture = program.SocketPath() + ".png";
+    EXPECT_EQ(program.Ask("png\tZEGuiMainFrame\t" + picture), Fields({"ok"}));
+    std::ifstream png(picture, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    unlink(picture.c_str());
+
     const Fields before = program.Ask("windows");
     const std::string bad[] = {"",
                                "bogus",
