@@ -55,6 +55,11 @@ public:
     // Declared here by the start-up work (LoadWindowPlacement, SaveWindowPlacement, LoadServerConfig),
     // implemented in MainFrame_Placement.cpp. Until then OnWindowInit gives the sign-in worker the
     // access-layer endpoint set with SetAccessServer.
+    // Folder of the two files: the program folder's "Config\".
+    static std::wstring ConfigFolder();
+    void LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace);
+    void SaveWindowPlacement();
+    void LoadServerConfig();
     // ---- end of placement and server configuration --------------------------------------------------
 
     void SetAccessServer(const std::string& host, int port);
