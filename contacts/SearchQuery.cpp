@@ -7,6 +7,7 @@
 #include "contacts/CPinyinNameCache.h"
 #include "contacts/PersonPicture.h"
 #include "core/CSessionData.h"
+#include "core/SessionSearch.h"
 #include "foundation/SearchMatch.h"
 #include "foundation/ShowHtmlEscape.h"
 #include "foundation/TextConvert.h"

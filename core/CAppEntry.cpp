@@ -9,6 +9,7 @@
 #include <atomic>
 #include <new>
 
+#include "chat/CFaceTable.h"
 #include "core/CAppContext.h"
 #include "core/COperatorApp.h"
 #include "core/CSystemFreeListen.h"
@@ -182,8 +183,9 @@ int CAppEntry::Run(HINSTANCE instance) {
         const DuiLib::CDuiString skinPath = DuiLib::CPaintManagerUI::GetInstancePath() + L"skin\\";
         DuiLib::CPaintManagerUI::SetResourcePath(skinPath.GetData());
     }
-    // The emoticon table (CFaceTable::LoadConfig with FaceConfigPath()) joins here with the chat
-    // views' faces.
+    if (Call("CFaceTable::LoadConfig")) {
+        CFaceTable::Instance().LoadConfig(FaceConfigPath().c_str());
+    }
     WSADATA wsaData;
     if (!Call("WSAStartup") || WSAStartup(kWinsockVersion, &wsaData) != 0) {
         return 0;

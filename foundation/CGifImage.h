@@ -12,6 +12,10 @@ public:
     static constexpr int kMinFrameDelayMs = 100;
 
     CGifImage();
+    // The picture and its delays go with the object, so a caller that forgets Clear leaks nothing.
+    ~CGifImage() { Clear(); }
+    CGifImage(const CGifImage&) = delete;
+    CGifImage& operator=(const CGifImage&) = delete;
 
     void Clear();
     // 1 when the picture loaded; 0 leaves the object empty.

@@ -28,11 +28,11 @@ namespace {
 
 const std::vector<std::string> kFullRun = {
     "CoInitialize", "OleInitialize", "GdiplusStartup", "LoadLibraryW", "CWndShadow::Initialize",
-    "CPaintManagerUI::SetInstance", "CPaintManagerUI::SetResourcePath", "WSAStartup", "CTrayIcon::LoadIcons",
-    "InitRecordDb", "CTimeSync::Start", "CSystemFreeListen::Start", "MainFrame", "CWindowWnd::Create",
-    "MainFrame::LoadWindowPlacement", "SetWindowPos", "ShowWindow", "CTrayIcon::Add", "CTrayIcon::SetTip",
-    "COperatorApp::Start", "CSystemHeartBeat::Start", "CSchduleTipThread::Start",
-    "CPaintManagerUI::MessageLoop",
+    "CPaintManagerUI::SetInstance", "CPaintManagerUI::SetResourcePath", "CFaceTable::LoadConfig",
+    "WSAStartup", "CTrayIcon::LoadIcons", "InitRecordDb", "CTimeSync::Start", "CSystemFreeListen::Start",
+    "MainFrame", "CWindowWnd::Create", "MainFrame::LoadWindowPlacement", "SetWindowPos", "ShowWindow",
+    "CTrayIcon::Add", "CTrayIcon::SetTip", "COperatorApp::Start", "CSystemHeartBeat::Start",
+    "CSchduleTipThread::Start", "CPaintManagerUI::MessageLoop",
     // shutdown
     "CPaintManagerUI::Term", "CTrayIcon::Delete", "CSystemHeartBeat::Stop", "CSchduleTipThread::Stop",
     "ReleaseRecordDb", "CTimeSync::Stop", "CSystemFreeListen::Stop", "GdiplusShutdown", "OleUninitialize",
