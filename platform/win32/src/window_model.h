@@ -103,6 +103,8 @@ struct Queue {
     int quitCode = 0;
     std::vector<Timer> timers;
     std::condition_variable cv;
+    // Wakes the thread's wait, which is the presenter's when it waits for this thread.
+    void Notify();
 };
 
 struct SentMessage {
