@@ -1,5 +1,7 @@
 #include "display/Presenters.h"
 
+#include "GtkPresenter.h"
+
 #include "win32/presenter.h"
 
 #include <cstdlib>
@@ -24,9 +26,21 @@ bool StartPresenter(PresenterKind kind, std::string* error) {
         win32::InstallPresenter(nullptr);
         return true;
     }
-    if (error)
-        *error = "the gtk presenter is not part of this build";
-    return false;
+    // One for the process: GTK can be opened only once.
+    static GtkPresenter* gtk = nullptr;
+    if (!gtk) {
+        auto* made = new GtkPresenter;
+        std::string why;
+        if (!made->Open(&why)) {
+            delete made;
+            if (error)
+                *error = why;
+            return false;
+        }
+        gtk = made;
+    }
+    win32::InstallPresenter(gtk);
+    return true;
 }
 
 const char* RunningPresenterName() {
