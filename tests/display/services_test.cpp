@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
+#include <cwchar>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -64,7 +65,17 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-class ServicesOnScreen : public DisplayTest {};
+class ServicesOnScreen : public DisplayTest {
+protected:
+    // A hidden window of its own class, for services that talk to a window.
+    HWND OpenHidden(const wchar_t* className, WNDPROC proc) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = className;
+        RegisterClassW(&wc);
+        return CreateWindowExW(0, className, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    }
+};
 
 // ---- The system message box ----
 
@@ -185,12 +196,7 @@ LRESULT CALLBACK HotKeyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 TEST_F(ServicesOnScreen, AHotKeyIsGrabbedOnTheDesktopAndOneTakenIsRefused) {
     g_hotKeys.clear();
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = HotKeyProc;
-    wc.lpszClassName = L"HotKeyWindow";
-    RegisterClassW(&wc);
-    HWND hwnd =
-        CreateWindowExW(0, L"HotKeyWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = OpenHidden(L"HotKeyWindow", HotKeyProc);
     ASSERT_TRUE(RegisterHotKey(hwnd, 7, MOD_CONTROL | MOD_ALT, 'K'));
 
     // Pressed anywhere: no window of ours has the keyboard.
@@ -218,6 +224,25 @@ TEST_F(ServicesOnScreen, AHotKeyIsGrabbedOnTheDesktopAndOneTakenIsRefused) {
     XUngrabKey(x, j, ControlMask | ShiftMask, DefaultRootWindow(x));
     XSync(x, False);
     EXPECT_TRUE(RegisterHotKey(hwnd, 8, MOD_CONTROL | MOD_SHIFT, 'J'));
+    DestroyWindow(hwnd);
+}
+
+// ---- Tray ----
+
+TEST_F(ServicesOnScreen, TrayIconsAreKeptWithoutATrayOnTheDesktop) {
+    HWND hwnd = OpenHidden(L"TrayWindow", DefWindowProcW);
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = hwnd;
+    nid.uID = 1;
+    nid.uFlags = NIF_MESSAGE | NIF_TIP;
+    nid.uCallbackMessage = WM_USER + 1;
+    std::wcscpy(nid.szTip, L"Korvane");
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_ADD, &nid));
+    EXPECT_TRUE(PumpUntil([] { return true; }));
+    ASSERT_EQ(win32::testing::TrayIcons().size(), 1u);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));
+    EXPECT_TRUE(win32::testing::TrayIcons().empty());
     DestroyWindow(hwnd);
 }
 

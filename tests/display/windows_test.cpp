@@ -139,4 +139,30 @@ TEST_F(WindowsOnScreen, EmptyAndHugeWindowsAreClamped) {
     EXPECT_TRUE(PumpUntil([&] { return !FindXWindow("Empty") && !FindXWindow("Huge"); }));
 }
 
+TEST_F(WindowsOnScreen, FlashingSetsTheUrgencyHintUntilStopped) {
+    // Flashing asks for attention of a window in the background; the active one has it already.
+    HWND hwnd = Open(L"Flashing", 10, 10, 100, 60);
+    HWND front = Open(L"Front", 200, 10, 100, 60);
+    SetActiveWindow(front);
+    ASSERT_NE(win32::testing::ActiveWindow(), hwnd);
+    Window real = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (real = FindXWindow("Flashing")) != 0; }));
+    auto urgent = [&] {
+        XWMHints* hints = XGetWMHints(x, real);
+        bool set = hints && (hints->flags & XUrgencyHint);
+        if (hints)
+            XFree(hints);
+        return set;
+    };
+    EXPECT_FALSE(urgent());
+    FLASHWINFO flash{sizeof(FLASHWINFO), hwnd, FLASHW_TRAY | FLASHW_TIMERNOFG, 3, 0};
+    FlashWindowEx(&flash);
+    EXPECT_TRUE(PumpUntil(urgent));
+    flash.dwFlags = FLASHW_STOP;
+    FlashWindowEx(&flash);
+    EXPECT_TRUE(PumpUntil([&] { return !urgent(); }));
+    DestroyWindow(front);
+    DestroyWindow(hwnd);
+}
+
 }  // namespace

@@ -45,6 +45,8 @@ public:
     void UngrabHotKey(UINT modifiers, UINT vk) override;
     int64_t IdleMs() override;
     void CursorChanged(HCURSOR cursor) override;
+    bool ShowTrayIcon(const win32::TrayIcon& icon) override;
+    void RemoveTrayIcon(HWND hwnd, UINT id) override;
 
     // win32::DialogPresenter
     bool ChooseFile(const win32::FileDialogRequest& request, std::wstring* path, DWORD* filterIndex) override;
@@ -143,6 +145,10 @@ private:
     bool inFilter_ = false;
     std::string committed_;
     HCURSOR cursor_ = nullptr;
+
+    // The tray icons shown on the desktop's tray, by window and id.
+    std::map<std::pair<HWND, UINT>, GtkStatusIcon*> trayIcons_;
+    static gboolean OnTrayButton(GtkStatusIcon* status, GdkEventButton* event, gpointer self);
 
     // The desktop clipboard while this process owns it.
     bool clipboardOwned_ = false;

@@ -316,6 +316,11 @@ gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer dat
         return FALSE;
     Shown& shown = self->shown_[hwnd];
     gtk_im_context_focus_in(shown.im);
+    {
+        // Coming to the front ends a flash that waits for it.
+        std::lock_guard<std::mutex> guard(self->pendingLock_);
+        self->dirty_.insert(hwnd);
+    }
     if (win32::testing::ActiveWindow() != hwnd && !(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
         SetActiveWindow(hwnd);
     return FALSE;

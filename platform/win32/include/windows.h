@@ -17,3 +17,4 @@
 #include "win32/sound.h"
 #include "win32/messagebox.h"
 #include "win32/imm.h"
+#include "win32/tray.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "win32/messagebox.h"
+#include "win32/tray.h"
 #include "win32/types.h"
 
 #include <cstdint>
@@ -58,6 +59,11 @@ public:
 
     // SetCursor changed the shape.
     virtual void CursorChanged(HCURSOR /*cursor*/) {}
+
+    // The tray: an icon added or changed (false when the desktop has no tray to show it in; the
+    // recorded model has it either way), or removed.
+    virtual bool ShowTrayIcon(const TrayIcon& /*icon*/) { return false; }
+    virtual void RemoveTrayIcon(HWND /*hwnd*/, UINT /*id*/) {}
 };
 
 // The headless presenter until another is installed; never NULL.

@@ -1,0 +1,150 @@
+// The recorded tray: the icons the program put there, each shown by the presenter when it can.
+#include "win32/tray.h"
+
+#include "win32/message.h"
+#include "win32/presenter.h"
+#include "win32/window.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+struct TrayModel {
+    std::mutex lock;
+    std::vector<win32::TrayIcon> icons;
+};
+
+TrayModel& Tray() {
+    static TrayModel* tray = new TrayModel;  // icons may be removed while statics go away
+    return *tray;
+}
+
+// Fixed-size text fields may lack their terminator: read no further than the field.
+template <size_t N>
+std::wstring FieldText(const WCHAR (&field)[N]) {
+    return std::wstring(field, std::find(field, field + N, L'\0'));
+}
+
+void Apply(win32::TrayIcon& icon, const NOTIFYICONDATAW& data) {
+    if (data.uFlags & NIF_MESSAGE)
+        icon.callbackMessage = data.uCallbackMessage;
+    if (data.uFlags & NIF_ICON)
+        icon.icon = data.hIcon;
+    if (data.uFlags & NIF_TIP)
+        icon.tip = FieldText(data.szTip);
+    if (data.uFlags & NIF_STATE) {
+        if (data.dwStateMask & NIS_HIDDEN)
+            icon.hidden = (data.dwState & NIS_HIDDEN) != 0;
+    }
+    if (data.uFlags & NIF_INFO) {
+        icon.balloonTitle = FieldText(data.szInfoTitle);
+        icon.balloonText = FieldText(data.szInfo);
+        icon.balloonFlags = data.dwInfoFlags;
+    }
+}
+
+}  // namespace
+
+WIN32_API BOOL Shell_NotifyIconW(DWORD dwMessage, PNOTIFYICONDATAW lpData) {
+    if (!lpData || lpData->cbSize < offsetof(NOTIFYICONDATAW, szInfo)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The shell talks to the icon's window: a tray icon of no window could never be clicked.
+    if (!IsWindow(lpData->hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    NOTIFYICONDATAW data{};
+    std::copy_n(reinterpret_cast<const BYTE*>(lpData), std::min<size_t>(lpData->cbSize, sizeof data),
+                reinterpret_cast<BYTE*>(&data));
+    if (lpData->cbSize < sizeof data)
+        data.uFlags &= ~DWORD(NIF_GUID);
+    win32::TrayIcon shown;
+    bool removed = false;
+    {
+        TrayModel& tray = Tray();
+        std::lock_guard<std::mutex> guard(tray.lock);
+        auto it = std::find_if(tray.icons.begin(), tray.icons.end(), [&](const win32::TrayIcon& icon) {
+            return icon.hwnd == data.hWnd && icon.id == data.uID;
+        });
+        switch (dwMessage) {
+            case NIM_ADD:
+                if (it != tray.icons.end())
+                    return FALSE;
+                tray.icons.push_back(win32::TrayIcon{});
+                it = tray.icons.end() - 1;
+                it->hwnd = data.hWnd;
+                it->id = data.uID;
+                Apply(*it, data);
+                shown = *it;
+                break;
+            case NIM_MODIFY:
+                if (it == tray.icons.end())
+                    return FALSE;
+                Apply(*it, data);
+                shown = *it;
+                break;
+            case NIM_DELETE:
+                if (it == tray.icons.end())
+                    return FALSE;
+                shown = *it;
+                tray.icons.erase(it);
+                removed = true;
+                break;
+            case NIM_SETVERSION:
+                if (it == tray.icons.end())
+                    return FALSE;
+                it->version = data.uVersion;
+                return TRUE;
+            case NIM_SETFOCUS:
+                return it != tray.icons.end();
+            default:
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+        }
+    }
+    win32::Presenter& presenter = win32::CurrentPresenter();
+    if (removed)
+        presenter.RemoveTrayIcon(shown.hwnd, shown.id);
+    else
+        presenter.ShowTrayIcon(shown);
+    return TRUE;
+}
+
+namespace win32 {
+namespace testing {
+
+std::vector<TrayIcon> TrayIcons() {
+    TrayModel& tray = Tray();
+    std::lock_guard<std::mutex> guard(tray.lock);
+    return tray.icons;
+}
+
+bool TrayMouse(HWND hwnd, UINT id, UINT mouseMessage) {
+    UINT callback = 0;
+    {
+        TrayModel& tray = Tray();
+        std::lock_guard<std::mutex> guard(tray.lock);
+        for (const TrayIcon& icon : tray.icons) {
+            if (icon.hwnd == hwnd && icon.id == id)
+                callback = icon.callbackMessage;
+        }
+    }
+    return callback && PostMessageW(hwnd, callback, WPARAM(id), LPARAM(mouseMessage));
+}
+
+void ResetTray() {
+    std::vector<TrayIcon> icons;
+    {
+        TrayModel& tray = Tray();
+        std::lock_guard<std::mutex> guard(tray.lock);
+        icons.swap(tray.icons);
+    }
+    for (const TrayIcon& icon : icons)
+        CurrentPresenter().RemoveTrayIcon(icon.hwnd, icon.id);
+}
+
+}  // namespace testing
+}  // namespace win32
