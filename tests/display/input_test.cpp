@@ -171,6 +171,44 @@ TEST_F(SkinnedBoxOnScreen, TheMessageBoxIsARealWindowItsOkButtonEndsWithOne) {
     EXPECT_TRUE(PumpUntil([&] { return FindXWindow("MessageBox") == 0; }));
 }
 
+TEST_F(SkinnedBoxOnScreen, ThePersonDragsTheBoxByItsCaption) {
+    DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* box) {
+        HWND opened = box->GetHWND();
+        Window real = 0;
+        ASSERT_TRUE(PumpUntil([&] { return (real = FindXWindow("MessageBox")) != 0; }));
+        RECT before;
+        GetWindowRect(opened, &before);
+        // A point the skin calls caption.
+        POINT grip{-1, -1};
+        for (int y = before.top + 2; y < before.top + 40 && grip.x < 0; y += 2) {
+            const int x0 = (before.left + before.right) / 2 - 60;
+            if (SendMessageW(opened, WM_NCHITTEST, 0, MAKELPARAM(x0, y)) == HTCAPTION)
+                grip = POINT{x0, y};
+        }
+        ASSERT_GE(grip.x, 0) << "no caption in the skin's top rows";
+        XTestFakeMotionEvent(x, -1, grip.x, grip.y, CurrentTime);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XSync(x, False);
+        PumpUntil([] { return false; }, 100);
+        for (int step = 1; step <= 5; ++step) {
+            XTestFakeMotionEvent(x, -1, grip.x + step * 10, grip.y + step * 8, CurrentTime);
+            XSync(x, False);
+            PumpUntil([] { return false; }, 30);
+        }
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+        EXPECT_TRUE(PumpUntil([&] {
+            RECT now;
+            GetWindowRect(opened, &now);
+            return now.left == before.left + 50 && now.top == before.top + 40;
+        })) << "the box did not follow the drag";
+        RECT after = XWindowRect(real);
+        EXPECT_EQ(after.left, before.left + 50);
+        DuiLib::testing::EndModal(box, 1);
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, 1, L"确定要删除吗？", L"提示"), 1u);
+}
+
 TEST_F(SkinnedBoxOnScreen, EscapeIsKeptByTheBoxAndItsCloseButtonEndsItWithTwo) {
     HWND opened = nullptr;
     DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* box) {
