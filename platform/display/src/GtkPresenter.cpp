@@ -79,6 +79,11 @@ bool GtkPresenter::Open(std::string* why) {
     uiThread_ = GetCurrentThreadId();
     gdk_window_add_filter(nullptr, OnXEvent, this);
     TakeScreenGeometry();
+    // Monitors plugged in or rearranged: the virtual screen follows.
+    g_signal_connect(gdk_screen_get_default(), "monitors-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
+                         static_cast<GtkPresenter*>(self)->TakeScreenGeometry();
+                     }),
+                     this);
 
     observer_ = win32::model::AddWindowObserver(
         [this](win32::model::WindowEvent event, HWND hwnd) { OnModelEvent(event, hwnd); });
