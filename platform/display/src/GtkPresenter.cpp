@@ -211,6 +211,14 @@ void GtkPresenter::Sync() {
         SyncZOrder();
     if (publish)
         PublishNow(items);
+    // The model's activation brings the real window to the front and gives it the keyboard.
+    HWND active = win32::testing::ActiveWindow();
+    if (active != lastActive_) {
+        lastActive_ = active;
+        auto it = shown_.find(active);
+        if (it != shown_.end() && it->second.mapped && !it->second.popup)
+            gtk_window_present(GTK_WINDOW(it->second.window));
+    }
     FlushDamage();
 }
 

@@ -145,9 +145,11 @@ private:
     bool inFilter_ = false;
     std::string committed_;
     HCURSOR cursor_ = nullptr;
+    HWND lastActive_ = nullptr;
 
     // The tray icons shown on the desktop's tray, by window and id.
     std::map<std::pair<HWND, UINT>, GtkStatusIcon*> trayIcons_;
+    std::map<std::pair<HWND, UINT>, GObject*> indicators_;
     static gboolean OnTrayButton(GtkStatusIcon* status, GdkEventButton* event, gpointer self);
 
     // The desktop clipboard while this process owns it.
