@@ -75,6 +75,15 @@ protected:
         RegisterClassW(&wc);
         return CreateWindowExW(0, className, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     }
+
+    // What another program reads of one format of the clipboard.
+    std::string ReadAs(const char* target) {
+        int outFd = -1;
+        pid_t reader = Spawn({"xclip", "-selection", "clipboard", "-o", "-t", target}, "", &outFd);
+        int status = 0;
+        EXPECT_TRUE(PumpUntil([&] { return Exited(reader, &status); }));
+        return ReadAll(outFd);
+    }
 };
 
 // ---- The system message box ----
@@ -184,6 +193,62 @@ TEST_F(ServicesOnScreen, TheClipboardIsSharedWithAnotherClient) {
     close(outFd);
 }
 
+TEST_F(ServicesOnScreen, PicturesAndFilesReachOtherClientsAsPngAndUris) {
+    // A 2 x 2 device-independent bitmap.
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = 2;
+    header.biHeight = 2;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    std::vector<BYTE> dib(sizeof header + 16, 0x80);
+    std::memcpy(dib.data(), &header, sizeof header);
+    HGLOBAL picture = GlobalAlloc(GMEM_MOVEABLE, dib.size());
+    std::memcpy(GlobalLock(picture), dib.data(), dib.size());
+    GlobalUnlock(picture);
+    // One file, as a drop list.
+    const std::wstring name = L"/tmp/报价.xls";
+    std::vector<BYTE> drop(sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t), 0);
+    DROPFILES files{};
+    files.pFiles = sizeof(DROPFILES);
+    files.fWide = TRUE;
+    std::memcpy(drop.data(), &files, sizeof files);
+    std::memcpy(drop.data() + sizeof files, name.c_str(), name.size() * sizeof(wchar_t));
+    HGLOBAL list = GlobalAlloc(GMEM_MOVEABLE, drop.size());
+    std::memcpy(GlobalLock(list), drop.data(), drop.size());
+    GlobalUnlock(list);
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, picture);
+    SetClipboardData(CF_HDROP, list);
+    SetClipboardData(RegisterClipboardFormatW(L"Korvane Rich Text"), GlobalAlloc(GMEM_MOVEABLE, 4));
+    CloseClipboard();
+
+    // A picture reaches it as PNG, files as a URI list.
+    EXPECT_EQ(ReadAs("image/png").substr(0, 4), "\x89PNG");
+    const std::string uri = "file:///tmp/%E6%8A%A5%E4%BB%B7.xls";
+    EXPECT_EQ(ReadAs("text/uri-list").substr(0, uri.size()), uri);
+    // The program's own formats stay inside it.
+    const std::string targets = ReadAs("TARGETS");
+    EXPECT_EQ(targets.find("Korvane"), std::string::npos) << targets;
+}
+
+TEST_F(ServicesOnScreen, AClipboardOwnerThatNeverAnswersIsGivenUpOn) {
+    // This connection takes the clipboard and, busy in the test, never answers a request.
+    Window silent = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    XSetSelectionOwner(x, clipboard, silent, CurrentTime);
+    XSync(x, False);
+    ASSERT_EQ(XGetSelectionOwner(x, clipboard), silent);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    CloseClipboard();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    XDestroyWindow(x, silent);
+}
+
 // ---- Hot keys ----
 
 std::vector<WPARAM> g_hotKeys;
@@ -244,6 +309,31 @@ TEST_F(ServicesOnScreen, TrayIconsAreKeptWithoutATrayOnTheDesktop) {
     EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));
     EXPECT_TRUE(win32::testing::TrayIcons().empty());
     DestroyWindow(hwnd);
+}
+
+// ---- Sound ----
+
+TEST_F(ServicesOnScreen, WaveFilesPlayWithoutHoldingTheCaller) {
+    // A tenth of a second of silence, 8 kHz mono 8-bit.
+    char path[] = "/tmp/korvane-soundXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const uint32_t samples = 800;
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string wav = "RIFF" + le32(36 + samples) + "WAVEfmt " + le32(16) +
+                      std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(8000) +
+                      std::string("\x01\x00\x08\x00", 4) + "data" + le32(samples) +
+                      std::string(samples, '\x80');
+    ASSERT_EQ(write(fd, wav.data(), wav.size()), ssize_t(wav.size()));
+    close(fd);
+    const std::wstring wide(path, path + std::strlen(path));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(PlaySoundW(wide.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+    // A second one replaces the first rather than waiting for it.
+    EXPECT_TRUE(PlaySoundW(wide.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(PlaySoundW(L"/tmp/no-such-sound.wav", nullptr, SND_FILENAME | SND_ASYNC));
+    unlink(path);
 }
 
 // ---- Idle time ----

@@ -79,6 +79,11 @@ bool GtkPresenter::Open(std::string* why) {
     uiThread_ = GetCurrentThreadId();
     gdk_window_add_filter(nullptr, OnXEvent, this);
     TakeScreenGeometry();
+    // Double clicks take the desktop's interval.
+    gint doubleClickMs = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickMs, nullptr);
+    if (doubleClickMs > 0)
+        SetDoubleClickTime(UINT(doubleClickMs));
     // Monitors plugged in or rearranged: the virtual screen follows.
     g_signal_connect(gdk_screen_get_default(), "monitors-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
                          static_cast<GtkPresenter*>(self)->TakeScreenGeometry();

@@ -465,7 +465,8 @@ bool GtkPresenter::FetchClipboard(std::vector<win32::ClipboardItem>* items) {
         if (clipboardPending_)
             return false;
     }
-    if (clipboardOwned_)
+    // Still ours unless another program took it (the news of that may not have been read yet).
+    if (clipboardOwned_ && gdk_selection_owner_get(GDK_SELECTION_CLIPBOARD))
         return false;
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     // What the owner offers, then each format we carry; each wait is bounded.

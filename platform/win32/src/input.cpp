@@ -179,7 +179,7 @@ bool MouseEvent(HWND hwnd, int x, int y, MouseKind kind, Button button, int delt
         if (kind == MouseKind::Down) {
             const uint64_t now = win32::clock::TickMs();
             bool dbl = M().lastClickWindow == target && M().lastClickButton == UINT(button) &&
-                       now - M().lastClickTick <= kDoubleClickTimeMs &&
+                       now - M().lastClickTick <= M().doubleClickTimeMs &&
                        std::abs(screen.x - M().lastClickPt.x) <= kDoubleClickCx / 2 &&
                        std::abs(screen.y - M().lastClickPt.y) <= kDoubleClickCy / 2;
             Window* w = FindLocked(target);
@@ -353,6 +353,7 @@ void ResetInputForTesting() {
     M().cursor = POINT{kDefaultScreenCx / 2, kDefaultScreenCy / 2};
     M().cursorHandle = nullptr;
     M().lastInputTick = 0;
+    M().doubleClickTimeMs = kDoubleClickTimeMs;
     M().tracking = TRACKMOUSEEVENT{};
     M().mouseWindow = nullptr;
     M().lastClickWindow = nullptr;

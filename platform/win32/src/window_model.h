@@ -151,6 +151,7 @@ struct Model {
     std::array<BYTE, 256> asyncKeys{};
     std::array<BYTE, 256> syncKeys{};
     DWORD lastInputTick = 0;
+    UINT doubleClickTimeMs = kDoubleClickTimeMs;  // the desktop's setting once a presenter gives it
 
     HWND mouseWindow = nullptr;  // the window the last mouse input went to
     TRACKMOUSEEVENT tracking{};
