@@ -1,17 +1,19 @@
 // Input on a real X server, injected through XTest as a person would give it: keys and typed text
 // reach the focused window, Chinese text arrives as characters, and the skinned message box is
 // clicked and closed for real.
-#include "display_fixture.h"
 
-#include "win32/gdi.h"
-
-#include <X11/keysym.h>
-
+// The toolkit first: X11's headers define names (None, Bool) that its own enums use.
 #include <UIlib.h>
 #include <duilib/UITesting.h>
 
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CWndShadow.h"
+
+#include "display_fixture.h"
+
+#include "win32/gdi.h"
+
+#include <X11/keysym.h>
 
 #include <vector>
 

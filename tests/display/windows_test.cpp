@@ -140,7 +140,10 @@ TEST_F(WindowsOnScreen, EmptyAndHugeWindowsAreClamped) {
 }
 
 TEST_F(WindowsOnScreen, FlashingSetsTheUrgencyHintUntilStopped) {
-    // Flashing asks for attention of a window in the background; the active one has it already.
+    // Flashing asks for attention of a window in the background; the active one has it already. The
+    // pointer stays away, as without a window manager the window under it would get the keyboard.
+    XTestFakeMotionEvent(x, -1, 1000, 700, CurrentTime);
+    XSync(x, False);
     HWND hwnd = Open(L"Flashing", 10, 10, 100, 60);
     HWND front = Open(L"Front", 200, 10, 100, 60);
     SetActiveWindow(front);
