@@ -4,6 +4,8 @@
 
 #include "win32/gdi.h"
 
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -137,6 +139,43 @@ TEST_F(WindowsOnScreen, EmptyAndHugeWindowsAreClamped) {
     DestroyWindow(empty);
     DestroyWindow(huge);
     EXPECT_TRUE(PumpUntil([&] { return !FindXWindow("Empty") && !FindXWindow("Huge"); }));
+}
+
+TEST_F(WindowsOnScreen, AWorkersPostWakesTheLoopWaitingOnTheDisplay) {
+    HWND hwnd = Open(L"Waiting", 10, 10, 100, 60);
+    ASSERT_TRUE(PumpUntil([&] { return FindXWindow("Waiting") != 0; }));
+    PumpUntil([] { return false; }, 50);  // nothing left for the loop but to wait
+    std::promise<void> waiting;
+    std::thread worker([&] {
+        waiting.get_future().wait();
+        PostMessageW(hwnd, WM_APP + 7, 42, 0);
+    });
+    // Should the wake-up be lost, an X event ends the wait late, and the time shows it.
+    std::promise<void> received;
+    std::thread watchdog([done = received.get_future()] {
+        if (done.wait_for(std::chrono::seconds(3)) == std::future_status::ready)
+            return;
+        if (Display* d = XOpenDisplay(nullptr)) {
+            XTestFakeMotionEvent(d, -1, 5, 5, CurrentTime);
+            XCloseDisplay(d);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    waiting.set_value();
+    MSG msg;
+    do {
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+            ADD_FAILURE() << "the loop ended";
+            break;
+        }
+        DispatchMessageW(&msg);
+    } while (msg.message != WM_APP + 7);
+    received.set_value();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(msg.wParam, WPARAM(42));
+    worker.join();
+    watchdog.join();
+    DestroyWindow(hwnd);
 }
 
 TEST_F(WindowsOnScreen, FlashingSetsTheUrgencyHintUntilStopped) {
