@@ -170,34 +170,42 @@ bool GtkPresenter::WaitUntil(const bool& done, int timeoutMs) {
 // ---- Model events ----
 
 void GtkPresenter::OnModelEvent(win32::model::WindowEvent event, HWND hwnd) {
+    using win32::model::WindowEvent;
+    // Painting shows only what was invalidated; what changes the window's place, size or looks shows
+    // it whole.
+    const bool invalidated = event == WindowEvent::Invalidated;
+    const bool whole = !invalidated && event != WindowEvent::Text && event != WindowEvent::Flashed &&
+                       event != WindowEvent::ZOrder;
+    Damage damage{hwnd, invalidated ? GetAncestor(hwnd, GA_ROOT) : nullptr, RECT{}};
+    if (damage.root) {
+        RECT update;
+        if (win32::testing::PendingPaint(hwnd, &update)) {
+            POINT origin{update.left, update.top};
+            ClientToScreen(hwnd, &origin);
+            RECT rootRect;
+            GetWindowRect(damage.root, &rootRect);
+            OffsetRect(&update, origin.x - update.left - rootRect.left, origin.y - update.top - rootRect.top);
+            damage.rect = update;
+        } else {
+            // Drawn without waiting for a paint (a layered window's new picture): show it whole.
+            damage.rect = RECT{0, 0, kMaxWindowSide, kMaxWindowSide};
+        }
+    }
     {
         std::lock_guard<std::mutex> guard(pendingLock_);
-        if (event == win32::model::WindowEvent::ZOrder || event == win32::model::WindowEvent::Shown)
+        if (event == WindowEvent::ZOrder || event == WindowEvent::Shown)
             zorderDirty_ = true;
-        dirty_.insert(hwnd);
-        if (event == win32::model::WindowEvent::Invalidated && GetCurrentThreadId() == uiThread_) {
-            RECT update;
-            HWND root = GetAncestor(hwnd, GA_ROOT);
-            if (win32::testing::PendingPaint(hwnd, &update) && root) {
-                POINT origin{update.left, update.top};
-                ClientToScreen(hwnd, &origin);
-                RECT rootRect;
-                GetWindowRect(root, &rootRect);
-                OffsetRect(&update, origin.x - update.left - rootRect.left,
-                           origin.y - update.top - rootRect.top);
-                damage_.push_back(Damage{hwnd, root, update});
-            } else if (root) {
-                // Drawn without waiting for a paint (a layered window's new picture): show it whole.
-                damage_.push_back(Damage{hwnd, root, RECT{0, 0, kMaxWindowSide, kMaxWindowSide}});
-            }
-        }
+        if (!invalidated)
+            dirty_[hwnd] = dirty_[hwnd] || whole;
+        if (damage.root)
+            damage_.push_back(damage);
     }
     if (GetCurrentThreadId() != uiThread_)
         Wake();
 }
 
 void GtkPresenter::Sync() {
-    std::set<HWND> dirty;
+    std::map<HWND, bool> dirty;
     bool zorder;
     bool publish;
     std::vector<win32::ClipboardItem> items;
@@ -210,8 +218,8 @@ void GtkPresenter::Sync() {
         clipboardPending_ = false;
         items.swap(pendingClipboard_);
     }
-    for (HWND hwnd : dirty)
-        SyncWindow(hwnd);
+    for (const auto& entry : dirty)
+        SyncWindow(entry.first, entry.second);
     if (zorder)
         SyncZOrder();
     if (publish)
@@ -227,7 +235,7 @@ void GtkPresenter::Sync() {
     FlushDamage();
 }
 
-void GtkPresenter::SyncWindow(HWND hwnd) {
+void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
     win32::testing::WindowInfo info;
     if (!win32::testing::GetWindowInfo(hwnd, &info)) {
         Destroy(hwnd);
@@ -235,10 +243,8 @@ void GtkPresenter::SyncWindow(HWND hwnd) {
     }
     if (info.parent) {
         // A child's changes show through its top-level window.
-        HWND root = GetAncestor(hwnd, GA_ROOT);
-        auto it = shown_.find(root);
-        if (it != shown_.end() && it->second.window)
-            gtk_widget_queue_draw(it->second.window);
+        if (whole)
+            RedrawWhenPainted(hwnd, GetAncestor(hwnd, GA_ROOT));
         return;
     }
     auto it = shown_.find(hwnd);
@@ -312,7 +318,14 @@ void GtkPresenter::SyncWindow(HWND hwnd) {
         shown->urgent = urgent;
         gtk_window_set_urgency_hint(GTK_WINDOW(shown->window), urgent);
     }
-    gtk_widget_queue_draw(shown->window);
+    if (whole)
+        RedrawWhenPainted(hwnd, hwnd);
+}
+
+// Showing and sizing invalidate the window inside the model: it is drawn again once it has painted.
+void GtkPresenter::RedrawWhenPainted(HWND hwnd, HWND root) {
+    std::lock_guard<std::mutex> guard(pendingLock_);
+    damage_.push_back(Damage{hwnd, root, RECT{0, 0, kMaxWindowSide, kMaxWindowSide}});
 }
 
 void GtkPresenter::SyncZOrder() {
@@ -337,7 +350,13 @@ void GtkPresenter::FlushDamage() {
     for (const Damage& d : waiting) {
         // Shown once the window has painted what was invalidated.
         if (IsWindow(d.hwnd) && win32::testing::PendingPaint(d.hwnd)) {
-            later.push_back(d);
+            // One waiting entry per window, however often a hidden one is invalidated.
+            auto same =
+                std::find_if(later.begin(), later.end(), [&](const Damage& l) { return l.hwnd == d.hwnd; });
+            if (same == later.end())
+                later.push_back(d);
+            else
+                UnionRect(&same->rect, &same->rect, &d.rect);
             continue;
         }
         auto it = shown_.find(d.root);

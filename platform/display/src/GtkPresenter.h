@@ -88,9 +88,10 @@ private:
     };
 
     void OnModelEvent(win32::model::WindowEvent event, HWND hwnd);
-    void SyncWindow(HWND hwnd);
+    void SyncWindow(HWND hwnd, bool whole);
     void SyncZOrder();
     void FlushDamage();
+    void RedrawWhenPainted(HWND hwnd, HWND root);
     Shown* Create(HWND hwnd, const win32::testing::WindowInfo& info);
     void Destroy(HWND hwnd);
     void ApplyShape(Shown& shown);
@@ -135,8 +136,8 @@ private:
     std::vector<Damage> damage_;
     std::vector<Grab> grabs_;
 
-    std::mutex pendingLock_;  // model events may come from any thread
-    std::set<HWND> dirty_;
+    std::mutex pendingLock_;      // model events may come from any thread
+    std::map<HWND, bool> dirty_;  // true: show the window whole again
     bool zorderDirty_ = false;
     bool clipboardPending_ = false;
     std::vector<win32::ClipboardItem> pendingClipboard_;

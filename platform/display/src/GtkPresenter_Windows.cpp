@@ -319,7 +319,7 @@ gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer dat
     {
         // Coming to the front ends a flash that waits for it.
         std::lock_guard<std::mutex> guard(self->pendingLock_);
-        self->dirty_.insert(hwnd);
+        self->dirty_.emplace(hwnd, false);
     }
     if (win32::testing::ActiveWindow() != hwnd && !(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
         SetActiveWindow(hwnd);
