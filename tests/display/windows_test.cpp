@@ -11,6 +11,7 @@
 namespace {
 
 constexpr COLORREF kBackground = RGB(200, 30, 30);
+COLORREF g_background = kBackground;
 constexpr COLORREF kSquare = RGB(20, 160, 40);
 const RECT kSquareRect{20, 20, 60, 60};
 
@@ -26,7 +27,7 @@ LRESULT CALLBACK PaintedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         HDC dc = BeginPaint(hwnd, &ps);
         RECT client;
         GetClientRect(hwnd, &client);
-        HBRUSH back = CreateSolidBrush(kBackground);
+        HBRUSH back = CreateSolidBrush(g_background);
         HBRUSH square = CreateSolidBrush(kSquare);
         FillRect(dc, &client, back);
         FillRect(dc, &kSquareRect, square);
@@ -94,6 +95,26 @@ TEST_F(WindowsOnScreen, AWindowAppearsWithTheModelsRectangleAndShowsItsSurface) 
     EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Painted") != 0; }));
     DestroyWindow(hwnd);
     EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Painted") == 0; }));
+}
+
+TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {
+    HWND hwnd = Open(L"Damaged", 40, 50, 200, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(kBackground); }));
+    // The surface turns blue behind the painting's back; then a part is invalidated and painted yellow.
+    win32::gdi::PixelView surface;
+    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
+    for (int y = 0; y < surface.height; ++y) {
+        for (int px = 0; px < surface.width; ++px)
+            *surface.At(px, y) = 0xFF0000FFu;
+    }
+    g_background = RGB(250, 200, 0);
+    const RECT part{100, 0, 200, 100};
+    InvalidateRect(hwnd, &part, TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(g_background); }));
+    // Outside the part the screen keeps what it showed: the blue surface there was never shown.
+    EXPECT_EQ(ScreenPixel(40 + 50, 50 + 80), Rgb(kBackground));
+    g_background = kBackground;
+    DestroyWindow(hwnd);
 }
 
 TEST_F(WindowsOnScreen, ModelMovesMoveTheRealWindowAndRealMovesComeBack) {

@@ -177,19 +177,17 @@ void GtkPresenter::OnModelEvent(win32::model::WindowEvent event, HWND hwnd) {
     const bool whole = !invalidated && event != WindowEvent::Text && event != WindowEvent::Flashed &&
                        event != WindowEvent::ZOrder;
     Damage damage{hwnd, invalidated ? GetAncestor(hwnd, GA_ROOT) : nullptr, RECT{}};
-    if (damage.root) {
-        RECT update;
-        if (win32::testing::PendingPaint(hwnd, &update)) {
-            POINT origin{update.left, update.top};
-            ClientToScreen(hwnd, &origin);
-            RECT rootRect;
-            GetWindowRect(damage.root, &rootRect);
-            OffsetRect(&update, origin.x - update.left - rootRect.left, origin.y - update.top - rootRect.top);
-            damage.rect = update;
-        } else {
-            // Drawn without waiting for a paint (a layered window's new picture): show it whole.
-            damage.rect = RECT{0, 0, kMaxWindowSide, kMaxWindowSide};
-        }
+    RECT update;
+    // The same event reports validation: with nothing waiting to be painted there is nothing to show.
+    if (damage.root && win32::testing::PendingPaint(hwnd, &update)) {
+        POINT origin{update.left, update.top};
+        ClientToScreen(hwnd, &origin);
+        RECT rootRect;
+        GetWindowRect(damage.root, &rootRect);
+        OffsetRect(&update, origin.x - update.left - rootRect.left, origin.y - update.top - rootRect.top);
+        damage.rect = update;
+    } else {
+        damage.root = nullptr;
     }
     {
         std::lock_guard<std::mutex> guard(pendingLock_);
