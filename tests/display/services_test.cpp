@@ -2,6 +2,8 @@
 // shared with another X client, a global hot key, and the idle time of the screen saver extension.
 #include "display_fixture.h"
 
+#include <commdlg.h>
+
 #include <gtk/gtk.h>
 
 #include <X11/keysym.h>
@@ -142,6 +144,39 @@ TEST_F(ServicesOnScreen, TheSystemMessageBoxIsARealDialogEndedByItsButtons) {
         EXPECT_EQ(answer, c.click) << "type " << c.type;
     }
     EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Stock check") == 0; }));
+}
+
+// ---- Choosers ----
+
+// Runs inside the chooser's modal loop: once it is up, the person cancels it.
+bool g_chooserSeen = false;
+
+void CALLBACK CancelChooser(HWND, UINT, UINT_PTR, DWORD) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (g_chooserSeen || !GTK_IS_FILE_CHOOSER_DIALOG(window) || !gtk_widget_get_mapped(window))
+            continue;
+        g_chooserSeen = true;
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+    }
+    g_list_free(windows);
+}
+
+TEST_F(ServicesOnScreen, TheOpenFileChooserIsARealChooserAndCancelGivesFalse) {
+    g_chooserSeen = false;
+    wchar_t path[260] = L"";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = L"Spreadsheets\0*.xls;*.xlsx\0All files\0*.*\0";
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = 260;
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, CancelChooser);
+    EXPECT_FALSE(GetOpenFileNameW(&ofn));
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_chooserSeen);
+    EXPECT_EQ(path[0], L'\0');
 }
 
 // ---- Clipboard ----

@@ -95,9 +95,13 @@ bool GtkPresenter::Open(std::string* why) {
     // Windows that existed before the presenter started.
     for (const win32::testing::WindowInfo& info : win32::testing::Windows())
         OnModelEvent(win32::model::WindowEvent::Shown, info.hwnd);
+    return true;
+}
+
+void GtkPresenter::Install() {
+    win32::InstallPresenter(this);
     win32::SetDialogPresenter(this);
     InstallSoundPlayer();
-    return true;
 }
 
 void GtkPresenter::TakeScreenGeometry() {

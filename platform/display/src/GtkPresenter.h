@@ -31,6 +31,8 @@ public:
     // Opens the display and becomes the presenter of the calling thread; false with the reason when the
     // display cannot be opened.
     bool Open(std::string* why);
+    // Makes this the presenter of the model, its choosers and its sound.
+    void Install();
 
     // win32::Presenter
     const char* Name() const override { return "gtk"; }

@@ -2,7 +2,9 @@
 
 #include "GtkPresenter.h"
 
+#include "win32/dialogs.h"
 #include "win32/presenter.h"
+#include "win32/sound.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,8 @@ bool StartPresenter(std::string* error) {
 bool StartPresenter(PresenterKind kind, std::string* error) {
     if (kind == PresenterKind::Headless) {
         win32::InstallPresenter(nullptr);
+        win32::SetDialogPresenter(nullptr);
+        SoundSetPlayer(nullptr);
         return true;
     }
     // One for the process: GTK can be opened only once.
@@ -39,7 +43,7 @@ bool StartPresenter(PresenterKind kind, std::string* error) {
         }
         gtk = made;
     }
-    win32::InstallPresenter(gtk);
+    gtk->Install();
     return true;
 }
 
