@@ -17,6 +17,12 @@ int main() {
         std::fprintf(stderr, "korvane-messagebox-demo: %s\n", why.c_str());
         return 1;
     }
+    // Headless, nobody could ever answer the box.
+    if (std::string(display::RunningPresenterName()) == "headless") {
+        std::fprintf(stderr,
+                     "korvane-messagebox-demo: needs a display (set DISPLAY, or KORVANE_DISPLAY=gtk)\n");
+        return 2;
+    }
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     CWndShadow::Initialize(GetModuleHandleW(nullptr));
     WNDCLASSW wc{};
