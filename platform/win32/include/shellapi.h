@@ -2,4 +2,4 @@
 #pragma once
 
 #include "windows.h"
-#include "win32/shellapi_tray.h"
+#include "win32/tray.h"

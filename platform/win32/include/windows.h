@@ -17,3 +17,5 @@
 #include "win32/sound.h"
 #include "win32/messagebox.h"
 #include "win32/registry.h"
+#include "win32/imm.h"
+#include "win32/tray.h"

@@ -1,5 +1,5 @@
-// The in-process clipboard. One process-wide model, guarded by one lock; the gtk presenter may later
-// mirror it to the desktop's clipboard.
+// The in-process clipboard. One process-wide model, guarded by one lock; a presenter mirrors the
+// formats the desktop understands (text, device-independent bitmaps, file lists) to its clipboard.
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "win32/clipboard.h"
+#include "win32/presenter.h"
+#include "win32/shell.h"
 
 #include "shell_paths.h"
 #include "win32/codepage.h"
@@ -36,6 +38,7 @@ struct Clipboard {
     std::vector<Entry> entries;
     std::vector<std::wstring> registeredNames;
     DWORD sequence = 1;
+    DWORD openSequence = 0;  // the sequence when it was opened: a change on close is published
 };
 
 Clipboard& Board() {
@@ -144,6 +147,76 @@ std::wstring Lower(std::wstring text) {
     return text;
 }
 
+// The formats the desktop's clipboard carries; the program's registered formats stay in the process.
+std::vector<win32::ClipboardItem> DesktopItems(const Clipboard& board) {
+    std::vector<win32::ClipboardItem> items;
+    if (const Entry* text = FirstRealText(board)) {
+        items.push_back(win32::ClipboardItem{CF_UNICODETEXT, ReadWide(*text), {}});
+    }
+    for (const Entry& entry : board.entries) {
+        if (!entry.data || (entry.format != CF_DIB && entry.format != CF_HDROP)) {
+            continue;
+        }
+        const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(entry.data));
+        if (!bytes) {
+            continue;
+        }
+        const SIZE_T size = GlobalSize(entry.data);
+        win32::ClipboardItem item;
+        item.format = entry.format;
+        if (entry.format == CF_DIB) {
+            item.bytes.assign(bytes, bytes + size);
+        } else {
+            const UINT count = DragQueryFileW(HDROP(entry.data), 0xFFFFFFFFu, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                std::wstring name(DragQueryFileW(HDROP(entry.data), i, nullptr, 0) + 1, L'\0');
+                name.resize(DragQueryFileW(HDROP(entry.data), i, &name[0], UINT(name.size())));
+                item.text += name + L"\n";
+            }
+        }
+        GlobalUnlock(entry.data);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// A block in the layout the format's readers expect.
+HGLOBAL ItemToBlock(const win32::ClipboardItem& item) {
+    if (item.format == CF_UNICODETEXT) {
+        return MakeBlock(item.text.c_str(), (item.text.size() + 1) * sizeof(wchar_t));
+    }
+    if (item.format == CF_DIB) {
+        return item.bytes.empty() ? NULL : MakeBlock(item.bytes.data(), item.bytes.size());
+    }
+    if (item.format == CF_HDROP) {
+        std::wstring names;
+        size_t start = 0;
+        while (start < item.text.size()) {
+            size_t end = item.text.find(L'\n', start);
+            if (end == std::wstring::npos) {
+                end = item.text.size();
+            }
+            if (end > start) {
+                names += item.text.substr(start, end - start);
+                names += L'\0';
+            }
+            start = end + 1;
+        }
+        if (names.empty()) {
+            return NULL;
+        }
+        names += L'\0';
+        std::vector<BYTE> bytes(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+        DROPFILES header{};
+        header.pFiles = DWORD(sizeof(DROPFILES));
+        header.fWide = TRUE;
+        std::memcpy(bytes.data(), &header, sizeof(header));
+        std::memcpy(bytes.data() + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+        return MakeBlock(bytes.data(), bytes.size());
+    }
+    return NULL;
+}
+
 std::vector<UINT> AvailableFormats(const Clipboard& board) {
     std::vector<UINT> formats;
     for (const Entry& entry : board.entries) {
@@ -162,11 +235,27 @@ std::vector<UINT> AvailableFormats(const Clipboard& board) {
 
 BOOL OpenClipboard(HWND hWndNewOwner) {
     Clipboard& board = Board();
+    // What another program put on the desktop's clipboard replaces ours; read before locking, as
+    // reading may wait for that program.
+    std::vector<win32::ClipboardItem> outside;
+    const bool fetched = win32::CurrentPresenter().FetchClipboard(&outside);
     std::lock_guard<std::mutex> lock(board.mutex);
     if (board.open && board.opener != std::this_thread::get_id()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    if (fetched) {
+        ClearEntries(board);
+        board.owner = NULL;
+        for (const win32::ClipboardItem& item : outside) {
+            HGLOBAL block = ItemToBlock(item);
+            if (block) {
+                board.entries.push_back(Entry{item.format, block, false});
+            }
+        }
+        ++board.sequence;
+    }
+    board.openSequence = board.sequence;
     board.open = true;
     board.opener = std::this_thread::get_id();
     board.openWindow = hWndNewOwner;
@@ -175,13 +264,24 @@ BOOL OpenClipboard(HWND hWndNewOwner) {
 
 BOOL CloseClipboard(void) {
     Clipboard& board = Board();
-    std::lock_guard<std::mutex> lock(board.mutex);
-    if (!OpenedByCaller(board)) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return FALSE;
+    std::vector<win32::ClipboardItem> published;
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(board.mutex);
+        if (!OpenedByCaller(board)) {
+            SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+            return FALSE;
+        }
+        board.open = false;
+        board.openWindow = NULL;
+        changed = board.sequence != board.openSequence;
+        if (changed) {
+            published = DesktopItems(board);
+        }
     }
-    board.open = false;
-    board.openWindow = NULL;
+    if (changed) {
+        win32::CurrentPresenter().PublishClipboard(published);
+    }
     return TRUE;
 }
 

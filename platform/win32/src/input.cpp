@@ -4,6 +4,8 @@
 // which GetKeyState reports once the message has been taken from the queue.
 #include "window_model.h"
 
+#include "win32/presenter.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -177,7 +179,7 @@ bool MouseEvent(HWND hwnd, int x, int y, MouseKind kind, Button button, int delt
         if (kind == MouseKind::Down) {
             const uint64_t now = win32::clock::TickMs();
             bool dbl = M().lastClickWindow == target && M().lastClickButton == UINT(button) &&
-                       now - M().lastClickTick <= kDoubleClickTimeMs &&
+                       now - M().lastClickTick <= M().doubleClickTimeMs &&
                        std::abs(screen.x - M().lastClickPt.x) <= kDoubleClickCx / 2 &&
                        std::abs(screen.y - M().lastClickPt.y) <= kDoubleClickCy / 2;
             Window* w = FindLocked(target);
@@ -301,7 +303,12 @@ void ApplyKeySnapshotLocked(const std::array<BYTE, 256>& keys) {
 void ClearInputStateLocked(HWND hwnd) {
     auto& hotKeys = M().hotKeys;
     hotKeys.erase(std::remove_if(hotKeys.begin(), hotKeys.end(),
-                                 [&](const HotKey& hk) { return hk.hwnd == hwnd && !hk.reserved; }),
+                                 [&](const HotKey& hk) {
+                                     bool gone = hk.hwnd == hwnd && !hk.reserved;
+                                     if (gone)
+                                         win32::CurrentPresenter().UngrabHotKey(hk.modifiers, hk.vk);
+                                     return gone;
+                                 }),
                   hotKeys.end());
     if (M().tracking.hwndTrack == hwnd)
         M().tracking = TRACKMOUSEEVENT{};
@@ -346,6 +353,7 @@ void ResetInputForTesting() {
     M().cursor = POINT{kDefaultScreenCx / 2, kDefaultScreenCy / 2};
     M().cursorHandle = nullptr;
     M().lastInputTick = 0;
+    M().doubleClickTimeMs = kDoubleClickTimeMs;
     M().tracking = TRACKMOUSEEVENT{};
     M().mouseWindow = nullptr;
     M().lastClickWindow = nullptr;
@@ -385,9 +393,14 @@ WIN32_API HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
 }
 
 WIN32_API HCURSOR SetCursor(HCURSOR hCursor) {
-    std::lock_guard<std::mutex> guard(M().lock);
-    HCURSOR old = M().cursorHandle;
-    M().cursorHandle = hCursor;
+    HCURSOR old;
+    {
+        std::lock_guard<std::mutex> guard(M().lock);
+        old = M().cursorHandle;
+        M().cursorHandle = hCursor;
+    }
+    if (old != hCursor)
+        win32::CurrentPresenter().CursorChanged(hCursor);
     return old;
 }
 
@@ -424,7 +437,14 @@ WIN32_API BOOL GetLastInputInfo(PLASTINPUTINFO plii) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // The desktop knows of input to other programs too.
+    const int64_t idleMs = win32::CurrentPresenter().IdleMs();
     std::lock_guard<std::mutex> guard(M().lock);
+    if (idleMs >= 0) {
+        const DWORD now = GetTickCount();
+        plii->dwTime = DWORD(now - DWORD(std::min<int64_t>(idleMs, now)));
+        return TRUE;
+    }
     // Before any input the user counts as present since the program started asking.
     if (M().lastInputTick == 0)
         M().lastInputTick = GetTickCount();
@@ -480,7 +500,7 @@ WIN32_API BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
         if (!(tme.dwFlags & (TME_HOVER | TME_LEAVE)))
             tme = TRACKMOUSEEVENT{};
         if (auto q = QueueOfLocked(FindLocked(lpEventTrack->hwndTrack)->threadId))
-            q->cv.notify_all();
+            q->Notify();
     }
     if (leaveNow)
         PostMessageW(leaveNow, WM_MOUSELEAVE, 0, 0);
@@ -506,6 +526,11 @@ WIN32_API BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
         SetLastError(vk == 0 || vk > 0xFF ? ERROR_INVALID_PARAMETER : ERROR_HOTKEY_ALREADY_REGISTERED);
         return FALSE;
     }
+    // Another program on the desktop may hold the combination.
+    if (!win32::CurrentPresenter().GrabHotKey(fsModifiers & kHotKeyModifiers, vk)) {
+        SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+        return FALSE;
+    }
     M().hotKeys.push_back(HotKey{hWnd, GetCurrentThreadId(), id, fsModifiers & kHotKeyModifiers, vk, false});
     return TRUE;
 }
@@ -521,6 +546,7 @@ WIN32_API BOOL UnregisterHotKey(HWND hWnd, int id) {
         SetLastError(ERROR_HOTKEY_NOT_REGISTERED);
         return FALSE;
     }
+    win32::CurrentPresenter().UngrabHotKey(it->modifiers, it->vk);
     hotKeys.erase(it);
     return TRUE;
 }

@@ -1,6 +1,8 @@
 // Per-thread message queues: posting, sending (across threads too), message loops and dispatch.
 #include "window_model.h"
 
+#include "win32/presenter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cwctype>
@@ -30,7 +32,7 @@ struct QueueOwner {
             for (auto& rec : queue->sent) {
                 rec->done = true;
                 if (rec->sender)
-                    rec->sender->cv.notify_all();
+                    rec->sender->Notify();
             }
             queue->sent.clear();
             M().queues.erase(queue->threadId);
@@ -56,7 +58,7 @@ void AnswerLocked(SentMessage& rec, LRESULT result) {
     rec.result = result;
     rec.done = true;
     if (rec.sender)
-        rec.sender->cv.notify_all();
+        rec.sender->Notify();
 }
 
 LRESULT CallOwnWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -163,6 +165,14 @@ bool HasWorkLocked(const Queue& q) {
 // clock) the next timer falling due.
 void WaitForWorkLocked(std::unique_lock<std::mutex>& lk, Queue& q) {
     int64_t ms = MsUntilNextTimerLocked(q);
+    win32::Presenter& presenter = win32::CurrentPresenter();
+    if (presenter.WaitsFor(q.threadId)) {
+        // One wait for the queue, the timers and the display alike.
+        lk.unlock();
+        presenter.WaitForEvents(win32::clock::IsManual() ? -1 : ms);
+        lk.lock();
+        return;
+    }
     if (ms < 0 || win32::clock::IsManual()) {
         q.cv.wait(lk);
     } else {
@@ -176,7 +186,7 @@ BOOL PostToQueueLocked(Queue* q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return FALSE;
     }
     q->posted.push_back(MakeMsg(hwnd, msg, wParam, lParam));
-    q->cv.notify_all();
+    q->Notify();
     return TRUE;
 }
 
@@ -186,6 +196,13 @@ void Remember(const MSG& m) {
 }
 
 constexpr uint64_t kNoTimeout = ~uint64_t(0);
+
+// A peek also reads the display, so a loop that only peeks still sees input.
+void DispatchDisplayEvents() {
+    win32::Presenter& presenter = win32::CurrentPresenter();
+    if (presenter.WaitsFor(GetCurrentThreadId()))
+        presenter.DispatchPending();
+}
 
 // Sends to a window of another thread and waits for its answer, handling messages sent to this thread
 // meanwhile so two threads sending to each other do not deadlock.
@@ -206,7 +223,7 @@ bool SendAcross(DWORD targetThread, HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     rec->noReply = noReply;
     rec->sender = noReply ? nullptr : me;
     target->sent.push_back(rec);
-    target->cv.notify_all();
+    target->Notify();
     if (noReply)
         return true;
     const uint64_t deadline = timeoutMs == kNoTimeout ? kNoTimeout : win32::clock::TickMs() + timeoutMs;
@@ -258,6 +275,13 @@ std::vector<HWND> TopLevelsForBroadcast() {
 namespace win32 {
 namespace detail {
 
+void Queue::Notify() {
+    cv.notify_all();
+    win32::Presenter& presenter = win32::CurrentPresenter();
+    if (presenter.WaitsFor(threadId))
+        presenter.Wake();
+}
+
 std::shared_ptr<Queue> CurrentQueueLocked() {
     DWORD self = GetCurrentThreadId();
     auto it = M().queues.find(self);
@@ -281,7 +305,7 @@ std::shared_ptr<Queue> QueueOfLocked(DWORD threadId) {
 
 void WakeAllLocked() {
     for (auto& entry : M().queues)
-        entry.second->cv.notify_all();
+        entry.second->Notify();
 }
 
 bool MessageMatchesLocked(HWND msgHwnd, UINT message, HWND filter, UINT minMsg, UINT maxMsg) {
@@ -329,7 +353,7 @@ bool PostInputLocked(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     } else {
         q->input.push_back(in);
     }
-    q->cv.notify_all();
+    q->Notify();
     return true;
 }
 
@@ -507,6 +531,7 @@ WIN32_API BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMs
         return FALSE;
     }
     ListenToClock();
+    DispatchDisplayEvents();
     std::unique_lock<std::mutex> lk(M().lock);
     std::shared_ptr<Queue> q = CurrentQueueLocked();
     if (!PeekLocked(lk, *q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0))
@@ -643,7 +668,7 @@ WIN32_API void PostQuitMessage(int nExitCode) {
     std::shared_ptr<Queue> q = CurrentQueueLocked();
     q->quit = true;
     q->quitCode = nExitCode;
-    q->cv.notify_all();
+    q->Notify();
 }
 
 WIN32_API LONG GetMessageTime(void) {

@@ -1,4 +1,5 @@
 #include "win32/messagebox.h"
+#include "win32/presenter.h"
 #include "win32/window.h"
 
 #include <deque>
@@ -43,16 +44,24 @@ WIN32_API int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uTy
         return 0;
     }
     MessageBoxModel& m = Model();
-    std::lock_guard<std::mutex> guard(m.lock);
     // A null caption shows the system's own title.
-    m.requests.push_back(
-        {hWnd, lpText != nullptr ? lpText : L"", lpCaption != nullptr ? lpCaption : L"Error", uType});
-    if (m.answers.empty()) {
-        return DismissedAnswer(uType);
+    win32::MessageBoxRequest request{hWnd, lpText != nullptr ? lpText : L"",
+                                     lpCaption != nullptr ? lpCaption : L"Error", uType};
+    {
+        std::lock_guard<std::mutex> guard(m.lock);
+        m.requests.push_back(request);
+        if (!m.answers.empty()) {
+            int answer = m.answers.front();
+            m.answers.pop_front();
+            return answer;
+        }
     }
-    int answer = m.answers.front();
-    m.answers.pop_front();
-    return answer;
+    // The box runs its own modal loop, so no lock is held while it shows.
+    int answer = 0;
+    if (win32::CurrentPresenter().ShowMessageBox(request, &answer)) {
+        return answer;
+    }
+    return DismissedAnswer(uType);
 }
 
 namespace win32::testing {

@@ -222,5 +222,12 @@ WIN32_API BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi) {
 }
 
 WIN32_API UINT GetDoubleClickTime(void) {
-    return kDoubleClickTimeMs;
+    std::lock_guard<std::mutex> guard(M().lock);
+    return M().doubleClickTimeMs;
+}
+
+WIN32_API BOOL SetDoubleClickTime(UINT uInterval) {
+    std::lock_guard<std::mutex> guard(M().lock);
+    M().doubleClickTimeMs = uInterval ? uInterval : kDoubleClickTimeMs;
+    return TRUE;
 }

@@ -135,7 +135,7 @@ WIN32_API UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPRO
     } else {
         q->timers.push_back(Timer{hWnd, id, elapse, lpTimerFunc, due});
     }
-    q->cv.notify_all();
+    q->Notify();
     return hWnd && id == 0 ? 1 : id;
 }
 

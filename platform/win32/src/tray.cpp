@@ -1,4 +1,9 @@
-#include "win32/shellapi_tray.h"
+// The recorded tray: the icons the program put there, each shown by the presenter when it can.
+#include "win32/tray.h"
+
+#include "win32/message.h"
+#include "win32/presenter.h"
+#include "win32/window.h"
 
 #include <sys/stat.h>
 
@@ -18,79 +23,130 @@ struct IconObject {
 
 struct TrayModel {
     std::mutex lock;
-    std::set<IconObject*> icons;
-    std::vector<win32::testing::TrayIcon> shown;
+    std::vector<win32::TrayIcon> icons;
     std::vector<win32::testing::TrayCall> calls;
+    std::set<IconObject*> iconObjects;
 };
 
-TrayModel& M() {
-    static TrayModel* model = new TrayModel;  // outlives every static that deletes its icon at exit
-    return *model;
+TrayModel& Tray() {
+    static TrayModel* tray = new TrayModel;  // icons may be removed while statics go away
+    return *tray;
 }
 
-IconObject* Known(HICON icon) {
+// Fixed-size text fields may lack their terminator: read no further than the field.
+template <size_t N>
+std::wstring FieldText(const WCHAR (&field)[N]) {
+    return std::wstring(field, std::find(field, field + N, L'\0'));
+}
+
+void Apply(win32::TrayIcon& icon, const NOTIFYICONDATAW& data) {
+    if (data.uFlags & NIF_MESSAGE)
+        icon.callbackMessage = data.uCallbackMessage;
+    if (data.uFlags & NIF_ICON)
+        icon.icon = data.hIcon;
+    if (data.uFlags & NIF_TIP)
+        icon.tip = FieldText(data.szTip);
+    if (data.uFlags & NIF_STATE) {
+        if (data.dwStateMask & NIS_HIDDEN)
+            icon.hidden = (data.dwState & NIS_HIDDEN) != 0;
+    }
+    if (data.uFlags & NIF_INFO) {
+        icon.balloonTitle = FieldText(data.szInfoTitle);
+        icon.balloonText = FieldText(data.szInfo);
+        icon.balloonFlags = data.dwInfoFlags;
+    }
+}
+
+IconObject* KnownIcon(HICON icon) {
     auto* object = reinterpret_cast<IconObject*>(icon);
-    return M().icons.count(object) != 0 ? object : nullptr;
+    return Tray().iconObjects.count(object) != 0 ? object : nullptr;
 }
 
-// The tip up to its terminator, never past the field.
-std::wstring TipOf(const NOTIFYICONDATAW& data) {
-    const WCHAR* end = std::find(data.szTip, data.szTip + NOTIFYICON_TIP_CHARS, L'\0');
-    return std::wstring(data.szTip, end);
-}
+BOOL NotifyIcon(DWORD dwMessage, PNOTIFYICONDATAW lpData);
 
 }  // namespace
 
 WIN32_API BOOL Shell_NotifyIconW(DWORD dwMessage, PNOTIFYICONDATAW lpData) {
-    if (lpData == nullptr || lpData->hWnd == nullptr) {
+    const BOOL result = NotifyIcon(dwMessage, lpData);
+    if (lpData) {
+        TrayModel& tray = Tray();
+        std::lock_guard<std::mutex> guard(tray.lock);
+        tray.calls.push_back({dwMessage, lpData->hWnd, lpData->uID, lpData->uFlags, lpData->hIcon,
+                              (lpData->uFlags & NIF_TIP) ? FieldText(lpData->szTip) : std::wstring(), result});
+    }
+    return result;
+}
+
+namespace {
+
+BOOL NotifyIcon(DWORD dwMessage, PNOTIFYICONDATAW lpData) {
+    if (!lpData || lpData->cbSize < offsetof(NOTIFYICONDATAW, szInfo)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard<std::mutex> guard(M().lock);
-    auto& shown = M().shown;
-    auto it = std::find_if(shown.begin(), shown.end(), [&](const win32::testing::TrayIcon& icon) {
-        return icon.hwnd == lpData->hWnd && icon.id == lpData->uID;
-    });
-    BOOL result = FALSE;
-    win32::testing::TrayIcon* target = nullptr;
-    switch (dwMessage) {
-        case NIM_ADD:
-            if (it == shown.end()) {
-                shown.push_back({lpData->hWnd, lpData->uID, 0, nullptr, L""});
-                target = &shown.back();
-                result = TRUE;
-            }
-            break;
-        case NIM_MODIFY:
-            if (it != shown.end()) {
-                target = &*it;
-                result = TRUE;
-            }
-            break;
-        case NIM_DELETE:
-            if (it != shown.end()) {
-                shown.erase(it);
-                result = TRUE;
-            }
-            break;
-        default:
-            break;
+    // The shell talks to the icon's window: a tray icon of no window could never be clicked.
+    if (!IsWindow(lpData->hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
     }
-    if (target != nullptr) {
-        if (lpData->uFlags & NIF_MESSAGE) {
-            target->callbackMessage = lpData->uCallbackMessage;
-        }
-        if (lpData->uFlags & NIF_ICON) {
-            target->icon = lpData->hIcon;
-        }
-        if (lpData->uFlags & NIF_TIP) {
-            target->tip = TipOf(*lpData);
+    NOTIFYICONDATAW data{};
+    std::copy_n(reinterpret_cast<const BYTE*>(lpData), std::min<size_t>(lpData->cbSize, sizeof data),
+                reinterpret_cast<BYTE*>(&data));
+    if (lpData->cbSize < sizeof data)
+        data.uFlags &= ~DWORD(NIF_GUID);
+    win32::TrayIcon shown;
+    bool removed = false;
+    {
+        TrayModel& tray = Tray();
+        std::lock_guard<std::mutex> guard(tray.lock);
+        auto it = std::find_if(tray.icons.begin(), tray.icons.end(), [&](const win32::TrayIcon& icon) {
+            return icon.hwnd == data.hWnd && icon.id == data.uID;
+        });
+        switch (dwMessage) {
+            case NIM_ADD:
+                if (it != tray.icons.end())
+                    return FALSE;
+                tray.icons.push_back(win32::TrayIcon{});
+                it = tray.icons.end() - 1;
+                it->hwnd = data.hWnd;
+                it->id = data.uID;
+                Apply(*it, data);
+                shown = *it;
+                break;
+            case NIM_MODIFY:
+                if (it == tray.icons.end())
+                    return FALSE;
+                Apply(*it, data);
+                shown = *it;
+                break;
+            case NIM_DELETE:
+                if (it == tray.icons.end())
+                    return FALSE;
+                shown = *it;
+                tray.icons.erase(it);
+                removed = true;
+                break;
+            case NIM_SETVERSION:
+                if (it == tray.icons.end())
+                    return FALSE;
+                it->version = data.uVersion;
+                return TRUE;
+            case NIM_SETFOCUS:
+                return it != tray.icons.end();
+            default:
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
         }
     }
-    M().calls.push_back({dwMessage, lpData->hWnd, lpData->uID, lpData->uFlags, lpData->hIcon,
-                         (lpData->uFlags & NIF_TIP) ? TipOf(*lpData) : std::wstring(), result});
-    return result;
+    win32::Presenter& presenter = win32::CurrentPresenter();
+    if (removed)
+        presenter.RemoveTrayIcon(shown.hwnd, shown.id);
+    else
+        presenter.ShowTrayIcon(shown);
+    return TRUE;
 }
+
+}  // namespace
 
 WIN32_API HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
     if (!IS_INTRESOURCE(lpIconName)) {
@@ -109,19 +165,19 @@ WIN32_API HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
         return nullptr;
     }
     auto* object = new IconObject{id, file};
-    std::lock_guard<std::mutex> guard(M().lock);
-    M().icons.insert(object);
+    std::lock_guard<std::mutex> guard(Tray().lock);
+    Tray().iconObjects.insert(object);
     return reinterpret_cast<HICON>(object);
 }
 
 WIN32_API BOOL DestroyIcon(HICON hIcon) {
-    std::lock_guard<std::mutex> guard(M().lock);
-    IconObject* object = Known(hIcon);
+    std::lock_guard<std::mutex> guard(Tray().lock);
+    IconObject* object = KnownIcon(hIcon);
     if (object == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    M().icons.erase(object);
+    Tray().iconObjects.erase(object);
     delete object;
     return TRUE;
 }
@@ -130,31 +186,51 @@ namespace win32 {
 namespace testing {
 
 int IconResourceId(HICON icon) {
-    std::lock_guard<std::mutex> guard(M().lock);
-    IconObject* object = Known(icon);
+    std::lock_guard<std::mutex> guard(Tray().lock);
+    IconObject* object = KnownIcon(icon);
     return object != nullptr ? object->resourceId : 0;
 }
 
 std::string IconFile(HICON icon) {
-    std::lock_guard<std::mutex> guard(M().lock);
-    IconObject* object = Known(icon);
+    std::lock_guard<std::mutex> guard(Tray().lock);
+    IconObject* object = KnownIcon(icon);
     return object != nullptr ? object->file : std::string();
 }
 
-std::vector<TrayIcon> TrayIcons() {
-    std::lock_guard<std::mutex> guard(M().lock);
-    return M().shown;
+std::vector<TrayCall> TrayCalls() {
+    std::lock_guard<std::mutex> guard(Tray().lock);
+    return Tray().calls;
 }
 
-std::vector<TrayCall> TrayCalls() {
-    std::lock_guard<std::mutex> guard(M().lock);
-    return M().calls;
+std::vector<TrayIcon> TrayIcons() {
+    TrayModel& tray = Tray();
+    std::lock_guard<std::mutex> guard(tray.lock);
+    return tray.icons;
+}
+
+bool TrayMouse(HWND hwnd, UINT id, UINT mouseMessage) {
+    UINT callback = 0;
+    {
+        TrayModel& tray = Tray();
+        std::lock_guard<std::mutex> guard(tray.lock);
+        for (const TrayIcon& icon : tray.icons) {
+            if (icon.hwnd == hwnd && icon.id == id)
+                callback = icon.callbackMessage;
+        }
+    }
+    return callback && PostMessageW(hwnd, callback, WPARAM(id), LPARAM(mouseMessage));
 }
 
 void ResetTray() {
-    std::lock_guard<std::mutex> guard(M().lock);
-    M().shown.clear();
-    M().calls.clear();
+    std::vector<TrayIcon> icons;
+    {
+        TrayModel& tray = Tray();
+        std::lock_guard<std::mutex> guard(tray.lock);
+        icons.swap(tray.icons);
+        tray.calls.clear();
+    }
+    for (const TrayIcon& icon : icons)
+        CurrentPresenter().RemoveTrayIcon(icon.hwnd, icon.id);
 }
 
 }  // namespace testing

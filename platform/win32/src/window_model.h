@@ -103,6 +103,8 @@ struct Queue {
     int quitCode = 0;
     std::vector<Timer> timers;
     std::condition_variable cv;
+    // Wakes the thread's wait, which is the presenter's when it waits for this thread.
+    void Notify();
 };
 
 struct SentMessage {
@@ -149,6 +151,7 @@ struct Model {
     std::array<BYTE, 256> asyncKeys{};
     std::array<BYTE, 256> syncKeys{};
     DWORD lastInputTick = 0;
+    UINT doubleClickTimeMs = kDoubleClickTimeMs;  // the desktop's setting once a presenter gives it
 
     HWND mouseWindow = nullptr;  // the window the last mouse input went to
     TRACKMOUSEEVENT tracking{};

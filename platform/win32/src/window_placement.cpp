@@ -114,7 +114,7 @@ void InvalidateLocked(Window& w, const RECT* rc, bool erase) {
     if (erase)
         w.erase = true;
     if (auto q = QueueOfLocked(w.threadId))
-        q->cv.notify_all();
+        q->Notify();
 }
 
 void ValidateLocked(Window& w, const RECT* rc) {

@@ -1,6 +1,8 @@
 // The test API's view of the window table, the message pump and the reset between tests.
 #include "window_model.h"
 
+#include "win32/tray.h"
+
 #include <set>
 
 using namespace win32::detail;
@@ -100,6 +102,7 @@ void Reset() {
     ResetWindowsForTesting();
     ResetMessagesForTesting();
     ResetInputForTesting();
+    ResetTray();
 }
 
 void SetScreenSize(int cx, int cy) {

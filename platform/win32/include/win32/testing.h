@@ -21,7 +21,7 @@ namespace testing {
 WIN32_CXX_API size_t PumpMessages();
 
 // Destroys every window, unregisters every class, and clears queues, timers, focus, capture, input
-// state, recorded flashes and the screen back to its defaults.
+// state, recorded flashes, tray icons and the screen back to its defaults.
 WIN32_CXX_API void Reset();
 
 // The virtual screen: its size and the height of the task bar at its bottom edge.

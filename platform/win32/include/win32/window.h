@@ -573,6 +573,8 @@ WIN32_API SHORT GetAsyncKeyState(int vKey);
 WIN32_API BOOL GetKeyboardState(PBYTE lpKeyState);
 WIN32_API BOOL GetLastInputInfo(PLASTINPUTINFO plii);
 WIN32_API UINT GetDoubleClickTime(void);
+// 0 goes back to the default interval.
+WIN32_API BOOL SetDoubleClickTime(UINT uInterval);
 WIN32_API BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 
 // System-wide hot keys: a registered key posts WM_HOTKEY (wParam id, lParam MAKELPARAM(modifiers, vk)) to

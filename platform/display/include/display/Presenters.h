@@ -1,0 +1,25 @@
+// Choosing and starting the presenter that shows the window model: `headless` (tests, no display) or
+// `gtk` (real windows on X11). Called once at start-up, before the first window; nothing else in the
+// program knows which one runs.
+#pragma once
+
+#include <string>
+
+namespace display {
+
+enum class PresenterKind { Headless, Gtk };
+
+// KORVANE_DISPLAY=headless|gtk; unset or empty: gtk when DISPLAY is set, headless otherwise.
+// Unknown values fall back to the rule for unset. Pure, for tests: pass the two variables' values.
+PresenterKind ChoosePresenter(const char* korvaneDisplay, const char* x11Display);
+
+// Reads the environment, starts the chosen presenter on the calling thread (which becomes the UI
+// thread) and installs it. When gtk was chosen but the display cannot be opened, writes why to
+// `error` and returns false; the model stays headless.
+bool StartPresenter(std::string* error = nullptr);
+bool StartPresenter(PresenterKind kind, std::string* error = nullptr);
+
+// "headless" or "gtk": the presenter running now.
+const char* RunningPresenterName();
+
+}  // namespace display

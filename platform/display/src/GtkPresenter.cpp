@@ -1,0 +1,386 @@
+// Opening the display, the one wait of the UI thread, and keeping the real windows in step with the
+// model's window table.
+#include "GtkPresenter.h"
+
+#include "WideText.h"
+
+#include "win32/gdi.h"
+#include "win32/message.h"
+#include "win32/testing.h"
+
+#include <gdk/gdkx.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace display {
+
+namespace {
+
+// Windows far larger than any screen would exhaust the server; nothing is smaller than a pixel.
+constexpr int kMinWindowSide = 1;
+constexpr int kMaxWindowSide = 16384;
+
+int ClampSide(LONG side) {
+    return std::max(kMinWindowSide, std::min<int>(int(side), kMaxWindowSide));
+}
+
+int OnDisplayLost(Display*) {
+    // Xlib does not let the program go on once the connection is gone: say so and leave at once.
+    std::fputs("Korvane: the connection to the display was lost; closing.\n", stderr);
+    std::fflush(stderr);
+    _exit(1);
+    return 0;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+GtkPresenter::GtkPresenter() = default;
+
+GtkPresenter::~GtkPresenter() {
+    if (observer_)
+        win32::model::RemoveWindowObserver(observer_);
+    if (wakeFd_ >= 0)
+        close(wakeFd_);
+}
+
+bool GtkPresenter::Open(std::string* why) {
+    // Only X11: the window placement and global hot keys the program relies on need it.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* name = std::getenv("DISPLAY");
+        *why = std::string("cannot open the display ") + (name && *name ? name : "(DISPLAY is not set)");
+        return false;
+    }
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) {
+        *why = "the display is not an X11 display";
+        return false;
+    }
+    xdisplay_ = GDK_DISPLAY_XDISPLAY(display);
+    XSetIOErrorHandler(OnDisplayLost);
+    composited_ = gdk_screen_is_composited(gdk_screen_get_default());
+
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        *why = "cannot make the wake-up descriptor";
+        return false;
+    }
+    wakeSource_ = g_unix_fd_add(wakeFd_, G_IO_IN, OnWake, this);
+    uiThread_ = GetCurrentThreadId();
+    gdk_window_add_filter(nullptr, OnXEvent, this);
+    TakeScreenGeometry();
+    // Double clicks take the desktop's interval.
+    gint doubleClickMs = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickMs, nullptr);
+    if (doubleClickMs > 0)
+        SetDoubleClickTime(UINT(doubleClickMs));
+    // Monitors plugged in or rearranged: the virtual screen follows.
+    g_signal_connect(gdk_screen_get_default(), "monitors-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
+                         static_cast<GtkPresenter*>(self)->TakeScreenGeometry();
+                     }),
+                     this);
+
+    observer_ = win32::model::AddWindowObserver(
+        [this](win32::model::WindowEvent event, HWND hwnd) { OnModelEvent(event, hwnd); });
+    // Windows that existed before the presenter started.
+    for (const win32::testing::WindowInfo& info : win32::testing::Windows())
+        OnModelEvent(win32::model::WindowEvent::Shown, info.hwnd);
+    return true;
+}
+
+void GtkPresenter::Install() {
+    win32::InstallPresenter(this);
+    win32::SetDialogPresenter(this);
+    InstallSoundPlayer();
+}
+
+void GtkPresenter::TakeScreenGeometry() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    if (!primary)
+        primary = gdk_display_get_monitor(display, 0);
+    if (!primary)
+        return;
+    GdkRectangle geometry, work;
+    gdk_monitor_get_geometry(primary, &geometry);
+    gdk_monitor_get_workarea(primary, &work);
+    win32::testing::SetScreenSize(geometry.x + geometry.width, geometry.y + geometry.height);
+    RECT area{work.x, work.y, work.x + work.width, work.y + work.height};
+    SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0);
+}
+
+// ---- The message loop ----
+
+gboolean GtkPresenter::OnWake(gint fd, GIOCondition, gpointer) {
+    uint64_t count;
+    while (read(fd, &count, sizeof count) > 0) {
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+void GtkPresenter::Wake() {
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) {
+        ssize_t written = write(wakeFd_, &one, sizeof one);
+        (void)written;  // a full counter already wakes the loop
+    }
+}
+
+void GtkPresenter::DispatchPending() {
+    Sync();
+    // Bounded, so a flood of events cannot keep a peek from returning.
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    Sync();
+}
+
+gboolean StopWaiting(gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+}
+
+void GtkPresenter::WaitForEvents(int64_t timeoutMs) {
+    Sync();
+    bool timedOut = false;
+    guint timer = 0;
+    if (timeoutMs >= 0)
+        timer = g_timeout_add(guint(std::min<int64_t>(timeoutMs, G_MAXINT)), StopWaiting, &timedOut);
+    g_main_context_iteration(nullptr, TRUE);
+    if (timer && !timedOut)
+        g_source_remove(timer);
+    Sync();
+}
+
+bool GtkPresenter::WaitUntil(const bool& done, int timeoutMs) {
+    bool timedOut = false;
+    guint timer = g_timeout_add(guint(timeoutMs), StopWaiting, &timedOut);
+    while (!done && !timedOut)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!timedOut)
+        g_source_remove(timer);
+    return done;
+}
+
+// ---- Model events ----
+
+void GtkPresenter::OnModelEvent(win32::model::WindowEvent event, HWND hwnd) {
+    using win32::model::WindowEvent;
+    // Painting shows only what was invalidated; what changes the window's place, size or looks shows
+    // it whole.
+    const bool invalidated = event == WindowEvent::Invalidated;
+    const bool whole = !invalidated && event != WindowEvent::Text && event != WindowEvent::Flashed &&
+                       event != WindowEvent::ZOrder;
+    Damage damage{hwnd, invalidated ? GetAncestor(hwnd, GA_ROOT) : nullptr, RECT{}};
+    RECT update;
+    // The same event reports validation: with nothing waiting to be painted there is nothing to show.
+    if (damage.root && win32::testing::PendingPaint(hwnd, &update)) {
+        POINT origin{update.left, update.top};
+        ClientToScreen(hwnd, &origin);
+        RECT rootRect;
+        GetWindowRect(damage.root, &rootRect);
+        OffsetRect(&update, origin.x - update.left - rootRect.left, origin.y - update.top - rootRect.top);
+        damage.rect = update;
+    } else {
+        damage.root = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> guard(pendingLock_);
+        if (event == WindowEvent::ZOrder || event == WindowEvent::Shown)
+            zorderDirty_ = true;
+        if (!invalidated)
+            dirty_[hwnd] = dirty_[hwnd] || whole;
+        if (damage.root)
+            damage_.push_back(damage);
+    }
+    if (GetCurrentThreadId() != uiThread_)
+        Wake();
+}
+
+void GtkPresenter::Sync() {
+    std::map<HWND, bool> dirty;
+    bool zorder;
+    bool publish;
+    std::vector<win32::ClipboardItem> items;
+    {
+        std::lock_guard<std::mutex> guard(pendingLock_);
+        dirty.swap(dirty_);
+        zorder = zorderDirty_;
+        zorderDirty_ = false;
+        publish = clipboardPending_;
+        clipboardPending_ = false;
+        items.swap(pendingClipboard_);
+    }
+    for (const auto& entry : dirty)
+        SyncWindow(entry.first, entry.second);
+    if (zorder)
+        SyncZOrder();
+    if (publish)
+        PublishNow(items);
+    // The model's activation brings the real window to the front and gives it the keyboard.
+    HWND active = win32::testing::ActiveWindow();
+    if (active != lastActive_) {
+        lastActive_ = active;
+        auto it = shown_.find(active);
+        if (it != shown_.end() && it->second.mapped && !it->second.popup)
+            gtk_window_present(GTK_WINDOW(it->second.window));
+    }
+    FlushDamage();
+}
+
+void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
+    win32::testing::WindowInfo info;
+    if (!win32::testing::GetWindowInfo(hwnd, &info)) {
+        Destroy(hwnd);
+        return;
+    }
+    if (info.parent) {
+        // A child's changes show through its top-level window.
+        if (whole)
+            RedrawWhenPainted(hwnd, GetAncestor(hwnd, GA_ROOT));
+        return;
+    }
+    auto it = shown_.find(hwnd);
+    // A click-through layered window can only be a shadow or a glow: without a compositor it would
+    // show as a dark block, so it is not shown at all.
+    const bool decorationOnly =
+        (info.exStyle & WS_EX_LAYERED) && (info.exStyle & WS_EX_TRANSPARENT) && !composited_;
+    if (!info.visible || decorationOnly) {
+        if (it != shown_.end() && it->second.mapped) {
+            gtk_widget_hide(it->second.window);
+            it->second.mapped = false;
+        }
+        return;
+    }
+    Shown* shown = it != shown_.end() ? &it->second : Create(hwnd, info);
+    if (!shown)
+        return;
+    if (shown->title != info.text) {
+        shown->title = info.text;
+        gtk_window_set_title(GTK_WINDOW(shown->window), ToUtf8(info.text).c_str());
+    }
+    if (shown->owner != info.owner) {
+        shown->owner = info.owner;
+        GtkWidget* owner = RealWindow(info.owner);
+        gtk_window_set_transient_for(GTK_WINDOW(shown->window), owner ? GTK_WINDOW(owner) : nullptr);
+    }
+    if (shown->topmost != info.topmost) {
+        shown->topmost = info.topmost;
+        gtk_window_set_keep_above(GTK_WINDOW(shown->window), info.topmost);
+    }
+    RECT rect = info.rect;
+    rect.right = rect.left + ClampSide(rect.right - rect.left);
+    rect.bottom = rect.top + ClampSide(rect.bottom - rect.top);
+    if (!info.iconic && !info.zoomed && !SameRect(rect, shown->rect)) {
+        const bool resized = rect.right - rect.left != shown->rect.right - shown->rect.left ||
+                             rect.bottom - rect.top != shown->rect.bottom - shown->rect.top;
+        shown->rect = rect;
+        gtk_window_move(GTK_WINDOW(shown->window), rect.left, rect.top);
+        gtk_window_resize(GTK_WINDOW(shown->window), rect.right - rect.left, rect.bottom - rect.top);
+        if (resized)
+            ApplyShape(*shown);
+    }
+    if (!shown->mapped) {
+        shown->mapped = true;
+        gtk_widget_show(shown->window);
+        ApplyShape(*shown);
+    }
+    if (shown->iconic != info.iconic) {
+        shown->iconic = info.iconic;
+        if (info.iconic)
+            gtk_window_iconify(GTK_WINDOW(shown->window));
+        else
+            gtk_window_deiconify(GTK_WINDOW(shown->window));
+    }
+    if (shown->zoomed != info.zoomed) {
+        shown->zoomed = info.zoomed;
+        if (info.zoomed)
+            gtk_window_maximize(GTK_WINDOW(shown->window));
+        else
+            gtk_window_unmaximize(GTK_WINDOW(shown->window));
+    }
+    // FlashWindowEx: the urgency hint until the window is active or the flash is stopped.
+    bool urgent = false;
+    for (const win32::testing::FlashRecord& flash : win32::testing::Flashes()) {
+        if (flash.hwnd == hwnd)
+            urgent = flash.flags != FLASHW_STOP;
+    }
+    if (urgent && win32::testing::ActiveWindow() == hwnd)
+        urgent = false;
+    if (shown->urgent != urgent) {
+        shown->urgent = urgent;
+        gtk_window_set_urgency_hint(GTK_WINDOW(shown->window), urgent);
+    }
+    if (whole)
+        RedrawWhenPainted(hwnd, hwnd);
+}
+
+// Showing and sizing invalidate the window inside the model: it is drawn again once it has painted.
+void GtkPresenter::RedrawWhenPainted(HWND hwnd, HWND root) {
+    std::lock_guard<std::mutex> guard(pendingLock_);
+    damage_.push_back(Damage{hwnd, root, RECT{0, 0, kMaxWindowSide, kMaxWindowSide}});
+}
+
+void GtkPresenter::SyncZOrder() {
+    // Bottom first, so each raise leaves the model's order.
+    std::vector<HWND> order = win32::testing::TopLevelZOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto found = shown_.find(*it);
+        if (found != shown_.end() && found->second.mapped) {
+            if (GdkWindow* gdk = gtk_widget_get_window(found->second.window))
+                gdk_window_raise(gdk);
+        }
+    }
+}
+
+void GtkPresenter::FlushDamage() {
+    std::vector<Damage> waiting;
+    {
+        std::lock_guard<std::mutex> guard(pendingLock_);
+        waiting.swap(damage_);
+    }
+    std::vector<Damage> later;
+    for (const Damage& d : waiting) {
+        // Shown once the window has painted what was invalidated.
+        if (IsWindow(d.hwnd) && win32::testing::PendingPaint(d.hwnd)) {
+            // One waiting entry per window, however often a hidden one is invalidated.
+            auto same =
+                std::find_if(later.begin(), later.end(), [&](const Damage& l) { return l.hwnd == d.hwnd; });
+            if (same == later.end())
+                later.push_back(d);
+            else
+                UnionRect(&same->rect, &same->rect, &d.rect);
+            continue;
+        }
+        auto it = shown_.find(d.root);
+        if (it == shown_.end() || !it->second.window)
+            continue;
+        const RECT& r = d.rect;
+        gtk_widget_queue_draw_area(it->second.window, r.left, r.top,
+                                   std::min<LONG>(r.right - r.left, kMaxWindowSide),
+                                   std::min<LONG>(r.bottom - r.top, kMaxWindowSide));
+    }
+    std::lock_guard<std::mutex> guard(pendingLock_);
+    damage_.insert(damage_.end(), later.begin(), later.end());
+}
+
+GtkWidget* GtkPresenter::RealWindow(HWND hwnd) const {
+    auto it = shown_.find(hwnd);
+    return it == shown_.end() ? nullptr : it->second.window;
+}
+
+HWND GtkPresenter::ShownFor(GtkWidget* widget) const {
+    auto it = byWidget_.find(widget);
+    return it == byWidget_.end() ? nullptr : it->second;
+}
+
+}  // namespace display

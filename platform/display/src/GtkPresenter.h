@@ -1,0 +1,165 @@
+// The gtk presenter: every visible top-level window of the model becomes an undecorated GTK window
+// showing the model's surface; X input goes back into the model's queues; the UI thread's message
+// loop waits in the GLib main context, which also watches the model's wake-up descriptor.
+#pragma once
+
+#include <windows.h>
+
+#include "win32/dialogs.h"
+#include "win32/presenter.h"
+#include "win32/testing.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace display {
+
+class GtkPresenter : public win32::Presenter, public win32::DialogPresenter {
+public:
+    GtkPresenter();
+    ~GtkPresenter() override;
+
+    // Opens the display and becomes the presenter of the calling thread; false with the reason when the
+    // display cannot be opened.
+    bool Open(std::string* why);
+    // Makes this the presenter of the model, its choosers and its sound.
+    void Install();
+
+    // win32::Presenter
+    const char* Name() const override { return "gtk"; }
+    bool WaitsFor(DWORD threadId) const override { return threadId == uiThread_; }
+    void DispatchPending() override;
+    void WaitForEvents(int64_t timeoutMs) override;
+    void Wake() override;
+    bool ShowMessageBox(const win32::MessageBoxRequest& request, int* answer) override;
+    void PublishClipboard(const std::vector<win32::ClipboardItem>& items) override;
+    bool FetchClipboard(std::vector<win32::ClipboardItem>* items) override;
+    bool GrabHotKey(UINT modifiers, UINT vk) override;
+    void UngrabHotKey(UINT modifiers, UINT vk) override;
+    int64_t IdleMs() override;
+    void CursorChanged(HCURSOR cursor) override;
+    bool ShowTrayIcon(const win32::TrayIcon& icon) override;
+    void RemoveTrayIcon(HWND hwnd, UINT id) override;
+
+    // win32::DialogPresenter
+    bool ChooseFile(const win32::FileDialogRequest& request, std::wstring* path, DWORD* filterIndex) override;
+    bool ChooseFolder(const win32::FolderDialogRequest& request, std::wstring* path) override;
+    bool ChooseColour(const win32::ColorDialogRequest& request, COLORREF* colour) override;
+
+    // The real window showing a top-level window of the model, or NULL.
+    GtkWidget* RealWindow(HWND hwnd) const;
+    // Brings the real windows in step with the model now (the message loop does it before waiting).
+    void Sync();
+
+private:
+    struct Shown {
+        HWND hwnd = nullptr;
+        GtkWidget* window = nullptr;
+        GtkIMContext* im = nullptr;
+        bool popup = false;  // override-redirect: menus, drop lists, tips, shadows
+        bool rgba = false;
+        bool mapped = false;
+        RECT rect{};  // where the real window is, as last told to or heard from the window manager
+        std::wstring title;
+        HWND owner = nullptr;
+        bool topmost = false;
+        bool iconic = false;
+        bool zoomed = false;
+        bool urgent = false;
+        GdkCursor* cursor = nullptr;
+    };
+    struct Damage {
+        HWND hwnd;  // the window that was invalidated (drawn once it has painted)
+        HWND root;  // the top-level window showing it
+        RECT rect;  // in the root's window coordinates
+    };
+    struct Grab {
+        UINT modifiers;
+        UINT vk;
+        int keycode;
+        unsigned int mask;
+    };
+
+    void OnModelEvent(win32::model::WindowEvent event, HWND hwnd);
+    void SyncWindow(HWND hwnd, bool whole);
+    void SyncZOrder();
+    void FlushDamage();
+    void RedrawWhenPainted(HWND hwnd, HWND root);
+    Shown* Create(HWND hwnd, const win32::testing::WindowInfo& info);
+    void Destroy(HWND hwnd);
+    void ApplyShape(Shown& shown);
+    void TakeScreenGeometry();
+    void PublishNow(const std::vector<win32::ClipboardItem>& items);
+    void InstallSoundPlayer();
+
+    // GTK and X callbacks.
+    static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+    static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+    static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean OnFocusIn(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+    static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
+    static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+    static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
+    static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
+    static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    static void OnCommit(GtkIMContext* im, const gchar* text, gpointer self);
+    static void OnDropData(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* data,
+                           guint info, guint time, gpointer self);
+    static gboolean OnWake(gint fd, GIOCondition condition, gpointer self);
+    static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+
+    HWND ShownFor(GtkWidget* widget) const;
+    // The deepest enabled, visible window of `root` under a screen point.
+    HWND TargetAt(HWND root, POINT screen) const;
+    void PlaceImeWindow(Shown& shown);
+    // Runs a GTK dialog as a modal loop of the model, so posts and timers go on meanwhile.
+    int RunModal(GtkWidget* dialog, HWND owner);
+    // Waits in the main context until `done` or the time is up.
+    bool WaitUntil(const bool& done, int timeoutMs);
+
+    DWORD uiThread_ = 0;
+    int wakeFd_ = -1;
+    guint wakeSource_ = 0;
+    int observer_ = 0;
+    Display* xdisplay_ = nullptr;
+    bool composited_ = false;
+    std::map<HWND, Shown> shown_;
+    std::map<GtkWidget*, HWND> byWidget_;
+    std::vector<Damage> damage_;
+    std::vector<Grab> grabs_;
+
+    std::mutex pendingLock_;      // model events may come from any thread
+    std::map<HWND, bool> dirty_;  // true: show the window whole again
+    bool zorderDirty_ = false;
+    bool clipboardPending_ = false;
+    std::vector<win32::ClipboardItem> pendingClipboard_;
+
+    // Key handling across the input method.
+    bool inFilter_ = false;
+    std::string committed_;
+    HCURSOR cursor_ = nullptr;
+    HWND lastActive_ = nullptr;
+
+    // The tray icons shown on the desktop's tray, by window and id.
+    std::map<std::pair<HWND, UINT>, GtkStatusIcon*> trayIcons_;
+    std::map<std::pair<HWND, UINT>, GObject*> indicators_;
+    static gboolean OnTrayButton(GtkStatusIcon* status, GdkEventButton* event, gpointer self);
+
+    // The desktop clipboard while this process owns it.
+    bool clipboardOwned_ = false;
+    std::vector<win32::ClipboardItem> clipboardItems_;
+    static void OnClipboardGet(GtkClipboard* clipboard, GtkSelectionData* data, guint info, gpointer self);
+    static void OnClipboardClear(GtkClipboard* clipboard, gpointer self);
+};
+
+}  // namespace display

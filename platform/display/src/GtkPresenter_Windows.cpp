@@ -1,0 +1,329 @@
+// The real windows: made for the model's top-level windows, painted from the model's surfaces, and
+// telling the model when the window manager or the person moves, sizes, minimises or closes them.
+#include "GtkPresenter.h"
+
+#include "win32/gdi.h"
+#include "win32/message.h"
+#include "win32/testing.h"
+
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+
+namespace display {
+
+namespace {
+
+void PaintView(cairo_t* cr, const win32::gdi::PixelView& view, cairo_format_t format, int x, int y) {
+    if (!view.bits || view.width <= 0 || view.height <= 0)
+        return;
+    // Layered pixels are premultiplied 0xAARRGGBB, as cairo's ARGB32 is.
+    cairo_surface_t* surface = nullptr;
+    if (!view.bottomUp) {
+        surface =
+            cairo_image_surface_create_for_data(view.bits, format, view.width, view.height, view.stride);
+    } else {
+        // Bottom-up: copy the lines in screen order.
+        surface = cairo_image_surface_create(format, view.width, view.height);
+        unsigned char* dst = cairo_image_surface_get_data(surface);
+        const int dstStride = cairo_image_surface_get_stride(surface);
+        cairo_surface_flush(surface);
+        for (int row = 0; row < view.height; ++row) {
+            std::copy_n(reinterpret_cast<unsigned char*>(view.At(0, row)), size_t(view.width) * 4,
+                        dst + size_t(row) * size_t(dstStride));
+        }
+        cairo_surface_mark_dirty(surface);
+    }
+    cairo_set_source_surface(cr, surface, x, y);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface);
+}
+
+// Children are drawn over their parent, bottom of the z-order first.
+void PaintChildren(cairo_t* cr, HWND parent, POINT rootOrigin) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        HWND child = *it;
+        if (!IsWindowVisible(child))
+            continue;
+        POINT origin{0, 0};
+        ClientToScreen(child, &origin);
+        RECT client;
+        GetClientRect(child, &client);
+        cairo_save(cr);
+        cairo_rectangle(cr, origin.x - rootOrigin.x, origin.y - rootOrigin.y, client.right, client.bottom);
+        cairo_clip(cr);
+        win32::gdi::PixelView view;
+        if (win32::gdi::GetWindowSurface(child, &view))
+            PaintView(cr, view, CAIRO_FORMAT_RGB24, origin.x - rootOrigin.x, origin.y - rootOrigin.y);
+        cairo_restore(cr);
+        PaintChildren(cr, child, rootOrigin);
+    }
+}
+
+bool IsColourKeyed(const win32::gdi::LayeredState& state) {
+    return (state.attributesSet && (state.attributeFlags & LWA_COLORKEY)) ||
+           (state.updated && (state.updateFlags & ULW_COLORKEY));
+}
+
+COLORREF KeyOf(const win32::gdi::LayeredState& state) {
+    return state.updated && (state.updateFlags & ULW_COLORKEY) ? state.updateKey : state.key;
+}
+
+uint32_t KeyPixel(COLORREF key) {
+    return (uint32_t(GetRValue(key)) << 16) | (uint32_t(GetGValue(key)) << 8) | uint32_t(GetBValue(key));
+}
+
+}  // namespace
+
+GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::WindowInfo& info) {
+    Shown shown;
+    shown.hwnd = hwnd;
+    const bool tool = info.exStyle & WS_EX_TOOLWINDOW;
+    // Menus, drop lists, tips and shadows sit exactly where the program puts them, above everything.
+    shown.popup = tool && info.topmost;
+    GtkWidget* window = gtk_window_new(shown.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    shown.window = window;
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_widget_set_app_paintable(window, TRUE);
+    gtk_widget_set_size_request(window, 1, 1);
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+    if (tool) {
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
+        gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_UTILITY);
+    }
+    if (info.exStyle & WS_EX_NOACTIVATE)
+        gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
+    if ((info.exStyle & WS_EX_LAYERED) && composited_) {
+        if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
+            gtk_widget_set_visual(window, visual);
+            shown.rgba = true;
+        }
+    }
+    gtk_widget_add_events(window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                      GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK |
+                                      GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                                      GDK_STRUCTURE_MASK);
+    g_signal_connect(window, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(window, "window-state-event", G_CALLBACK(OnWindowState), this);
+    g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+    g_signal_connect(window, "button-press-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(window, "button-release-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(window, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(window, "scroll-event", G_CALLBACK(OnScroll), this);
+    g_signal_connect(window, "leave-notify-event", G_CALLBACK(OnLeave), this);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(window, "key-release-event", G_CALLBACK(OnKey), this);
+    if (info.exStyle & WS_EX_ACCEPTFILES) {
+        static GtkTargetEntry uris = {const_cast<gchar*>("text/uri-list"), 0, 0};
+        gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, &uris, 1, GDK_ACTION_COPY);
+        g_signal_connect(window, "drag-data-received", G_CALLBACK(OnDropData), this);
+    }
+    shown.im = gtk_im_multicontext_new();
+    g_signal_connect(shown.im, "commit", G_CALLBACK(OnCommit), this);
+    gtk_widget_realize(window);
+    if (info.exStyle & WS_EX_TRANSPARENT) {
+        // Clicks go through to whatever is below, as they do through a transparent window.
+        cairo_region_t* none = cairo_region_create();
+        gdk_window_input_shape_combine_region(gtk_widget_get_window(window), none, 0, 0);
+        cairo_region_destroy(none);
+    }
+    gtk_im_context_set_client_window(shown.im, gtk_widget_get_window(window));
+    // The model's small icon becomes the window's icon once the drawing layer can give its pixels.
+    byWidget_[window] = hwnd;
+    auto placed = shown_.emplace(hwnd, shown);
+    return &placed.first->second;
+}
+
+void GtkPresenter::Destroy(HWND hwnd) {
+    auto it = shown_.find(hwnd);
+    if (it == shown_.end())
+        return;
+    Shown& shown = it->second;
+    byWidget_.erase(shown.window);
+    if (shown.im) {
+        gtk_im_context_set_client_window(shown.im, nullptr);
+        g_object_unref(shown.im);
+    }
+    if (shown.cursor)
+        g_object_unref(shown.cursor);
+    gtk_widget_destroy(shown.window);
+    shown_.erase(it);
+}
+
+// Without a compositor, colour-keyed windows and layered windows with per-pixel alpha are cut to the
+// shape of their visible pixels instead.
+void GtkPresenter::ApplyShape(Shown& shown) {
+    win32::gdi::LayeredState state;
+    if (!win32::gdi::GetLayeredState(shown.hwnd, &state))
+        return;
+    const bool keyed = IsColourKeyed(state);
+    const bool alpha = state.updated && (state.updateFlags & ULW_ALPHA);
+    if (shown.rgba && !keyed)
+        return;
+    if (!keyed && !alpha)
+        return;
+    GdkWindow* gdk = gtk_widget_get_window(shown.window);
+    if (!gdk)
+        return;
+    cairo_region_t* region = cairo_region_create();
+    const uint32_t key = KeyPixel(KeyOf(state));
+    auto addRuns = [&](int width, int height, auto pixelAt) {
+        for (int y = 0; y < height; ++y) {
+            int x = 0;
+            while (x < width) {
+                while (x < width && !pixelAt(x, y))
+                    ++x;
+                int start = x;
+                while (x < width && pixelAt(x, y))
+                    ++x;
+                if (x > start) {
+                    cairo_rectangle_int_t run{start, y, x - start, 1};
+                    cairo_region_union_rectangle(region, &run);
+                }
+            }
+        }
+    };
+    if (state.updated) {
+        addRuns(state.width, state.height, [&](int x, int y) {
+            uint32_t p = state.pixels[size_t(y) * size_t(state.width) + size_t(x)];
+            return keyed ? (p & 0xFFFFFF) != key : (p >> 24) >= 0x80;
+        });
+    } else {
+        win32::gdi::PixelView view;
+        if (!win32::gdi::GetWindowSurface(shown.hwnd, &view)) {
+            cairo_region_destroy(region);
+            return;
+        }
+        addRuns(view.width, view.height, [&](int x, int y) { return (*view.At(x, y) & 0xFFFFFF) != key; });
+    }
+    gdk_window_shape_combine_region(gdk, region, 0, 0);
+    gdk_window_input_shape_combine_region(gdk, region, 0, 0);
+    cairo_region_destroy(region);
+}
+
+gboolean GtkPresenter::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+    auto* self = static_cast<GtkPresenter*>(data);
+    HWND hwnd = self->ShownFor(widget);
+    if (!hwnd || !IsWindow(hwnd))
+        return TRUE;
+    Shown& shown = self->shown_[hwnd];
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (shown.rgba) {
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
+    }
+    win32::gdi::LayeredState state;
+    const bool layered = win32::gdi::GetLayeredState(hwnd, &state);
+    RECT windowRect;
+    GetWindowRect(hwnd, &windowRect);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(hwnd, &clientOrigin);
+    POINT rootOrigin{windowRect.left, windowRect.top};
+    if (layered && state.updated) {
+        std::vector<uint32_t> pixels = state.pixels;
+        if (IsColourKeyed(state)) {
+            const uint32_t key = KeyPixel(KeyOf(state));
+            for (uint32_t& p : pixels)
+                p = (p & 0xFFFFFF) == key ? 0 : (p | 0xFF000000u);
+        } else if (!(state.updateFlags & ULW_ALPHA) || !shown.rgba) {
+            for (uint32_t& p : pixels)
+                p |= 0xFF000000u;
+        }
+        win32::gdi::PixelView view;
+        view.bits = reinterpret_cast<BYTE*>(pixels.data());
+        view.width = state.width;
+        view.height = state.height;
+        view.stride = state.width * 4;
+        PaintView(cr, view, shown.rgba ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, 0, 0);
+    } else {
+        win32::gdi::PixelView view;
+        if (win32::gdi::GetWindowSurface(hwnd, &view)) {
+            PaintView(cr, view, CAIRO_FORMAT_RGB24, clientOrigin.x - rootOrigin.x,
+                      clientOrigin.y - rootOrigin.y);
+        }
+        PaintChildren(cr, hwnd, rootOrigin);
+    }
+    cairo_restore(cr);
+    if (layered && (state.attributeFlags & LWA_ALPHA))
+        gtk_widget_set_opacity(widget, state.alpha / 255.0);
+    return TRUE;
+}
+
+gboolean GtkPresenter::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+    auto* self = static_cast<GtkPresenter*>(data);
+    HWND hwnd = self->ShownFor(widget);
+    if (!hwnd)
+        return FALSE;
+    Shown& shown = self->shown_[hwnd];
+    int x = event->x, y = event->y;
+    // A reparenting window manager reports the frame's inner position; the root position is the truth.
+    if (GdkWindow* gdk = gtk_widget_get_window(widget))
+        gdk_window_get_root_origin(gdk, &x, &y);
+    RECT now{x, y, x + event->width, y + event->height};
+    if (shown.iconic || shown.zoomed ||
+        (now.left == shown.rect.left && now.top == shown.rect.top && now.right == shown.rect.right &&
+         now.bottom == shown.rect.bottom))
+        return FALSE;
+    shown.rect = now;
+    RECT model;
+    GetWindowRect(hwnd, &model);
+    if (model.left != now.left || model.top != now.top || model.right != now.right ||
+        model.bottom != now.bottom) {
+        // The person or the window manager moved it: the model hears WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE.
+        SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return FALSE;
+}
+
+gboolean GtkPresenter::OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer data) {
+    auto* self = static_cast<GtkPresenter*>(data);
+    HWND hwnd = self->ShownFor(widget);
+    if (!hwnd)
+        return FALSE;
+    Shown& shown = self->shown_[hwnd];
+    const bool iconic = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+    const bool zoomed = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+    if (iconic != shown.iconic && iconic != bool(IsIconic(hwnd))) {
+        shown.iconic = iconic;
+        ShowWindow(hwnd, iconic ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+    }
+    if (!iconic && zoomed != shown.zoomed && zoomed != bool(IsZoomed(hwnd))) {
+        shown.zoomed = zoomed;
+        ShowWindow(hwnd, zoomed ? SW_MAXIMIZE : SW_RESTORE);
+    }
+    return FALSE;
+}
+
+gboolean GtkPresenter::OnDelete(GtkWidget* widget, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkPresenter*>(data);
+    // Closing from the task bar or the window manager is the system menu's Close: the program decides.
+    if (HWND hwnd = self->ShownFor(widget))
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;
+}
+
+gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer data) {
+    auto* self = static_cast<GtkPresenter*>(data);
+    HWND hwnd = self->ShownFor(widget);
+    if (!hwnd)
+        return FALSE;
+    Shown& shown = self->shown_[hwnd];
+    gtk_im_context_focus_in(shown.im);
+    {
+        // Coming to the front ends a flash that waits for it.
+        std::lock_guard<std::mutex> guard(self->pendingLock_);
+        self->dirty_.emplace(hwnd, false);
+    }
+    if (win32::testing::ActiveWindow() != hwnd && !(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+        SetActiveWindow(hwnd);
+    return FALSE;
+}
+
+}  // namespace display

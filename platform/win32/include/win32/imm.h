@@ -1,0 +1,43 @@
+// The caret and the input method's composition window: where a focused edit's insertion point is, so
+// the presenter can put an input method's pre-edit window beside it.
+#pragma once
+
+#include "win32/types.h"
+
+typedef void* HIMC;
+
+#define CFS_DEFAULT 0x0000
+#define CFS_RECT 0x0001
+#define CFS_POINT 0x0002
+#define CFS_FORCE_POSITION 0x0020
+
+typedef struct tagCOMPOSITIONFORM {
+    DWORD dwStyle;
+    POINT ptCurrentPos;  // client coordinates of the window the context belongs to
+    RECT rcArea;
+} COMPOSITIONFORM, *LPCOMPOSITIONFORM;
+
+WIN32_API BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+WIN32_API BOOL DestroyCaret(void);
+WIN32_API BOOL SetCaretPos(int X, int Y);
+WIN32_API BOOL GetCaretPos(LPPOINT lpPoint);
+WIN32_API BOOL ShowCaret(HWND hWnd);
+WIN32_API BOOL HideCaret(HWND hWnd);
+
+WIN32_API HIMC ImmGetContext(HWND hWnd);
+WIN32_API BOOL ImmReleaseContext(HWND hWnd, HIMC hIMC);
+WIN32_API BOOL ImmSetCompositionWindow(HIMC hIMC, LPCOMPOSITIONFORM lpCompForm);
+WIN32_API BOOL ImmGetCompositionWindow(HIMC hIMC, LPCOMPOSITIONFORM lpCompForm);
+
+#ifdef __cplusplus
+#ifndef WIN32_CXX_API
+#define WIN32_CXX_API __attribute__((visibility("default")))
+#endif
+namespace win32 {
+namespace model {
+// Where the pre-edit window of an input method belongs: the composition window's point when one was
+// set for hwnd, else the caret when hwnd owns it; screen coordinates, with the caret's height.
+WIN32_CXX_API bool ImeSpot(HWND hwnd, POINT* screen, int* height);
+}  // namespace model
+}  // namespace win32
+#endif

@@ -1,0 +1,231 @@
+// Model windows on a real X server: where they appear, what they show, and the real window's moves
+// coming back into the model.
+#include "display_fixture.h"
+
+#include "win32/gdi.h"
+
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(200, 30, 30);
+COLORREF g_background = kBackground;
+constexpr COLORREF kSquare = RGB(20, 160, 40);
+const RECT kSquareRect{20, 20, 60, 60};
+
+std::vector<UINT> g_messages;
+std::vector<LPARAM> g_moves;
+
+LRESULT CALLBACK PaintedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    g_messages.push_back(msg);
+    if (msg == WM_MOVE)
+        g_moves.push_back(lParam);
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HBRUSH back = CreateSolidBrush(g_background);
+        HBRUSH square = CreateSolidBrush(kSquare);
+        FillRect(dc, &client, back);
+        FillRect(dc, &kSquareRect, square);
+        DeleteObject(back);
+        DeleteObject(square);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+class WindowsOnScreen : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        g_messages.clear();
+        g_moves.clear();
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = PaintedProc;
+        wc.lpszClassName = L"PaintedWindow";
+        ASSERT_NE(RegisterClassW(&wc), 0);
+    }
+
+    HWND Open(const wchar_t* title, int left, int top, int cx, int cy) {
+        return CreateWindowExW(0, L"PaintedWindow", title, WS_POPUP | WS_VISIBLE, left, top, cx, cy, nullptr,
+                               nullptr, nullptr, nullptr);
+    }
+};
+
+uint32_t Rgb(COLORREF c) {
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+TEST_F(WindowsOnScreen, AWindowAppearsWithTheModelsRectangleAndShowsItsSurface) {
+    HWND hwnd = Open(L"Painted", 40, 50, 240, 160);
+    ASSERT_TRUE(hwnd);
+    Window real = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (real = FindXWindow("Painted")) != 0; }));
+    RECT model;
+    GetWindowRect(hwnd, &model);
+    ASSERT_TRUE(PumpUntil([&] {
+        RECT r = XWindowRect(real);
+        return EqualRect(&r, &model);
+    })) << "the real window is not where the model has it";
+    // What the model painted is what the screen shows.
+    win32::gdi::PixelView surface;
+    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
+    const POINT points[] = {{5, 5}, {30, 30}, {59, 59}, {60, 60}, {239, 159}, {120, 10}};
+    for (const POINT& p : points) {
+        const uint32_t painted = *surface.At(p.x, p.y) & 0xFFFFFF;
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(model.left + p.x, model.top + p.y) == painted; }))
+            << "at " << p.x << "," << p.y << ": screen " << std::hex
+            << ScreenPixel(model.left + p.x, model.top + p.y) << " model " << painted;
+    }
+    EXPECT_EQ(ScreenPixel(model.left + 30, model.top + 30), Rgb(kSquare));
+    EXPECT_EQ(ScreenPixel(model.left + 100, model.top + 100), Rgb(kBackground));
+    SaveScreenshot(RECT{0, 0, 320, 240}, "painted-window");
+
+    // Hiding and destroying take the real window away.
+    ShowWindow(hwnd, SW_HIDE);
+    EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Painted") == 0; }));
+    ShowWindow(hwnd, SW_SHOWNA);
+    EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Painted") != 0; }));
+    DestroyWindow(hwnd);
+    EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Painted") == 0; }));
+}
+
+TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {
+    HWND hwnd = Open(L"Damaged", 40, 50, 200, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(kBackground); }));
+    // The surface turns blue behind the painting's back; then a part is invalidated and painted yellow.
+    win32::gdi::PixelView surface;
+    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
+    for (int y = 0; y < surface.height; ++y) {
+        for (int px = 0; px < surface.width; ++px)
+            *surface.At(px, y) = 0xFF0000FFu;
+    }
+    g_background = RGB(250, 200, 0);
+    const RECT part{100, 0, 200, 100};
+    InvalidateRect(hwnd, &part, TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(g_background); }));
+    // Outside the part the screen keeps what it showed: the blue surface there was never shown.
+    EXPECT_EQ(ScreenPixel(40 + 50, 50 + 80), Rgb(kBackground));
+    g_background = kBackground;
+    DestroyWindow(hwnd);
+}
+
+TEST_F(WindowsOnScreen, ModelMovesMoveTheRealWindowAndRealMovesComeBack) {
+    HWND hwnd = Open(L"Moving", 10, 10, 120, 90);
+    Window real = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (real = FindXWindow("Moving")) != 0; }));
+
+    SetWindowPos(hwnd, nullptr, 200, 150, 160, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT r = XWindowRect(real);
+        return r.left == 200 && r.top == 150 && r.right == 360 && r.bottom == 250;
+    }));
+
+    // Another client (the window manager, the person) moves and sizes it.
+    g_moves.clear();
+    XMoveResizeWindow(x, real, 300, 220, 180, 110);
+    XFlush(x);
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        return r.left == 300 && r.top == 220 && r.right == 480 && r.bottom == 330;
+    }));
+    ASSERT_FALSE(g_moves.empty());
+    EXPECT_EQ(g_moves.back(), MAKELPARAM(300, 220));
+    EXPECT_NE(std::find(g_messages.begin(), g_messages.end(), UINT(WM_WINDOWPOSCHANGED)), g_messages.end());
+    EXPECT_NE(std::find(g_messages.begin(), g_messages.end(), UINT(WM_SIZE)), g_messages.end());
+    DestroyWindow(hwnd);
+}
+
+TEST_F(WindowsOnScreen, EmptyAndHugeWindowsAreClamped) {
+    HWND empty = Open(L"Empty", 5, 5, 0, 0);
+    HWND huge = Open(L"Huge", 0, 0, 100000, 100000);
+    Window realEmpty = 0, realHuge = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        realEmpty = FindXWindow("Empty");
+        realHuge = FindXWindow("Huge");
+        return realEmpty && realHuge;
+    }));
+    RECT e = XWindowRect(realEmpty), h = XWindowRect(realHuge);
+    EXPECT_GE(e.right - e.left, 1);
+    EXPECT_LE(h.right - h.left, 16384);
+    EXPECT_LE(h.bottom - h.top, 16384);
+    DestroyWindow(empty);
+    DestroyWindow(huge);
+    EXPECT_TRUE(PumpUntil([&] { return !FindXWindow("Empty") && !FindXWindow("Huge"); }));
+}
+
+TEST_F(WindowsOnScreen, AWorkersPostWakesTheLoopWaitingOnTheDisplay) {
+    HWND hwnd = Open(L"Waiting", 10, 10, 100, 60);
+    ASSERT_TRUE(PumpUntil([&] { return FindXWindow("Waiting") != 0; }));
+    PumpUntil([] { return false; }, 50);  // nothing left for the loop but to wait
+    std::promise<void> waiting;
+    std::thread worker([&] {
+        waiting.get_future().wait();
+        PostMessageW(hwnd, WM_APP + 7, 42, 0);
+    });
+    // Should the wake-up be lost, an X event ends the wait late, and the time shows it.
+    std::promise<void> received;
+    std::thread watchdog([done = received.get_future()] {
+        if (done.wait_for(std::chrono::seconds(3)) == std::future_status::ready)
+            return;
+        if (Display* d = XOpenDisplay(nullptr)) {
+            XTestFakeMotionEvent(d, -1, 5, 5, CurrentTime);
+            XCloseDisplay(d);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    waiting.set_value();
+    MSG msg;
+    do {
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+            ADD_FAILURE() << "the loop ended";
+            break;
+        }
+        DispatchMessageW(&msg);
+    } while (msg.message != WM_APP + 7);
+    received.set_value();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(msg.wParam, WPARAM(42));
+    worker.join();
+    watchdog.join();
+    DestroyWindow(hwnd);
+}
+
+TEST_F(WindowsOnScreen, FlashingSetsTheUrgencyHintUntilStopped) {
+    // Flashing asks for attention of a window in the background; the active one has it already. The
+    // pointer stays away, as without a window manager the window under it would get the keyboard.
+    XTestFakeMotionEvent(x, -1, 1000, 700, CurrentTime);
+    XSync(x, False);
+    HWND hwnd = Open(L"Flashing", 10, 10, 100, 60);
+    HWND front = Open(L"Front", 200, 10, 100, 60);
+    SetActiveWindow(front);
+    ASSERT_NE(win32::testing::ActiveWindow(), hwnd);
+    Window real = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (real = FindXWindow("Flashing")) != 0; }));
+    auto urgent = [&] {
+        XWMHints* hints = XGetWMHints(x, real);
+        bool set = hints && (hints->flags & XUrgencyHint);
+        if (hints)
+            XFree(hints);
+        return set;
+    };
+    EXPECT_FALSE(urgent());
+    FLASHWINFO flash{sizeof(FLASHWINFO), hwnd, FLASHW_TRAY | FLASHW_TIMERNOFG, 3, 0};
+    FlashWindowEx(&flash);
+    EXPECT_TRUE(PumpUntil(urgent));
+    flash.dwFlags = FLASHW_STOP;
+    FlashWindowEx(&flash);
+    EXPECT_TRUE(PumpUntil([&] { return !urgent(); }));
+    DestroyWindow(front);
+    DestroyWindow(hwnd);
+}
+
+}  // namespace
