@@ -415,7 +415,8 @@ UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch) {
     if (size >= sizeof(DROPFILES) && header->pFiles <= size) {
         if (header->fWide) {
             const wchar_t* p = reinterpret_cast<const wchar_t*>(base + header->pFiles);
-            const wchar_t* end = reinterpret_cast<const wchar_t*>(base + size);
+            // Only whole characters count: a block whose size is not a multiple of one leaves a tail.
+            const wchar_t* end = p + (size - header->pFiles) / sizeof(wchar_t);
             while (p < end && *p) {
                 const wchar_t* stop = std::find(p, end, L'\0');
                 names.emplace_back(p, stop);

@@ -84,8 +84,9 @@ BOOL NotifyIcon(DWORD dwMessage, PNOTIFYICONDATAW lpData) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // The shell talks to the icon's window: a tray icon of no window could never be clicked.
-    if (!IsWindow(lpData->hWnd)) {
+    // The shell talks to the icon's window: a tray icon of no window could never be clicked. Removing
+    // one stays possible after its window has gone, as the program does at shutdown.
+    if (dwMessage != NIM_DELETE && !IsWindow(lpData->hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
