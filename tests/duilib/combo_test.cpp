@@ -138,6 +138,7 @@ TEST_F(ComboDrop, OpensUnderTheComboWithTheItemsAndGivesThemBackOnEscape) {
 
     ASSERT_TRUE(drv::PressKey(nullptr, VK_ESCAPE));
     EXPECT_FALSE(::IsWindow(drop));
+    EXPECT_EQ(::GetFocus(), host->GetHWND());
     EXPECT_FALSE(combo->IsDropped());
     EXPECT_EQ(combo->GetCurSel(), 1);
     EXPECT_EQ(row3->GetManager(), &host->Manager());
@@ -216,6 +217,12 @@ TEST_F(ComboDrop, KeysMoveTheChoiceAndReturnCloses) {
     RECT row = combo->GetItemAt(4)->GetPos();
     EXPECT_GE(row.top, box.top);
     EXPECT_LE(row.bottom, box.bottom);
+    // The wheel over the open list scrolls it and leaves the choice alone.
+    auto* list = static_cast<CContainerUI*>(drv::ManagerOf(drop)->GetRoot());
+    const LONG before = list->GetScrollPos().cy;
+    ASSERT_TRUE(drv::Wheel(combo->GetItemAt(4), -120));
+    EXPECT_GT(list->GetScrollPos().cy, before);
+    EXPECT_EQ(combo->GetCurSel(), 4);
     ASSERT_TRUE(drv::PressKey(nullptr, VK_RETURN));
     EXPECT_FALSE(::IsWindow(drop));
     EXPECT_EQ(combo->GetCurSel(), 4);

@@ -128,9 +128,14 @@ void CComboWnd::ReturnItems() {
 }
 
 void CComboWnd::CloseList() {
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
     ReturnItems();
-    if (m_hWnd && ::IsWindow(m_hWnd))
-        ::DestroyWindow(m_hWnd);
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return;
+    // Typing goes on in the combo's window, not nowhere.
+    if (::GetFocus() == m_hWnd && owner && ::IsWindow(owner))
+        ::SetFocus(owner);
+    ::DestroyWindow(m_hWnd);
 }
 
 void CComboWnd::DetachOwner() {

@@ -878,7 +878,8 @@ void CComboUI::SetInternVisible(bool bVisible) {
     CContainerUI::SetInternVisible(bVisible);
 }
 void CComboUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
-    if (pManager != m_pManager)
+    // The open list holds the items: it gives them back before they move anywhere.
+    if (pManager != m_pManager || m_pWindow)
         CloseDrop();
     CContainerUI::SetManager(pManager, pParent, bInit);
 }
