@@ -1,5 +1,6 @@
 // Lists, their rows and the combo box.
 #include "UIInternal.h"
+#include "UIComboWnd.h"
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ namespace {
 
 // Rows without a fixed height get about one line of text.
 constexpr int kDefaultRowHeight = 22;
+constexpr DWORD kComboSelectedBkColor = 0xFFCCE4F7;
+constexpr DWORD kComboHotBkColor = 0xFFE5F1FB;
 
 IListItemUI* AsListItem(CControlUI* c) {
     return c ? static_cast<IListItemUI*>(c->GetInterface(L"ListItem")) : nullptr;
@@ -120,6 +123,50 @@ bool RowEvent(CControlUI* row, IListItemUI* item, IListOwnerUI* owner, TEventUI&
         default:
             return false;
     }
+}
+
+// The rows' look as a list or combo skin gives it ("item…" attributes); false for another name.
+bool SetRowLookAttribute(TListInfoUI& info, LPCTSTR name, LPCTSTR value) {
+    if (Same(name, L"itemfont")) {
+        info.nFont = ParseInt(value);
+    } else if (Same(name, L"itemalign")) {
+        info.uTextStyle &= ~UINT(DT_LEFT | DT_CENTER | DT_RIGHT);
+        if (wcsstr(value, L"center"))
+            info.uTextStyle |= DT_CENTER;
+        if (wcsstr(value, L"right"))
+            info.uTextStyle |= DT_RIGHT;
+    } else if (Same(name, L"itemtextpadding")) {
+        info.rcTextPadding = ParseRect(value);
+    } else if (Same(name, L"itemtextcolor")) {
+        info.dwTextColor = ParseColor(value);
+    } else if (Same(name, L"itembkcolor")) {
+        info.dwBkColor = ParseColor(value);
+    } else if (Same(name, L"itemselectedtextcolor")) {
+        info.dwSelectedTextColor = ParseColor(value);
+    } else if (Same(name, L"itemselectedbkcolor")) {
+        info.dwSelectedBkColor = ParseColor(value);
+    } else if (Same(name, L"itemhotbkcolor")) {
+        info.dwHotBkColor = ParseColor(value);
+    } else if (Same(name, L"itemlinecolor")) {
+        info.dwLineColor = ParseColor(value);
+    } else if (Same(name, L"itemshowhtml")) {
+        info.bShowHtml = ParseBool(value);
+    } else if (Same(name, L"itemalternatebk")) {
+        info.bAlternateBk = ParseBool(value);
+    } else if (Same(name, L"itembkimage")) {
+        info.sBkImage = value;
+    } else if (Same(name, L"itemhotimage")) {
+        info.sHotImage = value;
+    } else if (Same(name, L"itemselectedimage")) {
+        info.sSelectedImage = value;
+    } else if (Same(name, L"itemhottextcolor")) {
+        info.dwHotTextColor = ParseColor(value);
+    } else if (Same(name, L"itemdisabledtextcolor")) {
+        info.dwDisabledTextColor = ParseColor(value);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -287,11 +334,15 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
     }
     if (!m_pList->AddAt(pControl, iIndex))
         return false;
-    if (IListItemUI* item = AsListItem(pControl))
+    IListItemUI* item = AsListItem(pControl);
+    if (item)
         item->SetOwner(this);
     ReindexFrom(iIndex);
     if (m_iCurSel >= iIndex)
         m_iCurSel++;
+    // A skin marks the chosen item before it is the combo's: it is the choice when none is made yet.
+    if (item && item->IsSelected() && m_iCurSel < 0)
+        m_iCurSel = iIndex;
     return true;
 }
 
@@ -493,42 +544,8 @@ void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetScrollSelect(ParseBool(pstrValue));
     } else if (Same(pstrName, L"multiexpanding")) {
         SetMultiExpanding(ParseBool(pstrValue));
-    } else if (Same(pstrName, L"itemfont")) {
-        m_ListInfo.nFont = ParseInt(pstrValue);
-    } else if (Same(pstrName, L"itemalign")) {
-        m_ListInfo.uTextStyle &= ~UINT(DT_LEFT | DT_CENTER | DT_RIGHT);
-        if (wcsstr(pstrValue, L"center"))
-            m_ListInfo.uTextStyle |= DT_CENTER;
-        if (wcsstr(pstrValue, L"right"))
-            m_ListInfo.uTextStyle |= DT_RIGHT;
-    } else if (Same(pstrName, L"itemtextpadding")) {
-        SetItemTextPadding(ParseRect(pstrValue));
-    } else if (Same(pstrName, L"itemtextcolor")) {
-        SetItemTextColor(ParseColor(pstrValue));
-    } else if (Same(pstrName, L"itembkcolor")) {
-        SetItemBkColor(ParseColor(pstrValue));
-    } else if (Same(pstrName, L"itemselectedtextcolor")) {
-        SetItemSelectedTextColor(ParseColor(pstrValue));
-    } else if (Same(pstrName, L"itemselectedbkcolor")) {
-        SetItemSelectedBkColor(ParseColor(pstrValue));
-    } else if (Same(pstrName, L"itemhotbkcolor")) {
-        SetItemHotBkColor(ParseColor(pstrValue));
-    } else if (Same(pstrName, L"itemlinecolor")) {
-        SetItemLineColor(ParseColor(pstrValue));
-    } else if (Same(pstrName, L"itemshowhtml")) {
-        SetItemShowHtml(ParseBool(pstrValue));
-    } else if (Same(pstrName, L"itemalternatebk")) {
-        m_ListInfo.bAlternateBk = ParseBool(pstrValue);
-    } else if (Same(pstrName, L"itembkimage")) {
-        m_ListInfo.sBkImage = pstrValue;
-    } else if (Same(pstrName, L"itemhotimage")) {
-        m_ListInfo.sHotImage = pstrValue;
-    } else if (Same(pstrName, L"itemselectedimage")) {
-        m_ListInfo.sSelectedImage = pstrValue;
-    } else if (Same(pstrName, L"itemhottextcolor")) {
-        m_ListInfo.dwHotTextColor = ParseColor(pstrValue);
-    } else if (Same(pstrName, L"itemdisabledtextcolor")) {
-        m_ListInfo.dwDisabledTextColor = ParseColor(pstrValue);
+    } else if (SetRowLookAttribute(m_ListInfo, pstrName, pstrValue)) {
+        NeedUpdate();
     } else if (Same(pstrName, L"vscrollbar") || Same(pstrName, L"hscrollbar") ||
                Same(pstrName, L"childpadding") || Same(pstrName, L"inset")) {
         // The scrolling and spacing of the rows belong to the body.
@@ -811,7 +828,20 @@ void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) 
 
 // ---- CComboUI
 
-CComboUI::CComboUI() : m_iCurSel(-1), m_bDropped(false), m_szDropBox{0, 150}, m_rcTextPadding{} {}
+CComboUI::CComboUI() : m_iCurSel(-1), m_bDropped(false), m_szDropBox{0, 150}, m_rcTextPadding{} {
+    // A drop list row shows where the mouse is and which item is chosen even when the skin is silent.
+    m_ListInfo.dwSelectedBkColor = kComboSelectedBkColor;
+    m_ListInfo.dwHotBkColor = kComboHotBkColor;
+    m_ListInfo.rcTextPadding = RECT{4, 0, 4, 0};
+}
+CComboUI::~CComboUI() {
+    // The items must be back before the container deletes them.
+    if (CComboWnd* wnd = m_pWindow) {
+        m_pWindow = nullptr;
+        wnd->DetachOwner();
+        wnd->CloseList();
+    }
+}
 LPCTSTR CComboUI::GetClass() const {
     return L"ComboUI";
 }
@@ -834,7 +864,31 @@ CDuiString CComboUI::GetText() const {
 void CComboUI::SetEnabled(bool bEnable) {
     CContainerUI::SetEnabled(bEnable);
     if (!IsEnabled())
-        m_bDropped = false;
+        CloseDrop();
+}
+void CComboUI::SetVisible(bool bVisible) {
+    CContainerUI::SetVisible(bVisible);
+    if (!IsVisible())
+        CloseDrop();
+}
+void CComboUI::SetInternVisible(bool bVisible) {
+    // While the list is open the items are its rows: only the box itself hides.
+    if (!bVisible)
+        CloseDrop();
+    CContainerUI::SetInternVisible(bVisible);
+}
+void CComboUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+    // The open list holds the items: it gives them back before they move anywhere.
+    if (pManager != m_pManager || m_pWindow)
+        CloseDrop();
+    CContainerUI::SetManager(pManager, pParent, bInit);
+}
+CControlUI* CComboUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {
+    // The items are hit where the drop list shows them, never inside the box: their last places
+    // are the list's.
+    if (uFlags & UIFIND_HITTEST)
+        return CControlUI::FindControl(Proc, pData, uFlags);
+    return CContainerUI::FindControl(Proc, pData, uFlags);
 }
 CDuiString CComboUI::GetDropBoxAttributeList() {
     return m_sDropBoxAttributes;
@@ -859,9 +913,10 @@ bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
     int old = m_iCurSel;
     if (!MoveSelection(this, m_iCurSel, iIndex))
         return false;
-    m_bDropped = false;
-    if (bTakeFocus)
+    if (bTakeFocus) {
+        CloseDrop();  // a choice made from the box itself ends the open list
         SetFocus();
+    }
     Invalidate();
     if (m_pManager)
         m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, WPARAM(m_iCurSel), LPARAM(old));
@@ -885,13 +940,18 @@ bool CComboUI::Add(CControlUI* pControl) {
     return CComboUI::AddAt(pControl, GetCount());
 }
 bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
+    CloseDrop();  // the open list shows the items as they were
     if (!CContainerUI::AddAt(pControl, iIndex))
         return false;
-    if (IListItemUI* item = AsListItem(pControl))
+    IListItemUI* item = AsListItem(pControl);
+    if (item)
         item->SetOwner(this);
     ReindexFrom(iIndex);
     if (m_iCurSel >= iIndex)
         m_iCurSel++;
+    // A skin marks the chosen item before it is the combo's: it is the choice when none is made yet.
+    if (item && item->IsSelected() && m_iCurSel < 0)
+        m_iCurSel = iIndex;
     return true;
 }
 bool CComboUI::Remove(CControlUI* pControl) {
@@ -899,6 +959,7 @@ bool CComboUI::Remove(CControlUI* pControl) {
     return index >= 0 && CComboUI::RemoveAt(index);
 }
 bool CComboUI::RemoveAt(int iIndex) {
+    CloseDrop();
     if (!CContainerUI::RemoveAt(iIndex))
         return false;
     ReindexFrom(iIndex);
@@ -906,6 +967,7 @@ bool CComboUI::RemoveAt(int iIndex) {
     return true;
 }
 void CComboUI::RemoveAll() {
+    CloseDrop();
     m_iCurSel = -1;
     CContainerUI::RemoveAll();
 }
@@ -916,13 +978,37 @@ void CComboUI::ReindexFrom(int iIndex) {
 bool CComboUI::Activate() {
     if (!CControlUI::Activate())
         return false;
+    if (m_bDropped)
+        return true;
+    CWindowHold hold(WindowOf(this));  // a "dropdown" handler may destroy the window
     m_bDropped = true;
     if (m_pManager)
         m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
+    if (hold.WindowGone() || !m_bDropped)
+        return true;
+    // Without a window (a combo not yet placed) the list is only marked open.
+    if (WindowOf(this))
+        m_pWindow = CComboWnd::Open(this);
+    Invalidate();
     return true;
 }
 void CComboUI::CloseDrop() {
     m_bDropped = false;
+    if (CComboWnd* wnd = m_pWindow) {
+        m_pWindow = nullptr;
+        wnd->CloseList();
+    }
+    Invalidate();
+}
+HWND CComboUI::GetDropWindow() const {
+    return m_pWindow ? m_pWindow->GetHWND() : nullptr;
+}
+void CComboUI::DropClosed(CComboWnd* pWindow) {
+    if (m_pWindow != pWindow)
+        return;
+    m_pWindow = nullptr;
+    m_bDropped = false;
+    Invalidate();
 }
 
 void CComboUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -942,14 +1028,16 @@ void CComboUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS:
+            // The open list keeps the choice going: the focus it takes is still the combo's.
             m_bFocused = event.Type == UIEVENT_SETFOCUS;
-            if (!m_bFocused)
+            if (!m_bFocused && !m_pWindow)
                 m_bDropped = false;
+            Invalidate();
             return;
         case UIEVENT_BUTTONDOWN:
             if (IsEnabled() && ::PtInRect(&m_rcItem, event.ptMouse)) {
                 if (m_bDropped) {
-                    m_bDropped = false;
+                    CloseDrop();
                 } else {
                     Activate();
                 }
@@ -1003,10 +1091,8 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetDropBoxAttributeList(pstrValue);
     } else if (Same(pstrName, L"dropboxsize")) {
         SetDropBoxSize(ParseSize(pstrValue));
-    } else if (Same(pstrName, L"itemshowhtml")) {
-        m_ListInfo.bShowHtml = ParseBool(pstrValue);
-    } else if (Same(pstrName, L"itemfont")) {
-        m_ListInfo.nFont = ParseInt(pstrValue);
+    } else if (SetRowLookAttribute(m_ListInfo, pstrName, pstrValue)) {
+        Invalidate();
     } else if (Same(pstrName, L"normalimage")) {
         m_sNormalImage = pstrValue;
     } else if (Same(pstrName, L"hotimage")) {

@@ -178,6 +178,50 @@ bool SelectItem(CControlUI* pListOrCombo, int index) {
     return ok && owner->GetCurSel() == index;
 }
 
+namespace {
+
+CComboUI* AsCombo(CControlUI* c) {
+    return c ? static_cast<CComboUI*>(c->GetInterface(L"Combo")) : nullptr;
+}
+
+}  // namespace
+
+HWND OpenDropList(CControlUI* pCombo) {
+    CComboUI* combo = AsCombo(pCombo);
+    if (!combo)
+        return nullptr;
+    if (!combo->GetDropWindow() && !Click(combo))
+        return nullptr;
+    return combo->GetDropWindow();
+}
+
+bool ClickDropItem(CControlUI* pCombo, int index) {
+    CComboUI* combo = AsCombo(pCombo);
+    HWND drop = combo ? combo->GetDropWindow() : nullptr;
+    CControlUI* row = drop ? combo->GetItemAt(index) : nullptr;
+    if (!row || row->GetManager() != ManagerOf(drop))
+        return false;
+    CPaintManagerUI* manager = row->GetManager();
+    manager->UpdateLayout();
+    if (auto* list = static_cast<CContainerUI*>(manager->GetRoot()->GetInterface(L"Container"))) {
+        // The rows above and below the box are scrolled out; bring this one in as a person would.
+        RECT box = list->GetPos();
+        RECT inset = list->GetInset();
+        RECT rc = row->GetPos();
+        SIZE pos = list->GetScrollPos();
+        if (rc.top < box.top + inset.top) {
+            pos.cy -= box.top + inset.top - rc.top;
+        } else if (rc.bottom > box.bottom - inset.bottom) {
+            pos.cy += rc.bottom - (box.bottom - inset.bottom);
+        }
+        list->SetScrollPos(pos);
+        manager->UpdateLayout();
+    }
+    return AtControl(row, [](HWND h, POINT p) {
+        return win32::testing::MouseDown(h, p.x, p.y) && win32::testing::MouseUp(h, p.x, p.y);
+    });
+}
+
 bool PickMenuItem(const std::wstring& itemName) {
     for (auto& info : win32::testing::FindWindows(L"MenuWnd")) {
         if (!info.visible)

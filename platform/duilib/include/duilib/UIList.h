@@ -8,6 +8,7 @@ namespace DuiLib {
 
 class CListHeaderUI;
 class CListBodyUI;
+class CComboWnd;
 
 constexpr int UILIST_MAX_COLUMNS = 32;
 
@@ -294,12 +295,17 @@ protected:
 class UILIB_API CComboUI : public CContainerUI, public IListOwnerUI {
 public:
     CComboUI();
+    ~CComboUI() override;
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
 
     CDuiString GetText() const override;
     void SetEnabled(bool bEnable = true) override;
+    void SetVisible(bool bVisible = true) override;
+    void SetInternVisible(bool bVisible = true) override;
+    void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
+    CControlUI* FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) override;
 
     CDuiString GetDropBoxAttributeList();
     void SetDropBoxAttributeList(LPCTSTR pstrList);
@@ -317,10 +323,15 @@ public:
     bool RemoveAt(int iIndex) override;
     void RemoveAll() override;
 
-    // Opening shows the items; headless the list is only marked open.
+    // Opening shows the items in a drop list window under the combo (marked open only when the
+    // combo has no window). While the list is open the items are the list's rows.
     bool Activate() override;
     bool IsDropped() const { return m_bDropped; }
     void CloseDrop();
+    // The open drop list's window, or NULL.
+    HWND GetDropWindow() const;
+    // Called by the drop list when it has handed the items back.
+    void DropClosed(CComboWnd* pWindow);
 
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
@@ -341,6 +352,7 @@ protected:
 
     int m_iCurSel;
     bool m_bDropped;
+    CComboWnd* m_pWindow = nullptr;
     CDuiString m_sDropBoxAttributes;
     SIZE m_szDropBox;
     RECT m_rcTextPadding;

@@ -40,6 +40,12 @@ bool PressKey(HWND hWnd, UINT vk, std::vector<UINT> modifiers = {});
 
 // Selects a row of a list or combo box the way a click does; false for a bad index.
 bool SelectItem(CControlUI* pListOrCombo, int index);
+// Opens a combo box's drop list by a click on the box; its window ("ComboWnd"), or NULL when the
+// click left no list open.
+HWND OpenDropList(CControlUI* pCombo);
+// Clicks row index of the combo's open drop list (scrolled into view first); false when the list is
+// not open or the row is missing or hidden.
+bool ClickDropItem(CControlUI* pCombo, int index);
 // Releases the mouse over the named item of the topmost open menu window ("MenuWnd").
 bool PickMenuItem(const std::wstring& itemName);
 
