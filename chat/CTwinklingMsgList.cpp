@@ -101,9 +101,20 @@ CTwinklingMsgList& CTwinklingMsgList::Instance() {
     return list;
 }
 
+namespace {
+
+// Built before the entry function, so a message that arrives at the first sign-in finds the list.
+const bool kInstalledAsSink = (CPendingSink::Install(&CTwinklingMsgList::Instance()), true);
+
+}  // namespace
+
 CTwinklingMsgList::CTwinklingMsgList() = default;
 
-CTwinklingMsgList::~CTwinklingMsgList() = default;
+CTwinklingMsgList::~CTwinklingMsgList() {
+    if (CPendingSink::Get() == this) {
+        CPendingSink::Install(nullptr);
+    }
+}
 
 bool CTwinklingMsgList::AddChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
     return Add(CTwinklingItem::kChatMessage, msg, msg.msgtype() == kChatPersonal);

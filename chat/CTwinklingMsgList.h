@@ -10,13 +10,7 @@
 #include <memory>
 #include <set>
 
-namespace ChatMsgPack {
-class ChatMessageInfo;
-class FullDuplex_s2c;
-}  // namespace ChatMsgPack
-namespace WebserverMsgPack {
-class TempMessageW2c;
-}  // namespace WebserverMsgPack
+#include "core/CPendingSink.h"
 
 // One pending message. The message is of the kind's class.
 struct CTwinklingItem {
@@ -31,24 +25,25 @@ struct CTwinklingItem {
 
 using CTwinklingItems = std::list<std::unique_ptr<CTwinklingItem>>;
 
-class CTwinklingMsgList {
+class CTwinklingMsgList : public CPendingSink {
 public:
     // Chat types of the conversation key (ChatMsgType, with 4 for a web visitor).
     static constexpr int kChatPersonal = 1;
     static constexpr int kChatTemp = 4;
 
+    // The program's list, installed as the receive handlers' pending sink.
     static CTwinklingMsgList& Instance();
 
     CTwinklingMsgList();
-    ~CTwinklingMsgList();
+    ~CTwinklingMsgList() override;
     CTwinklingMsgList(const CTwinklingMsgList&) = delete;
     CTwinklingMsgList& operator=(const CTwinklingMsgList&) = delete;
 
     // Queue a copy and blink. False when the message could not be stored (it is still listed for this
     // session).
-    bool AddChatMessage(const ChatMsgPack::ChatMessageInfo& msg);
-    bool AddDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg);
-    bool AddTempMessage(const WebserverMsgPack::TempMessageW2c& msg);
+    bool AddChatMessage(const ChatMsgPack::ChatMessageInfo& msg) override;
+    bool AddDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg) override;
+    bool AddTempMessage(const WebserverMsgPack::TempMessageW2c& msg) override;
 
     // The newest item's conversation; false when nothing is pending.
     bool PeekLatest(int& id, int& chatType) const;
