@@ -10,6 +10,7 @@
 #include <new>
 
 #include "chat/CFaceTable.h"
+#include "chat/CTwinklingMsgList.h"
 #include "core/CAppContext.h"
 #include "core/COperatorApp.h"
 #include "core/CSystemFreeListen.h"
@@ -183,6 +184,9 @@ int CAppEntry::Run(HINSTANCE instance) {
         const DuiLib::CDuiString skinPath = DuiLib::CPaintManagerUI::GetInstancePath() + L"skin\\";
         DuiLib::CPaintManagerUI::SetResourcePath(skinPath.GetData());
     }
+    // The pending-message list is one of the singletons that exist before the entry runs; naming it
+    // here keeps it (and its hand-over point for received chat) in the program.
+    CTwinklingMsgList::Instance();
     if (Call("CFaceTable::LoadConfig")) {
         CFaceTable::Instance().LoadConfig(FaceConfigPath().c_str());
     }

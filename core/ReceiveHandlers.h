@@ -10,6 +10,9 @@
 
 class COperatorApp;
 class CSessionData;
+namespace ChatMsgPack {
+class FullDuplex_s2c;
+}  // namespace ChatMsgPack
 struct TipSwitches;
 
 struct ReceiveContext {
@@ -33,6 +36,17 @@ struct ReceiveContext {
 
 // Presence and own profile.
 void OnKickMemberNotify(ReceiveContext& context, const std::string& body);
+
+// Chat, shakes, peer signals and web visitors.
+void OnChatMessageS2c(ReceiveContext& context, const std::string& body);
+void OnShakeMsgNotifyS2c(ReceiveContext& context, const std::string& body);
+void OnFullDuplexS2c(ReceiveContext& context, const std::string& body);
+void OnTempStateNotifyS2c(ReceiveContext& context, const std::string& body);
+void OnTempMessageW2c(ReceiveContext& context, const std::string& body);
+void OnGetTempUserInfoResponse(ReceiveContext& context, const std::string& body);
+void OnShieldTempUserMsgResponse(ReceiveContext& context, const std::string& body);
+// The tip of a peer signal that offers an offline file: "【name】给你发送了离线文件", or empty.
+std::wstring OfflineFileTipText(const CSessionData& session, const ChatMsgPack::FullDuplex_s2c& signal);
 
 // Trade, approval and bulletin pushes.
 void OnWebNotifyMsgC2sResp(ReceiveContext& context, const std::string& body);

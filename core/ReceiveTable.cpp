@@ -23,7 +23,7 @@ const ReceiveRow kRows[] = {
     {Msg::Member_Info_Response, nullptr, kInline},  // OnMemberInfoResponse, ReceiveHandlers_Presence.cpp
     {Msg::Update_My_Info_Resp, nullptr, kInline},  // OnUpdateMyInfoResp, ReceiveHandlers_Presence.cpp
     {Msg::Update_My_HeadIcon_Resp, nullptr, kInline},  // OnUpdateMyHeadIconResp, ReceiveHandlers_Presence.cpp
-    {Msg::Full_Duplex_s2c, nullptr, kInline},  // OnFullDuplexS2c, ReceiveHandlers_Chat.cpp
+    {Msg::Full_Duplex_s2c, &OnFullDuplexS2c, kInline},
     {Msg::Kick_Member_Notify, &OnKickMemberNotify, kInline},
     {Msg::Get_UserInfo_State_Response, nullptr, kInline},  // OnGetUserInfoStateResponse, ReceiveHandlers_Presence.cpp
     {Msg::Get_App_Info_Response, nullptr, kInline},  // OnGetAppInfoResponse, ReceiveHandlers_Loading.cpp
@@ -66,7 +66,7 @@ const ReceiveRow kRows[] = {
     {Msg::Leave_Disc_Group_Notify, nullptr, kInline},  // OnLeaveDiscGroupNotify, ReceiveHandlers_Community.cpp
     {Msg::Kick_Group_Notify_s2opr, nullptr, kInline},  // OnKickGroupNotifyS2opr, ReceiveHandlers_Community.cpp
     {Msg::Kick_Group_Notify_s2all, nullptr, kInline},  // OnKickGroupNotifyS2all, ReceiveHandlers_Community.cpp
-    {Msg::Chat_Message_s2c, nullptr, kInline},  // OnChatMessageS2c, ReceiveHandlers_Chat.cpp
+    {Msg::Chat_Message_s2c, &OnChatMessageS2c, kInline},
     {Msg::Add_Organize_Department_Resp, nullptr, kInline},  // OnAddOrganizeDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Add_Organize_Member_Resp, nullptr, kInline},  // OnAddOrganizeMemberResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Move_Member_Department_Resp, nullptr, kInline},  // OnMoveMemberDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
@@ -81,7 +81,7 @@ const ReceiveRow kRows[] = {
     {Msg::Modify_Department_Hide_Info_Resp, nullptr, kInline},  // OnModifyDepartmentHideInfoResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Get_ALL_Contact_LoginInfo_Resp, nullptr, kInline},  // OnGetALLContactLoginInfoResp, ReceiveHandlers_Loading.cpp
     {Msg::Member_State_Notify_s2c, nullptr, kInline},  // OnMemberStateNotifyS2c, ReceiveHandlers_Presence.cpp
-    {Msg::Shake_Msg_Notify_s2c, nullptr, kInline},  // OnShakeMsgNotifyS2c, ReceiveHandlers_Chat.cpp
+    {Msg::Shake_Msg_Notify_s2c, &OnShakeMsgNotifyS2c, kInline},
     {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
     {Msg::Web_Notify_Msg_s2c, nullptr, kInline},  // OnWebNotifyMsgS2c, ReceiveHandlers_Trade.cpp
     {Msg::Get_Notify_Receipt_Resp, nullptr, kInline},  // OnGetNotifyReceiptResp, ReceiveHandlers_Trade.cpp
@@ -103,10 +103,10 @@ const ReceiveRow kRows[] = {
     {Msg::ThirdPartBomFile_Info_s2c, nullptr, kInline},  // OnThirdPartBomFileInfoS2c, ReceiveHandlers_Trade.cpp
     {Msg::ClickQQ_Info_s2c, nullptr, kInline},  // OnClickQQInfoS2c, ReceiveHandlers_Trade.cpp
     {Msg::Baojia_Replay_net_s2c, nullptr, kInline},  // OnBaojiaReplayNetS2c, ReceiveHandlers_Trade.cpp
-    {Msg::Temp_State_Notify_s2c, nullptr, kInline},  // OnTempStateNotifyS2c, ReceiveHandlers_Chat.cpp
-    {Msg::Temp_Message_w2c, nullptr, kInline},  // OnTempMessageW2c, ReceiveHandlers_Chat.cpp
-    {Msg::Get_Temp_User_Info_Response, nullptr, kInline},  // OnGetTempUserInfoResponse, ReceiveHandlers_Chat.cpp
-    {Msg::Shield_Temp_User_Msg_Response, nullptr, kInline},  // OnShieldTempUserMsgResponse, ReceiveHandlers_Chat.cpp
+    {Msg::Temp_State_Notify_s2c, &OnTempStateNotifyS2c, kInline},
+    {Msg::Temp_Message_w2c, &OnTempMessageW2c, kInline},
+    {Msg::Get_Temp_User_Info_Response, &OnGetTempUserInfoResponse, kInline},
+    {Msg::Shield_Temp_User_Msg_Response, &OnShieldTempUserMsgResponse, kInline},
 };
 // clang-format on
 

@@ -1,0 +1,30 @@
+// Where the receive handlers leave chat that no open window takes: the chat subsystem's pending-message
+// list installs itself here, since the application core cannot see the subsystems above it.
+#pragma once
+
+namespace ChatMsgPack {
+class ChatMessageInfo;
+class FullDuplex_s2c;
+}  // namespace ChatMsgPack
+namespace WebserverMsgPack {
+class TempMessageW2c;
+}  // namespace WebserverMsgPack
+
+class CPendingSink {
+public:
+    virtual ~CPendingSink() = default;
+
+    static void Install(CPendingSink* sink) { Slot() = sink; }
+    // The installed list, or NULL before the chat subsystem has installed it.
+    static CPendingSink* Get() { return Slot(); }
+
+    virtual bool AddChatMessage(const ChatMsgPack::ChatMessageInfo& msg) = 0;
+    virtual bool AddDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg) = 0;
+    virtual bool AddTempMessage(const WebserverMsgPack::TempMessageW2c& msg) = 0;
+
+private:
+    static CPendingSink*& Slot() {
+        static CPendingSink* sink = nullptr;
+        return sink;
+    }
+};

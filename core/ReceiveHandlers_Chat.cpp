@@ -1,0 +1,159 @@
+// Receive handlers that bring conversations to the chat windows: chat of every kind, shakes, peer
+// signals and web visitors' messages and states. What no open window takes goes to the pending list,
+// which keeps it and blinks the tray until the user opens the conversation.
+//
+// The chat windows themselves (ChatDialog, CommChatDialog, GroupChatDialog) are not built yet: until
+// they are, every message waits in the pending list, which a window takes its conversation from as it
+// opens. Once they are, the open window of the conversation (found in CWindowRegistry) gets the message
+// first, through ChatDialog::OnChatMessage, ChatDialog::OnDuplexMessage and ChatDialog::OnTempMessage.
+#include <memory>
+
+#include "ChatMsg.pb.h"
+#include "Msg.pb.h"
+#include "WebserverMsg.pb.h"
+#include "core/COperatorApp.h"
+#include "core/CParserApp.h"
+#include "core/CPendingSink.h"
+#include "core/CSessionData.h"
+#include "core/CTempUserData.h"
+#include "core/COrgMemData.h"
+#include "core/CUserBriefData.h"
+#include "core/ReceiveHandlers.h"
+#include "foundation/CommonHelper.h"
+#include "foundation/TextConvert.h"
+
+namespace {
+
+constexpr UINT kMsgWebVisitorChanged = 2056;   // (visitor id, 0)
+constexpr UINT kMsgWebVisitorShielded = 2057;  // (visitor id, result)
+constexpr UINT kMsgRemoveRecentRow = 1240;     // (id, 4 for a web visitor)
+constexpr LPARAM kRecentRowWebVisitor = 4;
+constexpr uint32_t kDuplexSendFileByOffline = 110;
+constexpr size_t kMaxVisitorNameChars = 2048;
+
+void PlayMessageSound(const ReceiveContext& context) {
+    if (context.Tips().AudioTip) {
+        PlayNotifySound(kSoundMessage);
+    }
+}
+
+// A visitor's state as the server gives it; a changed one is stored and announced.
+void UpdateVisitorState(ReceiveContext& context, int tempId, int state) {
+    CTempUserData* visitor = context.session.FindTempUser(tempId);
+    if (visitor == nullptr || visitor->State == state) {
+        return;
+    }
+    visitor->SetState(state);
+    context.PostAndBroadcast(kMsgWebVisitorChanged, static_cast<WPARAM>(tempId), 0);
+}
+
+}  // namespace
+
+// The tip an offered offline file gives, or an empty text: not an offer, or a sender without a name.
+std::wstring OfflineFileTipText(const CSessionData& session, const ChatMsgPack::FullDuplex_s2c& signal) {
+    const std::string& content = signal.msgctn();
+    if (content.size() < 4) {
+        return std::wstring();
+    }
+    const uint32_t inner = static_cast<uint8_t>(content[0]) | static_cast<uint8_t>(content[1]) << 8 |
+                           static_cast<uint8_t>(content[2]) << 16 |
+                           static_cast<uint32_t>(static_cast<uint8_t>(content[3])) << 24;
+    if (inner != kDuplexSendFileByOffline) {
+        return std::wstring();
+    }
+    std::wstring name;
+    if (const COrgMemData* member = session.FindMember(signal.sendid())) {
+        name = member->RealName.value_or(std::wstring());
+    } else if (const CUserBriefData* person = session.FindUserBrief(signal.sendid())) {
+        name = person->RealName.value_or(std::wstring());
+    }
+    return name.empty() ? std::wstring() : L"【" + name + L"】给你发送了离线文件";
+}
+
+void OnChatMessageS2c(ReceiveContext& context, const std::string& body) {
+    ChatMsgPack::ChatMessageInfo msg;
+    if (!ReceiveContext::Parse(body, msg)) {
+        return;
+    }
+    if (CPendingSink* pending = CPendingSink::Get()) {
+        pending->AddChatMessage(msg);
+    }
+    PlayMessageSound(context);
+}
+
+// The main window opens the sender's chat window and posts it 1142, on which it shakes
+// (MainFrame::OnShakeReceived, with ChatDialog); until the chat window is built a shake shows nothing.
+void OnShakeMsgNotifyS2c(ReceiveContext&, const std::string& body) {
+    ChatMsgPack::ShakeMsgNotify_s2c msg;
+    ReceiveContext::Parse(body, msg);
+}
+
+void OnFullDuplexS2c(ReceiveContext&, const std::string& body) {
+    ChatMsgPack::FullDuplex_s2c msg;
+    if (!ReceiveContext::Parse(body, msg)) {
+        return;
+    }
+    if (CPendingSink* pending = CPendingSink::Get()) {
+        pending->AddDuplexMessage(msg);
+    }
+    // With OfflineFileTip on, OfflineFileTipText is the tip the main window's pop-up tip shows; that
+    // window is not built yet.
+}
+
+void OnTempStateNotifyS2c(ReceiveContext& context, const std::string& body) {
+    WebserverMsgPack::TempStateNotifyS2c msg;
+    if (!ReceiveContext::Parse(body, msg)) {
+        return;
+    }
+    UpdateVisitorState(context, msg.tempid(), msg.tempstate());
+}
+
+void OnTempMessageW2c(ReceiveContext& context, const std::string& body) {
+    WebserverMsgPack::TempMessageW2c msg;
+    if (!ReceiveContext::Parse(body, msg)) {
+        return;
+    }
+    const int tempId = msg.sendtempid();
+    if (context.session.FindTempUser(tempId) == nullptr) {
+        auto visitor = std::make_unique<CTempUserData>(tempId);
+        if (msg.has_sendname()) {
+            std::wstring name;
+            if (Utf8ToWide(msg.sendname().c_str(), name) && !name.empty()) {
+                visitor->SetName(name.substr(0, kMaxVisitorNameChars));
+            }
+        }
+        if (context.session.AddTempUser(visitor.get())) {
+            visitor.release();
+            // MainFrame::AddRecentConversation (tempId, 4) puts the visitor at the top of the recent
+            // list once the main panel has it.
+            context.sender.SendGetTempUserInfoRequest(std::set<int>{tempId});
+        }
+    }
+    if (CPendingSink* pending = CPendingSink::Get()) {
+        pending->AddTempMessage(msg);
+    }
+    PlayMessageSound(context);
+}
+
+void OnGetTempUserInfoResponse(ReceiveContext& context, const std::string& body) {
+    WebserverMsgPack::GetTempUserInfoResponse msg;
+    if (!ReceiveContext::Parse(body, msg)) {
+        return;
+    }
+    for (const WebserverMsgPack::TempUserState& entry : msg.tempuser()) {
+        UpdateVisitorState(context, entry.tempid(), entry.has_tempstate() ? entry.tempstate() : 0);
+    }
+}
+
+void OnShieldTempUserMsgResponse(ReceiveContext& context, const std::string& body) {
+    WebserverMsgPack::ShieldTempUserMsgResponse msg;
+    if (!ReceiveContext::Parse(body, msg) || msg.memid() != context.session.GetMyUserInfo().memid()) {
+        return;
+    }
+    context.PostAndBroadcast(kMsgWebVisitorShielded, static_cast<WPARAM>(msg.shieldtempid()),
+                             msg.result() ? 1 : 0);
+    if (msg.result()) {
+        context.PostToMain(kMsgRemoveRecentRow, static_cast<WPARAM>(msg.shieldtempid()),
+                           kRecentRowWebVisitor);
+    }
+}

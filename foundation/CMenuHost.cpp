@@ -1,0 +1,23 @@
+#include "foundation/CMenuHost.h"
+
+namespace {
+
+CMenuHost* g_pMenuHost = nullptr;
+
+}  // namespace
+
+void CMenuHost::Install(CMenuHost* host) {
+    g_pMenuHost = host;
+}
+
+CMenuHost* CMenuHost::Get() {
+    return g_pMenuHost;
+}
+
+void CMenuHost::ShowPellithFor(int id, int kind) {
+    ShowPellithDialog();
+    if (HWND manager = GetPellithDialog()) {
+        ::PostMessageW(manager, kPellithSelectPeerMessage, static_cast<WPARAM>(id),
+                       static_cast<LPARAM>(kind));
+    }
+}
