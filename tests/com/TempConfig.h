@@ -16,7 +16,7 @@ public:
         win32::testing::RegistryReload();
     }
     ~TempConfig() {
-        win32::testing::RegistryFailWritesAfter(-1);
+        win32::testing::RegistryFailWriteAfter(-1);
         win32::testing::RegistryReload();
         std::filesystem::remove_all(folder_);
     }

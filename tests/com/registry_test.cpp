@@ -188,13 +188,14 @@ TEST_F(Registry, AChangeThatCannotBeWrittenFailsAndIsUndone) {
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(SetText(key, L"v", L"old"), ERROR_SUCCESS);
-    win32::testing::RegistryFailWritesAfter(0);
+    win32::testing::RegistryFailWriteAfter(0);
     EXPECT_EQ(SetText(key, L"v", L"new"), ERROR_WRITE_FAULT);
+    win32::testing::RegistryFailWriteAfter(0);
     HKEY child = nullptr;
     EXPECT_EQ(RegCreateKeyExW(key, L"B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
               ERROR_WRITE_FAULT);
     EXPECT_EQ(child, nullptr);
-    win32::testing::RegistryFailWritesAfter(-1);
+    win32::testing::RegistryFailWriteAfter(-1);
     EXPECT_EQ(GetText(key, L"v"), L"old");
     EXPECT_EQ(RegOpenKeyExW(key, L"B", 0, KEY_READ, &child), ERROR_FILE_NOT_FOUND);
     RegCloseKey(key);

@@ -38,6 +38,24 @@ struct Registrar {
     explicit Registrar(std::vector<Picture> pictures);
 };
 
+// An animated picture, written as a looping GIF: one drawing per frame, each shown for its delay.
+struct Animation {
+    std::string name;  // file name in the skin folder ("../face/x.gif" for the folder beside it)
+    int width;
+    int height;
+    std::vector<Draw> frames;
+    std::vector<int> delaysCs;  // hundredths of a second, one per frame
+};
+
+std::vector<Animation>& Animations();
+
+struct AnimationRegistrar {
+    explicit AnimationRegistrar(std::vector<Animation> animations);
+};
+
+// Writes the animation to path as GIF; false when it cannot.
+bool WriteGif(const std::string& path, const Animation& animation);
+
 inline void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
@@ -58,3 +76,6 @@ inline void SetColour(cairo_t* cr, const Rgb& c, double alpha = 1.0) {
 // KORVANE_SKINART({{"a.png", 10, 10, DrawA}, ...}); at namespace scope in a family's file.
 #define KORVANE_SKINART(...) \
     static const ::skinart::Registrar KORVANE_SKINART_CAT(skinart_registrar_, __LINE__)(__VA_ARGS__)
+#define KORVANE_SKINART_ANIMATIONS(...)                                                                \
+    static const ::skinart::AnimationRegistrar KORVANE_SKINART_CAT(skinart_animations_, __LINE__)( \
+        __VA_ARGS__)

@@ -28,6 +28,8 @@ bool Write(const std::string& folder, const skinart::Picture& picture) {
     picture.draw(cr);
     cairo_destroy(cr);
     const std::string path = folder + "/" + picture.name;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     if (!ok)
@@ -48,5 +50,10 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const auto& picture : skinart::Pictures())
         ok &= Write(folder, picture);
+    for (const auto& animation : skinart::Animations()) {
+        const std::string path = folder + "/" + animation.name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        ok &= skinart::WriteGif(path, animation);
+    }
     return ok ? 0 : 1;
 }

@@ -16,3 +16,4 @@
 #include "win32/shell.h"
 #include "win32/sound.h"
 #include "win32/messagebox.h"
+#include "win32/registry.h"

@@ -117,6 +117,7 @@ bool MakeFolder(const std::string& folder) {
 // Writes the whole hive to a new file beside the old one and renames it over the old.
 bool SaveHive(Hive& hive) {
     if (g_writesBeforeFailure == 0) {
+        g_writesBeforeFailure = -1;
         return false;
     }
     std::string text = SerializeHive(hive.root, hive.name);
@@ -481,7 +482,7 @@ void RegistryReload() {
     g_handles.clear();
 }
 
-void RegistryFailWritesAfter(int writes) {
+void RegistryFailWriteAfter(int writes) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     g_writesBeforeFailure = writes;
 }

@@ -96,8 +96,8 @@ namespace testing {
 // Forgets the hives held in memory: the next call reads the files again from the folder that
 // $XDG_CONFIG_HOME names then. Handles opened before stay invalid.
 __attribute__((visibility("default"))) void RegistryReload();
-// After `writes` more successful changes, every change fails with ERROR_WRITE_FAULT until called with -1.
-__attribute__((visibility("default"))) void RegistryFailWritesAfter(int writes);
+// After `writes` more successful changes, the next change fails with ERROR_WRITE_FAULT (once); -1 cancels.
+__attribute__((visibility("default"))) void RegistryFailWriteAfter(int writes);
 }  // namespace testing
 }  // namespace win32
 #endif

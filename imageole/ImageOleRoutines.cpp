@@ -1,0 +1,111 @@
+#include "imageole/ImageOleRoutines.h"
+
+#include <cstring>
+
+#include <windows.h>
+
+namespace vendrel {
+
+const std::wstring& ProgramFolder() {
+    static const std::wstring folder = [] {
+        wchar_t buffer[MAX_PATH * 4] = {};
+        DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+        return FolderOf(std::wstring(buffer, n).c_str());
+    }();
+    return folder;
+}
+
+std::wstring TemporaryFolder() {
+    wchar_t buffer[MAX_PATH * 4] = {};
+    DWORD n = GetTempPathW(MAX_PATH * 4, buffer);
+    std::wstring folder(buffer, n < MAX_PATH * 4 ? n : 0);
+    if (folder.empty() || (folder.back() != L'\\' && folder.back() != L'/')) {
+        folder += L'/';
+    }
+    return folder;
+}
+
+namespace {
+
+std::wstring Slashed(const wchar_t* path) {
+    std::wstring text = path != nullptr ? path : L"";
+    for (wchar_t& c : text) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::wstring FileNameOf(const wchar_t* path) {
+    std::wstring text = Slashed(path);
+    size_t slash = text.rfind(L'/');
+    return slash == std::wstring::npos ? text : text.substr(slash + 1);
+}
+
+std::wstring FolderOf(const wchar_t* path) {
+    std::wstring text = Slashed(path);
+    size_t slash = text.rfind(L'/');
+    return slash == std::wstring::npos ? std::wstring() : text.substr(0, slash + 1);
+}
+
+std::wstring ExtensionOf(const wchar_t* path) {
+    std::wstring text = path != nullptr ? path : L"";
+    size_t dot = text.rfind(L'.');
+    return dot == std::wstring::npos ? text : text.substr(dot + 1);
+}
+
+std::wstring SafeFileName(const std::wstring& address) {
+    std::wstring text = address.substr(0, address.find_first_of(L"?#"));
+    std::wstring name = FileNameOf(text.c_str());
+    std::wstring safe;
+    for (wchar_t c : name) {
+        if (c >= 0x20 && c != 0x7F && c != L'/' && c != L'\\' && c != L':') {
+            safe += c;
+        }
+    }
+    safe = ReplaceAll(safe, L"..", L"");
+    size_t first = safe.find_first_not_of(L'.');
+    safe = first == std::wstring::npos ? std::wstring() : safe.substr(first);
+    return safe.empty() ? std::wstring(L"picture") : safe;
+}
+
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
+    if (from.empty()) {
+        return text;
+    }
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::wstring::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return text;
+}
+
+HGLOBAL CopyToGlobal(const char* bytes, int length) {
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    size_t n = length == -1 ? std::strlen(bytes) : static_cast<size_t>(length < 0 ? 0 : length);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n + 4);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    void* data = GlobalLock(block);
+    if (data == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(data, bytes, n);
+    GlobalUnlock(block);
+    return block;
+}
+
+bool FileExists(const std::wstring& path) {
+    DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace vendrel
