@@ -19,7 +19,9 @@
 #include "core/CSavedLoginList.h"
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "core/LoginPageRules.h"
 #include "core/ReconnectBackoff.h"
+#include "foundation/Md5.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/login/DemoServer.h"
 #include "tests/login/LoginTempDir.h"
@@ -102,6 +104,17 @@ protected:
             ui::EndModal(box, answer);
         });
     }
+
+    // A second device signing in with an account of the demo company; its connection stays open.
+    std::unique_ptr<CLoginThread> SignInElsewhere(const char* account) {
+        auto other = std::make_unique<CLoginThread>();
+        other->SetServer("127.0.0.1", server->AccessPort(), nullptr);
+        other->SetAccount(account, Md5HexUpper("demo123"));
+        other->Start();
+        other->Stop();
+        return other;
+    }
+    std::wstring BoxText() const { return boxText != nullptr ? *boxText : L"<none>"; }
 
     LoginTempDir dir;
     std::unique_ptr<testserver::TestServer> server;
@@ -193,6 +206,60 @@ TEST_F(LifecycleTest, ChoosingOnlineOnTheLoginPageAfterLogoutSignsNobodyIn) {
     frame->OnSetMyState(kStateOnline);
     EXPECT_FALSE(frame->IsSignInRunning());
     EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
+}
+
+TEST_F(LifecycleTest, SecondSignInElsewhereForcesThisOneOutWithTheKickText) {
+    SignIn();
+    ASSERT_TRUE(PumpForPacket(1428));
+    AnswerNextBox(1);
+    std::unique_ptr<CLoginThread> other = SignInElsewhere("zhangsan");
+    ASSERT_EQ(other->GetErrorCode(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kLoginIdle && BoxText() != L"<none>"; }));
+    EXPECT_EQ(BoxText(), L"发现该账号在其它地方登录，您已被挤下线!");
+    EXPECT_TRUE(CSessionData::Instance().GetMembers().empty());
+    closesocket(other->TakeSocket());
+}
+
+TEST_F(LifecycleTest, PresenceOfAColleagueSigningInElsewhereReachesTheList) {
+    SignIn();
+    ASSERT_TRUE(PumpForPacket(1428));
+    ASSERT_TRUE(PumpUntil([&] { return CSessionData::Instance().FindMember(1002) != nullptr; }));
+    EXPECT_EQ(CSessionData::Instance().FindMember(1002)->DeskState, kStateOffline);
+    std::unique_ptr<CLoginThread> other = SignInElsewhere("lisi");
+    ASSERT_EQ(other->GetErrorCode(), 0);
+    ASSERT_TRUE(
+        PumpUntil([&] { return CSessionData::Instance().FindMember(1002)->DeskState == kStateOnline; }));
+    closesocket(other->TakeSocket());
+    ASSERT_TRUE(
+        PumpUntil([&] { return CSessionData::Instance().FindMember(1002)->DeskState == kStateOffline; }));
+}
+
+TEST_F(LifecycleTest, ConnectionLostWhileLoadingGivesBackAUsableLoginPage) {
+    server->DropOnRequest(1003);  // the organisation request: lost before the main panel
+    ui::TypeText(Control(L"username"), L"zhangsan");
+    ui::TypeText(Control(L"userpwd"), L"demo123");
+    AnswerNextBox(1);
+    ui::Click(Control(L"btnlogin"));
+    ASSERT_TRUE(PumpUntil([&] { return BoxText() != L"<none>"; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kLoginIdle; }));
+    EXPECT_EQ(BoxText(), LoginPageRules::TextForCode(CLoginThread::kLoginServerFailed).text);
+    // The page can be used again at once.
+    server->DropOnRequest(0);
+    server->ClearReceived();
+    SignIn();
+    EXPECT_TRUE(PumpForPacket(1428));
+}
+
+TEST_F(LifecycleTest, EngineRefusingTheSocketGivesBackAUsableLoginPage) {
+    frame->SetEngineFactory([]() -> INetSocket* { return nullptr; });
+    ui::TypeText(Control(L"username"), L"zhangsan");
+    ui::TypeText(Control(L"userpwd"), L"demo123");
+    AnswerNextBox(1);
+    ui::Click(Control(L"btnlogin"));
+    ASSERT_TRUE(PumpUntil([&] { return BoxText() != L"<none>"; })) << S::Name(frame->LifeState());
+    EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
+    EXPECT_TRUE(server->WaitOnline(1001, false, std::chrono::seconds(5)));
+    frame->SetEngineFactory(nullptr);
 }
 
 }  // namespace
