@@ -14,10 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "core/CClientConfig.h"
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
 #include "core/CSavedLoginList.h"
 #include "core/CSessionData.h"
+#include "core/CWindowRegistry.h"
 #include "core/MainFrame.h"
 #include "core/LoginPageRules.h"
 #include "core/ReconnectBackoff.h"
@@ -25,6 +27,29 @@
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/login/DemoServer.h"
 #include "tests/login/LoginTempDir.h"
+
+// A chat window of a later subsystem, as the window registry sees it: a real window that records how
+// it was asked to close.
+class ChatDialog : public DuiLib::CWindowWnd {
+public:
+    ChatDialog() { Create(nullptr, L"", WS_POPUP, 0, 0, 0, 100, 100); }
+    ~ChatDialog() override {
+        if (IsWindow(m_hWnd)) {
+            DestroyWindow(m_hWnd);
+        }
+    }
+    std::vector<WPARAM> closes;
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"LifeTestChatWnd"; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_CLOSE) {
+            closes.push_back(wParam);
+            return 0;
+        }
+        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+};
 
 namespace {
 
@@ -260,6 +285,46 @@ TEST_F(LifecycleTest, EngineRefusingTheSocketGivesBackAUsableLoginPage) {
     EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
     EXPECT_TRUE(server->WaitOnline(1001, false, std::chrono::seconds(5)));
     frame->SetEngineFactory(nullptr);
+}
+
+TEST_F(LifecycleTest, LogoutWithAChatWindowOpenAsksAndClosesIt) {
+    SignIn();
+    ChatDialog chat;
+    ASSERT_TRUE(CWindowRegistry::Instance().AddChatDialog(1002, &chat));
+    AnswerNextBox(2);
+    EXPECT_FALSE(frame->Logout(false));
+    EXPECT_EQ(BoxText(), L"您要注销ZE吗?所有窗口将被关闭。");
+    EXPECT_TRUE(chat.closes.empty());
+    EXPECT_EQ(frame->LifeState(), S::kSignedIn);
+
+    AnswerNextBox(1);
+    EXPECT_TRUE(frame->Logout(false));
+    ui::Pump();
+    EXPECT_EQ(chat.closes, std::vector<WPARAM>{1});
+    EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
+    EXPECT_TRUE(server->WaitOnline(1001, false, std::chrono::seconds(5)));
+    // The next user starts from the defaults, not from this one's settings.
+    EXPECT_TRUE(CClientConfig::Instance().picturesFolder.empty());
+}
+
+// Last: closing the window ends the sender for this process.
+TEST_F(LifecycleTest, ExitAsksWithAChatWindowOpenAndThenClosesTheProgramWindow) {
+    SignIn();
+    {
+        ChatDialog chat;
+        ASSERT_TRUE(CWindowRegistry::Instance().AddChatDialog(1003, &chat));
+        AnswerNextBox(2);
+        frame->Exit();
+        EXPECT_EQ(BoxText(), L"您要退出ZE吗?所有窗口将被关闭。");
+        EXPECT_TRUE(IsWindow(frame->GetHWND()));
+        EXPECT_TRUE(chat.closes.empty());
+        CWindowRegistry::Instance().RemoveChatDialog(1003);
+    }
+    const HWND window = frame->GetHWND();
+    frame->Exit();
+    ui::Pump();
+    EXPECT_FALSE(IsWindow(window));
+    frame = nullptr;
 }
 
 }  // namespace
