@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <windows.h>
+#include "foundation/Md5.h"
 
 namespace vendrel {
 
@@ -106,6 +107,70 @@ HGLOBAL CopyToGlobal(const char* bytes, int length) {
 bool FileExists(const std::wstring& path) {
     DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string Md5HexLower(const char* bytes, size_t length) {
+    static const char kHex[] = "0123456789abcdef";
+    MD5_CTX context;
+    Md5Init(&context);
+    // The update takes counts that fit 32 bits: feed long inputs in pieces.
+    constexpr size_t kPiece = 1u << 30;
+    for (size_t done = 0; done < length; done += kPiece) {
+        size_t n = length - done < kPiece ? length - done : kPiece;
+        Md5Update(&context, bytes + done, static_cast<unsigned>(n));
+    }
+    unsigned char digest[16];
+    Md5Final(digest, &context);
+    std::string text;
+    for (unsigned char b : digest) {
+        text += kHex[b >> 4];
+        text += kHex[b & 0x0F];
+    }
+    return text;
+}
+
+namespace {
+
+wchar_t* ToWideBuffer(UINT codePage, const char* text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    int chars = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+    if (chars <= 0) {
+        return nullptr;
+    }
+    auto* buffer = new wchar_t[static_cast<size_t>(chars)];
+    if (MultiByteToWideChar(codePage, 0, text, -1, buffer, chars) != chars) {
+        delete[] buffer;
+        return nullptr;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+char* WideToUtf8Buffer(const wchar_t* text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) {
+        return nullptr;
+    }
+    auto* buffer = new char[static_cast<size_t>(bytes)];
+    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, bytes, nullptr, nullptr) != bytes) {
+        delete[] buffer;
+        return nullptr;
+    }
+    return buffer;
+}
+
+wchar_t* Utf8ToWideBuffer(const char* text) {
+    return ToWideBuffer(CP_UTF8, text);
+}
+
+wchar_t* AnsiToWideBuffer(const char* text) {
+    return ToWideBuffer(CP_ACP, text);
 }
 
 }  // namespace vendrel

@@ -24,5 +24,12 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::
 // A movable zero-filled global block of length + 4 bytes holding the bytes (length -1: a C string).
 HGLOBAL CopyToGlobal(const char* bytes, int length);
 bool FileExists(const std::wstring& path);
+// The MD5 digest of the bytes as 32 lower-case hexadecimal characters.
+std::string Md5HexLower(const char* bytes, size_t length);
+// Conversions into new zero-terminated buffers (free with delete[]); null for a null input or a failed
+// conversion.
+char* WideToUtf8Buffer(const wchar_t* text);
+wchar_t* Utf8ToWideBuffer(const char* text);
+wchar_t* AnsiToWideBuffer(const char* text);
 
 }  // namespace vendrel

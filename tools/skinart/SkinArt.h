@@ -76,6 +76,5 @@ inline void SetColour(cairo_t* cr, const Rgb& c, double alpha = 1.0) {
 // KORVANE_SKINART({{"a.png", 10, 10, DrawA}, ...}); at namespace scope in a family's file.
 #define KORVANE_SKINART(...) \
     static const ::skinart::Registrar KORVANE_SKINART_CAT(skinart_registrar_, __LINE__)(__VA_ARGS__)
-#define KORVANE_SKINART_ANIMATIONS(...)                                                                \
-    static const ::skinart::AnimationRegistrar KORVANE_SKINART_CAT(skinart_animations_, __LINE__)( \
-        __VA_ARGS__)
+#define KORVANE_SKINART_ANIMATIONS(...) \
+    static const ::skinart::AnimationRegistrar KORVANE_SKINART_CAT(skinart_animations_, __LINE__)(__VA_ARGS__)

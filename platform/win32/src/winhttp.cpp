@@ -357,18 +357,33 @@ BOOL WinHttpReceiveResponse(HINTERNET hRequest, LPVOID) {
     return TRUE;
 }
 
-BOOL WinHttpQueryDataAvailable(HINTERNET hRequest, LPDWORD lpdwNumberOfBytesAvailable) {
+namespace {
+
+// The request whose answer has arrived, with `left` bytes still to read; null (and the error set) when it
+// is not ready or its body broke off after the bytes that did arrive.
+std::shared_ptr<HttpRequest> Readable(HINTERNET hRequest, size_t* left) {
     auto request = Get<HttpRequest>(hRequest);
     if (!request) {
-        return FALSE;
+        return nullptr;
     }
     if (!request->received) {
         SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
-        return FALSE;
+        return nullptr;
     }
-    size_t left = request->body.size() - request->readPos;
-    if (left == 0 && request->bodyError != ERROR_SUCCESS) {
+    *left = request->body.size() - request->readPos;
+    if (*left == 0 && request->bodyError != ERROR_SUCCESS) {
         SetLastError(request->bodyError);
+        return nullptr;
+    }
+    return request;
+}
+
+}  // namespace
+
+BOOL WinHttpQueryDataAvailable(HINTERNET hRequest, LPDWORD lpdwNumberOfBytesAvailable) {
+    size_t left = 0;
+    auto request = Readable(hRequest, &left);
+    if (!request) {
         return FALSE;
     }
     if (lpdwNumberOfBytesAvailable != nullptr) {
@@ -379,24 +394,16 @@ BOOL WinHttpQueryDataAvailable(HINTERNET hRequest, LPDWORD lpdwNumberOfBytesAvai
 
 BOOL WinHttpReadData(HINTERNET hRequest, LPVOID lpBuffer, DWORD dwNumberOfBytesToRead,
                      LPDWORD lpdwNumberOfBytesRead) {
-    auto request = Get<HttpRequest>(hRequest);
-    if (!request) {
-        return FALSE;
-    }
     if (lpdwNumberOfBytesRead != nullptr) {
         *lpdwNumberOfBytesRead = 0;
     }
-    if (!request->received) {
-        SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    size_t left = 0;
+    auto request = Readable(hRequest, &left);
+    if (!request) {
         return FALSE;
     }
     if (lpBuffer == nullptr && dwNumberOfBytesToRead != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    size_t left = request->body.size() - request->readPos;
-    if (left == 0 && request->bodyError != ERROR_SUCCESS) {
-        SetLastError(request->bodyError);
         return FALSE;
     }
     size_t n = std::min<size_t>(left, dwNumberOfBytesToRead);

@@ -266,5 +266,34 @@ interface IViewObject2 : public IViewObject {
     STDMETHOD(GetExtent)(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd, LPSIZEL lpsizel) PURE;
 };
 
+// Drag and drop onto a window: the window's drop target, registered once.
+typedef DWORD DROPEFFECT;
+#define DROPEFFECT_NONE 0u
+#define DROPEFFECT_COPY 1u
+#define DROPEFFECT_MOVE 2u
+#define DROPEFFECT_LINK 4u
+#define DRAGDROP_E_NOTREGISTERED ((HRESULT)0x80040100L)
+#define DRAGDROP_E_ALREADYREGISTERED ((HRESULT)0x80040101L)
+#define DRAGDROP_E_INVALIDHWND ((HRESULT)0x80040102L)
+
+COM_GUID(IID_IDropTarget, 0x00000122, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
+
+interface IDropTarget : public IUnknown {
+    STDMETHOD(DragEnter)(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) PURE;
+    STDMETHOD(DragOver)(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) PURE;
+    STDMETHOD(DragLeave)() PURE;
+    STDMETHOD(Drop)(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) PURE;
+};
+typedef IDropTarget* LPDROPTARGET;
+
+// The target is kept with a reference until RevokeDragDrop (or until the window is gone).
+COM_API HRESULT RegisterDragDrop(HWND hwnd, LPDROPTARGET pDropTarget);
+COM_API HRESULT RevokeDragDrop(HWND hwnd);
+
+#ifdef __cplusplus
+// Test aid: the drop target registered for a window, without a reference; null when none.
+__attribute__((visibility("default"))) IDropTarget* ComDropTargetOf(HWND hwnd);
+#endif
+
 // Tells the object it is embedded in a container (kept for the calls the Parts make; no effect here).
 COM_API HRESULT OleSetContainedObject(LPUNKNOWN pUnknown, BOOL fContained);
