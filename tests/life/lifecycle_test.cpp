@@ -149,12 +149,18 @@ protected:
 
 // A registered window, as every dialog is: sees what the main window hands on.
 struct Watcher : ReceiverImpl<int, SkinChangedParam> {
-    void OnNotify(UINT msg, WPARAM, LPARAM) override {
+    void OnNotify(UINT msg, WPARAM wParam, LPARAM) override {
         if (msg == MainFrame::kListsLoadedMessage) {
             ++listsLoaded;
+        } else if (msg == MainFrame::kMemberCardMessage) {
+            lastCard = static_cast<int>(wParam);
+        } else if (msg == MainFrame::kMemberChangedMessage) {
+            lastChanged = static_cast<int>(wParam);
         }
     }
     int listsLoaded = 0;
+    int lastCard = 0;
+    int lastChanged = 0;
 };
 
 TEST_F(LifecycleTest, SignInLoadsTheWholeChainAndEntersTheMainPanel) {
@@ -186,6 +192,23 @@ TEST_F(LifecycleTest, SignInLoadsTheWholeChainAndEntersTheMainPanel) {
     win32::clock::Advance(MainFrame::kOfflineRequestDelayMs);
     ui::Pump();
     EXPECT_TRUE(PumpForPacket(1403));
+    EXPECT_FALSE(frame->IsNewVersionPending());  // the server runs the client's own version
+
+    // Cards, own state and own signature go round the server and come back into the session.
+    COperatorApp& sender = COperatorApp::Instance();
+    ASSERT_TRUE(sender.SendMemberInfoRequest(1002));
+    EXPECT_TRUE(PumpUntil([&] { return watcher.lastCard == 1002; }));
+    frame->OnSetMyState(kStateLeave);
+    EXPECT_TRUE(PumpUntil([&] { return CSessionData::Instance().GetMyMember()->DeskState == kStateLeave; }));
+    EXPECT_EQ(watcher.lastChanged, 1001);
+    ASSERT_TRUE(sender.SendUpdateMyWorkSign("今天有货"));
+    EXPECT_TRUE(PumpUntil([&] { return CSessionData::Instance().GetMyUserInfo().worksign() == "今天有货"; }));
+}
+
+TEST_F(LifecycleTest, OnlyANewerServerVersionIsOfferedAfterSignIn) {
+    server->SetServerVersion("5.5.4.000");
+    SignIn();
+    EXPECT_TRUE(frame->IsNewVersionPending());
 }
 
 TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackOff) {
@@ -217,8 +240,11 @@ TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackO
         ui::Pump();
         EXPECT_NE(frame->LifeState(), S::kOfflineWaiting) << attempt;
     }
-    // Accepted again: the count starts over.
+    // Choosing online while waiting reconnects at once, without the timer; success starts the count over.
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kOfflineWaiting; }));
     server->ResetAccessAnswer();
+    frame->OnSetMyState(kStateOnline);
+    EXPECT_EQ(frame->LifeState(), S::kReconnecting);
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kSignedIn; }));
     EXPECT_EQ(frame->ReconnectAttempts(), 0);
 }
