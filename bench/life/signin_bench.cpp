@@ -119,6 +119,15 @@ void BM_InflateAndParseOrganisation(benchmark::State& state) {
     }
 }
 
+// Not part of the goal: what the test server spends building and compressing the same body, which
+// the loading above includes and the baseline does not.
+void BM_ServerBuildsOrganisation(benchmark::State& state) {
+    const testserver::Fixture fixture = MakeCompany();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OrganisationBody(fixture));
+    }
+}
+
 void BM_SignInAndLoad(benchmark::State& state) {
     win32::testing::SetScreenSize(1024, 768);
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
@@ -187,6 +196,7 @@ void BM_SignInAndLoad(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_InflateAndParseOrganisation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerBuildsOrganisation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignInAndLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
