@@ -313,6 +313,19 @@ TEST_F(LifecycleTest, EngineRefusingTheSocketGivesBackAUsableLoginPage) {
     frame->SetEngineFactory(nullptr);
 }
 
+TEST_F(LifecycleTest, LogoutDuringAReconnectionSignsNobodyInLater) {
+    SignIn();
+    ASSERT_TRUE(PumpForPacket(1428));
+    ASSERT_TRUE(server->DropConnection(1001));
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kReconnecting; }));
+    ASSERT_TRUE(frame->Logout(true));
+    for (int i = 0; i < 20; ++i) {
+        ui::Pump();
+    }
+    EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
+    EXPECT_TRUE(server->WaitOnline(1001, false, std::chrono::seconds(5)));
+}
+
 TEST_F(LifecycleTest, LogoutWithAChatWindowOpenAsksAndClosesIt) {
     SignIn();
     ChatDialog chat;
