@@ -159,6 +159,7 @@ void BM_SignInAndLoad(benchmark::State& state) {
     watcher.AddObserver(&frame->Observer());
 
     const HWND window = frame->GetHWND();
+    double toMainPanel = 0;
     for (auto _ : state) {
         DuiLib::testing::FindControl(window, L"username")->SetText(L"user0");
         DuiLib::testing::FindControl(window, L"userpwd")->SetText(L"bench");
@@ -170,6 +171,8 @@ void BM_SignInAndLoad(benchmark::State& state) {
             break;
         }
         const auto start = std::chrono::steady_clock::now();
+        PumpUntil([&] { return frame->IsSignedIn(); });
+        toMainPanel += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!PumpUntil([&] { return watcher.listsLoaded > before; })) {
             state.SkipWithError("the loading chain did not end");
             break;
@@ -181,7 +184,9 @@ void BM_SignInAndLoad(benchmark::State& state) {
         server.WaitOnline(100000, false, std::chrono::seconds(5));
         state.ResumeTiming();
     }
-    state.counters["members"] = static_cast<double>(CSessionData::Instance().GetMembers().size());
+    // The part up to the main panel: the organisation's request, the server's answer and its storing.
+    state.counters["to_main_panel_ms"] =
+        benchmark::Counter(toMainPanel * 1000, benchmark::Counter::kAvgIterations);
     if (IsWindow(window)) {
         DestroyWindow(window);
     }
