@@ -1,4 +1,5 @@
 #include "chat/CChatMarkup.h"
+#include "win32/utf8.h"
 
 #include <zlib.h>
 
@@ -207,30 +208,7 @@ bool CChatMarkup::CanSend(const std::wstring& markup, const CFaceTable& faces, b
 }
 
 std::string CChatMarkup::ToUtf8(const std::wstring& markup) {
-    std::string out;
-    out.reserve(markup.size());
-    for (wchar_t wc : markup) {
-        uint32_t u = static_cast<uint32_t>(wc);
-        if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
-            u = 0xFFFD;
-        }
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
+    return win32::WideToUtf8Text(markup);
 }
 
 namespace {

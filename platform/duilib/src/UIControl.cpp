@@ -1,5 +1,6 @@
 // The base control.
 #include "UIInternal.h"
+#include "win32/utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -66,26 +67,7 @@ std::wstring NormalisePath(const std::wstring& path) {
 }
 
 std::string WideToUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        uint32_t c = uint32_t(wc);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return win32::WideToUtf8Text(text);
 }
 
 std::wstring Utf8ToWide(const std::string& text) {

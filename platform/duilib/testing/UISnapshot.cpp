@@ -1,5 +1,6 @@
 // Painting windows on demand and writing their surfaces as PNG.
 #include <duilib/UISnapshot.h>
+#include "win32/utf8.h"
 #include <duilib/UITesting.h>
 
 #include <cairo.h>
@@ -11,26 +12,7 @@ namespace testing {
 namespace {
 
 std::string Utf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) {
-        uint32_t u = uint32_t(c);
-        if (u < 0x80) {
-            out += char(u);
-        } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xF0 | (u >> 18));
-            out += char(0x80 | ((u >> 12) & 0x3F));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
+    return win32::WideToUtf8Text(text);
 }
 
 }  // namespace

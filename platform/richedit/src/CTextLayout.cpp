@@ -1,4 +1,5 @@
 #include "CTextLayout.h"
+#include "win32/utf8.h"
 
 #include <algorithm>
 
@@ -17,28 +18,8 @@ int HimetricToPx(LONG v) {
 }
 
 void AppendUtf8(std::string& out, wchar_t c) {
-    uint32_t u = static_cast<uint32_t>(c);
-    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
-        u = 0xFFFD;
-    }
-    if (u == 0) {
-        u = ' ';  // pango stops at a NUL
-    }
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    // pango stops at a NUL
+    win32::AppendUtf8(out, c == 0 ? uint32_t(' ') : static_cast<uint32_t>(c));
 }
 
 PangoFontDescription* FontOf(const CharFormat& f) {

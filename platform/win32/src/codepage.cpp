@@ -1,5 +1,6 @@
 // MultiByteToWideChar and WideCharToMultiByte for UTF-8 and, through iconv, GBK (936) and Big5 (950).
 #include "codepage_internal.h"
+#include "win32/utf8.h"
 #include "win32/codepage.h"
 
 #include <iconv.h>
@@ -290,21 +291,7 @@ long NextCodePoint(const wchar_t* text, size_t length, size_t& i) {
 }
 
 void AppendUtf8(uint32_t c, std::string& out) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    win32::AppendUtf8(out, c);
 }
 
 bool EncodeUtf8(const wchar_t* in, size_t length, bool strict, std::string& out) {

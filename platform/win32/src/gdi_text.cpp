@@ -1,5 +1,6 @@
 // GDI fonts and text on pango: logical fonts, text colours, TextOutW, ExtTextOutW, DrawTextW, measuring.
 #include "gdi_internal.h"
+#include "win32/utf8.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -64,25 +65,8 @@ Utf8Text ToUtf8(const wchar_t* text, size_t count) {
     out.offsets.reserve(count + 1);
     for (size_t i = 0; i < count; i++) {
         out.offsets.push_back(int(out.bytes.size()));
-        uint32_t c = uint32_t(text[i]);
-        // Surrogates, zeros and values past the last code point would make pango reject the whole text.
-        if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out.bytes += char(c);
-        } else if (c < 0x800) {
-            out.bytes += char(0xC0 | (c >> 6));
-            out.bytes += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out.bytes += char(0xE0 | (c >> 12));
-            out.bytes += char(0x80 | ((c >> 6) & 0x3F));
-            out.bytes += char(0x80 | (c & 0x3F));
-        } else {
-            out.bytes += char(0xF0 | (c >> 18));
-            out.bytes += char(0x80 | ((c >> 12) & 0x3F));
-            out.bytes += char(0x80 | ((c >> 6) & 0x3F));
-            out.bytes += char(0x80 | (c & 0x3F));
-        }
+        // Zeros would end pango's text early; the rest of what pango rejects becomes U+FFFD there too.
+        win32::AppendUtf8(out.bytes, text[i] == 0 ? 0xFFFDu : uint32_t(text[i]));
     }
     out.offsets.push_back(int(out.bytes.size()));
     return out;
