@@ -14,7 +14,7 @@
 #include "core/CSessionData.h"
 #include "core/CSignInRecords.h"
 #include "core/CTrayIcon.h"
-#include "core/CWindowRegistry.h"
+#include "foundation/CWindowRegistry.h"
 #include "core/ClientVersion.h"
 #include "core/LoginPageRules.h"
 #include "core/MainFrame.h"

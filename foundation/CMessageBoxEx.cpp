@@ -1,6 +1,6 @@
 #include "foundation/CMessageBoxEx.h"
 
-#include "core/CWindowRegistry.h"
+#include "foundation/CWindowRegistry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <win32/gdi.h>
 
-#include "core/CWindowRegistry.h"
+#include "foundation/CWindowRegistry.h"
 #include "foundation/CMessageBoxEx.h"
 #include "dialog_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <UIlib.h>
 #include <win32/testing.h>
 
-#include "core/CWindowRegistry.h"
+#include "foundation/CWindowRegistry.h"
 
 // Stand-ins for the windows of later subsystems: real windows that record how they were asked to close.
 class RecordingWnd : public DuiLib::CWindowWnd {

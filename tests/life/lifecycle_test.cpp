@@ -21,7 +21,7 @@
 #include "core/COperatorApp.h"
 #include "core/CSavedLoginList.h"
 #include "core/CSessionData.h"
-#include "core/CWindowRegistry.h"
+#include "foundation/CWindowRegistry.h"
 #include "core/MainFrame.h"
 #include "core/LoginPageRules.h"
 #include "core/ReconnectBackoff.h"

@@ -1,4 +1,4 @@
-#include "core/CWindowRegistry.h"
+#include "foundation/CWindowRegistry.h"
 
 namespace {
 
