@@ -26,8 +26,6 @@ int64_t TimeKey(int year, int month, int day, int hour, int minute) {
 
 CSchduleTipThread::CSchduleTipThread() : CThread(L"ScheduleTip"), m_clock(&win32::clock::Now) {
     InitializeCriticalSection(&m_lock);
-    m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    m_clockChanged = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
 CSchduleTipThread::~CSchduleTipThread() {
@@ -35,12 +33,6 @@ CSchduleTipThread::~CSchduleTipThread() {
         StopWorker();
     }
     ClearCache();
-    if (m_stopEvent != nullptr) {
-        CloseHandle(m_stopEvent);
-    }
-    if (m_clockChanged != nullptr) {
-        CloseHandle(m_clockChanged);
-    }
     DeleteCriticalSection(&m_lock);
 }
 
@@ -50,23 +42,16 @@ CSchduleTipThread& CSchduleTipThread::Instance() {
 }
 
 void CSchduleTipThread::StartWorker() {
-    ResetEvent(m_stopEvent);
-    if (m_clockListener == 0) {
-        HANDLE changed = m_clockChanged;
-        m_clockListener = win32::clock::AddChangeListener([changed] { SetEvent(changed); });
-    }
+    m_wait.Reset();
     // Set before the thread exists, so a clock moved right after StartWorker already counts.
     m_nextTickMs = GetTickCount64() + kTickPeriodMs;
     Start();
 }
 
 void CSchduleTipThread::StopWorker() {
-    SetEvent(m_stopEvent);
+    m_wait.Stop();
     Join();
-    if (m_clockListener != 0) {
-        win32::clock::RemoveChangeListener(m_clockListener);
-        m_clockListener = 0;
-    }
+    m_wait.Release();
 }
 
 void CSchduleTipThread::SetNotifyWindow(HWND hwnd) {
@@ -186,25 +171,11 @@ void CSchduleTipThread::Tick(int64_t now) {
 }
 
 bool CSchduleTipThread::WaitForNextTick() {
-    // The stop event is listed first, so a stop that comes with a clock change wins.
-    const HANDLE handles[2] = {m_stopEvent, m_clockChanged};
-    for (;;) {
-        if (WaitForSingleObject(m_stopEvent, 0) != WAIT_TIMEOUT) {
-            return false;
-        }
-        const uint64_t nowMs = GetTickCount64();
-        if (nowMs >= m_nextTickMs) {
-            m_nextTickMs = nowMs + kTickPeriodMs;
-            return true;
-        }
-        // With the real clock this is the plain one-minute wait; with a stopped test clock the wait ends
-        // whenever the clock is moved, and the tick count decides.
-        const DWORD waitMs = static_cast<DWORD>(std::min<uint64_t>(m_nextTickMs - nowMs, kTickPeriodMs));
-        const DWORD result = WaitForMultipleObjects(2, handles, FALSE, waitMs);
-        if (result != WAIT_OBJECT_0 + 1 && result != WAIT_TIMEOUT) {
-            return false;  // stopped, or the events are gone
-        }
+    if (!m_wait.WaitUntil(m_nextTickMs)) {
+        return false;
     }
+    m_nextTickMs = GetTickCount64() + kTickPeriodMs;
+    return true;
 }
 
 unsigned CSchduleTipThread::Run() {

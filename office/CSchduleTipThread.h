@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CStopWait.h"
 #include "foundation/CThread.h"
 #include "office/SnoozeReminder.h"
 #include "recordstore/RecordTypes.h"
@@ -111,10 +112,8 @@ private:
     static constexpr int64_t kNoMinute = INT64_MIN;
     int64_t m_lastCheckedMinute = kNoMinute;
 
-    HANDLE m_stopEvent = nullptr;
-    // Signalled when a stopped test clock moves, so the minute wait follows the injected clock.
-    HANDLE m_clockChanged = nullptr;
-    int m_clockListener = 0;
+    // The stop event, with a minute wait that follows the injected clock.
+    CStopWait m_wait;
     uint64_t m_nextTickMs = 0;  // tick count of the next check
 
     std::atomic<HWND> m_notifyWindow{nullptr};

@@ -404,8 +404,19 @@ void TestServer::OnFrame(Connection& c, const std::string& payload) {
         return;
     }
     if (c.memberId == 0) {
-        if (packet.type == Msg::Login_Request_v2)
-            HandleLogin(c, packet.body);
+        if (packet.type != Msg::Login_Request_v2 || loginSilent_)
+            return;
+        std::string raw;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            raw = loginRawAnswer_;
+        }
+        if (!raw.empty()) {
+            c.closeAfterFlush = true;
+            SendNow(c, raw);
+            return;
+        }
+        HandleLogin(c, packet.body);
         return;
     }
     HandleSignedIn(c, packet.type, packet.body);
@@ -418,9 +429,21 @@ void TestServer::HandleAccess(Connection& c, const std::string& body) {
         return;
     }
     LbsMsgPack::AccessLayerIpResponse answer;
-    answer.set_result(true);
-    answer.set_ip(options_.host);
-    answer.set_port(loginPort_);
+    std::optional<AccessAnswer> given;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        given = accessAnswer_;
+    }
+    if (given) {
+        answer.set_result(given->result);
+        if (given->ip)
+            answer.set_ip(*given->ip);
+        answer.set_port(given->port);
+    } else {
+        answer.set_result(true);
+        answer.set_ip(options_.host);
+        answer.set_port(loginPort_);
+    }
     Send(c, Msg::Access_Layer_Ip_Response, Serialize(answer));
 }
 
@@ -776,6 +799,25 @@ bool TestServer::HalfClose(int memberId) {
 
 void TestServer::SetSilent(bool silent) {
     silent_ = silent;
+}
+
+void TestServer::SetAccessAnswer(bool result, std::optional<std::string> ip, uint16_t port) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    accessAnswer_ = AccessAnswer{result, std::move(ip), port};
+}
+
+void TestServer::ResetAccessAnswer() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    accessAnswer_.reset();
+}
+
+void TestServer::SetLoginSilent(bool silent) {
+    loginSilent_ = silent;
+}
+
+void TestServer::SetLoginRawAnswer(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loginRawAnswer_ = bytes;
 }
 
 void TestServer::SetAnswerDelay(std::chrono::milliseconds delay) {

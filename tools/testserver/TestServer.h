@@ -84,6 +84,14 @@ public:
     void SetAnswerDelay(std::chrono::milliseconds delay);
     void SetServerVersion(const std::string& version);
     void SetDownloadUrl(const std::string& url);
+    // Sign-in faults. The access layer's answer: result, the login server's host (absent with
+    // std::nullopt) and port; ResetAccessAnswer goes back to naming this server's login port.
+    void SetAccessAnswer(bool result, std::optional<std::string> ip, uint16_t port);
+    void ResetAccessAnswer();
+    // The login server reads sign-in requests and never answers them (the access layer still does).
+    void SetLoginSilent(bool silent);
+    // The login server answers a sign-in request with these raw bytes, then closes; empty: normal.
+    void SetLoginRawAnswer(const std::string& bytes);
 
     std::vector<RecordedPacket> Received() const;
     void ClearReceived();
@@ -162,6 +170,7 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<long> delayMs_{0};
     std::map<int, std::vector<std::string>> offline_;  // member id -> ChatMessageInfo bodies
+    std::atomic<bool> loginSilent_{false};
 
     // Shared with the controls.
     mutable std::mutex mutex_;
@@ -171,6 +180,13 @@ private:
     std::map<int, int> online_;  // member id -> connection id
     std::map<int, size_t> offlineCounts_;
     bool stopping_ = false;
+    struct AccessAnswer {
+        bool result = true;
+        std::optional<std::string> ip;
+        uint16_t port = 0;
+    };
+    std::optional<AccessAnswer> accessAnswer_;
+    std::string loginRawAnswer_;
 };
 
 }  // namespace testserver

@@ -1,0 +1,6 @@
+#include "core/CAppContext.h"
+
+CAppContext& CAppContext::Instance() {
+    static CAppContext context;
+    return context;
+}

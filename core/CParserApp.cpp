@@ -1,0 +1,97 @@
+#include "core/CParserApp.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/COperatorApp.h"
+#include "core/CSessionData.h"
+#include "core/ReceiveHandlers.h"
+#include "core/ReceiveTable.h"
+#include "proto/PacketHeader.h"
+
+namespace {
+
+struct DeferredPacket {
+    int code;
+    std::string body;
+};
+
+}  // namespace
+
+void ReceiveContext::PostAndBroadcast(UINT message, WPARAM wParam, LPARAM lParam) const {
+    PostToMain(message, wParam, lParam);
+}
+
+void ReceiveContext::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (mainWindow) {
+        PostMessageW(mainWindow, message, wParam, lParam);
+    }
+}
+
+CParserApp::CParserApp(HWND mainWindow)
+    : CParserApp(COperatorApp::Instance(), CSessionData::Instance(), mainWindow) {}
+
+CParserApp::CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow)
+    : m_sender(sender), m_session(session), m_mainWindow(mainWindow) {}
+
+int CParserApp::OnRecv(const char* data, int len) {
+    PacketHeader header;
+    // Too short to hold a header: nothing to acknowledge and nothing to read.
+    if (len < 0 || !ReadPacketHeader(data, static_cast<size_t>(len), &header)) {
+        return 1;
+    }
+    std::string body(data + kPacketHeaderBytes, static_cast<size_t>(len) - kPacketHeaderBytes);
+    // The receipt goes out before the type is even looked at, for every type and whatever becomes of
+    // the body: the server counts the packet delivered on this acknowledgement alone.
+    if (header.receiptId != 0) {
+        m_sender.SendReceipt(static_cast<int>(header.receiptId));
+    }
+    const int code = static_cast<int>(header.msgType);
+    const ReceiveRow* row = ReceiveTable::Find(code);
+    if (!row) {
+        printf("recv unknow msg id = %d", code);
+        fflush(stdout);
+        return 1;
+    }
+    if (!row->handler) {
+        return 1;
+    }
+    if (row->mode == ReceiveRow::kDeferred) {
+        auto* packet = new DeferredPacket{code, std::move(body)};
+        if (!m_mainWindow ||
+            !PostMessageW(m_mainWindow, kMsgDeferredReceive, 0, reinterpret_cast<LPARAM>(packet))) {
+            delete packet;
+        }
+        return 1;
+    }
+    ReceiveContext context{m_sender, m_session, m_mainWindow};
+    row->handler(context, body);
+    return 1;
+}
+
+int CParserApp::OnError(int, int) {
+    ReportLost();
+    return 0;
+}
+
+int CParserApp::OnClose() {
+    ReportLost();
+    return 0;
+}
+
+void CParserApp::ReportLost() const {
+    ReceiveContext context{m_sender, m_session, m_mainWindow};
+    context.PostAndBroadcast(kMsgConnectionLost, 0, 0);
+}
+
+void CParserApp::RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& session, HWND mainWindow) {
+    std::unique_ptr<DeferredPacket> owned(reinterpret_cast<DeferredPacket*>(packet));
+    if (!owned) {
+        return;
+    }
+    const ReceiveRow* row = ReceiveTable::Find(owned->code);
+    if (row && row->handler) {
+        ReceiveContext context{sender, session, mainWindow};
+        row->handler(context, owned->body);
+    }
+}

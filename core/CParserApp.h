@@ -1,0 +1,39 @@
+// The program's receiver of server packets on the signed-in connection: acknowledges receipts, routes
+// each packet type to its handler through the receive table, and reports a receive error or the peer's
+// close as a lost connection (1125). A new one is registered with every new engine; the engine owns it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "netengine/INetParser.h"
+
+class COperatorApp;
+class CSessionData;
+
+// Carries a packet whose handler shows a modal box to the main window (lParam: the packet, which
+// CParserApp::RunDeferred takes back), so the box never runs inside the engine's dispatch.
+constexpr UINT kMsgDeferredReceive = WM_USER + 300;
+
+class CParserApp : public INetParser {
+public:
+    explicit CParserApp(HWND mainWindow = nullptr);
+    CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow);
+
+    void SetNotifyWindow(HWND window) { m_mainWindow = window; }
+
+    int OnRecv(const char* data, int len) override;
+    int OnError(int code, int reserved) override;
+    int OnClose() override;
+
+    // The main window's handling of kMsgDeferredReceive: runs the packet's handler and frees it.
+    static void RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& session, HWND mainWindow);
+
+private:
+    void ReportLost() const;
+
+    COperatorApp& m_sender;
+    CSessionData& m_session;
+    HWND m_mainWindow;
+};

@@ -1,0 +1,177 @@
+// The main window itself: class, skin, virtual operations, the controls it builds and its messages.
+// The login page is MainFrame_Login.cpp.
+#include "core/MainFrame.h"
+
+namespace {
+
+bool IsClass(LPCTSTR pstrClass, LPCTSTR name) {
+    return pstrClass != nullptr && DuiLib::CDuiString(pstrClass).CompareNoCase(name) == 0;
+}
+
+}  // namespace
+
+MainFrame::MainFrame() = default;
+
+MainFrame::~MainFrame() {
+    // Ends the program's message loop; the worker is a member and goes with the object.
+    PostQuitMessage(0);
+    if (m_signInRunning) {
+        m_loginThread.Cancel();
+    }
+    m_loginThread.Stop();
+    if (m_signedInSocket != INVALID_SOCKET) {
+        closesocket(m_signedInSocket);
+    }
+}
+
+LPCTSTR MainFrame::GetWindowClassName() const {
+    return L"ZEGuiMainFrame";
+}
+
+LRESULT MainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // Global hot keys (the main panel's OnHotKey) are not part of the program yet.
+    if (uMsg == WM_TIMER && wParam == kAutoLoginTimerId) {
+        KillTimer(m_hWnd, kAutoLoginTimerId);
+        OnLoginClick();
+        return 0;
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+void MainFrame::OnFinalMessage(HWND hWnd) {
+    WindowImplBase::OnFinalMessage(hWnd);
+    delete this;
+}
+
+void MainFrame::InitWindow() {
+    const LONG exStyle = GetWindowLongW(m_hWnd, GWL_EXSTYLE);
+    SetWindowLongW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+    InitShadow();
+}
+
+DuiLib::CDuiString MainFrame::GetSkinFolder() {
+    return L"skin\\";
+}
+
+DuiLib::CDuiString MainFrame::GetSkinFile() {
+    return L"MainFrame.xml";
+}
+
+LRESULT MainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
+    return wParam == VK_ESCAPE ? TRUE : FALSE;
+}
+
+DuiLib::UILIB_RESOURCETYPE MainFrame::GetResourceType() const {
+    return DuiLib::UILIB_FILE;
+}
+
+LRESULT MainFrame::OnChar(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT MainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const BOOL wasZoomed = IsZoomed(m_hWnd);
+    const LRESULT result = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    const BOOL zoomed = IsZoomed(m_hWnd);
+    if (wasZoomed != zoomed) {
+        if (DuiLib::CControlUI* maxbtn = Find(L"maxbtn")) {
+            maxbtn->SetVisible(!zoomed);
+        }
+        if (DuiLib::CControlUI* restorebtn = Find(L"restorebtn")) {
+            restorebtn->SetVisible(zoomed != FALSE);
+        }
+    }
+    return result;
+}
+
+LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    switch (uMsg) {
+        case kLoginResultMessage:
+            OnLoginResult(wParam, lParam);
+            return 0;
+        case kRemoveSavedLoginMessage:
+            OnRemoveSavedLogin(wParam);
+            return 0;
+        default:
+            bHandled = FALSE;
+            return 0;
+    }
+}
+
+DuiLib::CControlUI* MainFrame::BuildSubSkin(LPCTSTR skinFile) {
+    DuiLib::CDialogBuilder builder;
+    return builder.Create(skinFile, (LPCTSTR) nullptr, this, &m_PaintManager);
+}
+
+// The organisation, contact, community, group-panel and recent lists belong to the main panel and are
+// not part of the program yet: "OrganizeList", "ContactList", "GroupPanel", "CommunityList",
+// "GroupList" and "RecentList" give null until then, so the skin builder skips them.
+DuiLib::CControlUI* MainFrame::CreateControl(LPCTSTR pstrClass) {
+    if (IsClass(pstrClass, L"UserLoginLayout")) {
+        return BuildSubSkin(L"Login.xml");
+    }
+    return nullptr;
+}
+
+void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
+    if (msg.sType.CompareNoCase(DUI_MSGTYPE_WINDOWINIT) == 0) {
+        OnWindowInit();
+        return;
+    }
+    if (msg.pSender == nullptr) {
+        return;
+    }
+    const DuiLib::CDuiString name = msg.pSender->GetName();
+    if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0) {
+        if (name.CompareNoCase(L"closebtn") == 0) {
+            Close(IDOK);
+        } else if (name.CompareNoCase(L"minbtn") == 0) {
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else if (name.CompareNoCase(L"btnlogin") == 0) {
+            OnLoginClick();
+        } else if (name.CompareNoCase(L"btnlogcancel") == 0) {
+            OnLoginCancel();
+        } else if (name.CompareNoCase(L"btnregedit") == 0) {
+            OnSignUpClick();
+        } else if (name.CompareNoCase(L"btnShowList") == 0) {
+            if (auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"))) {
+                combo->Activate();
+            }
+        }
+    } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_RETURN) == 0) {
+        if (name.CompareNoCase(L"username") == 0 || name.CompareNoCase(L"userpwd") == 0) {
+            OnLoginClick();
+        }
+    } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMSELECT) == 0) {
+        if (name.CompareNoCase(L"comboaccount") == 0) {
+            OnAccountSelected();
+        }
+    } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
+        if (name.CompareNoCase(L"chkautologin") == 0) {
+            auto* autoLogin = static_cast<DuiLib::CCheckBoxUI*>(msg.pSender);
+            auto* remember = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
+            if (autoLogin->GetCheck() && remember != nullptr) {
+                remember->SetCheck(true);
+            }
+        }
+    }
+}
+
+int MainFrame::Receive(SkinChangedParam param) {
+    return ApplySkinChange(m_PaintManager, param);
+}
+
+DuiLib::CControlUI* MainFrame::Find(LPCTSTR name) {
+    return m_PaintManager.FindControl(name);
+}
+
+std::wstring MainFrame::DialogBackgroundName() {
+    DuiLib::CControlUI* bg = Find(L"bg");
+    if (bg == nullptr || bg->GetBkImage() == nullptr || bg->GetBkImage()[0] == L'\0') {
+        return std::wstring();
+    }
+    wchar_t name[32];
+    swprintf(name, 32, L"bg%d.png", m_backgroundIndex);
+    return name;
+}

@@ -1,0 +1,144 @@
+// The program's one top-level window: the "mainswitch" tab holds the login page (page 0) and the main
+// panel (page 1). It owns the sign-in worker, the observer every dialog and chat window registers with,
+// and the sign-in state flags the sign-in life cycle drives.
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "core/CLoginThread.h"
+#include "foundation/CWndShadowEx.h"
+#include "foundation/ObserverImpl.h"
+
+struct CSavedLogin;
+class CMsgUploadTask;
+
+// The workspace panel base (app and web shortcuts) is not part of the program yet: it will become the
+// outermost base here, with its own handling of message 1230.
+class MainFrame : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+public:
+    static constexpr UINT kLoginResultMessage = CLoginThread::kResultMessage;  // 1124
+    static constexpr UINT kRemoveSavedLoginMessage = 1252;                     // wParam: user id
+    static constexpr UINT_PTR kAutoLoginTimerId = 1001;
+    static constexpr UINT kAutoLoginDelayMs = 400;
+    static constexpr int kLoginPage = 0;
+    static constexpr int kMainPanelPage = 1;
+    // The running view of "logintab" while a sign-in is in progress.
+    static constexpr int kLoginFormTab = 0;
+    static constexpr int kLoginRunningTab = 1;
+
+    MainFrame();
+    ~MainFrame() override;
+
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+    // The login page.
+    void OnWindowInit();
+    void OnLoginClick();
+    void OnLoginCancel();
+    void FillSavedLogins();
+    bool OnRemoveAccountEvent(void* param);
+    void OnRemoveSavedLogin(WPARAM userId);
+    // The login page's part of the sign-in result (1124).
+    void OnLoginResult(WPARAM success, LPARAM errorCode);
+    // Writes the signed-in account to the saved-login database and the in-memory list.
+    void SaveSignedInLogin();
+    bool SwitchPage(bool mainPanel);
+    void SetLoginPageBackground();
+    void SetMainPanelBackground();
+    bool OpenLoginInfoDB();
+    void ShowCompanyLogo(const std::wstring& logoUrl);
+    void OnSignUpClick();
+
+    // ---- Window placement and server configuration --------------------------------------------------
+    // Declared here by the start-up work (LoadWindowPlacement, SaveWindowPlacement, LoadServerConfig),
+    // implemented in MainFrame_Placement.cpp. Until then OnWindowInit gives the sign-in worker the
+    // access-layer endpoint set with SetAccessServer.
+    // Folder of the two files: the program folder's "Config\".
+    static std::wstring ConfigFolder();
+    void LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace);
+    void SaveWindowPlacement();
+    void LoadServerConfig();
+    // ---- end of placement and server configuration --------------------------------------------------
+
+    void SetAccessServer(const std::string& host, int port);
+    // Where "Config\config.dll" and "UserData\" live: the program folder unless set (tests use their
+    // own folder). Ends with a separator.
+    void SetDataFolder(const std::wstring& folder) { m_dataFolder = folder; }
+    std::wstring DataFolder() const;
+
+    CLoginThread& LoginThread() { return m_loginThread; }
+    ObserverImpl<int, SkinChangedParam>& Observer() { return m_observer; }
+    bool IsSignedIn() const { return m_signedIn; }
+    bool IsOnLoginPage() const { return m_onLoginPage; }
+    bool IsSignInRunning() const { return m_signInRunning; }
+    int GetPresence() const { return m_presence; }
+    bool IsFirstRun() const { return m_firstRun; }
+    void SetFirstRun(bool firstRun) { m_firstRun = firstRun; }
+    // The socket of the last successful sign-in from the login page, until the engine takes it.
+    SOCKET SignedInSocket() const { return m_signedInSocket; }
+    // The background picture name handed to dialogs ("bg0.png"), empty when "bg" has no picture.
+    std::wstring DialogBackgroundName();
+
+    HWND GetNotifyWnd() override { return m_hWnd; }
+    int Receive(SkinChangedParam param) override;
+
+protected:
+    LPCTSTR GetWindowClassName() const override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+    void InitWindow() override;
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    DuiLib::UILIB_RESOURCETYPE GetResourceType() const override;
+    LRESULT OnChar(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+private:
+    // Fills the form from one saved login; the auto-login timer starts only when asked.
+    void FillForm(const CSavedLogin* login, bool startAutoLogin);
+    void ClearForm();
+    void OnAccountSelected();
+    void ShowLoginRunning(bool running);
+    void FocusEditAtEnd(LPCTSTR name);
+    DuiLib::CControlUI* Find(LPCTSTR name);
+    DuiLib::CControlUI* BuildSubSkin(LPCTSTR skinFile);
+
+    int m_backgroundIndex = 0;
+    ObserverImpl<int, SkinChangedParam> m_observer;
+    std::list<CMsgUploadTask*> m_uploadTasks;
+    std::wstring m_companyLogoPath;
+    DuiLib::CControlUI* m_complogo = nullptr;
+    DuiLib::CControlUI* m_contactgetting = nullptr;
+    DuiLib::CControlUI* m_contactgetted = nullptr;
+    DuiLib::CControlUI* m_groupgetting = nullptr;
+    DuiLib::CControlUI* m_groupgetted = nullptr;
+    DuiLib::CControlUI* m_btnDepartMgn = nullptr;
+    DuiLib::CControlUI* m_btnregedit = nullptr;
+    DuiLib::CControlUI* m_txtVersion = nullptr;
+    DuiLib::CControlUI* m_btnDailay = nullptr;
+    DuiLib::CControlUI* m_btnapprove = nullptr;
+    DuiLib::CControlUI* m_btnXunbaoRec = nullptr;
+    DuiLib::CControlUI* m_btnShowSpace = nullptr;
+    DuiLib::CControlUI* m_btnHideSpace = nullptr;
+    DuiLib::CControlUI* m_rigWorkspace = nullptr;
+    DuiLib::CControlUI* m_bottomSetbtn = nullptr;
+    bool m_awayByHand = false;
+    CLoginThread m_loginThread;
+    bool m_signedIn = false;
+    int m_presence = 3;
+    bool m_onLoginPage = true;
+    int m_reconnectAttempts = 0;
+    bool m_signInRunning = false;
+    bool m_firstRun = false;
+
+    SOCKET m_signedInSocket = INVALID_SOCKET;
+    std::wstring m_dataFolder;
+    std::string m_accessHost;
+    int m_accessPort = 0;
+    // Keeps the parsed item mark-up, so every saved-account item after the first reuses it.
+    DuiLib::CDialogBuilder m_comboItemBuilder;
+};

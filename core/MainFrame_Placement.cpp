@@ -1,0 +1,61 @@
+// The main window's placement file and the server file of the program's "Config" folder.
+#include "core/CClientConfig.h"
+#include "core/CServerConfigFile.h"
+#include "core/CWindowPlacementFile.h"
+#include "core/MainFrame.h"
+#include "foundation/CommonHelper.h"
+
+namespace {
+
+constexpr const wchar_t* kPlacementFile = L"MainWndConfig.dll";
+constexpr const wchar_t* kServerFile = L"ZIRadode.dll";
+
+}  // namespace
+
+std::wstring MainFrame::ConfigFolder() {
+    return std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"Config\\";
+}
+
+void MainFrame::LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace) {
+    const WindowPlacement placement =
+        CWindowPlacementFile::Load(ConfigFolder() + kPlacementFile, GetSystemMetrics(SM_CXSCREEN));
+    width = placement.width;
+    height = placement.height;
+    x = placement.x;
+    y = placement.y;
+    workspace = placement.workspace;
+}
+
+void MainFrame::SaveWindowPlacement() {
+    RECT rect = {};
+    if (!GetWindowRect(m_hWnd, &rect)) {
+        return;
+    }
+    DuiLib::CControlUI* showSpace = m_btnShowSpace != nullptr ? m_btnShowSpace : Find(L"btnShowSpace");
+    WindowPlacement placement;
+    placement.x = rect.left;
+    placement.y = rect.top;
+    placement.width = rect.right - rect.left;
+    placement.height = rect.bottom - rect.top;
+    // The panel is open exactly when its show button is hidden; without the button there is no panel.
+    placement.workspace = (showSpace != nullptr && !showSpace->IsVisible()) ? 1 : 0;
+    CreateDirectoryW(ConfigFolder().c_str(), nullptr);
+    CWindowPlacementFile::Save(ConfigFolder() + kPlacementFile, placement);
+}
+
+void MainFrame::LoadServerConfig() {
+    const ServerEndpoints endpoints = CServerConfigFile::Load(ConfigFolder() + kServerFile, ResolveHostIpv4);
+    CClientConfig& config = CClientConfig::Instance();
+    if (endpoints.fileServer.present) {
+        config.SetFileServer(endpoints.fileServer.host, endpoints.fileServer.port, endpoints.fileServer.page);
+    }
+    if (endpoints.imageServer.present) {
+        config.SetImageServer(endpoints.imageServer.host, endpoints.imageServer.port,
+                              endpoints.imageServer.page);
+    }
+    if (endpoints.p2pPresent) {
+        config.SetP2pServer(endpoints.p2pHost, endpoints.p2pPort, endpoints.relayPort);
+    }
+    SetAccessServer(endpoints.accessHost, endpoints.accessPort);
+    m_loginThread.SetServer(endpoints.accessHost, endpoints.accessPort, m_hWnd);
+}

@@ -1,0 +1,36 @@
+// What every receive handler is given, and the handlers themselves, one group per subsystem file
+// (ReceiveHandlers_<subsystem>.cpp). A handler parses its body, changes the session data, posts its
+// notifications and sends follow-up requests; it never waits for the network and never shows a modal
+// box inside the engine's dispatch (such a row is marked deferred in the table).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class COperatorApp;
+class CSessionData;
+
+struct ReceiveContext {
+    COperatorApp& sender;
+    CSessionData& session;
+    HWND mainWindow;  // may be null: then nothing is posted
+
+    // Posts to the main window, which hands the message on to every registered window on its thread.
+    void PostAndBroadcast(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // Posts to the main window alone.
+    void PostToMain(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+    // The message of the body; false when it does not parse (the handler then does nothing at all).
+    template <typename Message>
+    static bool Parse(const std::string& body, Message& message) {
+        return message.ParseFromString(body);
+    }
+};
+
+// Presence and own profile.
+void OnKickMemberNotify(ReceiveContext& context, const std::string& body);
+
+// Trade, approval and bulletin pushes.
+void OnWebNotifyMsgC2sResp(ReceiveContext& context, const std::string& body);
+void OnIcKuRefreshResp(ReceiveContext& context, const std::string& body);

@@ -1,0 +1,128 @@
+// The one table of received packet types: every type the client handles, each with its handler in the
+// file of the subsystem that owns it. A row whose handler is null is acknowledged by the receipt rule
+// and otherwise dropped: the comment names the handler that will fill it. Filling a row is all a
+// handler needs; the dispatcher's logic stays as it is. Rows stay in ascending code order.
+#include "core/ReceiveTable.h"
+
+#include <algorithm>
+
+#include "Msg.pb.h"
+#include "core/ReceiveHandlers.h"
+
+namespace {
+
+constexpr ReceiveRow::Mode kInline = ReceiveRow::kInline;
+constexpr ReceiveRow::Mode kDeferred = ReceiveRow::kDeferred;
+
+// clang-format off
+const ReceiveRow kRows[] = {
+    {Msg::Organize_Response, nullptr, kInline},  // OnOrganizeResponse, ReceiveHandlers_Loading.cpp
+    {Msg::Contact_Response, nullptr, kInline},  // OnContactResponse, ReceiveHandlers_Loading.cpp
+    {Msg::Community_Group_Response, nullptr, kInline},  // OnCommunityGroupResponse, ReceiveHandlers_Loading.cpp
+    {Msg::Get_User_Name_Sex_Response, nullptr, kInline},  // OnGetUserNameSexResponse, ReceiveHandlers_Loading.cpp
+    {Msg::Member_Info_Response, nullptr, kInline},  // OnMemberInfoResponse, ReceiveHandlers_Presence.cpp
+    {Msg::Update_My_Info_Resp, nullptr, kInline},  // OnUpdateMyInfoResp, ReceiveHandlers_Presence.cpp
+    {Msg::Update_My_HeadIcon_Resp, nullptr, kInline},  // OnUpdateMyHeadIconResp, ReceiveHandlers_Presence.cpp
+    {Msg::Full_Duplex_s2c, nullptr, kInline},  // OnFullDuplexS2c, ReceiveHandlers_Chat.cpp
+    {Msg::Kick_Member_Notify, &OnKickMemberNotify, kInline},
+    {Msg::Get_UserInfo_State_Response, nullptr, kInline},  // OnGetUserInfoStateResponse, ReceiveHandlers_Presence.cpp
+    {Msg::Get_App_Info_Response, nullptr, kInline},  // OnGetAppInfoResponse, ReceiveHandlers_Loading.cpp
+    {Msg::Update_My_Work_Sign_Resp, nullptr, kInline},  // OnUpdateMyWorkSignResp, ReceiveHandlers_Presence.cpp
+    {Msg::Add_Contact_Group_Response, nullptr, kInline},  // OnAddContactGroupResponse, ReceiveHandlers_Contacts.cpp
+    {Msg::Modify_Contact_Group_Name_Resp, nullptr, kInline},  // OnModifyContactGroupNameResp, ReceiveHandlers_Contacts.cpp
+    {Msg::Delete_Contact_Group_Resp, nullptr, kInline},  // OnDeleteContactGroupResp, ReceiveHandlers_Contacts.cpp
+    {Msg::Add_Member_To_Internal_Group_Resp, nullptr, kInline},  // OnAddMemberToInternalGroupResp, ReceiveHandlers_Contacts.cpp
+    {Msg::Add_External_Contact_Request_s2src, nullptr, kInline},  // OnAddExternalContactRequestS2src, ReceiveHandlers_Contacts.cpp
+    {Msg::Add_External_Contact_Request_s2dest, nullptr, kInline},  // OnAddExternalContactRequestS2dest, ReceiveHandlers_Contacts.cpp
+    {Msg::Add_External_Contact_Response_s2src, nullptr, kInline},  // OnAddExternalContactResponseS2src, ReceiveHandlers_Contacts.cpp
+    {Msg::Add_External_Contact_Response_s2dest, nullptr, kInline},  // OnAddExternalContactResponseS2dest, ReceiveHandlers_Contacts.cpp
+    {Msg::Delete_Contact_Response_s2src, nullptr, kInline},  // OnDeleteContactResponseS2src, ReceiveHandlers_Contacts.cpp
+    {Msg::Delete_Contact_Response_s2dest, nullptr, kInline},  // OnDeleteContactResponseS2dest, ReceiveHandlers_Contacts.cpp
+    {Msg::Add_TO_Internal_Group_By_Account_Resp, nullptr, kInline},  // OnAddTOInternalGroupByAccountResp, ReceiveHandlers_Contacts.cpp
+    {Msg::Move_Contact_To_Group_Resp, nullptr, kInline},  // OnMoveContactToGroupResp, ReceiveHandlers_Contacts.cpp
+    {Msg::Create_Community_Response, nullptr, kInline},  // OnCreateCommunityResponse, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_c2s_resp, nullptr, kInline},  // OnInviteJoinCommunityC2sResp, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_s2c, nullptr, kInline},  // OnInviteJoinCommunityS2c, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_Response_s2invite, nullptr, kInline},  // OnInviteJoinCommunityResponseS2invite, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_Response_s2dest, nullptr, kInline},  // OnInviteJoinCommunityResponseS2dest, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_Response_s2all, nullptr, kInline},  // OnInviteJoinCommunityResponseS2all, ReceiveHandlers_Community.cpp
+    {Msg::Set_Community_Authority_s2src, nullptr, kInline},  // OnSetCommunityAuthorityS2src, ReceiveHandlers_Community.cpp
+    {Msg::Set_Community_Authority_s2all, nullptr, kInline},  // OnSetCommunityAuthorityS2all, ReceiveHandlers_Community.cpp
+    {Msg::Dismiss_Community_Notify_s2c, nullptr, kInline},  // OnDismissCommunityNotifyS2c, ReceiveHandlers_Community.cpp
+    {Msg::Leave_Community_Notify_s2all, nullptr, kInline},  // OnLeaveCommunityNotifyS2all, ReceiveHandlers_Community.cpp
+    {Msg::Kick_Community_Notify_s2opr, nullptr, kInline},  // OnKickCommunityNotifyS2opr, ReceiveHandlers_Community.cpp
+    {Msg::Kick_Community_Notify_s2all, nullptr, kInline},  // OnKickCommunityNotifyS2all, ReceiveHandlers_Community.cpp
+    {Msg::Add_Community_Request_s2c, nullptr, kInline},  // OnAddCommunityRequestS2c, ReceiveHandlers_Community.cpp
+    {Msg::Add_Community_Response_s2c, nullptr, kDeferred},  // OnAddCommunityResponseS2c, ReceiveHandlers_Community.cpp
+    {Msg::Add_Community_Notify_s2c, nullptr, kInline},  // OnAddCommunityNotifyS2c, ReceiveHandlers_Community.cpp
+    {Msg::Set_Community_Silenced_s2src, nullptr, kInline},  // OnSetCommunitySilencedS2src, ReceiveHandlers_Community.cpp
+    {Msg::Set_Community_Silenced_s2dest, nullptr, kInline},  // OnSetCommunitySilencedS2dest, ReceiveHandlers_Community.cpp
+    {Msg::Modify_Community_Info_c2opr, nullptr, kInline},  // OnModifyCommunityInfoC2opr, ReceiveHandlers_Community.cpp
+    {Msg::Modify_Community_Info_s2all, nullptr, kInline},  // OnModifyCommunityInfoS2all, ReceiveHandlers_Community.cpp
+    {Msg::Find_Community_Info_Response, nullptr, kInline},  // OnFindCommunityInfoResponse, ReceiveHandlers_Community.cpp
+    {Msg::Create_Disc_Group_Response, nullptr, kInline},  // OnCreateDiscGroupResponse, ReceiveHandlers_Community.cpp
+    {Msg::Add_Disc_Group_Notify, nullptr, kInline},  // OnAddDiscGroupNotify, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Disc_Group_Notify, nullptr, kInline},  // OnInviteJoinDiscGroupNotify, ReceiveHandlers_Community.cpp
+    {Msg::Leave_Disc_Group_Notify, nullptr, kInline},  // OnLeaveDiscGroupNotify, ReceiveHandlers_Community.cpp
+    {Msg::Kick_Group_Notify_s2opr, nullptr, kInline},  // OnKickGroupNotifyS2opr, ReceiveHandlers_Community.cpp
+    {Msg::Kick_Group_Notify_s2all, nullptr, kInline},  // OnKickGroupNotifyS2all, ReceiveHandlers_Community.cpp
+    {Msg::Chat_Message_s2c, nullptr, kInline},  // OnChatMessageS2c, ReceiveHandlers_Chat.cpp
+    {Msg::Add_Organize_Department_Resp, nullptr, kInline},  // OnAddOrganizeDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Add_Organize_Member_Resp, nullptr, kInline},  // OnAddOrganizeMemberResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Move_Member_Department_Resp, nullptr, kInline},  // OnMoveMemberDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Remove_Member_Department_Resp, nullptr, kInline},  // OnRemoveMemberDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Member_Info_Resp, nullptr, kInline},  // OnModifyMemberInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Department_Info_Resp, nullptr, kInline},  // OnModifyDepartmentInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Member_Password_Resp, nullptr, kInline},  // OnModifyMemberPasswordResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Get_All_Member_By_Admin_Resp, nullptr, kInline},  // OnGetAllMemberByAdminResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Add_Organize_Auth_Info_Resp, nullptr, kInline},  // OnAddOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Organize_Auth_Info_Resp, nullptr, kInline},  // OnModifyOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Delete_Organize_Auth_Info_Resp, nullptr, kInline},  // OnDeleteOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Department_Hide_Info_Resp, nullptr, kInline},  // OnModifyDepartmentHideInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Get_ALL_Contact_LoginInfo_Resp, nullptr, kInline},  // OnGetALLContactLoginInfoResp, ReceiveHandlers_Loading.cpp
+    {Msg::Member_State_Notify_s2c, nullptr, kInline},  // OnMemberStateNotifyS2c, ReceiveHandlers_Presence.cpp
+    {Msg::Shake_Msg_Notify_s2c, nullptr, kInline},  // OnShakeMsgNotifyS2c, ReceiveHandlers_Chat.cpp
+    {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
+    {Msg::Web_Notify_Msg_s2c, nullptr, kInline},  // OnWebNotifyMsgS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Get_Notify_Receipt_Resp, nullptr, kInline},  // OnGetNotifyReceiptResp, ReceiveHandlers_Trade.cpp
+    {Msg::Set_Push_Info_Resp, nullptr, kInline},  // OnSetPushInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    // Acknowledged by the receipt rule, then dropped without a trace: the server's confirmation that
+    // a chat message arrived, which nothing here acts on.
+    {Msg::Chat_Message_s2c_Receipt, nullptr, kInline},
+    {Msg::Xunjia_Info_c2s_resp, nullptr, kInline},  // OnXunjiaInfoC2sResp, ReceiveHandlers_Trade.cpp
+    {Msg::Xunjia_Info_s2c, nullptr, kInline},  // OnXunjiaInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Baojia_Info_s2c, nullptr, kInline},  // OnBaojiaInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::IC_Ku_Refresh_Resp, &OnIcKuRefreshResp, kInline},
+    {Msg::Modify_Company_Info_Resp, nullptr, kInline},  // OnModifyCompanyInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Update_Comp_Logo_Info_Resp, nullptr, kInline},  // OnUpdateCompLogoInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::New_Approve_s2c, nullptr, kInline},  // OnNewApproveS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Approve_State_s2c, nullptr, kInline},  // OnApproveStateS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Qq_Buy_Info_s2c, nullptr, kInline},  // OnQqBuyInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Get_Offline_Qq_Buy_Info_Resp, nullptr, kInline},  // OnGetOfflineQqBuyInfoResp, ReceiveHandlers_Trade.cpp
+    {Msg::ThirdPartXunjia_Info_s2c, nullptr, kInline},  // OnThirdPartXunjiaInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::ThirdPartBomFile_Info_s2c, nullptr, kInline},  // OnThirdPartBomFileInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::ClickQQ_Info_s2c, nullptr, kInline},  // OnClickQQInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Baojia_Replay_net_s2c, nullptr, kInline},  // OnBaojiaReplayNetS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Temp_State_Notify_s2c, nullptr, kInline},  // OnTempStateNotifyS2c, ReceiveHandlers_Chat.cpp
+    {Msg::Temp_Message_w2c, nullptr, kInline},  // OnTempMessageW2c, ReceiveHandlers_Chat.cpp
+    {Msg::Get_Temp_User_Info_Response, nullptr, kInline},  // OnGetTempUserInfoResponse, ReceiveHandlers_Chat.cpp
+    {Msg::Shield_Temp_User_Msg_Response, nullptr, kInline},  // OnShieldTempUserMsgResponse, ReceiveHandlers_Chat.cpp
+};
+// clang-format on
+
+}  // namespace
+
+const ReceiveRow* ReceiveTable::Begin() {
+    return kRows;
+}
+const ReceiveRow* ReceiveTable::End() {
+    return kRows + sizeof kRows / sizeof kRows[0];
+}
+
+const ReceiveRow* ReceiveTable::Find(int code) {
+    const ReceiveRow* begin = Begin();
+    const ReceiveRow* end = End();
+    const ReceiveRow* at =
+        std::lower_bound(begin, end, code, [](const ReceiveRow& row, int key) { return row.code < key; });
+    return at != end && at->code == code ? at : nullptr;
+}

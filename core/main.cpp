@@ -1,0 +1,77 @@
+// The program's process entry: the automation channel when asked for, the signals that close the
+// program, then wWinMain.
+#include <pthread.h>
+#include <signal.h>
+
+#include <UIlib.h>
+#include <duilib/UIAutomation.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "core/CAppEntry.h"
+
+namespace {
+
+std::string AutomationPath(int argc, char** argv) {
+    constexpr const char* kOption = "--automation";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kOption) == 0 && i + 1 < argc) {
+            return argv[i + 1];
+        }
+        if (std::strncmp(argv[i], "--automation=", std::strlen(kOption) + 1) == 0) {
+            return argv[i] + std::strlen(kOption) + 1;
+        }
+    }
+    const char* fromEnvironment = std::getenv("KORVANE_AUTOMATION");
+    return fromEnvironment != nullptr ? fromEnvironment : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Termination, interruption and the end of the session (hang-up) close the program as its exit
+    // does. The signals are taken by one watcher thread, blocked everywhere else; every later thread
+    // inherits the mask.
+    sigset_t closing;
+    sigemptyset(&closing);
+    sigaddset(&closing, SIGTERM);
+    sigaddset(&closing, SIGINT);
+    sigaddset(&closing, SIGHUP);
+    sigaddset(&closing, SIGUSR1);  // ends the watcher itself
+    pthread_sigmask(SIG_BLOCK, &closing, nullptr);
+    std::atomic<bool> leaving{false};
+    std::thread watcher([&closing, &leaving] {
+        int signal = 0;
+        while (sigwait(&closing, &signal) == 0) {
+            if (signal == SIGUSR1 && leaving.load()) {
+                return;
+            }
+            if (signal != SIGUSR1) {
+                CAppEntry::RequestExit();
+            }
+        }
+    });
+
+    DuiLib::testing::AutomationServer automation;
+    const std::string automationPath = AutomationPath(argc, argv);
+    int result = 0;
+    std::string error;
+    if (!automationPath.empty() && !automation.Start(automationPath, &error)) {
+        std::fprintf(stderr, "Korvane: no automation channel at %s (%s)\n", automationPath.c_str(),
+                     error.c_str());
+        result = 1;
+    } else {
+        result = wWinMain(GetModuleHandleW(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
+    }
+    automation.Stop();
+
+    leaving.store(true);
+    pthread_kill(watcher.native_handle(), SIGUSR1);
+    watcher.join();
+    return result;
+}

@@ -1,0 +1,541 @@
+#include "duilib/UIAutomation.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <win32/messagebox.h>
+#include <win32/testing.h>
+
+#include "duilib/UISnapshot.h"
+#include "duilib/UITesting.h"
+
+namespace DuiLib {
+namespace testing {
+
+namespace {
+
+constexpr size_t kMaxLineBytes = 64 * 1024;
+constexpr UINT kRunRequestMessage = WM_APP + 0x41;
+constexpr const wchar_t* kWindowClass = L"KorvaneAutomation";
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) {
+        return std::wstring();
+    }
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(size_t(n > 0 ? n : 0), L'\0');
+    if (n > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n);
+    }
+    return out;
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) {
+        return std::string();
+    }
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
+    }
+    return out;
+}
+
+std::string Error(const std::string& message) {
+    return AutomationServer::JoinFields({"error", message});
+}
+
+std::string Ok(std::vector<std::string> fields = {}) {
+    fields.insert(fields.begin(), "ok");
+    return AutomationServer::JoinFields(fields);
+}
+
+const char* Flag(bool value) {
+    return value ? "1" : "0";
+}
+
+std::string HandleText(HWND hwnd) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hwnd)));
+    return text;
+}
+
+bool ParseNumber(const std::string& text, long long& value, int base = 10) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, base);
+    return errno == 0 && end != nullptr && *end == '\0';
+}
+
+HWND FindTopWindow(const std::string& spec) {
+    if (spec.rfind("0x", 0) == 0) {
+        long long value = 0;
+        if (!ParseNumber(spec.substr(2), value, 16)) {
+            return nullptr;
+        }
+        HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
+        return IsWindow(hwnd) ? hwnd : nullptr;
+    }
+    const size_t bar = spec.find('|');
+    const std::wstring className = Wide(spec.substr(0, bar));
+    const std::wstring text = bar == std::string::npos ? std::wstring() : Wide(spec.substr(bar + 1));
+    if (className.empty()) {
+        return nullptr;
+    }
+    for (const auto& info : win32::testing::FindWindows(className, text)) {
+        if (info.parent == nullptr) {
+            return info.hwnd;
+        }
+    }
+    return nullptr;
+}
+
+UINT KeyCode(const std::string& name) {
+    static const std::map<std::string, UINT> kNames = {
+        {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"TAB", VK_TAB},   {"BACK", VK_BACK},
+        {"DELETE", VK_DELETE}, {"SPACE", VK_SPACE},   {"UP", VK_UP},     {"DOWN", VK_DOWN},
+        {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},   {"HOME", VK_HOME}, {"END", VK_END},
+        {"CTRL", VK_CONTROL},  {"SHIFT", VK_SHIFT},   {"ALT", VK_MENU},
+    };
+    auto it = kNames.find(name);
+    if (it != kNames.end()) {
+        return it->second;
+    }
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+        return UINT(name[0]);
+    }
+    long long number = 0;
+    if (name.size() >= 2 && name[0] == 'F' && ParseNumber(name.substr(1), number) && number >= 1 &&
+        number <= 12) {
+        return UINT(VK_F1 + number - 1);
+    }
+    if (ParseNumber(name, number) && number > 0 && number < 256) {
+        return UINT(number);
+    }
+    return 0;
+}
+
+struct Operation {
+    size_t fields;  // including the operation's name
+    std::string (*run)(const std::vector<std::string>& f, HWND hwnd, CControlUI* control);
+    bool needsWindow;
+    bool needsControl;
+};
+
+std::string ListWindows(const std::vector<std::string>&, HWND, CControlUI*) {
+    std::vector<std::string> fields;
+    // Top-level windows only: message-only windows (this channel's own among them) are not listed.
+    for (HWND hwnd : win32::testing::TopLevelZOrder()) {
+        win32::testing::WindowInfo info;
+        if (!win32::testing::GetWindowInfo(hwnd, &info)) {
+            continue;
+        }
+        fields.push_back(HandleText(info.hwnd));
+        fields.push_back(Utf8(info.className));
+        fields.push_back(Utf8(info.text));
+        fields.push_back(Flag(info.visible));
+    }
+    return Ok(fields);
+}
+
+std::string Find(const std::vector<std::string>&, HWND, CControlUI* c) {
+    return Ok({Utf8(c->GetClass()), Flag(c->IsVisible()), Flag(c->IsEnabled())});
+}
+
+std::string Text(const std::vector<std::string>&, HWND, CControlUI* c) {
+    return Ok({Utf8(c->GetText().GetData())});
+}
+
+std::string State(const std::vector<std::string>&, HWND, CControlUI* c) {
+    auto* option = static_cast<COptionUI*>(c->GetInterface(L"Option"));
+    return Ok({Flag(c->IsVisible()), Flag(c->IsEnabled()), Flag(c->IsFocused()),
+               Flag(option != nullptr && option->IsSelected())});
+}
+
+std::string ClickControl(const std::vector<std::string>&, HWND, CControlUI* c) {
+    return Click(c) ? Ok() : Error("the control cannot be clicked");
+}
+
+std::string Type(const std::vector<std::string>& f, HWND, CControlUI* c) {
+    return TypeText(c, Wide(f[3])) ? Ok() : Error("the control cannot take text");
+}
+
+std::string Key(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
+    const UINT vk = KeyCode(f[2]);
+    if (vk == 0) {
+        return Error("unknown key");
+    }
+    std::vector<UINT> modifiers;
+    for (size_t i = 3; i < f.size(); ++i) {
+        const UINT m = KeyCode(f[i]);
+        if (m != VK_CONTROL && m != VK_SHIFT && m != VK_MENU) {
+            return Error("unknown modifier");
+        }
+        modifiers.push_back(m);
+    }
+    return PressKey(hwnd, vk, modifiers) ? Ok() : Error("the window takes no keys");
+}
+
+std::string Select(const std::vector<std::string>& f, HWND, CControlUI* c) {
+    long long index = 0;
+    if (!ParseNumber(f[3], index) || index < 0 || index > INT32_MAX) {
+        return Error("bad index");
+    }
+    return SelectItem(c, int(index)) ? Ok() : Error("no such item");
+}
+
+std::string Menu(const std::vector<std::string>& f, HWND, CControlUI*) {
+    return PickMenuItem(Wide(f[1])) ? Ok() : Error("no such menu item");
+}
+
+std::string Answer(const std::vector<std::string>& f, HWND, CControlUI*) {
+    long long result = 0;
+    if (!ParseNumber(f[1], result) || result < IDOK || result > IDNO) {
+        return Error("bad result");
+    }
+    win32::testing::QueueMessageBoxAnswer(int(result));
+    return Ok();
+}
+
+std::string EndModalWindow(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
+    long long result = 0;
+    if (!ParseNumber(f[2], result) || result < 0 || result > UINT32_MAX) {
+        return Error("bad result");
+    }
+    return EndModal(CWindowWnd::FromHandle(hwnd), UINT(result)) ? Ok() : Error("not a skinned window");
+}
+
+std::string Png(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
+    return SaveWindowPng(hwnd, Wide(f[2])) ? Ok() : Error("the picture cannot be written");
+}
+
+std::string Close(const std::vector<std::string>&, HWND hwnd, CControlUI*) {
+    // Posted, so the answer goes out before the window's close handling runs.
+    return PostMessageW(hwnd, WM_CLOSE, 0, 0) ? Ok() : Error("the window is gone");
+}
+
+const std::map<std::string, Operation>& Operations() {
+    static const std::map<std::string, Operation> operations = {
+        {"windows", {1, ListWindows, false, false}},
+        {"find", {3, Find, true, true}},
+        {"text", {3, Text, true, true}},
+        {"state", {3, State, true, true}},
+        {"click", {3, ClickControl, true, true}},
+        {"type", {4, Type, true, true}},
+        {"key", {3, Key, true, false}},
+        {"select", {4, Select, true, true}},
+        {"menu", {2, Menu, false, false}},
+        {"answer", {2, Answer, false, false}},
+        {"endmodal", {3, EndModalWindow, true, false}},
+        {"png", {3, Png, true, false}},
+        {"close", {2, Close, true, false}},
+    };
+    return operations;
+}
+
+struct Request {
+    std::string line;
+    std::string answer;
+    bool done = false;
+};
+
+}  // namespace
+
+struct AutomationServer::State {
+    std::string path;
+    int listenFd = -1;
+    int wakeFds[2] = {-1, -1};  // written by Stop to end the listening thread's poll
+    HWND window = nullptr;
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable answered;
+    bool stopping = false;
+
+    void Serve();
+    void ServeConnection(int fd);
+    bool RunOnUiThread(Request& request);
+};
+
+std::vector<std::string> AutomationServer::SplitFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\t') {
+            fields.emplace_back();
+        } else if (c == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            fields.back() += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+std::string AutomationServer::JoinFields(const std::vector<std::string>& fields) {
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            line += '\t';
+        }
+        for (char c : fields[i]) {
+            if (c == '\t') {
+                line += "\\t";
+            } else if (c == '\n') {
+                line += "\\n";
+            } else if (c == '\\') {
+                line += "\\\\";
+            } else {
+                line += c;
+            }
+        }
+    }
+    return line;
+}
+
+std::string AutomationServer::Execute(const std::string& line) {
+    const std::vector<std::string> f = SplitFields(line);
+    auto it = Operations().find(f[0]);
+    if (it == Operations().end()) {
+        return Error("unknown operation");
+    }
+    const Operation& op = it->second;
+    const bool variadic = f[0] == "key";
+    if (variadic ? f.size() < op.fields : f.size() != op.fields) {
+        return Error("wrong number of fields");
+    }
+    HWND hwnd = nullptr;
+    CControlUI* control = nullptr;
+    if (op.needsWindow && (hwnd = FindTopWindow(f[1])) == nullptr) {
+        return Error("no such window");
+    }
+    if (op.needsControl && (control = FindControl(hwnd, Wide(f[2]))) == nullptr) {
+        return Error("no such control");
+    }
+    return op.run(f, hwnd, control);
+}
+
+namespace {
+
+LRESULT CALLBACK AutomationWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kRunRequestMessage) {
+        auto* state = reinterpret_cast<AutomationServer::State*>(wParam);
+        auto* request = reinterpret_cast<Request*>(lParam);
+        std::string answer = AutomationServer::Execute(request->line);
+        std::lock_guard<std::mutex> guard(state->lock);
+        request->answer = std::move(answer);
+        request->done = true;
+        state->answered.notify_all();
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool AutomationServer::State::RunOnUiThread(Request& request) {
+    if (!PostMessageW(window, kRunRequestMessage, reinterpret_cast<WPARAM>(this),
+                      reinterpret_cast<LPARAM>(&request))) {
+        return false;
+    }
+    std::unique_lock<std::mutex> guard(lock);
+    answered.wait(guard, [&] { return request.done || stopping; });
+    if (!request.done) {
+        // The UI thread is leaving; it must not fill the request after this frame has gone.
+        window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void AutomationServer::State::ServeConnection(int fd) {
+    std::string buffer;
+    bool discarding = false;
+    char chunk[4096];
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFds[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (fds[1].revents != 0) {
+            return;
+        }
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0) {
+            return;
+        }
+        buffer.append(chunk, size_t(got));
+        size_t newline;
+        while ((newline = buffer.find('\n')) != std::string::npos) {
+            std::string line = buffer.substr(0, newline);
+            buffer.erase(0, newline + 1);
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            std::string answer;
+            if (discarding) {
+                discarding = false;
+                answer = Error("line too long");
+            } else {
+                Request request;
+                request.line = line;
+                answer = RunOnUiThread(request) ? request.answer : Error("the program is closing");
+            }
+            answer += '\n';
+            if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) != ssize_t(answer.size())) {
+                return;
+            }
+        }
+        if (buffer.size() > kMaxLineBytes) {
+            buffer.clear();
+            discarding = true;
+        }
+    }
+}
+
+void AutomationServer::State::Serve() {
+    for (;;) {
+        pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFds[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (fds[1].revents != 0) {
+            return;
+        }
+        const int fd = accept(listenFd, nullptr, nullptr);
+        if (fd < 0) {
+            continue;
+        }
+        ucred peer = {};
+        socklen_t length = sizeof peer;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid()) {
+            ServeConnection(fd);
+        }
+        close(fd);
+    }
+}
+
+AutomationServer::AutomationServer() : m_state(new State) {}
+
+AutomationServer::~AutomationServer() {
+    Stop();
+    delete m_state;
+}
+
+bool AutomationServer::Start(const std::string& socketPath, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error != nullptr) {
+            *error = why + ": " + std::strerror(errno);
+        }
+        Stop();
+        return false;
+    };
+    State& s = *m_state;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return fail("bad socket path");
+    }
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    // A socket left by an earlier run is replaced; any other file at the path is left alone.
+    struct stat info;
+    if (lstat(socketPath.c_str(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode)) {
+            errno = EEXIST;
+            return fail("the path is taken");
+        }
+        unlink(socketPath.c_str());
+    }
+    s.listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s.listenFd < 0) {
+        return fail("socket");
+    }
+    // Created with no access for others, so nobody else can connect between bind and chmod.
+    const mode_t previous = umask(0177);
+    const int bound = bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    umask(previous);
+    if (bound != 0) {
+        return fail("bind");
+    }
+    s.path = socketPath;
+    if (chmod(socketPath.c_str(), 0600) != 0 || listen(s.listenFd, 4) != 0) {
+        return fail("listen");
+    }
+    if (pipe2(s.wakeFds, O_CLOEXEC) != 0) {
+        return fail("pipe");
+    }
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = AutomationWindowProc;
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);
+    s.window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (s.window == nullptr) {
+        return fail("window");
+    }
+    s.stopping = false;
+    s.thread = std::thread([&s] { s.Serve(); });
+    return true;
+}
+
+void AutomationServer::Stop() {
+    State& s = *m_state;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.stopping = true;
+        s.answered.notify_all();
+    }
+    if (s.wakeFds[1] >= 0) {
+        const char wake = 0;
+        (void)!write(s.wakeFds[1], &wake, 1);
+    }
+    if (s.thread.joinable()) {
+        s.thread.join();
+    }
+    if (s.window != nullptr && IsWindow(s.window)) {
+        DestroyWindow(s.window);
+    }
+    s.window = nullptr;
+    for (int& fd : s.wakeFds) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    if (s.listenFd >= 0) {
+        close(s.listenFd);
+        s.listenFd = -1;
+    }
+    if (!s.path.empty()) {
+        unlink(s.path.c_str());
+        s.path.clear();
+    }
+}
+
+}  // namespace testing
+}  // namespace DuiLib

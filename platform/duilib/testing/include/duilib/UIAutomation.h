@@ -1,0 +1,74 @@
+// The automation channel: the test driver's operations served to other processes as a line protocol
+// on a Unix socket, for end-to-end tests and tools. Off unless the program is started with
+// --automation PATH (or KORVANE_AUTOMATION=PATH).
+//
+// The socket is created with mode 0600, and a peer of another user is refused. One connection is
+// served at a time. Every operation runs on the UI thread: the listening thread posts it there and
+// waits for the answer, so it sees the windows exactly as the program does, also while a modal loop
+// runs.
+//
+// Protocol. A request is one line of UTF-8 text ending in "\n" (at most 64 KiB); its fields are
+// separated by TAB. In a field "\t", "\n" and "\\" stand for TAB, line feed and backslash. Every
+// request gets exactly one answer line: "ok" followed by TAB-separated fields, or "error", TAB and
+// a message. A line that is malformed or names an unknown operation gets "error" and changes nothing.
+//
+// A WINDOW field is a window class name, optionally followed by "|" and the window's text
+// ("ZEGuiMainFrame" or "ZEGuiMainFrame|RA2015"), or a handle in hexadecimal ("0x1a").
+//
+//   windows                           ok, then four fields per top-level window: handle, class, text,
+//                                     visible (1 or 0)
+//   find WINDOW CONTROL               ok CLASS VISIBLE ENABLED: the control exists
+//   text WINDOW CONTROL               ok TEXT
+//   state WINDOW CONTROL              ok VISIBLE ENABLED FOCUSED SELECTED (1 or 0 each; SELECTED is 0
+//                                     for controls that cannot be selected)
+//   click WINDOW CONTROL              ok: a left click at the control's centre
+//   type WINDOW CONTROL TEXT          ok: focuses the control and types the text
+//   key WINDOW KEY [MODIFIER...]      ok: a key press; KEY is a virtual-key number or one of RETURN,
+//                                     ESCAPE, TAB, BACK, DELETE, SPACE, UP, DOWN, LEFT, RIGHT, HOME,
+//                                     END, F1-F12 or a letter or digit; MODIFIER is CTRL, SHIFT or ALT
+//   select WINDOW CONTROL INDEX       ok: selects a row of a list or combo box
+//   menu ITEM                         ok: picks the named item of the open popup menu
+//   answer RESULT                     ok: the next system message box returns RESULT (1 OK, 2 Cancel,
+//                                     6 Yes, 7 No)
+//   endmodal WINDOW RESULT            ok: ends the window's modal loop with RESULT
+//   png WINDOW PATH                   ok: writes the window's picture to PATH as PNG
+//   close WINDOW                      ok: asks the window to close, as its close button does
+#pragma once
+
+#include <UIlib.h>
+
+#include <string>
+#include <vector>
+
+namespace DuiLib {
+namespace testing {
+
+class AutomationServer {
+public:
+    AutomationServer();
+    ~AutomationServer();
+
+    // On the UI thread. False, with the reason, when the socket cannot be made.
+    bool Start(const std::string& socketPath, std::string* error);
+    // On the UI thread: closes the socket and ends the listening thread.
+    void Stop();
+
+    // One request line (without its line feed) to its answer line; runs on the calling thread, which
+    // must be the UI thread. The listening thread uses it through the UI thread's queue.
+    static std::string Execute(const std::string& line);
+
+    // The field escaping of the protocol.
+    static std::vector<std::string> SplitFields(const std::string& line);
+    static std::string JoinFields(const std::vector<std::string>& fields);
+
+    struct State;
+
+private:
+    State* m_state;
+
+    AutomationServer(const AutomationServer&) = delete;
+    AutomationServer& operator=(const AutomationServer&) = delete;
+};
+
+}  // namespace testing
+}  // namespace DuiLib
