@@ -309,6 +309,10 @@ bool CLoginInfoDB::Save(int userId, const std::string& userName, const std::stri
 }
 
 bool CLoginInfoDB::UpdateText(const char* sql, int userId, const std::string& text) {
+    return RunForUser(sql, userId, &text);
+}
+
+bool CLoginInfoDB::RunForUser(const char* sql, int userId, const std::string* text) {
     if (m_db == nullptr) {
         return false;
     }
@@ -318,8 +322,11 @@ bool CLoginInfoDB::UpdateText(const char* sql, int userId, const std::string& te
         return Fail(rc);
     }
     Statement statement(raw);
-    BindText(raw, 1, text);
-    sqlite3_bind_int(raw, 2, userId);
+    int index = 1;
+    if (text != nullptr) {
+        BindText(raw, index++, *text);
+    }
+    sqlite3_bind_int(raw, index, userId);
     const int step = sqlite3_step(raw);
     return step == SQLITE_DONE ? (m_lastResult = SQLITE_OK, true) : Fail(step);
 }
@@ -333,16 +340,5 @@ bool CLoginInfoDB::SetLogoUrl(int userId, const std::string& logoUrl) {
 }
 
 bool CLoginInfoDB::Delete(int userId) {
-    if (m_db == nullptr) {
-        return false;
-    }
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(m_db, "DELETE FROM ze_logininfo WHERE UserID = ?", -1, &raw, nullptr);
-    if (rc != SQLITE_OK) {
-        return Fail(rc);
-    }
-    Statement statement(raw);
-    sqlite3_bind_int(raw, 1, userId);
-    const int step = sqlite3_step(raw);
-    return step == SQLITE_DONE ? (m_lastResult = SQLITE_OK, true) : Fail(step);
+    return RunForUser("DELETE FROM ze_logininfo WHERE UserID = ?", userId, nullptr);
 }

@@ -56,6 +56,8 @@ private:
     bool Run(const char* sql);
     bool Fail(int rc);
     bool UpdateText(const char* sql, int userId, const std::string& text);
+    // Runs a statement whose parameters are the text (when given) and then the user id.
+    bool RunForUser(const char* sql, int userId, const std::string* text);
     bool WritePassword(int userId, const std::string& stored);
 
     sqlite3* m_db = nullptr;

@@ -104,6 +104,14 @@ void CLoginThread::CloseConnection() {
     m_connection.Close();
 }
 
+int CLoginThread::Exchange(const std::string& packet, std::vector<char>* reply, int timeoutSeconds) {
+    int error = 0;
+    if (m_connection.Send(packet.data(), static_cast<int>(packet.size()), &error) <= 0) {
+        return -1;
+    }
+    return m_connection.Recv(reply->data(), static_cast<int>(reply->size()), timeoutSeconds, &error);
+}
+
 bool CLoginThread::QueryAccessLayer() {
     if (!ConnectTo(m_accessHost, m_accessPort)) {
         SetError(kAccessLayerFailed);
@@ -119,14 +127,9 @@ bool CLoginThread::QueryAccessLayer() {
         CloseConnection();
         return false;
     }
-    const std::string packet = BuildPacket(Msg::Access_Layer_IP_Request_v2, request);
-    int error = 0;
     std::vector<char> reply(kAccessReplyBufferBytes, 0);
-    int received = -1;
-    if (m_connection.Send(packet.data(), static_cast<int>(packet.size()), &error) > 0) {
-        received = m_connection.Recv(reply.data(), static_cast<int>(reply.size()),
-                                     m_timeouts.accessReplySeconds, &error);
-    }
+    const int received = Exchange(BuildPacket(Msg::Access_Layer_IP_Request_v2, request), &reply,
+                                  m_timeouts.accessReplySeconds);
     CloseConnection();
 
     PacketHeader header;
@@ -158,13 +161,8 @@ bool CLoginThread::Login() {
         CloseConnection();
         return false;
     }
-    int error = 0;
     std::vector<char> reply(kLoginReplyBufferBytes, 0);
-    int received = -1;
-    if (m_connection.Send(packet.data(), static_cast<int>(packet.size()), &error) > 0) {
-        received = m_connection.Recv(reply.data(), static_cast<int>(reply.size()),
-                                     m_timeouts.loginReplySeconds, &error);
-    }
+    const int received = Exchange(packet, &reply, m_timeouts.loginReplySeconds);
     PacketHeader header;
     if (received < static_cast<int>(kPacketHeaderBytes) ||
         !ReadPacketHeader(reply.data(), static_cast<size_t>(received), &header) ||

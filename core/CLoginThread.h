@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -70,6 +71,8 @@ private:
     bool ConnectTo(const std::string& host, int port);
     void CloseConnection();
     void DropCancelHandle();  // under m_cancelLock
+    // Sends one frame and receives one into the reply buffer: the payload length, or 0 or -1.
+    int Exchange(const std::string& packet, std::vector<char>* reply, int timeoutSeconds);
 
     std::string m_loginHost;
     int m_loginPort = 0;

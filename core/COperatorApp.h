@@ -33,9 +33,11 @@ class UpdateMemInfo;
 }
 namespace ChatMsgPack {
 class TxtFontAttr;
+}
+namespace PushPack {
 class XunjiaInfo_c2s;
 class BaojiaInfo_c2s;
-}  // namespace ChatMsgPack
+}  // namespace PushPack
 namespace OrganizePack {
 class AddOrganizeDepartment;
 class AddOrganizeMember;
@@ -158,8 +160,8 @@ public:
     bool SendDeleteNotifyReceipt(const std::string& receiptStr);
     bool SendSetPushInfo(const std::string& memberStr, int allocRule, int terType, int modelType);
     bool SendHeartBeat();
-    bool SendXunjiaInfo(const ChatMsgPack::XunjiaInfo_c2s& message);
-    bool SendBaojiaInfo(const ChatMsgPack::BaojiaInfo_c2s& message);
+    bool SendXunjiaInfo(const PushPack::XunjiaInfo_c2s& message);
+    bool SendBaojiaInfo(const PushPack::BaojiaInfo_c2s& message);
     bool SendIcKuRefreshRequest();
     bool SendModifyCompanyInfo(const std::string& name, const std::string& shortName,
                                const std::string& address, const std::string& tel, const std::string& webSite,

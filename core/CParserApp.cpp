@@ -12,11 +12,20 @@
 namespace {
 
 struct DeferredPacket {
-    int code;
+    const ReceiveRow* row;  // rows are static
     std::string body;
 };
 
 }  // namespace
+
+TipSwitches& CParserApp::Tips() {
+    static TipSwitches tips;
+    return tips;
+}
+
+const TipSwitches& ReceiveContext::Tips() const {
+    return CParserApp::Tips();
+}
 
 void ReceiveContext::PostAndBroadcast(UINT message, WPARAM wParam, LPARAM lParam) const {
     PostToMain(message, wParam, lParam);
@@ -32,7 +41,7 @@ CParserApp::CParserApp(HWND mainWindow)
     : CParserApp(COperatorApp::Instance(), CSessionData::Instance(), mainWindow) {}
 
 CParserApp::CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow)
-    : m_sender(sender), m_session(session), m_mainWindow(mainWindow) {}
+    : m_sender(sender), m_session(session), m_mainWindow(mainWindow), m_findRow(&ReceiveTable::Find) {}
 
 int CParserApp::OnRecv(const char* data, int len) {
     PacketHeader header;
@@ -47,7 +56,7 @@ int CParserApp::OnRecv(const char* data, int len) {
         m_sender.SendReceipt(static_cast<int>(header.receiptId));
     }
     const int code = static_cast<int>(header.msgType);
-    const ReceiveRow* row = ReceiveTable::Find(code);
+    const ReceiveRow* row = m_findRow(code);
     if (!row) {
         printf("recv unknow msg id = %d", code);
         fflush(stdout);
@@ -57,7 +66,7 @@ int CParserApp::OnRecv(const char* data, int len) {
         return 1;
     }
     if (row->mode == ReceiveRow::kDeferred) {
-        auto* packet = new DeferredPacket{code, std::move(body)};
+        auto* packet = new DeferredPacket{row, std::move(body)};
         if (!m_mainWindow ||
             !PostMessageW(m_mainWindow, kMsgDeferredReceive, 0, reinterpret_cast<LPARAM>(packet))) {
             delete packet;
@@ -89,9 +98,6 @@ void CParserApp::RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& 
     if (!owned) {
         return;
     }
-    const ReceiveRow* row = ReceiveTable::Find(owned->code);
-    if (row && row->handler) {
-        ReceiveContext context{sender, session, mainWindow};
-        row->handler(context, owned->body);
-    }
+    ReceiveContext context{sender, session, mainWindow};
+    owned->row->handler(context, owned->body);
 }

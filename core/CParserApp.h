@@ -11,17 +11,36 @@
 
 class COperatorApp;
 class CSessionData;
+struct ReceiveRow;
 
 // Carries a packet whose handler shows a modal box to the main window (lParam: the packet, which
 // CParserApp::RunDeferred takes back), so the box never runs inside the engine's dispatch.
 constexpr UINT kMsgDeferredReceive = WM_USER + 300;
 
+// The notification switches the main window loads from the tip settings after sign-in, in the order
+// of their columns. Handlers read them; the dispatcher itself does not. UI thread only.
+struct TipSwitches {
+    bool LoginTip = false;  // a colleague comes on line
+    bool NotifyTip = false;
+    bool OfflineFileTip = false;  // an offline file is offered
+    bool XunjiaTip = false;       // inquiry pop-ups
+    bool BaojiaTip = false;       // quotation pop-ups
+    bool AudioTip = false;        // sounds
+    bool RaveltoTip = false;      // QQ-sourced purchase pop-ups
+    bool ClickTip = false;        // visitor-click pop-ups
+};
+
 class CParserApp : public INetParser {
 public:
+    static TipSwitches& Tips();
+
     explicit CParserApp(HWND mainWindow = nullptr);
     CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow);
 
     void SetNotifyWindow(HWND window) { m_mainWindow = window; }
+    // The table the packets are routed by (ReceiveTable::Find unless replaced, as tests do).
+    using RowFinder = const ReceiveRow* (*)(int code);
+    void SetRowFinder(RowFinder finder) { m_findRow = finder; }
 
     int OnRecv(const char* data, int len) override;
     int OnError(int code, int reserved) override;
@@ -36,4 +55,5 @@ private:
     COperatorApp& m_sender;
     CSessionData& m_session;
     HWND m_mainWindow;
+    RowFinder m_findRow;
 };

@@ -1,8 +1,11 @@
 #include "core/CSessionData.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <unordered_set>
 #include <vector>
+
+#include "Msg.pb.h"
 
 namespace {
 
@@ -61,6 +64,14 @@ std::vector<Record*> SortedBySortId(std::vector<Record*> records) {
     return records;
 }
 
+template <typename Record>
+void CopyRecord(const Record& from, Record& to) {
+    if (&from != &to) {
+        to.Clear();
+        to.MergeFrom(from);
+    }
+}
+
 void SetOut(int* out, int value) {
     if (out) {
         *out = value;
@@ -74,13 +85,124 @@ CSessionData& CSessionData::Instance() {
     return instance;
 }
 
+CSessionData::CSessionData()
+    : m_myUserInfo(std::make_unique<Msg::UserInfo>()),
+      m_myCompanyInfo(std::make_unique<Msg::CompanyInfo>()),
+      m_pushSetInfo(std::make_unique<Msg::PushSetInfo>()) {}
+
+void CSessionData::SetMyUserInfo(const Msg::UserInfo& info) {
+    CopyRecord(info, *m_myUserInfo);
+}
+void CSessionData::SetMyCompanyInfo(const Msg::CompanyInfo& info) {
+    CopyRecord(info, *m_myCompanyInfo);
+}
+void CSessionData::SetPushSetInfo(const Msg::PushSetInfo& info) {
+    CopyRecord(info, *m_pushSetInfo);
+}
+
+void CSessionData::ApplySignIn(const Msg::UserInfo& user, const Msg::CompanyInfo& company) {
+    SetMyUserInfo(user);
+    SetMyCompanyInfo(company);
+}
+
 CSessionData::~CSessionData() {
+    ClearAuthRecords();
+    ClearUserInfosByAdmin();
     ClearOrganization();
     ClearCommunities();
     ClearDiscGroups();
     ClearContactGroups();
     ClearUserBriefs();
     ClearTempUsers();
+}
+
+bool CSessionData::HasRight(unsigned index) const {
+    return RightsStringGrants(m_myUserInfo->has_authstr() ? &m_myUserInfo->authstr() : nullptr, index);
+}
+
+void CSessionData::AddAuthRecord(CAuthRecord* record) {
+    if (record) {
+        m_authRecords.push_back(record);
+    }
+}
+
+CAuthRecord* CSessionData::FindAuthRecord(int authId) const {
+    return FindById(m_authRecords, &CAuthRecord::AuthId, authId);
+}
+
+void CSessionData::SetAuthRecordString(int authId, const std::string& rights) {
+    if (CAuthRecord* record = FindAuthRecord(authId)) {
+        record->SetAuthString(rights);
+    }
+}
+
+void CSessionData::RemoveAuthRecord(int authId) {
+    RemoveFirst(m_authRecords, &CAuthRecord::AuthId, authId);
+}
+
+void CSessionData::ClearAuthRecords() {
+    DeleteAll(m_authRecords);
+}
+
+CUserInfoByAdmin* CSessionData::FindUserInfoByAdmin(int memId) const {
+    return FindById(m_userInfosByAdmin, &CUserInfoByAdmin::MemId, memId);
+}
+
+void CSessionData::AddOrUpdateUserInfoByAdmin(CUserInfoByAdmin*& record) {
+    if (!record) {
+        return;
+    }
+    if (CUserInfoByAdmin* listed = FindUserInfoByAdmin(record->MemId)) {
+        if (listed != record) {
+            listed->Assign(*record);
+            delete record;
+            record = listed;
+        }
+        return;
+    }
+    m_userInfosByAdmin.push_back(record);
+}
+
+bool CSessionData::HasAdminUserName(const std::wstring& account) const {
+    auto lower = [](std::wstring text) {
+        for (wchar_t& c : text) {
+            c = static_cast<wchar_t>(towlower(static_cast<wint_t>(c)));
+        }
+        return text;
+    };
+    const std::wstring wanted = lower(account);
+    return FindBy(m_userInfosByAdmin, [&](const CUserInfoByAdmin& record) {
+               return record.UserName && lower(*record.UserName) == wanted;
+           }) != nullptr;
+}
+
+void CSessionData::ReplaceUserAuthId(int oldAuthId, int newAuthId) {
+    for (CUserInfoByAdmin* record : m_userInfosByAdmin) {
+        if (record->AuthId == oldAuthId) {
+            record->AuthId = newAuthId;
+        }
+    }
+}
+
+void CSessionData::ClearUserInfosByAdmin() {
+    DeleteAll(m_userInfosByAdmin);
+}
+
+void CSessionData::ClearForLogout() {
+    ClearAuthRecords();
+    ClearOrganization();
+    ClearUserBriefs();
+    ClearCommunities();
+    ClearDiscGroups();
+    ClearUserInfosByAdmin();
+    ClearContactGroups();
+    ClearTempUsers();
+}
+
+void CSessionData::SetEveryoneOffline() {
+    SetAllMembersOffline();
+    SetAllUserBriefsOffline();
+    SetAllTempUsersOffline();
 }
 
 void CSessionData::ClearOrganization() {

@@ -14,10 +14,12 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/CAuthRecord.h"
 #include "core/CCommunityData.h"
 #include "core/CContactGroupData.h"
 #include "core/CDiscGroupData.h"
@@ -26,15 +28,37 @@
 #include "core/COrgMemData.h"
 #include "core/CTempUserData.h"
 #include "core/CUserBriefData.h"
+#include "core/CUserInfoByAdmin.h"
+
+namespace Msg {
+class UserInfo;
+class CompanyInfo;
+class PushSetInfo;
+}  // namespace Msg
 
 class CSessionData {
 public:
     static CSessionData& Instance();
 
-    CSessionData() = default;
+    CSessionData();
     ~CSessionData();
     CSessionData(const CSessionData&) = delete;
     CSessionData& operator=(const CSessionData&) = delete;
+
+    // Own protocol records: each replaced by a copy of the given one. The sign-in worker hands its
+    // records to the UI thread with its result and they are applied there (ApplySignIn), so no reader
+    // ever sees them half-written.
+    void SetMyUserInfo(const Msg::UserInfo& info);
+    void SetMyCompanyInfo(const Msg::CompanyInfo& info);
+    void SetPushSetInfo(const Msg::PushSetInfo& info);
+    void ApplySignIn(const Msg::UserInfo& user, const Msg::CompanyInfo& company);
+    const Msg::UserInfo& GetMyUserInfo() const { return *m_myUserInfo; }
+    Msg::UserInfo& MutableMyUserInfo() { return *m_myUserInfo; }
+    const Msg::CompanyInfo& GetMyCompanyInfo() const { return *m_myCompanyInfo; }
+    Msg::CompanyInfo& MutableMyCompanyInfo() { return *m_myCompanyInfo; }
+    const Msg::PushSetInfo& GetPushSetInfo() const { return *m_pushSetInfo; }
+    // True only when the own rights string is present, reaches the index and holds '1' there.
+    bool HasRight(unsigned index) const;
 
     // The own member record lives in the member list; null until the organisation answer names it.
     void SetMyMember(COrgMemData* member) { m_myMember = member; }
@@ -69,6 +93,31 @@ public:
     bool MoveDepartment(int depId, int newParentId);
     void GetAllMemberIds(std::set<int>& ids) const;
     void SetAllMembersOffline();
+
+    // Authorities (the list takes what it is given; finders return the first with the id).
+    const std::list<CAuthRecord*>& GetAuthRecords() const { return m_authRecords; }
+    void AddAuthRecord(CAuthRecord* record);
+    CAuthRecord* FindAuthRecord(int authId) const;
+    bool HasAuthRecords() const { return !m_authRecords.empty(); }
+    void SetAuthRecordString(int authId, const std::string& rights);
+    void RemoveAuthRecord(int authId);
+    void ClearAuthRecords();
+
+    // The administrator's view of members: one record per member id.
+    const std::list<CUserInfoByAdmin*>& GetUserInfosByAdmin() const { return m_userInfosByAdmin; }
+    CUserInfoByAdmin* FindUserInfoByAdmin(int memId) const;
+    // A record of a listed member is assigned into the listed one and deleted (record becomes that
+    // one); otherwise it is appended.
+    void AddOrUpdateUserInfoByAdmin(CUserInfoByAdmin*& record);
+    // Account names compare after lower-casing each character.
+    bool HasAdminUserName(const std::wstring& account) const;
+    void ReplaceUserAuthId(int oldAuthId, int newAuthId);
+    void ClearUserInfosByAdmin();
+
+    // Everything a logout forgets; the saved logins and the own records stay for the next sign-in.
+    void ClearForLogout();
+    // A lost connection changes only presence: everyone shows off line until the next presence answer.
+    void SetEveryoneOffline();
 
     // Communities and discussion groups: one record per id; a refused record stays the caller's.
     const std::list<CCommunityData*>& GetCommunities() const { return m_communities; }
@@ -117,8 +166,14 @@ private:
     void WalkTree(int depId, Enter enter, Leave leave) const;
 
     COrgMemData* m_myMember = nullptr;
+    // The generated classes stay out of this header, which the foundation's matchers include too.
+    std::unique_ptr<Msg::UserInfo> m_myUserInfo;
+    std::unique_ptr<Msg::CompanyInfo> m_myCompanyInfo;
+    std::unique_ptr<Msg::PushSetInfo> m_pushSetInfo;
     COrgList<COrgDepData, &COrgDepData::DepId, &COrgDepData::ParentId> m_departments;
     COrgList<COrgMemData, &COrgMemData::MemId, &COrgMemData::DepId> m_members;
+    std::list<CAuthRecord*> m_authRecords;
+    std::list<CUserInfoByAdmin*> m_userInfosByAdmin;
     std::list<CCommunityData*> m_communities;
     std::list<CDiscGroupData*> m_discGroups;
     std::list<CContactGroupData*> m_contactGroups;

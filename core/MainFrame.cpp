@@ -2,6 +2,8 @@
 // The login page is MainFrame_Login.cpp.
 #include "core/MainFrame.h"
 
+#include "core/CLoginInfoDB.h"
+
 namespace {
 
 bool IsClass(LPCTSTR pstrClass, LPCTSTR name) {
@@ -22,6 +24,7 @@ MainFrame::~MainFrame() {
     if (m_signedInSocket != INVALID_SOCKET) {
         closesocket(m_signedInSocket);
     }
+    CLoginInfoDB::Instance().Close();
 }
 
 LPCTSTR MainFrame::GetWindowClassName() const {

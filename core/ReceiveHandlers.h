@@ -10,6 +10,7 @@
 
 class COperatorApp;
 class CSessionData;
+struct TipSwitches;
 
 struct ReceiveContext {
     COperatorApp& sender;
@@ -18,6 +19,8 @@ struct ReceiveContext {
 
     // Posts to the main window, which hands the message on to every registered window on its thread.
     void PostAndBroadcast(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // The notification switches (sounds, pop-ups, tips) the handlers obey.
+    const TipSwitches& Tips() const;
     // Posts to the main window alone.
     void PostToMain(UINT message, WPARAM wParam, LPARAM lParam) const;
 

@@ -1,10 +1,9 @@
 #include "core/RecordText.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "foundation/TextConvert.h"
-#include "foundation/TextSplit.h"
+#include "proto/IdList.h"
 
 std::optional<std::wstring> NameFromUtf8(const std::string& utf8) {
     if (utf8.empty()) {
@@ -18,9 +17,7 @@ std::optional<std::wstring> NameFromUtf8(const std::string& utf8) {
 }
 
 void InsertIdList(const std::string& commaList, std::set<int>& ids) {
-    std::vector<std::string> parts;
-    SplitStringA(commaList, ",", parts, false);
-    for (const std::string& part : parts) {
-        ids.insert(std::atoi(part.c_str()));
+    for (int64_t id : ParseIdList(commaList)) {
+        ids.insert(static_cast<int>(id));
     }
 }

@@ -9,5 +9,6 @@
 // when it yields characters (a text of 2047 characters or more is dropped whole).
 std::optional<std::wstring> NameFromUtf8(const std::string& utf8);
 
-// Inserts every id of a comma-separated list (empty parts skipped; each part read with atoi).
+// Inserts every id of a comma-separated list. Empty parts and parts that are not numbers are skipped:
+// read as 0 they would make member 0 a member of every group with a damaged list.
 void InsertIdList(const std::string& commaList, std::set<int>& ids);

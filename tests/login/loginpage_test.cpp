@@ -14,38 +14,26 @@
 #include <memory>
 #include <string>
 
+#include "DemoServer.h"
 #include "LoginTempDir.h"
 #include "core/CLoginInfoDB.h"
 #include "core/CSavedLoginList.h"
 #include "core/CSignInRecords.h"
 #include "core/MainFrame.h"
 #include "foundation/CMessageBoxEx.h"
-#include "foundation/CWndShadow.h"
-#include "tools/testserver/TestServer.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 namespace {
 
 namespace ui = DuiLib::testing;
 
-class LoginPageTest : public ::testing::Test {
+class LoginPageTest : public DialogTest {
 protected:
     void SetUp() override {
-        win32::testing::SetScreenSize(1280, 800);
-        DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        CWndShadow::Initialize(GetModuleHandleW(nullptr));
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = CWndShadow::ShadowClassName();
-        RegisterClassW(&wc);
+        DialogTest::SetUp();
         win32::clock::SetManual(1767225600);
         win32::testing::ClearShellCalls();
-
-        testserver::Fixture fixture;
-        std::string error;
-        ASSERT_TRUE(testserver::LoadFixture(
-            std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &fixture, &error));
-        server = std::make_unique<testserver::TestServer>(fixture);
-        ASSERT_TRUE(server->Start(&error)) << error;
+        server = StartDemoServer();
         std::filesystem::create_directories(dir.File("Config"));
     }
     void TearDown() override {
@@ -53,10 +41,9 @@ protected:
             frame->LoginThread().Cancel();
             DestroyWindow(frame->GetHWND());
         }
-        ui::Pump();
         CLoginInfoDB::Instance().Close();
         CSavedLoginList::Instance().Clear();
-        win32::testing::Reset();
+        DialogTest::TearDown();
         win32::clock::ResetToReal();
         server->Stop();
     }
@@ -80,6 +67,12 @@ protected:
         ui::Pump();
     }
 
+    // A picture of the window for people to look at, kept when KORVANE_SNAPSHOT_DIR names a folder.
+    void Snapshot(const std::string& name) {
+        const char* folder = std::getenv("KORVANE_SNAPSHOT_DIR");
+        const std::string path = (folder != nullptr ? std::string(folder) : dir.Path()) + "/" + name;
+        EXPECT_TRUE(ui::SaveWindowPng(frame->GetHWND(), std::wstring(path.begin(), path.end())));
+    }
     DuiLib::CControlUI* Control(const wchar_t* name) { return ui::FindControl(frame->GetHWND(), name); }
     std::wstring Text(const wchar_t* name) {
         DuiLib::CControlUI* control = Control(name);
@@ -163,10 +156,7 @@ TEST_F(LoginPageTest, NewestSavedLoginFillsTheFormAndOthersFillItWhenChosen) {
     auto* item = static_cast<DuiLib::CContainerUI*>(combo->GetItemAt(1));
     EXPECT_EQ(std::wstring(item->FindSubControl(L"TxtLoginUserName")->GetText().GetData()), L"lisi");
 
-    // A picture of the page for people to look at.
-    const char* snapshot = std::getenv("KORVANE_LOGIN_SNAPSHOT");
-    const std::string path = snapshot != nullptr ? snapshot : dir.File("login.png");
-    ASSERT_TRUE(ui::SaveWindowPng(frame->GetHWND(), std::wstring(path.begin(), path.end())));
+    Snapshot("login-saved-accounts.png");
 
     ui::SelectItem(combo, 1);
     ui::Pump();
@@ -283,6 +273,7 @@ TEST_F(LoginPageTest, RunningViewAndNoSecondRunWhileOneIsUnderWay) {
     EXPECT_TRUE(frame->IsSignInRunning());
     EXPECT_TRUE(Control(L"loginrun")->IsVisible());
     EXPECT_EQ(LoginTab(), MainFrame::kLoginRunningTab);
+    Snapshot("login-running.png");
     // Enter and the auto-login timer while running start nothing.
     ui::PressKey(frame->GetHWND(), VK_RETURN);
     PostMessageW(frame->GetHWND(), WM_TIMER, MainFrame::kAutoLoginTimerId, 0);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/CLoginThread.h"
+#include "DemoServer.h"
 #include "core/CSignInRecords.h"
 #include "tools/testserver/TestServer.h"
 
@@ -28,13 +29,7 @@ struct Result {
 class LoginThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testserver::Fixture fixture;
-        std::string error;
-        ASSERT_TRUE(testserver::LoadFixture(
-            std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &fixture, &error))
-            << error;
-        server = std::make_unique<testserver::TestServer>(fixture);
-        ASSERT_TRUE(server->Start(&error)) << error;
+        server = StartDemoServer();
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = L"LoginResultSink";

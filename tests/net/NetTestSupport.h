@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -89,32 +90,54 @@ inline bool DrainQueue(COperatorApp& app) {
     return all;
 }
 
-// A hidden window of the test thread whose posted messages the test reads back.
+// The packets handed to the engine since the last call, once the sender has drained its queue.
+class SentPackets {
+public:
+    SentPackets(COperatorApp& app, std::shared_ptr<EngineLog> log) : m_app(app), m_log(std::move(log)) {}
+    std::vector<std::string> Next() {
+        DrainQueue(m_app);
+        auto packets = m_log->Packets();
+        std::vector<std::string> fresh(packets.begin() + static_cast<long>(m_seen), packets.end());
+        m_seen = packets.size();
+        return fresh;
+    }
+
+private:
+    COperatorApp& m_app;
+    std::shared_ptr<EngineLog> m_log;
+    size_t m_seen = 0;
+};
+
+// A hidden window of the test thread that records the messages posted to it (whoever dispatches
+// them: the test's own reads or a message pump).
 class PostBox {
 public:
-    PostBox() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = L"NetTestPostBox";
-        RegisterClassW(&wc);
-        m_window = CreateWindowExW(0, L"NetTestPostBox", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                   nullptr);
-    }
-    ~PostBox() { DestroyWindow(m_window); }
-    HWND Window() const { return m_window; }
-
     struct Posted {
         UINT message;
         WPARAM wParam;
         LPARAM lParam;
     };
+
+    PostBox() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &PostBox::Record;
+        wc.lpszClassName = L"NetTestPostBox";
+        RegisterClassW(&wc);
+        m_window = CreateWindowExW(0, L"NetTestPostBox", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                   nullptr);
+        Recorded().clear();
+    }
+    ~PostBox() { DestroyWindow(m_window); }
+    HWND Window() const { return m_window; }
+
     // Every message posted so far, taken off the queue.
     std::vector<Posted> Take() {
-        std::vector<Posted> out;
         MSG msg;
         while (PeekMessageW(&msg, m_window, 0, 0, PM_REMOVE)) {
-            out.push_back({msg.message, msg.wParam, msg.lParam});
+            DispatchMessageW(&msg);
         }
+        std::vector<Posted> out;
+        out.swap(Recorded());
         return out;
     }
     int Count(UINT message) {
@@ -126,6 +149,18 @@ public:
     }
 
 private:
+    static std::vector<Posted>& Recorded() {
+        static std::vector<Posted> recorded;
+        return recorded;
+    }
+    static LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message >= WM_USER) {
+            Recorded().push_back({message, wParam, lParam});
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
     HWND m_window = nullptr;
 };
 
@@ -145,6 +180,61 @@ inline std::string Hex(const std::string& bytes) {
 inline uint32_t Word(const std::string& packet, size_t offset) {
     const auto* p = reinterpret_cast<const unsigned char*>(packet.data() + offset);
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace nettest
+
+namespace nettest {
+
+// A protocol body written out field by field: "1:501 3:'text' 4:x0C22" (varints as numbers,
+// length-delimited fields as quoted text when printable, else hex; sint fields show their zigzag
+// value). Golden strings stay independent of the message classes that built the body.
+inline std::string DecodeFields(const std::string& body) {
+    std::string out;
+    size_t at = 0;
+    auto varint = [&](uint64_t* value) {
+        *value = 0;
+        for (int shift = 0; at < body.size() && shift < 64; shift += 7) {
+            unsigned char byte = static_cast<unsigned char>(body[at++]);
+            *value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                return true;
+        }
+        return false;
+    };
+    while (at < body.size()) {
+        uint64_t key = 0;
+        if (!varint(&key))
+            return out + " <bad key>";
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(key >> 3) + ':';
+        if ((key & 7) == 0) {
+            uint64_t value = 0;
+            if (!varint(&value))
+                return out + "<bad varint>";
+            out += std::to_string(value);
+        } else if ((key & 7) == 2) {
+            uint64_t length = 0;
+            if (!varint(&length) || length > body.size() - at)
+                return out + "<bad length>";
+            std::string bytes = body.substr(at, length);
+            at += length;
+            bool printable = true;
+            for (char c : bytes)
+                printable = printable && c >= 0x20 && c < 0x7F && c != '\'';
+            if (printable) {
+                out += "'" + bytes + "'";
+            } else {
+                std::string hex = Hex(bytes);
+                hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+                out += "x" + hex;
+            }
+        } else {
+            return out + "<wire type " + std::to_string(key & 7) + ">";
+        }
+    }
+    return out;
 }
 
 }  // namespace nettest

@@ -141,6 +141,48 @@ TEST_F(ParserFixture, ErrorCloseAndKickReportTheLostConnection) {
     }
 }
 
+// A table of two rows of our own, to see the routing itself: the handler gets the body exactly, and a
+// deferred row runs only when the main window hands its packet back.
+std::vector<std::string> g_handled;
+void RecordBody(ReceiveContext&, const std::string& body) {
+    g_handled.push_back(body);
+}
+const ReceiveRow kTestRows[] = {{5000, &RecordBody, ReceiveRow::kInline},
+                                {5001, &RecordBody, ReceiveRow::kDeferred}};
+const ReceiveRow* FindTestRow(int code) {
+    for (const ReceiveRow& row : kTestRows) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+TEST_F(ParserFixture, HandlersGetTheBodyAndModalRowsWaitForTheMainWindow) {
+    g_handled.clear();
+    parser->SetRowFinder(&FindTestRow);
+    std::string body("\x08\x01\x00\xFF", 4);
+    Feed(Packet(5000, 4, body));
+    ASSERT_EQ(g_handled.size(), 1u);
+    EXPECT_EQ(g_handled[0], body);
+
+    Feed(Packet(5001, 5, "later"));
+    EXPECT_EQ(g_handled.size(), 1u);  // not inside the engine's dispatch
+    auto posted = box.Take();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, kMsgDeferredReceive);
+    CParserApp::RunDeferred(posted[0].lParam, app, session, box.Window());
+    ASSERT_EQ(g_handled.size(), 2u);
+    EXPECT_EQ(g_handled[1], "later");
+    EXPECT_EQ(Receipts(), (std::vector<uint32_t>{4, 5}));  // both acknowledged on arrival
+
+    // Without a main window to run it, a deferred packet is dropped (after its receipt).
+    CParserApp orphan(app, session, nullptr);
+    orphan.SetRowFinder(&FindTestRow);
+    std::string packet = Packet(5001, 0, "x");
+    orphan.OnRecv(packet.data(), static_cast<int>(packet.size()));
+    EXPECT_EQ(g_handled.size(), 2u);
+}
+
 TEST(ReceiveTableTest, OneRowPerHandledTypeInCodeOrder) {
     std::set<int> codes;
     int previous = 0;

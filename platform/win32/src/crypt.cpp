@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include "config_folder.h"
+
 namespace {
 
 constexpr char kBlobMagic[4] = {'K', 'V', 'P', '1'};
@@ -23,18 +25,6 @@ constexpr mode_t kFolderMode = 0700;
 constexpr const char* kKeyFileName = "protect.key";
 
 std::mutex g_keyMutex;
-
-std::string ConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.config";
-    }
-    return base + "/korvane";
-}
 
 bool ReadKey(int fd, unsigned char key[crypto_secretbox_KEYBYTES]) {
     size_t got = 0;
@@ -74,7 +64,7 @@ bool LoadOrCreateKey(unsigned char key[crypto_secretbox_KEYBYTES]) {
     if (sodium_init() < 0) {
         return false;
     }
-    const std::string folder = ConfigFolder();
+    const std::string folder = win32::internal::UserConfigFolder();
     const std::string base = folder.substr(0, folder.rfind('/'));
     mkdir(base.c_str(), kFolderMode);
     mkdir(folder.c_str(), kFolderMode);
@@ -146,7 +136,7 @@ HLOCAL LocalFree(HLOCAL hMem) {
 }
 
 BOOL CryptGetProtectionKeyPath(char* path, DWORD size) {
-    const std::string full = ConfigFolder() + "/" + kKeyFileName;
+    const std::string full = win32::internal::UserConfigFolder() + "/" + kKeyFileName;
     if (path == nullptr || size <= full.size()) {
         return Fail(ERROR_INVALID_PARAMETER);
     }

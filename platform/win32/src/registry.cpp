@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config_folder.h"
 #include "registry_store.h"
 
 namespace win32 {
@@ -44,15 +45,7 @@ ULONG_PTR g_nextHandle = kFirstHandle;
 int g_writesBeforeFailure = -1;
 
 std::string ConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.config";
-    }
-    return base + "/korvane";
+    return win32::internal::UserConfigFolder();
 }
 
 bool ReadWholeFile(const std::string& path, std::string* text, bool* exists) {
