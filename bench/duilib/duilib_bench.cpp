@@ -157,6 +157,40 @@ BENCHMARK(BM_DirectCairoPango)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+namespace html_parse {
+
+std::wstring Repeat(const std::wstring& unit, int64_t chars) {
+    std::wstring out;
+    while (int64_t(out.size()) < chars)
+        out += unit;
+    return out;
+}
+
+void Run(benchmark::State& state, const std::wstring& text) {
+    for (auto _ : state) {
+        DuiLib::THtmlText t = DuiLib::ParseHtmlText(text.c_str());
+        benchmark::DoNotOptimize(t.runs.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(text.size()));
+}
+
+void BM_Plain(benchmark::State& state) {
+    Run(state, Repeat(L"plain text ", state.range(0)));
+}
+void BM_EmptyLinks(benchmark::State& state) {
+    Run(state, Repeat(L"{a}x{/a}", state.range(0)));
+}
+void BM_OpenTags(benchmark::State& state) {
+    Run(state, Repeat(L"<b>", state.range(0) / 2) + Repeat(L"</u>", state.range(0) / 2));
+}
+
+BENCHMARK(BM_Plain)->Arg(16 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyLinks)->Arg(16 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTags)->Arg(16 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace html_parse
+
+
 int main(int argc, char** argv) {
     WritePictures();
     benchmark::Initialize(&argc, argv);

@@ -1,0 +1,317 @@
+// The organisation lists at company size: 10,000 members in 500 departments.
+//   - rebuilding the organisation tree from the session data (the fill after every change), against
+//     building the same tree with its counts and member order from plain vectors;
+//   - one keystroke's search over the company (the main search box's search), against the same
+//     matcher run over a plain vector of the names;
+//   - one wheel step of the filled tree in a window, scrolled and repainted, against the same step
+//     of a plain list holding the same row texts.
+// Goals: rebuild at most 30 ms, a keystroke at most 5 ms, a wheel step's repaint at most 4 ms, and
+// each at most 3 times its plain baseline (both are printed after the run).
+#include <UIlib.h>
+#include <duilib/UISnapshot.h>
+#include <duilib/UITesting.h>
+#include <win32/testing.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <functional>
+#include <cstdio>
+#include <list>
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "contacts/CPinyinNameCache.h"
+#include "contacts/ListControlFactory.h"
+#include "contacts/SearchQuery.h"
+#include "core/CSessionData.h"
+#include "organisation/COrganizeList.h"
+
+namespace {
+
+constexpr int kDepartments = 500;
+constexpr int kMembers = 10000;
+
+std::map<std::string, double>& Times() {
+    static std::map<std::string, double> times;
+    return times;
+}
+
+struct PlainDep {
+    int id, parent, sort;
+    std::wstring name;
+};
+struct PlainMem {
+    int id, dep, sort;
+    bool online;
+    std::wstring name;
+};
+std::vector<PlainDep> g_deps;
+std::vector<PlainMem> g_mems;
+
+// The same company in the session data and in plain vectors: a top department, 20 divisions, and
+// the rest of the departments spread under the divisions; members spread evenly.
+void MakeCompany() {
+    const wchar_t surnames[] = L"张王李赵陈刘杨黄周吴徐孙马朱胡郭何高林罗";
+    const wchar_t given[] = L"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华";
+    std::mt19937 random(7);
+    CSessionData& session = CSessionData::Instance();
+    for (int i = 0; i < kDepartments; ++i) {
+        const int id = i + 1;
+        const int parent = i == 0 ? 0 : i <= 20 ? 1 : 2 + int(random() % 20);
+        const std::wstring name = i == 0 ? L"华芯电子有限公司" : L"部门" + std::to_wstring(id);
+        g_deps.push_back({id, parent, int(random() % 50), name});
+        auto* d = new COrgDepData();
+        d->DepId = id;
+        d->ParentId = parent;
+        d->SortId = g_deps.back().sort;
+        d->SetName(name.c_str());
+        session.AddDepartment(d);
+    }
+    for (int i = 0; i < kMembers; ++i) {
+        std::wstring name;
+        name += surnames[random() % 20];
+        name += given[random() % 24];
+        if (random() % 2) {
+            name += given[random() % 24];
+        }
+        const int dep = 1 + i % kDepartments;
+        const bool online = random() % 3 == 0;
+        g_mems.push_back({100000 + i, dep, int(random() % 100), online, name});
+        auto* m = new COrgMemData();
+        m->MemId = 100000 + i;
+        m->DepId = dep;
+        m->SortId = g_mems.back().sort;
+        m->SetRealName(name);
+        m->SetUserName(L"user" + std::to_wstring(i) + L"@1");
+        m->DeskState = online ? 0 : 3;
+        session.AddMember(m);
+    }
+}
+
+void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
+    const auto ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    Times()[name] = ns / double(std::max<int64_t>(1, state.iterations()));
+}
+
+void BM_RebuildOrganizeList(benchmark::State& state) {
+    COrganizeList list(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        list.Rebuild();
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+    Record("rebuild", state, start);
+}
+
+void BM_BuildOrgTreeModel(benchmark::State& state) {
+    COrgTree tree;
+    for (auto _ : state) {
+        tree.Build(CSessionData::Instance());
+        benchmark::DoNotOptimize(tree.Top());
+    }
+}
+
+// The plain baseline: the same tree (children by sort key, members on line first, subtree counts)
+// from vectors, with its nodes in a vector.
+void BM_RebuildPlainVectors(benchmark::State& state) {
+    struct Node {
+        int id;
+        bool department;
+        int level;
+        int total = 0, online = 0;
+        std::vector<int> children;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::unordered_map<int, std::vector<const PlainDep*>> childDeps;
+        std::unordered_map<int, std::vector<const PlainMem*>> depMems;
+        for (const PlainDep& d : g_deps) {
+            childDeps[d.parent].push_back(&d);
+        }
+        for (const PlainMem& m : g_mems) {
+            depMems[m.dep].push_back(&m);
+        }
+        std::vector<Node> nodes;
+        nodes.reserve(g_deps.size() + g_mems.size());
+        std::function<int(const PlainDep*, int)> build = [&](const PlainDep* d, int level) {
+            const int index = int(nodes.size());
+            nodes.push_back({d->id, true, level, 0, 0, {}});
+            auto& kids = childDeps[d->id];
+            std::sort(kids.begin(), kids.end(), [](const PlainDep* a, const PlainDep* b) {
+                return a->sort != b->sort ? a->sort < b->sort : a->id < b->id;
+            });
+            for (const PlainDep* k : kids) {
+                const int child = build(k, level + 1);
+                nodes[index].children.push_back(child);
+                nodes[index].total += nodes[child].total;
+                nodes[index].online += nodes[child].online;
+            }
+            auto& mems = depMems[d->id];
+            std::sort(mems.begin(), mems.end(), [](const PlainMem* a, const PlainMem* b) {
+                if (a->online != b->online) {
+                    return a->online;
+                }
+                return a->sort != b->sort ? a->sort < b->sort : a->id < b->id;
+            });
+            for (const PlainMem* m : mems) {
+                nodes[index].children.push_back(int(nodes.size()));
+                nodes.push_back({m->id, false, level + 1, 0, 0, {}});
+                nodes[index].total += 1;
+                nodes[index].online += m->online ? 1 : 0;
+            }
+            return index;
+        };
+        build(&g_deps[0], 0);
+        benchmark::DoNotOptimize(nodes.data());
+    }
+    Record("rebuild plain", state, start);
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::list<CSearchResult*> results;
+        search_query::Run({search_query::Search::WithWeb, L"zw", 0, nullptr}, results);
+        benchmark::DoNotOptimize(results.size());
+        for (CSearchResult* r : results) {
+            delete r;
+        }
+    }
+    Record("search", state, start);
+}
+
+// The plain baseline keeps the names' pinyin forms the same way, in a cache of its own.
+void BM_SearchPlainVectors(benchmark::State& state) {
+    CPinyinNameCache cache;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::vector<CSearchResult> hits;
+        for (const PlainMem& m : g_mems) {
+            CSearchResult hit;
+            if (cache.Match(&m, m.name, L"zw", hit)) {
+                hit.Id = m.id;
+                hits.push_back(std::move(hit));
+            }
+        }
+        for (const PlainDep& d : g_deps) {
+            CSearchResult hit;
+            if (cache.Match(&d, d.name, L"zw", hit)) {
+                hits.push_back(std::move(hit));
+            }
+        }
+        benchmark::DoNotOptimize(hits.data());
+    }
+    Record("search plain", state, start);
+}
+
+class Host : public DuiLib::WindowImplBase {
+public:
+    explicit Host(const wchar_t* listClass) : m_class(listClass) {}
+    LPCTSTR GetWindowClassName() const override { return L"ListsBench"; }
+    DuiLib::CDuiString GetSkinFolder() override {
+        return DuiLib::CPaintManagerUI::GetInstancePath() + L"skin/";
+    }
+    DuiLib::CDuiString GetSkinFile() override {
+        return (L"<Window size=\"280,600\"><Font name=\"Noto Sans CJK SC\" size=\"12\" default=\"true\" />"
+                L"<VerticalLayout bkcolor=\"#FFFFFFFF\"><" +
+                m_class +
+                L" name=\"list\" vscrollbar=\"true\" itemhotbkcolor=\"#FFEAF2FC\" "
+                L"/></VerticalLayout></Window>")
+            .c_str();
+    }
+    DuiLib::CControlUI* CreateControl(LPCTSTR name) override {
+        if (std::wstring(name) == L"PlainList") {
+            return new DuiLib::CListUI();
+        }
+        return CreateListControl(name, &m_PaintManager);
+    }
+    void OnFinalMessage(HWND) override {}
+
+private:
+    std::wstring m_class;
+};
+
+// One wheel step: the view moves by the first step of a glide and the window repaints the list.
+void WheelStep(benchmark::State& state, const wchar_t* listClass, const char* name) {
+    Host host(listClass);
+    HWND hwnd = host.Create(nullptr, L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 280, 600);
+    auto* list = static_cast<DuiLib::CListUI*>(DuiLib::testing::FindControl(hwnd, L"list"));
+    if (auto* tree = dynamic_cast<COrganizeList*>(list)) {
+        tree->Rebuild();
+        for (int i = 0; i < 40 && i < tree->GetCount(); ++i) {
+            tree->ExpandNode(tree->NodeAt(i), true);
+        }
+    } else {
+        // The plain list: label rows with the same kind of text.
+        for (int i = 0; i < 400; ++i) {
+            auto* row = new DuiLib::CListLabelElementUI();
+            row->SetFixedHeight(28);
+            row->SetText((L"<x 16><i Department.png><x 4>" + g_mems[size_t(i)].name).c_str());
+            list->Add(row);
+        }
+        list->SetItemShowHtml(true);
+    }
+    DuiLib::testing::Pump();
+    DuiLib::testing::PaintNow(hwnd);
+    int direction = 6;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        SIZE pos = list->GetScrollPos();
+        if (pos.cy + direction > list->GetScrollRange().cy || pos.cy + direction < 0) {
+            direction = -direction;
+        }
+        // The step invalidates the list; the window repaints that part, as on a real wheel tick.
+        list->SetScrollPos(SIZE{pos.cx, pos.cy + direction});
+        list->Invalidate();
+        ::UpdateWindow(hwnd);
+    }
+    Record(name, state, start);
+    ::DestroyWindow(hwnd);
+    DuiLib::testing::Pump();
+}
+
+void BM_WheelStepOrganizeList(benchmark::State& state) {
+    WheelStep(state, L"OrganizeList", "wheel");
+}
+void BM_WheelStepPlainList(benchmark::State& state) {
+    WheelStep(state, L"PlainList", "wheel plain");
+}
+
+BENCHMARK(BM_RebuildOrganizeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOrgTreeModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildPlainVectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPlainVectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStepOrganizeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStepPlainList)->Unit(benchmark::kMillisecond);
+
+void Report(const char* what, const char* mine, const char* plain, double goalMs) {
+    const double a = Times()[mine], b = Times()[plain];
+    if (a > 0 && b > 0) {
+        std::printf("%s: lists %.3f ms, plain %.3f ms, ratio %.2f (goal <= 3.00, <= %.0f ms)\n", what,
+                    a / 1e6, b / 1e6, a / b, goalMs);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setlocale(LC_ALL, "C.UTF-8");
+    win32::testing::SetScreenSize(1920, 1080);
+    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    MakeCompany();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Report("rebuild of the organisation tree", "rebuild", "rebuild plain", 30);
+    Report("one keystroke's search", "search", "search plain", 5);
+    Report("one wheel step's repaint", "wheel", "wheel plain", 4);
+    return 0;
+}

@@ -1,0 +1,280 @@
+#include "organisation/COrganizeList.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "core/CSessionData.h"
+#include "foundation/CommonHelper.h"
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t kExpandedIcon[] = L"<i list_expand.png>";
+const wchar_t kCollapsedIcon[] = L"<i list_collapse.png>";
+const wchar_t kNoExpander[] = L"<x 11>";
+
+}  // namespace
+
+COrganizeList::COrganizeList(CPaintManagerUI* manager) : CPersonTreeList(manager) {}
+
+COrganizeList::~COrganizeList() = default;
+
+bool COrganizeList::IsDepartmentNode(CListTreeNode* node) const {
+    return node && node != m_tree.Root() && COrgTree::DepartmentOf(node) != nullptr;
+}
+
+bool COrganizeList::IsOwnMember(CListTreeNode* node) const {
+    const COrgMemData* member = COrgTree::MemberOf(node);
+    const COrgMemData* own = CSessionData::Instance().GetMyMember();
+    return member && own && member->MemId == own->MemId;
+}
+
+std::pair<int, int> COrganizeList::GetExpanderXRange(CListTreeNode* node) const {
+    if (!node || !node->GetRowControl()) {
+        return {0, 0};
+    }
+    return COrgRowTemplate::ExpanderRange(node->GetRowControl());
+}
+
+void COrganizeList::WriteExpander(CListTreeNode* node) {
+    CControlUI* row = node->GetRowControl();
+    if (!row) {
+        return;
+    }
+    const COrgDepData* department = COrgTree::DepartmentOf(node);
+    if (!department || m_tree.CountsOf(node).total + department->ChildCount < 1) {
+        COrgRowTemplate::SetExpander(row, kNoExpander);
+    } else {
+        COrgRowTemplate::SetExpander(row, node->IsExpanded() ? kExpandedIcon : kCollapsedIcon);
+    }
+}
+
+void COrganizeList::WriteCount(CListTreeNode* node) {
+    if (!node->GetRowControl() || !COrgTree::DepartmentOf(node)) {
+        return;
+    }
+    const COrgTree::Counts counts = m_tree.CountsOf(node);
+    wchar_t text[96];
+    std::swprintf(text, 96, L"<x 1><c #808080>[%d/%d]</c>", counts.online, counts.total);
+    COrgRowTemplate::SetCount(node->GetRowControl(), text);
+}
+
+void COrganizeList::FillRow(CListTreeNode* node) {
+    CControlUI* row = node->GetRowControl();
+    COrgRowTemplate::SetIndent(row, kIndentBase + kIndentStep * node->GetLevel());
+    WriteExpander(node);
+    if (const COrgDepData* department = COrgTree::DepartmentOf(node)) {
+        WriteCount(node);
+        COrgRowTemplate::SetLogo(row, node->GetParent() == m_tree.Root() ? L"Corp.png" : L"Department.png");
+        COrgRowTemplate::SetName(row, department->GetName());
+    } else if (const COrgMemData* member = COrgTree::MemberOf(node)) {
+        COrgRowTemplate::SetCount(row, L"");
+        COrgRowTemplate::SetLogo(
+            row, GetStateIconName(unsigned(member->DeskState), member->MobileState, member->Sex));
+        COrgRowTemplate::SetButtonsTag(row, member->MemId);
+        COrgRowTemplate::SetName(row, member->GetName());
+    }
+    row->SetTag(UINT_PTR(node));
+}
+
+bool COrganizeList::MakeChildRows(CListTreeNode* node) {
+    if (!node->HasChildren() || node->GetChild(0)->GetRowControl()) {
+        return true;
+    }
+    int index = node == m_tree.Root() ? 0 : GetItemIndex(node->GetRowControl()) + 1;
+    const bool visible = node->IsExpanded() && AncestorsExpanded(node);
+    for (CListTreeNode* child : node->Children()) {
+        CListContainerElementUI* row = m_rows.Build();
+        if (!row) {
+            return false;
+        }
+        child->SetRowControl(row);
+        FillRow(child);
+        row->SetVisible(visible);
+        // Appending keeps a large department's rows linear to make.
+        const bool added = index >= GetCount() ? CListUI::Add(row) : CListUI::AddAt(row, index);
+        if (!added) {
+            child->SetRowControl(nullptr);
+            delete row;
+            return false;
+        }
+        ++index;
+    }
+    return true;
+}
+
+void COrganizeList::Rebuild() {
+    if (GetCount() > 0) {
+        RemoveAll();
+    }
+    m_tree.Build(CSessionData::Instance());
+    CListTreeNode* top = m_tree.Top();
+    if (!top) {
+        return;
+    }
+    MakeChildRows(m_tree.Root());
+    ExpandNode(top, true);
+}
+
+bool COrganizeList::AncestorsExpanded(CListTreeNode* node) const {
+    for (CListTreeNode* n = node->GetParent(); n && n != m_tree.Root(); n = n->GetParent()) {
+        if (!n->IsExpanded()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CListTreeNode* COrganizeList::LastRowDescendant(CListTreeNode* node) const {
+    CListTreeNode* n = node;
+    while (n->HasChildren() && n->Children().back()->GetRowControl()) {
+        n = n->Children().back();
+    }
+    return n;
+}
+
+void COrganizeList::ExpandNode(CListTreeNode* node, bool expand) {
+    if (!node || node == m_tree.Root() || node->IsExpanded() == expand) {
+        return;
+    }
+    node->SetExpanded(expand);
+    WriteExpander(node);
+    if (!node->HasChildren()) {
+        return;
+    }
+    if (expand && !MakeChildRows(node)) {
+        return;
+    }
+    if (!node->GetChild(0)->GetRowControl()) {
+        return;  // never opened: its children have no rows to hide
+    }
+    const int first = GetItemIndex(node->GetChild(0)->GetRowControl());
+    for (int i = first; first >= 0 && i <= GetItemIndex(LastRowDescendant(node)->GetRowControl()); ++i) {
+        CControlUI* row = GetItemAt(i);
+        if (!IsContainerRow(row)) {
+            continue;
+        }
+        if (!expand) {
+            row->SetVisible(false);
+        } else if (CListTreeNode* rowNode = NodeOfRow(row); rowNode && AncestorsExpanded(rowNode)) {
+            row->SetVisible(true);
+        }
+    }
+}
+
+void COrganizeList::SortChildren(CListTreeNode* node) {
+    if (!node) {
+        return;
+    }
+    COrgTree::SortMembers(node);
+    int low = -1;
+    for (CListTreeNode* child : node->Children()) {
+        if (COrgTree::MemberOf(child) && child->GetRowControl()) {
+            const int index = GetItemIndex(child->GetRowControl());
+            low = low < 0 ? index : std::min(low, index);
+        }
+    }
+    if (low < 0) {
+        return;
+    }
+    int k = 0;
+    for (CListTreeNode* child : node->Children()) {
+        if (COrgTree::MemberOf(child) && child->GetRowControl()) {
+            SetItemIndex(child->GetRowControl(), low + k++);
+        }
+    }
+}
+
+void COrganizeList::RefreshMember(int memId) {
+    CListTreeNode* node = m_tree.FindMember(memId);
+    if (!node) {
+        return;
+    }
+    if (CControlUI* row = node->GetRowControl()) {
+        const COrgMemData* member = COrgTree::MemberOf(node);
+        COrgRowTemplate::SetLogo(
+            row, GetStateIconName(unsigned(member->DeskState), member->MobileState, member->Sex));
+        COrgRowTemplate::SetName(row, member->GetName());
+    }
+    m_tree.RecountUpward(node->GetParent());
+    for (CListTreeNode* n = node->GetParent(); n && n != m_tree.Root(); n = n->GetParent()) {
+        WriteCount(n);
+    }
+    SortChildren(node->GetParent());
+}
+
+void COrganizeList::UpdateCompanyName() {
+    CListTreeNode* top = m_tree.Top();
+    const COrgDepData* company = COrgTree::DepartmentOf(top);
+    if (company && top->GetRowControl()) {
+        COrgRowTemplate::SetName(top->GetRowControl(), company->GetName());
+    }
+}
+
+void COrganizeList::Reveal(CListTreeNode* node) {
+    // Opened from the top down, so that every department on the path has its rows.
+    std::vector<CListTreeNode*> path;
+    for (CListTreeNode* n = node; n && n != m_tree.Root(); n = n->GetParent()) {
+        if (COrgTree::DepartmentOf(n)) {
+            path.push_back(n);
+        }
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        ExpandNode(*it, true);
+    }
+    CControlUI* row = node->GetRowControl();
+    if (!row) {
+        return;
+    }
+    const int index = GetItemIndex(row);
+    SelectItem(index, false);
+    ScrollRowIntoView(index);
+}
+
+void COrganizeList::LocateDepartment(int depId) {
+    if (CListTreeNode* node = m_tree.FindDepartment(depId)) {
+        Reveal(node);
+    }
+}
+
+void COrganizeList::LocateMember(int memId) {
+    if (CListTreeNode* node = m_tree.FindMember(memId)) {
+        Reveal(node);
+    }
+}
+
+bool COrganizeList::ShrinksWhenLeft(CListTreeNode* node) const {
+    return COrgTree::MemberOf(node) != nullptr;
+}
+
+bool COrganizeList::GrowsWhenSelected(CListTreeNode* node) const {
+    return COrgTree::MemberOf(node) && !IsOwnMember(node);
+}
+
+bool COrganizeList::Remove(CControlUI* control) {
+    if (!IsContainerRow(control)) {
+        return false;
+    }
+    CListTreeNode* node = NodeOfRow(control);
+    if (!node) {
+        return CListUI::Remove(control);
+    }
+    RemoveSubtreeRows(node);
+    m_tree.Forget(node);
+    if (CListTreeNode* parent = node->GetParent()) {
+        parent->RemoveChild(node);
+    }
+    delete node;
+    return true;
+}
+
+bool COrganizeList::RemoveAt(int index) {
+    CControlUI* row = GetItemAt(index);
+    return row && Remove(row);
+}
+
+void COrganizeList::RemoveAll() {
+    CListUI::RemoveAll();
+    m_tree.Clear();
+}

@@ -1,0 +1,33 @@
+// The common part of the two person trees (organisation and contacts): rows from "OrgListItem.xml"
+// tagged with their CListTreeNode, the selection that grows a selected person's row and shows its
+// buttons, and the removal of a node's rows with its subtree.
+#pragma once
+
+#include "core/CListTreeNode.h"
+#include "foundation/CInertialListUI.h"
+#include "organisation/COrgRowTemplate.h"
+
+class CPersonTreeList : public CInertialListUI {
+public:
+    explicit CPersonTreeList(DuiLib::CPaintManagerUI* manager) : m_rows(manager) { SetItemShowHtml(true); }
+
+    CListTreeNode* NodeOfRow(DuiLib::CControlUI* row) const {
+        return row ? reinterpret_cast<CListTreeNode*>(row->GetTag()) : nullptr;
+    }
+    CListTreeNode* NodeAt(int index) const { return NodeOfRow(GetItemAt(index)); }
+
+    // Selecting the selected row changes nothing; the row left shrinks back to one line, and a newly
+    // selected person row grows to show its buttons.
+    bool SelectItem(int index, bool takeFocus = false) override;
+
+protected:
+    // A row of this node returns to one line when it loses the selection.
+    virtual bool ShrinksWhenLeft(CListTreeNode* node) const = 0;
+    // A row of this node grows when it is selected.
+    virtual bool GrowsWhenSelected(CListTreeNode* node) const = 0;
+    // Removes the rows of the node's subtree, last child first, then the node's own row.
+    void RemoveSubtreeRows(CListTreeNode* node);
+    static bool IsContainerRow(DuiLib::CControlUI* row);
+
+    COrgRowTemplate m_rows;
+};

@@ -1,0 +1,237 @@
+// The search popup: what each search finds (name, account, initials, full pinyin), the row texts
+// with their highlight and escaping, the web rows and addresses, and the popup in a headless window
+// driven by the keyboard messages and a pick.
+#include <gtest/gtest.h>
+
+#include <UIlib.h>
+#include <duilib/UITesting.h>
+#include <win32/shell.h>
+
+#include "ListFixtures.h"
+#include "contacts/CSearchDialog.h"
+#include "contacts/CPinyinNameCache.h"
+#include "contacts/CSearchList.h"
+#include "foundation/SearchMatch.h"
+#include "contacts/SearchQuery.h"
+
+using namespace lists_test;
+
+namespace {
+
+struct Hit {
+    int kind;
+    int id;
+    bool operator==(const Hit& o) const { return kind == o.kind && id == o.id; }
+};
+
+std::vector<Hit> Find(search_query::Search search, const std::wstring& query) {
+    std::list<CSearchResult*> results;
+    search_query::Run({search, query, 0, nullptr}, results);
+    std::vector<Hit> hits;
+    for (CSearchResult* r : results) {
+        hits.push_back({r->Kind, r->Id});
+        delete r;
+    }
+    return hits;
+}
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseSourceSkins();
+        SmallCompany();
+        AddOutsider(2001, L"张伟", 0, 0, 3);
+        AddContactGroup(1, 1, L"供应商", {2001});
+        AddContactGroup(2, 0, L"同事", {1001});
+    }
+    void TearDown() override { ClearSession(); }
+};
+
+TEST_F(SearchTest, MembersByNameAccountInitialsAndFullPinyin) {
+    using S = search_query::Search;
+    EXPECT_EQ(Find(S::People, L"张"), (std::vector<Hit>{{0, 1001}}));
+    EXPECT_EQ(Find(S::People, L"zs"), (std::vector<Hit>{{0, 1001}}));
+    EXPECT_EQ(Find(S::People, L"ZS"), (std::vector<Hit>{{0, 1001}}));
+    EXPECT_EQ(Find(S::People, L"zhangsan"), (std::vector<Hit>{{0, 1001}}));
+    EXPECT_EQ(Find(S::People, L"admin"), (std::vector<Hit>{{0, 1004}}));  // by account
+    EXPECT_EQ(Find(S::People, L"xiao"), (std::vector<Hit>{{1, 2}}));      // 销售部
+    // The main box: members, departments, external contacts only, then the web rows.
+    EXPECT_EQ(Find(S::WithWeb, L"张"), (std::vector<Hit>{{0, 1001}, {2, 2001}, {7, 0}}));
+    EXPECT_EQ(Find(S::ContactGroups, L"张"), (std::vector<Hit>{{2, 2001}, {3, 1001}}));
+    EXPECT_TRUE(Find(S::People, L"没有这个人").empty());
+}
+
+TEST_F(SearchTest, WebRowsNeedFourCharactersForTheSiteRow) {
+    std::list<CSearchResult*> rows;
+    search_query::AppendWebRows(L"LM3", rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->Kind, search_query::kWebEngineKind);
+    EXPECT_EQ(rows.front()->Name, L"到百度搜索\"LM3\"");
+    EXPECT_EQ(search_query::RowText(*rows.front()),
+              L"<x 8><i Baidu.png><x 4><c #3e3e3e >到百度搜索\"</c><c #ff0000 >LM3</c><c #3e3e3e >\"</c>");
+    search_query::AppendWebRows(L"LM35", rows);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ((*std::next(rows.begin()))->Kind, search_query::kWebSiteKind);
+    for (CSearchResult* r : rows) {
+        delete r;
+    }
+}
+
+TEST_F(SearchTest, RowTextsHighlightTheMatchedCharactersAndEscapeTheRest) {
+    std::list<CSearchResult*> results;
+    search_query::Run({search_query::Search::People, L"zs", 0, nullptr}, results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(search_query::RowText(*results.front()),
+              L"<x 8><i man_online.png><x 4><c #3e3e3e ></c><c #ff0000 >张三</c><c #3e3e3e ></c>");
+    delete results.front();
+    CSearchResult hostile;
+    hostile.Kind = CSearchResult::kDepartment;
+    hostile.Name = L"<i x.png>部";
+    hostile.Position = 9;
+    hostile.MatchedText = L"部";
+    EXPECT_EQ(search_query::RowText(hostile),
+              L"<x 8><i Department.png><x 4><c #3e3e3e ><<i x.png></c><c #ff0000 >部</c><c #3e3e3e ></c>");
+    hostile.Position = 20;  // past the end: the plain name
+    EXPECT_EQ(search_query::RowText(hostile), L"<x 8><i Department.png><x 4><<i x.png>部");
+}
+
+TEST(SearchAddress, QueriesArePercentEncodedUtf8) {
+    EXPECT_EQ(search_query::WebAddress(search_query::kWebEngineKind, L"张 a&b=c#"),
+              L"https://www.baidu.com/s?wd=%E5%BC%A0%20a%26b%3Dc%23");
+    EXPECT_EQ(search_query::WebAddress(search_query::kWebSiteKind, L"LM358"),
+              L"https://www.korvane.com/searchic.aspx?ser=LM358");
+    EXPECT_EQ(search_query::WebAddress(3, L"x"), L"");
+}
+
+// The opener: records what the popup posts to it.
+class Opener : public DuiLib::WindowImplBase {
+public:
+    LPCTSTR GetWindowClassName() const override { return L"SearchOpener"; }
+    DuiLib::CDuiString GetSkinFolder() override { return L"" KORVANE_SOURCE_DIR "/skin/"; }
+    DuiLib::CDuiString GetSkinFile() override {
+        return L"<Window size=\"300,400\"><VerticalLayout /></Window>";
+    }
+    void OnFinalMessage(HWND) override {}
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override {
+        if (msg >= 1143 && msg <= 1226) {
+            messages.push_back({msg, int(wParam), int(lParam)});
+            handled = TRUE;
+            return 0;
+        }
+        return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, handled);
+    }
+    struct Message {
+        UINT msg;
+        int wParam;
+        int lParam;
+        bool operator==(const Message& o) const {
+            return msg == o.msg && wParam == o.wParam && lParam == o.lParam;
+        }
+    };
+    std::vector<Message> messages;
+};
+
+class SearchPopupTest : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        opener = std::make_unique<Opener>();
+        ASSERT_NE(opener->Create(nullptr, L"opener", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400), nullptr);
+        popup = new CSearchDialog(*opener, *opener);
+        CSearchDialog::Instance() = popup;
+        ASSERT_NE(popup->Create(*opener, L"search_dlg", WS_OVERLAPPEDWINDOW,
+                                WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME, 0, 30, 260, 320),
+                  nullptr);
+    }
+    void TearDown() override {
+        if (CSearchDialog::Instance()) {
+            ::DestroyWindow(*CSearchDialog::Instance());
+        }
+        DuiLib::testing::Pump();
+        ::DestroyWindow(*opener);
+        DuiLib::testing::Pump();
+        SearchTest::TearDown();
+    }
+    void Key(WPARAM key) {
+        ::PostMessageW(*popup, CSearchDialog::kMsgKey, key, 0);
+        DuiLib::testing::Pump();
+    }
+    std::unique_ptr<Opener> opener;
+    CSearchDialog* popup = nullptr;
+};
+
+TEST_F(SearchPopupTest, TypingFillsTheListAndTheKeysMoveAndPick) {
+    popup->SearchWithWeb(L"zs", *opener);
+    DuiLib::testing::Pump();
+    ASSERT_EQ(popup->List()->GetCount(), 2);  // 张三 and the web engine row
+    EXPECT_EQ(popup->List()->GetCurSel(), 0);
+    EXPECT_EQ(opener->messages.front(), (Opener::Message{1143, 0, 0}));
+    Key(CSearchDialog::kKeyUp);  // stays on the first row
+    EXPECT_EQ(popup->List()->GetCurSel(), 0);
+    Key(CSearchDialog::kKeyDown);
+    Key(CSearchDialog::kKeyDown);  // stays on the last row
+    EXPECT_EQ(popup->List()->GetCurSel(), 1);
+    Key(CSearchDialog::kKeyUp);
+    opener->messages.clear();
+    Key(CSearchDialog::kKeyReturn);
+    EXPECT_EQ(opener->messages, (std::vector<Opener::Message>{{1225, 1001, 0}, {1226, 0, 0}}));
+    EXPECT_EQ(CSearchDialog::Instance(), nullptr);  // closed and gone
+}
+
+TEST_F(SearchPopupTest, PickingAWebRowOpensTheEncodedAddressAndStillReports) {
+    win32::testing::ClearShellCalls();
+    popup->SearchWithWeb(L"张三丰", nullptr);
+    DuiLib::testing::Pump();
+    const int last = popup->List()->GetCount() - 1;
+    ASSERT_GE(last, 0);
+    popup->List()->SelectItem(last, false);
+    Key(CSearchDialog::kKeyReturn);
+    ASSERT_FALSE(win32::testing::ShellCalls().empty());
+    EXPECT_EQ(win32::testing::ShellCalls().back().file,
+              L"https://www.baidu.com/s?wd=%E5%BC%A0%E4%B8%89%E4%B8%B0");
+    EXPECT_EQ(opener->messages.front(), (Opener::Message{1225, 0, search_query::kWebEngineKind}));
+}
+
+TEST_F(SearchPopupTest, AutoHeightFollowsTheRowsAndReturnWithoutRowsDoesNothing) {
+    popup->SetAutoHeight(true);
+    popup->SearchPeople(L"没有", nullptr);
+    DuiLib::testing::Pump();
+    RECT rc{};
+    ::GetWindowRect(*popup, &rc);
+    EXPECT_EQ(rc.bottom - rc.top, 2);
+    Key(CSearchDialog::kKeyReturn);
+    EXPECT_TRUE(opener->messages.empty());
+    EXPECT_NE(CSearchDialog::Instance(), nullptr);
+    popup->SearchPeople(L"z", nullptr);  // 张三, 赵六, 销售部 ...
+    DuiLib::testing::Pump();
+    ::GetWindowRect(*popup, &rc);
+    EXPECT_EQ(rc.bottom - rc.top, popup->List()->GetCount() * 28 + 2);
+    EXPECT_EQ(rc.top, 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PinyinNameCache, MatchesExactlyAsTheMatcherDoes) {
+    const std::wstring names[] = {L"张三",      L"李四", L"欧阳娜娜", L"王小明",
+                                  L"Zhang Wei", L"A张b", L"销售部",   L"长安"};
+    const std::wstring queries[] = {L"张",  L"zs",     L"ZS",      L"zhang", L"san", L"ang",
+                                    L"oyn", L"yangna", L"xiao",    L"ming",  L"wei", L"b",
+                                    L"xsb", L"chang",  L"zhangan", L"q",     L""};
+    CPinyinNameCache cache;
+    for (const auto& name : names) {
+        for (const auto& query : queries) {
+            CSearchResult expected;
+            CSearchResult got;
+            const bool match = MatchSearchName(name, query, expected);
+            ASSERT_EQ(cache.Match(name, query, got), match) << name.size() << " " << query.size();
+            if (match) {
+                EXPECT_EQ(got.Position, expected.Position);
+                EXPECT_EQ(got.MatchedText, expected.MatchedText);
+            }
+        }
+    }
+}
+
+}  // namespace
