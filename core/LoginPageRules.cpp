@@ -30,7 +30,7 @@ constexpr size_t kVersionDotLast = 99;
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
     size_t i = 0;
     for (; prefix[i] != L'\0'; ++i) {
-        if (i >= text.size() || std::towlower(text[i]) != prefix[i]) {
+        if (i >= text.size() || static_cast<wchar_t>(std::towlower(text[i])) != prefix[i]) {
             return false;
         }
     }

@@ -155,6 +155,10 @@ bool MainFrame::SwitchPage(bool mainPanel) {
 
 void MainFrame::FillSavedLogins() {
     auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
+    if (combo != nullptr) {
+        // Filled again after a logout: the list shows each account once.
+        combo->RemoveAll();
+    }
     bool first = true;
     for (CSavedLogin* login : CSavedLoginList::Instance().GetSavedLogins()) {
         if (combo != nullptr) {
@@ -436,6 +440,10 @@ void MainFrame::OnLoginResult(WPARAM success, LPARAM errorCode) {
 }
 
 void MainFrame::SaveSignedInLogin() {
+    // An answer that named no user leaves nothing to remember.
+    if (CSignInRecords::Instance().GetMyUserInfo().memid() == 0) {
+        return;
+    }
     auto* rememberBox = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
     auto* autoBox = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkautologin"));
     DuiLib::CControlUI* passwordBox = Find(L"userpwd");

@@ -192,6 +192,24 @@ TEST_F(LoginThreadTest, BadAnswersFromTheLoginServer) {
     }
 }
 
+TEST_F(LoginThreadTest, BadAnswersFromTheAccessLayerAllGiveCodeTwo) {
+    const std::string notParsing =
+        testserver::MakeFrame(testserver::MakePacket(1023, std::string("\xff\xff", 2)));
+    const std::string noResult = testserver::MakeFrame(testserver::MakePacket(1023, ""));
+    const std::string wrongType = testserver::MakeFrame(testserver::MakePacket(1034, ""));
+    const std::string tooLarge = testserver::MakeFrame(testserver::MakePacket(1023, std::string(2000, 'a')));
+    const std::string shortPacket = testserver::MakeFrame("abc");
+    for (const std::string& bytes :
+         {notParsing, noResult, wrongType, tooLarge, shortPacket, notParsing.substr(0, 9)}) {
+        server->SetAccessRawAnswer(bytes);
+        const Result result = SignIn("zhangsan", "demo123");
+        EXPECT_EQ(result.count, 1);
+        EXPECT_EQ(result.code, CLoginThread::kAccessLayerFailed) << bytes.size();
+    }
+    // No login request was ever made.
+    EXPECT_FALSE(server->WaitForPacket(1033, -1, std::chrono::milliseconds(0)).has_value());
+}
+
 TEST_F(LoginThreadTest, HugeAndControlCharacterAccountsAreRefusedCleanly) {
     const Result huge = SignIn(std::string(10000, 'a'), std::string(10000, 'b'));
     EXPECT_EQ(huge.count, 1);

@@ -10,6 +10,7 @@
 #include "NetTestSupport.h"
 #include "core/CParserApp.h"
 #include "core/CSessionData.h"
+#include "core/ReceiveHandlers.h"
 #include "core/ReceiveTable.h"
 #include "proto/PacketHeader.h"
 
@@ -144,8 +145,12 @@ TEST_F(ParserFixture, ErrorCloseAndKickReportTheLostConnection) {
 // A table of two rows of our own, to see the routing itself: the handler gets the body exactly, and a
 // deferred row runs only when the main window hands its packet back.
 std::vector<std::string> g_handled;
-void RecordBody(ReceiveContext&, const std::string& body) {
+std::vector<size_t> g_receiptsSeenByHandler;
+std::shared_ptr<EngineLog> g_log;
+void RecordBody(ReceiveContext& context, const std::string& body) {
     g_handled.push_back(body);
+    nettest::DrainQueue(context.sender);
+    g_receiptsSeenByHandler.push_back(g_log->Packets().size());
 }
 const ReceiveRow kTestRows[] = {{5000, &RecordBody, ReceiveRow::kInline},
                                 {5001, &RecordBody, ReceiveRow::kDeferred}};
@@ -159,6 +164,8 @@ const ReceiveRow* FindTestRow(int code) {
 
 TEST_F(ParserFixture, HandlersGetTheBodyAndModalRowsWaitForTheMainWindow) {
     g_handled.clear();
+    g_receiptsSeenByHandler.clear();
+    g_log = log;
     parser->SetRowFinder(&FindTestRow);
     std::string body("\x08\x01\x00\xFF", 4);
     Feed(Packet(5000, 4, body));
@@ -174,6 +181,8 @@ TEST_F(ParserFixture, HandlersGetTheBodyAndModalRowsWaitForTheMainWindow) {
     ASSERT_EQ(g_handled.size(), 2u);
     EXPECT_EQ(g_handled[1], "later");
     EXPECT_EQ(Receipts(), (std::vector<uint32_t>{4, 5}));  // both acknowledged on arrival
+    // The receipt was on the wire before the handler ran.
+    EXPECT_EQ(g_receiptsSeenByHandler, (std::vector<size_t>{1, 2}));
 
     // Without a main window to run it, a deferred packet is dropped (after its receipt).
     CParserApp orphan(app, session, nullptr);
@@ -181,6 +190,7 @@ TEST_F(ParserFixture, HandlersGetTheBodyAndModalRowsWaitForTheMainWindow) {
     std::string packet = Packet(5001, 0, "x");
     orphan.OnRecv(packet.data(), static_cast<int>(packet.size()));
     EXPECT_EQ(g_handled.size(), 2u);
+    g_log.reset();
 }
 
 TEST(ReceiveTableTest, OneRowPerHandledTypeInCodeOrder) {

@@ -399,23 +399,18 @@ void TestServer::OnFrame(Connection& c, const std::string& payload) {
         return;
 
     if (c.role == Role::Access) {
-        if (packet.type == Msg::Access_Layer_IP_Request_v2)
-            HandleAccess(c, packet.body);
+        if (packet.type != Msg::Access_Layer_IP_Request_v2)
+            return;
+        if (AnswerRaw(c, &TestServer::accessRawAnswer_))
+            return;
+        HandleAccess(c, packet.body);
         return;
     }
     if (c.memberId == 0) {
         if (packet.type != Msg::Login_Request_v2 || loginSilent_)
             return;
-        std::string raw;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            raw = loginRawAnswer_;
-        }
-        if (!raw.empty()) {
-            c.closeAfterFlush = true;
-            SendNow(c, raw);
+        if (AnswerRaw(c, &TestServer::loginRawAnswer_))
             return;
-        }
         HandleLogin(c, packet.body);
         return;
     }
@@ -818,6 +813,24 @@ void TestServer::SetLoginSilent(bool silent) {
 void TestServer::SetLoginRawAnswer(const std::string& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     loginRawAnswer_ = bytes;
+}
+
+bool TestServer::AnswerRaw(Connection& c, std::string TestServer::*stored) {
+    std::string raw;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        raw = this->*stored;
+    }
+    if (raw.empty())
+        return false;
+    c.closeAfterFlush = true;
+    SendNow(c, raw);
+    return true;
+}
+
+void TestServer::SetAccessRawAnswer(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    accessRawAnswer_ = bytes;
 }
 
 void TestServer::SetAnswerDelay(std::chrono::milliseconds delay) {

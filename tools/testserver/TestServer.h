@@ -90,8 +90,10 @@ public:
     void ResetAccessAnswer();
     // The login server reads sign-in requests and never answers them (the access layer still does).
     void SetLoginSilent(bool silent);
-    // The login server answers a sign-in request with these raw bytes, then closes; empty: normal.
+    // The login server (or the access layer) answers a request with these raw bytes, then closes;
+    // empty: the normal answer.
     void SetLoginRawAnswer(const std::string& bytes);
+    void SetAccessRawAnswer(const std::string& bytes);
 
     std::vector<RecordedPacket> Received() const;
     void ClearReceived();
@@ -142,6 +144,8 @@ private:
     // Tells every other signed-in member; with toSelf the member's own connection too.
     void BroadcastState(int memberId, int state, bool toSelf = false);
 
+    // Sends the raw answer kept in `stored` and closes after it; false when none is set.
+    bool AnswerRaw(Connection& c, std::string TestServer::*stored);
     void HandleAccess(Connection& c, const std::string& body);
     void HandleLogin(Connection& c, const std::string& body);
     void HandleSignedIn(Connection& c, uint32_t type, const std::string& body);
@@ -187,6 +191,7 @@ private:
     };
     std::optional<AccessAnswer> accessAnswer_;
     std::string loginRawAnswer_;
+    std::string accessRawAnswer_;
 };
 
 }  // namespace testserver
