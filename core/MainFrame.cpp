@@ -12,9 +12,14 @@ bool IsClass(LPCTSTR pstrClass, LPCTSTR name) {
 
 }  // namespace
 
-MainFrame::MainFrame() = default;
+MainFrame::MainFrame() {
+    MainWindowCalls::Set(this);
+}
 
 MainFrame::~MainFrame() {
+    if (MainWindowCalls::Get() == this) {
+        MainWindowCalls::Set(nullptr);
+    }
     // Ends the program's message loop; the worker is a member and goes with the object.
     PostQuitMessage(0);
     if (m_signInRunning) {
@@ -36,6 +41,9 @@ LRESULT MainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_TIMER && wParam == kAutoLoginTimerId) {
         KillTimer(m_hWnd, kAutoLoginTimerId);
         OnLoginClick();
+        return 0;
+    }
+    if (uMsg == WM_TIMER && OnLifeTimer(wParam)) {
         return 0;
     }
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
@@ -88,20 +96,6 @@ LRESULT MainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
     return result;
 }
 
-LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    switch (uMsg) {
-        case kLoginResultMessage:
-            OnLoginResult(wParam, lParam);
-            return 0;
-        case kRemoveSavedLoginMessage:
-            OnRemoveSavedLogin(wParam);
-            return 0;
-        default:
-            bHandled = FALSE;
-            return 0;
-    }
-}
-
 DuiLib::CControlUI* MainFrame::BuildSubSkin(LPCTSTR skinFile) {
     DuiLib::CDialogBuilder builder;
     return builder.Create(skinFile, (LPCTSTR) nullptr, this, &m_PaintManager);
@@ -128,7 +122,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     const DuiLib::CDuiString name = msg.pSender->GetName();
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0) {
         if (name.CompareNoCase(L"closebtn") == 0) {
-            Close(IDOK);
+            Exit();
         } else if (name.CompareNoCase(L"minbtn") == 0) {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (name.CompareNoCase(L"btnlogin") == 0) {

@@ -7,15 +7,18 @@
 #include <string>
 
 #include "core/CLoginThread.h"
+#include "core/MainWindowCalls.h"
+#include "core/SignInStates.h"
 #include "foundation/CWndShadowEx.h"
 #include "foundation/ObserverImpl.h"
 
 struct CSavedLogin;
+class INetSocket;
 class CMsgUploadTask;
 
 // The workspace panel base (app and web shortcuts) is not part of the program yet: it will become the
 // outermost base here, with its own handling of message 1230.
-class MainFrame : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class MainFrame : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam>, public MainWindowCalls {
 public:
     static constexpr UINT kLoginResultMessage = CLoginThread::kResultMessage;  // 1124
     static constexpr UINT kRemoveSavedLoginMessage = 1252;                     // wParam: user id
@@ -61,6 +64,95 @@ public:
     void SaveWindowPlacement();
     void LoadServerConfig();
     // ---- end of placement and server configuration --------------------------------------------------
+
+    // ---- Signed-in life cycle and the main window's messages -----------------------------------------
+    // The life cycle after a sign-in (MainFrame_Lifecycle.cpp) and the custom-message table with
+    // PostAndBroadcast (MainFrame_Messages.cpp).
+    static constexpr UINT kConnectionLostMessage = WM_USER + 101;   // 1125: 0 lost, 1 kicked
+    static constexpr UINT kLoginOrReconnectMessage = WM_USER + 220;  // 1244
+    static constexpr UINT kExitMessage = WM_USER + 221;              // 1245
+    static constexpr UINT kLogoutMessage = WM_USER + 223;            // 1247
+    static constexpr UINT kContactsLoadingMessage = WM_USER + 224;   // 1248: 0 started, 1 done
+    static constexpr UINT kGroupsLoadingMessage = WM_USER + 225;     // 1249
+    static constexpr UINT kSetMyStateMessage = WM_USER + 226;        // 1250: the wanted state
+    static constexpr UINT kFunctionTipMessage = WM_USER + 245;       // 1269
+    static constexpr UINT kListsLoadedMessage = WM_USER + 1014;      // 2038
+    static constexpr UINT kMemberChangedMessage = WM_USER + 1015;    // 2039: member id
+    static constexpr UINT kMemberCardMessage = WM_USER + 1026;       // 2050: member id
+    static constexpr UINT kVoiceEndedMessage = WM_USER + 1029;       // 2053
+    static constexpr UINT_PTR kFirstRunTimerId = 1002;
+    static constexpr UINT_PTR kContactsMarkTimerId = 1003;
+    static constexpr UINT_PTR kGroupsMarkTimerId = 1004;
+    static constexpr UINT_PTR kReconnectTimerId = 1005;
+    static constexpr UINT_PTR kNewVersionTimerId = 1006;
+    static constexpr UINT_PTR kOfflineRequestTimerId = 1007;
+    static constexpr UINT kFirstRunDelayMs = 500;
+    static constexpr UINT kLoadingMarkDelayMs = 2000;
+    static constexpr UINT kNewVersionDelayMs = 100000;
+    static constexpr UINT kOfflineRequestDelayMs = 5000;
+
+    // Posts the message to the main window from any thread; the main window hands it on to every
+    // registered window on its own thread. False when it could not be posted.
+    BOOL PostAndBroadcast(UINT message, WPARAM wParam, LPARAM lParam);
+    // One row of the custom-message table (dispatched by HandleCustomMessage).
+    struct MessageRow {
+        UINT message;
+        void (*handle)(MainFrame& frame, WPARAM wParam, LPARAM lParam);
+        bool handled;    // sets handled to true
+        bool broadcast;  // handed on to every registered window as well
+    };
+    static const MessageRow* FindMessageRow(UINT message);
+
+    void OnReconnectResult(WPARAM success, LPARAM errorCode);
+    // What a successful sign-in does after the login page saved it: the user's folders and settings,
+    // the management entry, and the socket handed to a new engine.
+    void ContinueSignIn(bool fresh);
+    void OnConnectionLost(WPARAM reason);
+    void EnterMainPanel() override;
+    void OnListsLoaded();
+    void OnLoadingFailed() override;
+    bool OnLifeTimer(UINT_PTR id);
+    void OnSetMyState(WPARAM state);
+    void OnLoginOrReconnect();
+    bool Logout(bool forced);
+    void Exit();
+    void CheckNewVersion();
+    void ShowNewVersionBox();
+    void PrepareUserFolders();
+    void StartStockRefreshThread();
+    void LoadMyFont();
+    void StartOfflineRequestTimer() override;
+    void OnVoiceDecoderData(HWND sender, const COPYDATASTRUCT* data);
+    void ShowPresenceOffline();
+    SignInStates::State LifeState() const;
+    LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    int ReconnectAttempts() const { return m_reconnectAttempts; }
+    bool IsNewVersionPending() const { return m_newVersionPending; }
+    // Where a new engine comes from (the engine library's factory unless a test replaces it).
+    using EngineFactory = INetSocket* (*)();
+    void SetEngineFactory(EngineFactory factory) { m_engineFactory = factory; }
+
+    // The main panel's side, called by the life cycle and the receive handlers; the main panel's list
+    // building (MainFrame_MainPanel) fills these, until then they change nothing on screen.
+    void RebuildOrganizeList() override;
+    void RebuildContactList() override;
+    void RebuildCommunityList() override;
+    void RebuildDiscGroupList() override;
+    void RebuildRecentList(bool readStore);
+    void ShowWorkSign() override;
+    void ShowCompanyShortName();
+    void ShowToday();
+    void SetPresence(int state);
+    void OnMemberChanged(WPARAM memId);
+    void OnContactsLoading(WPARAM done);
+    void OnGroupsLoading(WPARAM done);
+    void ShowWorkspace();
+    void HideWorkspace();
+    void ShowTodaySchedules();
+    void RegisterHotKeys();
+    void ShowTip(const std::wstring& text) override;
+    void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) override;
+    // ---- end of the life cycle and messages -------------------------------------------------------------
 
     void SetAccessServer(const std::string& host, int port);
     // Where "Config\config.dll" and "UserData\" live: the program folder unless set (tests use their
@@ -139,6 +231,15 @@ private:
     std::wstring m_dataFolder;
     std::string m_accessHost;
     int m_accessPort = 0;
+    // Life cycle (MainFrame_Lifecycle.cpp).
+    bool HandOverSocket(SOCKET socket, bool fresh);
+    void StartReconnect();
+    void BackToLoginPage(const wchar_t* failureText);
+    bool m_reconnectPending = false;  // timer 1005 runs, or a refused reconnection waits for the user
+    bool m_newVersionPending = false;
+    HWND m_newVersionBox = nullptr;
+    EngineFactory m_engineFactory = nullptr;
+
     // Keeps the parsed item mark-up, so every saved-account item after the first reuses it.
     DuiLib::CDialogBuilder m_comboItemBuilder;
 };

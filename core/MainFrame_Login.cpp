@@ -407,7 +407,7 @@ void MainFrame::OnLoginResult(WPARAM success, LPARAM errorCode) {
     m_loginThread.Stop();
     m_signInRunning = false;
     if (!m_onLoginPage) {
-        // A reconnection's result belongs to the sign-in life cycle, which is not part of the program yet.
+        OnReconnectResult(success, errorCode);
         return;
     }
     if (success == 0) {
@@ -422,9 +422,7 @@ void MainFrame::OnLoginResult(WPARAM success, LPARAM errorCode) {
             if (LoginPageRules::IsWebAddress(url)) {
                 ShellExecuteW(m_hWnd, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
             }
-            // Exit (the sign-in life cycle's MainFrame::Exit) ends the program here once it exists;
-            // until then the window closes, which ends the message loop.
-            Close(IDOK);
+            Exit();
             return;
         }
         FocusEditAtEnd(L"userpwd");
@@ -435,8 +433,7 @@ void MainFrame::OnLoginResult(WPARAM success, LPARAM errorCode) {
     }
     m_signedInSocket = m_loginThread.TakeSocket();
     SaveSignedInLogin();
-    // The sign-in life cycle continues from here: the network engine takes m_signedInSocket, the login
-    // page flag is cleared and the loading chain starts.
+    ContinueSignIn(true);
 }
 
 void MainFrame::SaveSignedInLogin() {

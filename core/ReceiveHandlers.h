@@ -31,7 +31,21 @@ struct ReceiveContext {
     }
 };
 
+// The loading chain after a sign-in.
+void OnOrganizeResponse(ReceiveContext& context, const std::string& body);
+void OnContactResponse(ReceiveContext& context, const std::string& body);
+void OnCommunityGroupResponse(ReceiveContext& context, const std::string& body);
+void OnGetUserNameSexResponse(ReceiveContext& context, const std::string& body);
+void OnGetAllContactLoginInfoResp(ReceiveContext& context, const std::string& body);
+void OnGetAppInfoResponse(ReceiveContext& context, const std::string& body);
+
 // Presence and own profile.
+void OnMemberStateNotify(ReceiveContext& context, const std::string& body);
+void OnGetUserInfoStateResponse(ReceiveContext& context, const std::string& body);
+void OnMemberInfoResponse(ReceiveContext& context, const std::string& body);
+void OnUpdateMyInfoResp(ReceiveContext& context, const std::string& body);
+void OnUpdateMyHeadIconResp(ReceiveContext& context, const std::string& body);
+void OnUpdateMyWorkSignResp(ReceiveContext& context, const std::string& body);
 void OnKickMemberNotify(ReceiveContext& context, const std::string& body);
 
 // Trade, approval and bulletin pushes.

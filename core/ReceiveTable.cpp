@@ -16,18 +16,18 @@ constexpr ReceiveRow::Mode kDeferred = ReceiveRow::kDeferred;
 
 // clang-format off
 const ReceiveRow kRows[] = {
-    {Msg::Organize_Response, nullptr, kInline},  // OnOrganizeResponse, ReceiveHandlers_Loading.cpp
-    {Msg::Contact_Response, nullptr, kInline},  // OnContactResponse, ReceiveHandlers_Loading.cpp
-    {Msg::Community_Group_Response, nullptr, kInline},  // OnCommunityGroupResponse, ReceiveHandlers_Loading.cpp
-    {Msg::Get_User_Name_Sex_Response, nullptr, kInline},  // OnGetUserNameSexResponse, ReceiveHandlers_Loading.cpp
-    {Msg::Member_Info_Response, nullptr, kInline},  // OnMemberInfoResponse, ReceiveHandlers_Presence.cpp
-    {Msg::Update_My_Info_Resp, nullptr, kInline},  // OnUpdateMyInfoResp, ReceiveHandlers_Presence.cpp
-    {Msg::Update_My_HeadIcon_Resp, nullptr, kInline},  // OnUpdateMyHeadIconResp, ReceiveHandlers_Presence.cpp
+    {Msg::Organize_Response, &OnOrganizeResponse, kInline},
+    {Msg::Contact_Response, &OnContactResponse, kInline},
+    {Msg::Community_Group_Response, &OnCommunityGroupResponse, kInline},
+    {Msg::Get_User_Name_Sex_Response, &OnGetUserNameSexResponse, kInline},
+    {Msg::Member_Info_Response, &OnMemberInfoResponse, kInline},
+    {Msg::Update_My_Info_Resp, &OnUpdateMyInfoResp, kInline},
+    {Msg::Update_My_HeadIcon_Resp, &OnUpdateMyHeadIconResp, kInline},
     {Msg::Full_Duplex_s2c, nullptr, kInline},  // OnFullDuplexS2c, ReceiveHandlers_Chat.cpp
     {Msg::Kick_Member_Notify, &OnKickMemberNotify, kInline},
-    {Msg::Get_UserInfo_State_Response, nullptr, kInline},  // OnGetUserInfoStateResponse, ReceiveHandlers_Presence.cpp
-    {Msg::Get_App_Info_Response, nullptr, kInline},  // OnGetAppInfoResponse, ReceiveHandlers_Loading.cpp
-    {Msg::Update_My_Work_Sign_Resp, nullptr, kInline},  // OnUpdateMyWorkSignResp, ReceiveHandlers_Presence.cpp
+    {Msg::Get_UserInfo_State_Response, &OnGetUserInfoStateResponse, kInline},
+    {Msg::Get_App_Info_Response, &OnGetAppInfoResponse, kInline},
+    {Msg::Update_My_Work_Sign_Resp, &OnUpdateMyWorkSignResp, kInline},
     {Msg::Add_Contact_Group_Response, nullptr, kInline},  // OnAddContactGroupResponse, ReceiveHandlers_Contacts.cpp
     {Msg::Modify_Contact_Group_Name_Resp, nullptr, kInline},  // OnModifyContactGroupNameResp, ReceiveHandlers_Contacts.cpp
     {Msg::Delete_Contact_Group_Resp, nullptr, kInline},  // OnDeleteContactGroupResp, ReceiveHandlers_Contacts.cpp
@@ -79,8 +79,8 @@ const ReceiveRow kRows[] = {
     {Msg::Modify_Organize_Auth_Info_Resp, nullptr, kInline},  // OnModifyOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Delete_Organize_Auth_Info_Resp, nullptr, kInline},  // OnDeleteOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Modify_Department_Hide_Info_Resp, nullptr, kInline},  // OnModifyDepartmentHideInfoResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Get_ALL_Contact_LoginInfo_Resp, nullptr, kInline},  // OnGetALLContactLoginInfoResp, ReceiveHandlers_Loading.cpp
-    {Msg::Member_State_Notify_s2c, nullptr, kInline},  // OnMemberStateNotifyS2c, ReceiveHandlers_Presence.cpp
+    {Msg::Get_ALL_Contact_LoginInfo_Resp, &OnGetAllContactLoginInfoResp, kInline},
+    {Msg::Member_State_Notify_s2c, &OnMemberStateNotify, kInline},
     {Msg::Shake_Msg_Notify_s2c, nullptr, kInline},  // OnShakeMsgNotifyS2c, ReceiveHandlers_Chat.cpp
     {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
     {Msg::Web_Notify_Msg_s2c, nullptr, kInline},  // OnWebNotifyMsgS2c, ReceiveHandlers_Trade.cpp

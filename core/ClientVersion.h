@@ -1,0 +1,14 @@
+// The client's own version and the rule that decides whether the server offers a newer one.
+#pragma once
+
+#include <string>
+
+class ClientVersion {
+public:
+    static constexpr const char* kVersion = "5.5.3.001";
+
+    // True only when both texts are dotted numbers and the offered one is numerically greater, part by
+    // part ("5.5.10" is newer than "5.5.9"; a missing part counts as 0). Anything unreadable is not
+    // newer, so a damaged answer never pushes an update.
+    static bool IsNewer(const std::string& offered, const std::string& current = kVersion);
+};

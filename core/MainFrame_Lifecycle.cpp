@@ -1,0 +1,636 @@
+// The main window's side of a signed-in period: the sign-in result, the hand-over of the socket to
+// the network engine, the loading chain's arrival at the main panel, the timers 1002 to 1007, the
+// reconnection back-off, own presence, logout, exit and close.
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+
+#include "core/CAppContext.h"
+#include "core/CClientConfig.h"
+#include "core/CLoginInfoDB.h"
+#include "core/COperatorApp.h"
+#include "core/CParserApp.h"
+#include "core/CSessionData.h"
+#include "core/CSignInRecords.h"
+#include "core/CTrayIcon.h"
+#include "core/CWindowRegistry.h"
+#include "core/ClientVersion.h"
+#include "core/LoginPageRules.h"
+#include "core/MainFrame.h"
+#include "core/ReconnectBackoff.h"
+#include "foundation/CMessageBoxEx.h"
+#include "foundation/TextConvert.h"
+#include "netengine/INetSocket.h"
+#include "recordstore/RecordStore.h"
+
+namespace {
+
+constexpr const wchar_t* kCaption = L"提示";
+constexpr int kBoxNotice = 0;
+constexpr int kBoxConfirm = 1;
+constexpr int kRightDepartmentAdmin = 5;
+constexpr int kRightManagement = 6;
+
+std::string Utf8Of(const std::wstring& wide) {
+    std::string out;
+    WideToUtf8(wide.c_str(), out);
+    return out;
+}
+
+int MyId() {
+    return CSessionData::Instance().GetMyUserInfo().memid();
+}
+
+bool AnyChatWindowOpen() {
+    const CWindowRegistry& registry = CWindowRegistry::Instance();
+    return registry.HasTempChatDialogs() || registry.HasChatDialogs() || registry.HasCommChatDialogs() ||
+           registry.HasGroupChatDialogs();
+}
+
+void CloseAllChatWindows() {
+    CWindowRegistry& registry = CWindowRegistry::Instance();
+    registry.CloseAllTempChatDialogs();
+    registry.CloseAllChatDialogs();
+    registry.CloseAllCommChatDialogs();
+    registry.CloseAllGroupChatDialogs();
+}
+
+// The per-user values of the configuration go back to their defaults, so the next user of this
+// program inherits nothing from the previous one. The servers and the plain font stay.
+void ResetPerUserConfig() {
+    CClientConfig& config = CClientConfig::Instance();
+    const CClientConfig defaults;
+    config.chatFont.CopyFrom(defaults.chatFont);
+    config.localIp = defaults.localIp;
+    config.receivedFilesFolder = defaults.receivedFilesFolder;
+    config.picturesFolder = defaults.picturesFolder;
+    config.voiceFolder = defaults.voiceFolder;
+    config.autoStart = defaults.autoStart;
+    config.idleMinutes = defaults.idleMinutes;
+    config.closeHides = defaults.closeHides;
+    config.showMainHotKeyOn = defaults.showMainHotKeyOn;
+    config.captureHotKeyOn = defaults.captureHotKeyOn;
+    config.nextMessageHotKeyOn = defaults.nextMessageHotKeyOn;
+    config.showMainHotKey = defaults.showMainHotKey;
+    config.captureHotKey = defaults.captureHotKey;
+    config.nextMessageHotKey = defaults.nextMessageHotKey;
+    config.loginTip = defaults.loginTip;
+    config.bulletinTip = defaults.bulletinTip;
+    config.offlineFileTip = defaults.offlineFileTip;
+    config.inquiryTip = defaults.inquiryTip;
+    config.quotationTip = defaults.quotationTip;
+    config.sound = defaults.sound;
+    config.qqPurchaseTip = defaults.qqPurchaseTip;
+    config.visitorClickTip = defaults.visitorClickTip;
+    config.localMail = defaults.localMail;
+    config.localMailProgram = defaults.localMailProgram;
+    config.webMailPage = defaults.webMailPage;
+    config.lastSearchText = defaults.lastSearchText;
+    config.captureHidesWindow = defaults.captureHidesWindow;
+    config.enterSends = defaults.enterSends;
+    config.showLunarDates = defaults.showLunarDates;
+    config.schedulesAtSignIn = defaults.schedulesAtSignIn;
+    CParserApp::Tips() = TipSwitches();
+}
+
+void UnregisterHotKeys(HWND window) {
+    UnregisterHotKey(window, 598);
+    UnregisterHotKey(window, 600);
+    UnregisterHotKey(window, 599);
+}
+
+void StoreLastSearchText() {
+    std::string text = Utf8Of(CClientConfig::Instance().lastSearchText);
+    UpdateLastSearchInfo(MyId(), text);
+}
+
+}  // namespace
+
+SignInStates::State MainFrame::LifeState() const {
+    return SignInStates::FromFlags({m_signedIn, m_onLoginPage, m_signInRunning}, m_reconnectPending);
+}
+
+void MainFrame::OnReconnectResult(WPARAM success, LPARAM errorCode) {
+    if (success != 0) {
+        ContinueSignIn(false);
+        return;
+    }
+    m_reconnectPending = true;
+    if (errorCode == CLoginThread::kRefused) {
+        // The password no longer holds: no further attempt until the user chooses online or logs out.
+        ShowMessageBox(m_hWnd, kBoxNotice, L"登录失败，用户名或密码错误!", kCaption);
+        return;
+    }
+    SetTimer(m_hWnd, kReconnectTimerId, ReconnectBackoff::DelayForAttempts(m_reconnectAttempts), nullptr);
+}
+
+void MainFrame::ContinueSignIn(bool fresh) {
+    CSignInRecords& records = CSignInRecords::Instance();
+    CSessionData::Instance().ApplySignIn(records.GetMyUserInfo(), records.GetMyCompanyInfo());
+    if (fresh) {
+        CheckNewVersion();
+        ShowWorkSign();
+        ShowCompanyShortName();
+        PrepareUserFolders();
+        StartStockRefreshThread();
+        LoadMyFont();
+        const int myId = MyId();
+        std::string text;
+        if (GetLastSearchInfo(myId, text)) {
+            std::wstring wide;
+            if (Utf8ToWide(text.c_str(), wide)) {
+                CClientConfig::Instance().lastSearchText = wide;
+            }
+        }
+        CClientConfig& config = CClientConfig::Instance();
+        int screen = 0;
+        int chat = 0;
+        if (GetScreenAndChatInfo(myId, screen, chat)) {
+            config.captureHidesWindow = screen;
+            config.enterSends = chat;
+        }
+        int today = 0;
+        int lunar = 0;
+        if (GetSchedlueSetInfo(myId, today, lunar)) {
+            config.schedulesAtSignIn = today;
+            config.showLunarDates = lunar;
+        }
+    } else {
+        m_reconnectAttempts = 0;
+        m_reconnectPending = false;
+    }
+    const CSessionData& session = CSessionData::Instance();
+    DuiLib::CControlUI* mgnlayout = Find(L"mgnlayout");
+    DuiLib::CControlUI* departMgn = Find(L"btnDepartMgn");
+    const bool management = session.HasRight(kRightManagement);
+    if (mgnlayout != nullptr) {
+        mgnlayout->SetVisible(management);
+    }
+    if (departMgn != nullptr) {
+        departMgn->SetVisible(!management && session.HasRight(kRightDepartmentAdmin));
+    }
+
+    SOCKET socket = fresh ? m_signedInSocket : m_loginThread.TakeSocket();
+    m_signedInSocket = INVALID_SOCKET;
+    if (!HandOverSocket(socket, fresh)) {
+        return;
+    }
+}
+
+bool MainFrame::HandOverSocket(SOCKET socket, bool fresh) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (socket != INVALID_SOCKET &&
+        getsockname(static_cast<int>(socket), reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
+        local.sin_family == AF_INET) {
+        std::wstring address;
+        if (Utf8ToWide(inet_ntoa(local.sin_addr), address)) {
+            CClientConfig::Instance().localIp = address;
+        }
+    }
+    INetSocket* engine =
+        socket != INVALID_SOCKET ? (m_engineFactory ? m_engineFactory() : CreateNetSocket()) : nullptr;
+    if (engine == nullptr || engine->Attach(socket) == 0) {
+        if (socket != INVALID_SOCKET) {
+            closesocket(socket);
+        }
+        if (engine != nullptr) {
+            engine->Release();
+        }
+        // Refused by the engine: a fresh sign-in goes back to a usable login page with the failure
+        // text, a reconnection waits for its next attempt.
+        if (fresh) {
+            BackToLoginPage(LoginPageRules::TextForCode(CLoginThread::kLoginServerFailed).text);
+        } else {
+            m_reconnectPending = true;
+            SetTimer(m_hWnd, kReconnectTimerId, ReconnectBackoff::DelayForAttempts(m_reconnectAttempts),
+                     nullptr);
+        }
+        return false;
+    }
+    COperatorApp& sender = COperatorApp::Instance();
+    sender.SetNotifyWindow(m_hWnd);
+    sender.SetEngine(engine);
+    auto* parser = new CParserApp(m_hWnd);
+    parser->AddRef();
+    engine->AddParser(parser);
+    if (fresh) {
+        const CSessionData& session = CSessionData::Instance();
+        sender.SendOrganizeRequest(static_cast<int>(session.GetMyCompanyInfo().compid()), MyId());
+        m_onLoginPage = false;
+    } else {
+        m_signedIn = true;
+        CAppContext::Instance().signedIn = true;
+        sender.SendGetAllContactLoginInfoRequest();
+    }
+    return true;
+}
+
+void MainFrame::BackToLoginPage(const wchar_t* failureText) {
+    COperatorApp::Instance().Close();
+    m_onLoginPage = true;
+    m_signedIn = false;
+    m_signInRunning = false;
+    m_reconnectPending = false;
+    KillTimer(m_hWnd, kReconnectTimerId);
+    SwitchPage(false);
+    if (failureText != nullptr) {
+        ShowMessageBox(m_hWnd, kBoxNotice, failureText, kCaption);
+    }
+}
+
+void MainFrame::OnLoadingFailed() {
+    if (!m_signedIn && !m_onLoginPage && !m_signInRunning) {
+        BackToLoginPage(LoginPageRules::TextForCode(CLoginThread::kLoginServerFailed).text);
+    }
+}
+
+void MainFrame::EnterMainPanel() {
+    if (m_signedIn) {
+        return;
+    }
+    m_signedIn = true;
+    CAppContext::Instance().signedIn = true;
+    SetPresence(kStateOnline);
+    if (DuiLib::CControlUI* name = Find(L"mainMemName")) {
+        const COrgMemData* me = CSessionData::Instance().GetMyMember();
+        name->SetText(me != nullptr ? me->GetName().c_str() : L"");
+    }
+    const Msg::CompanyInfo& company = CSessionData::Instance().GetMyCompanyInfo();
+    if (company.has_logourl() && !company.logourl().empty()) {
+        std::wstring url;
+        Utf8ToWide(company.logourl().c_str(), url);
+        ShowCompanyLogo(url);
+    }
+    SwitchPage(true);
+    ShowToday();
+    SetTimer(m_hWnd, kFirstRunTimerId, kFirstRunDelayMs, nullptr);
+}
+
+void MainFrame::StartOfflineRequestTimer() {
+    SetTimer(m_hWnd, kOfflineRequestTimerId, kOfflineRequestDelayMs, nullptr);
+}
+
+void MainFrame::OnListsLoaded() {
+    RebuildOrganizeList();
+    RebuildContactList();
+    RebuildRecentList(true);
+    CClientConfig& config = CClientConfig::Instance();
+    if (config.schedulesAtSignIn) {
+        ShowTodaySchedules();
+    }
+    const int myId = MyId();
+    int autoStart = 0;
+    int idle = 0;
+    int closeIsExit = 0;
+    int hotShow = 0;
+    int hotCapture = 0;
+    int hotMessage = 0;
+    std::string showText;
+    std::string captureText;
+    std::string messageText;
+    if (GetSysSetNormal(myId, autoStart, idle, closeIsExit, hotShow, hotCapture, hotMessage, showText,
+                        messageText, captureText)) {
+        config.autoStart = autoStart != 0;
+        config.idleMinutes = idle;
+        config.closeHides = closeIsExit == 0;
+        config.showMainHotKeyOn = hotShow;
+        config.captureHotKeyOn = hotCapture;
+        config.nextMessageHotKeyOn = hotMessage;
+        Utf8ToWide(showText.c_str(), config.showMainHotKey);
+        Utf8ToWide(captureText.c_str(), config.captureHotKey);
+        Utf8ToWide(messageText.c_str(), config.nextMessageHotKey);
+    }
+    RegisterHotKeys();
+    int tips[8] = {};
+    if (GetSysSetTip(myId, tips[0], tips[1], tips[2], tips[3], tips[4], tips[5], tips[6], tips[7])) {
+        TipSwitches& on = CParserApp::Tips();
+        on.LoginTip = config.loginTip = tips[0] != 0;
+        on.NotifyTip = config.bulletinTip = tips[1] != 0;
+        on.OfflineFileTip = config.offlineFileTip = tips[2] != 0;
+        on.XunjiaTip = config.inquiryTip = tips[3] != 0;
+        on.BaojiaTip = config.quotationTip = tips[4] != 0;
+        on.AudioTip = config.sound = tips[5] != 0;
+        on.RaveltoTip = config.qqPurchaseTip = tips[6] != 0;
+        on.ClickTip = config.visitorClickTip = tips[7] != 0;
+    }
+    int useMail = 0;
+    std::string program;
+    std::string page;
+    if (GetSysSetEmail(myId, useMail, program, page)) {
+        config.localMail = useMail != 0;
+        Utf8ToWide(program.c_str(), config.localMailProgram);
+        Utf8ToWide(page.c_str(), config.webMailPage);
+    }
+    if (IsExistMyId() || !IsWindowVisible(m_hWnd)) {
+        int width = 0;
+        int height = 0;
+        int x = 0;
+        int y = 0;
+        int workspace = 0;
+        LoadWindowPlacement(width, height, x, y, workspace);
+        if (workspace > 0) {
+            ShowWorkspace();
+        }
+    } else {
+        ShowWorkspace();
+    }
+}
+
+bool MainFrame::OnLifeTimer(UINT_PTR id) {
+    switch (id) {
+        case kFirstRunTimerId:
+            KillTimer(m_hWnd, id);
+            if (!IsExistMyId()) {
+                InsertMyId(MyId());
+                m_firstRun = true;
+                ::PostMessageW(m_hWnd, kFunctionTipMessage, 0, 0);
+            }
+            return true;
+        case kContactsMarkTimerId:
+            KillTimer(m_hWnd, id);
+            if (m_contactgetted != nullptr) {
+                m_contactgetted->SetVisible(false);
+            }
+            return true;
+        case kGroupsMarkTimerId:
+            KillTimer(m_hWnd, id);
+            if (m_groupgetted != nullptr) {
+                m_groupgetted->SetVisible(false);
+            }
+            return true;
+        case kReconnectTimerId:
+            KillTimer(m_hWnd, id);
+            StartReconnect();
+            ++m_reconnectAttempts;
+            return true;
+        case kNewVersionTimerId:
+            KillTimer(m_hWnd, id);
+            m_newVersionPending = false;
+            ShowNewVersionBox();
+            return true;
+        case kOfflineRequestTimerId:
+            KillTimer(m_hWnd, id);
+            COperatorApp::Instance().SendOfflineMessageRequest();
+            COperatorApp::Instance().SendGetOfflineQqBuyInfo();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MainFrame::StartReconnect() {
+    m_reconnectPending = false;
+    m_loginThread.Start();
+    m_signInRunning = true;
+}
+
+void MainFrame::OnConnectionLost(WPARAM reason) {
+    COperatorApp::Instance().Close();
+    if (!m_signedIn) {
+        // Lost while loading after a fresh sign-in: the login page comes back, usable again.
+        if (!m_onLoginPage && !m_signInRunning && !m_reconnectPending) {
+            BackToLoginPage(reason == 1 ? L"发现该账号在其它地方登录，您已被挤下线!"
+                                        : LoginPageRules::TextForCode(CLoginThread::kLoginServerFailed).text);
+        }
+        return;
+    }
+    SaveWindowPlacement();
+    m_signedIn = false;
+    CAppContext::Instance().signedIn = false;
+    ShowPresenceOffline();
+    CSessionData& session = CSessionData::Instance();
+    session.SetAllMembersOffline();
+    session.SetAllUserBriefsOffline();
+    session.SetAllTempUsersOffline();
+    RebuildOrganizeList();
+    RebuildContactList();
+    if (reason == 0) {
+        StartReconnect();
+        ++m_reconnectAttempts;
+    } else if (reason == 1) {
+        Logout(true);
+        ShowMessageBox(m_hWnd, kBoxNotice, L"发现该账号在其它地方登录，您已被挤下线!", kCaption);
+    }
+}
+
+void MainFrame::ShowPresenceOffline() {
+    if (DuiLib::CControlUI* state = Find(L"mainmemstate")) {
+        state->SetBkImage(L"btn_state_offline.png");
+        state->SetToolTip(L"未登录");
+    }
+    CTrayIcon::Instance().SetTip(L"ZIzEDE - 未登录");
+    CTrayIcon::Instance().SetStateIcon(kStateOffline);
+    m_presence = kStateOffline;
+    CAppContext::Instance().ownState = kStateOffline;
+}
+
+void MainFrame::OnSetMyState(WPARAM state) {
+    COperatorApp& sender = COperatorApp::Instance();
+    switch (state) {
+        case kStateLeave:
+            if (m_signedIn) {
+                sender.SendMemberStateNotify(kStateLeave);
+                m_awayByHand = true;
+                CAppContext::Instance().awayByHand = true;
+            }
+            return;
+        case kStateBusy:
+            if (m_signedIn) {
+                sender.SendMemberStateNotify(kStateBusy);
+            }
+            return;
+        case kStateOnline:
+            if (m_signedIn) {
+                sender.SendMemberStateNotify(kStateOnline);
+                m_awayByHand = false;
+                CAppContext::Instance().awayByHand = false;
+            } else if (!m_signInRunning && !m_onLoginPage) {
+                // Off line after a lost connection: reconnect now. On the login page there is no
+                // session to restore, so nothing signs the previous account in silently.
+                KillTimer(m_hWnd, kReconnectTimerId);
+                StartReconnect();
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void MainFrame::OnLoginOrReconnect() {
+    if (m_onLoginPage) {
+        OnLoginClick();
+    } else {
+        ::PostMessageW(m_hWnd, kSetMyStateMessage, kStateOnline, 0);
+    }
+}
+
+bool MainFrame::Logout(bool forced) {
+    if (!forced && AnyChatWindowOpen() &&
+        ShowMessageBox(m_hWnd, kBoxConfirm, L"您要注销ZE吗?所有窗口将被关闭。", kCaption) !=
+            CMessageBoxEx::kResultOk) {
+        return false;
+    }
+    CloseAllChatWindows();
+    CWindowRegistry::Instance().CloseOtherDialogs();
+    m_onLoginPage = true;
+    m_signedIn = false;
+    CAppContext::Instance().signedIn = false;
+    KillTimer(m_hWnd, kReconnectTimerId);
+    m_reconnectPending = false;
+    m_signInRunning = false;
+    ShowPresenceOffline();
+    StoreLastSearchText();
+    COperatorApp::Instance().Close();
+    CSessionData::Instance().ClearForLogout();
+    RebuildOrganizeList();
+    RebuildContactList();
+    RebuildDiscGroupList();
+    RebuildCommunityList();
+    RebuildRecentList(false);
+    SwitchPage(false);
+    UnregisterHotKeys(m_hWnd);
+    m_awayByHand = false;
+    CAppContext::Instance().awayByHand = false;
+    HideWorkspace();
+    // The user's store is written out and closed, and the per-user settings forgotten, so the next
+    // account signed in here starts from nothing of this one's.
+    CloseRecordTabel();
+    ResetPerUserConfig();
+    return true;
+}
+
+void MainFrame::Exit() {
+    if (AnyChatWindowOpen()) {
+        if (ShowMessageBox(m_hWnd, kBoxConfirm, L"您要退出ZE吗?所有窗口将被关闭。", kCaption) !=
+            CMessageBoxEx::kResultOk) {
+            return;
+        }
+        CloseAllChatWindows();
+    }
+    CWindowRegistry::Instance().CloseOtherDialogs();
+    SaveWindowPlacement();
+    Close(1);
+}
+
+LRESULT MainFrame::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (m_signedIn) {
+        StoreLastSearchText();
+    }
+    // Upload tasks belong to the chat windows' file sending, which is not part of the program yet.
+    m_uploadTasks.clear();
+    CloseRecordTabel();
+    CLoginInfoDB::Instance().Close();
+    COperatorApp::Instance().Stop();
+    COperatorApp::Instance().Close();
+    UnregisterHotKeys(m_hWnd);
+    return WindowImplBase::OnClose(uMsg, wParam, lParam, bHandled);
+}
+
+void MainFrame::CheckNewVersion() {
+    const CSignInRecords& records = CSignInRecords::Instance();
+    if (ClientVersion::IsNewer(records.GetServerVersion()) && !records.GetDownloadUrl().empty()) {
+        m_newVersionPending = true;
+        SetTimer(m_hWnd, kNewVersionTimerId, kNewVersionDelayMs, nullptr);
+    }
+}
+
+void MainFrame::ShowNewVersionBox() {
+    // The new-version box (CNewVerMessageBox) is not part of the program yet; the check above decides
+    // when it would open.
+}
+
+void MainFrame::PrepareUserFolders() {
+    const std::wstring base = DataFolder() + L"UserData/" + std::to_wstring(MyId()) + L"/";
+    std::error_code error;
+    const std::filesystem::path root(Utf8Of(base));
+    std::filesystem::create_directories(root, error);
+    for (const char* sub : {"img", "audio", "file"}) {
+        std::filesystem::create_directories(root / sub, error);
+    }
+    CClientConfig& config = CClientConfig::Instance();
+    config.picturesFolder = base + L"img/";
+    config.voiceFolder = base + L"audio/";
+    config.receivedFilesFolder = base + L"file/";
+    std::string store = Utf8Of(base + L"plugs.dll");
+    OpenRecordTabel(store);
+}
+
+void MainFrame::StartStockRefreshThread() {
+    // The stock-refresh worker (CKuRefreshThread) is not part of the program yet.
+}
+
+void MainFrame::LoadMyFont() {
+    int family = 0;
+    int size = 0;
+    int weight = 0;
+    int underline = 0;
+    int italic = 0;
+    int colour = 0;
+    if (!GetMyFontInfo(MyId(), family, size, weight, underline, italic, colour)) {
+        return;
+    }
+    // A damaged row must not put a value the protocol does not know into every chat message.
+    if (!Msg::FontFamily_IsValid(family) || !Msg::FontSize_IsValid(size) ||
+        !Msg::FontWeight_IsValid(weight) || !Msg::FontUnderLine_IsValid(underline) ||
+        !Msg::FontItalic_IsValid(italic)) {
+        return;
+    }
+    ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
+    font.set_fontfam(static_cast<Msg::FontFamily>(family));
+    font.set_fontsz(static_cast<Msg::FontSize>(size));
+    font.set_fontwei(static_cast<Msg::FontWeight>(weight));
+    font.set_fontline(static_cast<Msg::FontUnderLine>(underline));
+    font.set_fontitalic(static_cast<Msg::FontItalic>(italic));
+    font.set_fontcolor(static_cast<uint32_t>(colour));
+    COperatorApp::Instance().SetChatFont(font);
+}
+
+// ---- The main panel's side --------------------------------------------------------------------------
+// The main panel's list building fills these; until it is built they change nothing on screen.
+void MainFrame::RebuildOrganizeList() {}
+void MainFrame::RebuildContactList() {}
+void MainFrame::RebuildCommunityList() {}
+void MainFrame::RebuildDiscGroupList() {}
+void MainFrame::RebuildRecentList(bool) {}
+void MainFrame::ShowWorkSign() {}
+void MainFrame::ShowCompanyShortName() {}
+void MainFrame::ShowToday() {}
+void MainFrame::OnMemberChanged(WPARAM) {}
+void MainFrame::ShowWorkspace() {}
+void MainFrame::HideWorkspace() {}
+void MainFrame::ShowTodaySchedules() {}
+void MainFrame::RegisterHotKeys() {}
+void MainFrame::ShowTip(const std::wstring&) {}
+void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
+
+// Presence shows on the main panel when the server's notice for the own member arrives.
+void MainFrame::SetPresence(int state) {
+    m_presence = state;
+    CAppContext::Instance().ownState = state;
+}
+
+void MainFrame::OnContactsLoading(WPARAM done) {
+    if (m_contactgetting != nullptr) {
+        m_contactgetting->SetVisible(done == 0);
+    }
+    if (done != 0) {
+        if (m_contactgetted != nullptr) {
+            m_contactgetted->SetVisible(true);
+        }
+        SetTimer(m_hWnd, kContactsMarkTimerId, kLoadingMarkDelayMs, nullptr);
+    }
+}
+
+void MainFrame::OnGroupsLoading(WPARAM done) {
+    if (m_groupgetting != nullptr) {
+        m_groupgetting->SetVisible(done == 0);
+    }
+    if (done != 0) {
+        if (m_groupgetted != nullptr) {
+            m_groupgetted->SetVisible(true);
+        }
+        SetTimer(m_hWnd, kGroupsMarkTimerId, kLoadingMarkDelayMs, nullptr);
+    }
+}

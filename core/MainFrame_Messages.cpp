@@ -1,0 +1,143 @@
+// The main window's custom messages: one table of every number it acts on, with the flag that makes
+// HandleCustomMessage report it handled and the flag that hands it on to every registered window, and
+// PostAndBroadcast, the way workers and receive handlers reach all windows at once.
+#include <algorithm>
+
+#include "core/CParserApp.h"
+#include "core/CSessionData.h"
+#include "core/COperatorApp.h"
+#include "core/MainFrame.h"
+#include "foundation/CMessageBoxEx.h"
+
+namespace {
+
+constexpr UINT kRebuildFirst = WM_USER + 1000;  // 2024
+constexpr UINT kRebuildLast = WM_USER + 1008;   // 2032
+constexpr UINT kBroadcastFirst = WM_USER + 1000;
+constexpr UINT kBroadcastLast = WM_USER + 1033;  // 2057
+
+void LoginResult(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnLoginResult(w, l);
+}
+void ConnectionLost(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnConnectionLost(w);
+}
+void VoiceDecoder(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnVoiceDecoderData(reinterpret_cast<HWND>(w), reinterpret_cast<const COPYDATASTRUCT*>(l));
+}
+void LoginOrReconnect(MainFrame& f, WPARAM, LPARAM) {
+    f.OnLoginOrReconnect();
+}
+void ExitProgram(MainFrame& f, WPARAM, LPARAM) {
+    f.Exit();
+}
+void LogoutByUser(MainFrame& f, WPARAM, LPARAM) {
+    f.Logout(false);
+}
+void ContactsLoading(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnContactsLoading(w);
+}
+void GroupsLoading(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnGroupsLoading(w);
+}
+void SetMyState(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnSetMyState(w);
+}
+void RemoveSavedLogin(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnRemoveSavedLogin(w);
+}
+void OrganisationChanged(MainFrame& f, WPARAM w, LPARAM) {
+    if (w == 1) {
+        f.RebuildOrganizeList();
+    }
+}
+void ListsLoaded(MainFrame& f, WPARAM, LPARAM) {
+    f.OnListsLoaded();
+}
+void MemberChanged(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnMemberChanged(w);
+}
+void DeferredReceive(MainFrame& f, WPARAM, LPARAM l) {
+    CParserApp::RunDeferred(l, COperatorApp::Instance(), CSessionData::Instance(), f.GetHWND());
+}
+
+// Rows in ascending order of number. A broadcast number without a row of its own is handed on to
+// every registered window and does nothing more here.
+// clang-format off
+const MainFrame::MessageRow kRows[] = {
+    {WM_COPYDATA, &VoiceDecoder, false, false},
+    {MainFrame::kLoginResultMessage, &LoginResult, true, false},
+    {MainFrame::kConnectionLostMessage, &ConnectionLost, true, true},
+    {MainFrame::kLoginOrReconnectMessage, &LoginOrReconnect, false, false},
+    {MainFrame::kExitMessage, &ExitProgram, false, false},
+    {MainFrame::kLogoutMessage, &LogoutByUser, false, false},
+    {MainFrame::kContactsLoadingMessage, &ContactsLoading, false, false},
+    {MainFrame::kGroupsLoadingMessage, &GroupsLoading, false, false},
+    {MainFrame::kSetMyStateMessage, &SetMyState, false, false},
+    {MainFrame::kRemoveSavedLoginMessage, &RemoveSavedLogin, true, false},
+    {kMsgDeferredReceive, &DeferredReceive, true, false},
+    {WM_USER + 1000, &OrganisationChanged, true, true},  // 2024 department added
+    {WM_USER + 1001, &OrganisationChanged, true, true},  // 2025 department removed
+    {WM_USER + 1002, &OrganisationChanged, true, true},  // 2026 member removed
+    {WM_USER + 1004, &OrganisationChanged, true, true},  // 2028 member added
+    {WM_USER + 1005, &OrganisationChanged, true, true},  // 2029 department moved
+    {WM_USER + 1006, &OrganisationChanged, true, true},  // 2030 member moved
+    {WM_USER + 1007, &OrganisationChanged, true, true},  // 2031 department modified
+    {WM_USER + 1008, &OrganisationChanged, true, true},  // 2032 member modified
+    {MainFrame::kListsLoadedMessage, &ListsLoaded, true, true},
+    {MainFrame::kMemberChangedMessage, &MemberChanged, true, true},
+};
+// clang-format on
+
+static_assert(kRebuildFirst == 2024 && kRebuildLast == 2032 && kBroadcastLast == 2057, "message numbers");
+
+bool IsBroadcastNumber(UINT message) {
+    return message == MainFrame::kConnectionLostMessage ||
+           (message >= kBroadcastFirst && message <= kBroadcastLast);
+}
+
+}  // namespace
+
+const MainFrame::MessageRow* MainFrame::FindMessageRow(UINT message) {
+    const MessageRow* end = kRows + sizeof kRows / sizeof kRows[0];
+    const MessageRow* at = std::lower_bound(
+        kRows, end, message, [](const MessageRow& row, UINT key) { return row.message < key; });
+    return at != end && at->message == message ? at : nullptr;
+}
+
+BOOL MainFrame::PostAndBroadcast(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Only a post, so any thread may call it; the hand-on to the other windows happens when the main
+    // window takes the message from its queue, on the UI thread that owns the observer's list.
+    return ::PostMessageW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // The workspace base comes first once it exists; it leaves handled false.
+    bHandled = FALSE;
+    const MessageRow* row = FindMessageRow(uMsg);
+    if (row != nullptr) {
+        row->handle(*this, wParam, lParam);
+        if (row->handled) {
+            bHandled = TRUE;
+        }
+    }
+    if (IsBroadcastNumber(uMsg)) {
+        m_observer.NotifyAll(uMsg, wParam, lParam);
+    }
+    return 0;
+}
+
+void MainFrame::OnVoiceDecoderData(HWND sender, const COPYDATASTRUCT* data) {
+    // Only the program's own windows may speak to it this way.
+    DWORD process = 0;
+    if (data == nullptr || sender == nullptr || GetWindowThreadProcessId(sender, &process) == 0 ||
+        process != GetCurrentProcessId()) {
+        return;
+    }
+    if (data->dwData == 0) {
+        PostAndBroadcast(kVoiceEndedMessage, 0, 0);
+    } else if (data->dwData == 2) {
+        PostAndBroadcast(kVoiceEndedMessage, 0, 0);
+        ShowMessageBox(m_hWnd, 0, L"请插入扬声器", L"提示");
+    }
+}
