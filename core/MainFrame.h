@@ -154,6 +154,23 @@ public:
     void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) override;
     // ---- end of the life cycle and messages -------------------------------------------------------------
 
+    // ---- Main panel, its menus and the windows they open ---------------------------------------------
+    // The menus' targets (MainFrame_Menus.cpp). The chat windows, the message manager and the settings
+    // dialog are built by their own subsystems; until then these open nothing and report no window.
+    void OpenChatDialog(int memId);
+    void OpenTempChatDialog(int visitorId);
+    void OpenGroupChatDialog(int groupId);
+    void OpenCommChatDialog(int communityId);
+    void ShowPellithDialog();
+    void OpenMail();
+    void ShowSystemSetDialog(int page);
+    HWND PellithDialogWindow() const;
+    HWND SystemSetDialogWindow() const;
+    HWND ChatDialogWindow(int memId) const;
+    // The tray icon's menu request: the menu opens at the cursor by the tray menu's placement rule.
+    void ShowTrayMenu(POINT cursor);
+    // ---- end of the main panel and its menus ------------------------------------------------------------
+
     void SetAccessServer(const std::string& host, int port);
     // Where "Config\config.dll" and "UserData\" live: the program folder unless set (tests use their
     // own folder). Ends with a separator.
