@@ -32,8 +32,14 @@ void CMainWindowMenu::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_BUTTONUP) != 0 || msg.pSender == nullptr)
         return;
     const std::wstring item = msg.pSender->GetName().str();
-    OnItem(item);
+    // Closing only posts WM_CLOSE: the menu is still whole while it acts.
+    if (ActsBeforeClosing()) {
+        OnItem(item);
+        Close(1);
+        return;
+    }
     Close(1);
+    OnItem(item);
 }
 
 void CMainWindowMenu::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -50,6 +50,8 @@ public:
 
 protected:
     void Notify(DuiLib::TNotifyUI& msg) override;
+    // The tray menu acts on an item before it closes; every other menu closes first.
+    virtual bool ActsBeforeClosing() const { return false; }
     virtual void OnItem(const std::wstring& item) = 0;
 
     // The items every menu that has them treats alike; true when `item` was one of them.

@@ -14,5 +14,6 @@ public:
     static std::wstring LogoutLabel(const std::wstring& realName);
 
 protected:
+    bool ActsBeforeClosing() const override { return true; }
     void OnItem(const std::wstring& item) override;
 };

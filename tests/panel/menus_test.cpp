@@ -65,7 +65,13 @@ protected:
     }
     // Clicks the item and returns what reached the main window, before the main window handles it.
     std::vector<MSG> ClickAndCollect(HWND menu, const wchar_t* item) {
-        EXPECT_TRUE(ui::Click(menu, item)) << item;
+        // The toolkit's click pumps every queue afterwards; this one leaves the main window's alone.
+        DuiLib::CControlUI* control = ui::FindControl(menu, item);
+        EXPECT_NE(control, nullptr) << item;
+        if (control == nullptr)
+            return {};
+        const POINT at = ui::CenterOf(control);
+        EXPECT_TRUE(win32::testing::Click(menu, at.x, at.y)) << item;
         // Only the menu's own queue is run, so what it posts to the main window waits to be read.
         MSG msg;
         while (IsWindow(menu) && PeekMessageW(&msg, menu, 0, 0, PM_REMOVE))
@@ -95,8 +101,7 @@ std::function<void(DuiLib::CWindowWnd*)> Opener(int id = 0, int kind = 0) {
     return [id, kind](DuiLib::CWindowWnd* owner) { (new Menu(id, kind))->Show(owner, 100, 100); };
 }
 
-// Disabled: the posts are not yet seen by the test before the main window runs them; to be mended.
-TEST_F(MenusTest, DISABLED_EachItemPostsItsMessage) {
+TEST_F(MenusTest, EachItemPostsItsMessage) {
     const std::vector<ItemCase> cases = {
         {"org member", Opener<COrgMenuWnd>(7, 0), L"menu_add_contact", 1136, 7, 0},
         {"org member", Opener<COrgMenuWnd>(7, 0), L"menu_notify", 1251, 7, 0},
@@ -225,9 +230,7 @@ TEST_F(MenusTest, ShowAdjustmentsDisableWhatTheNodeDoesNotOffer) {
     (new CSysSetMenuWnd())->Show(frame, 100, 100);
     menu = ui::FindWindowHandle(L"MenuWnd");
     EXPECT_FALSE(Enabled(menu, L"menu_option"));
-    ui::Click(menu, L"menu_option");
-    MSG msg;
-    EXPECT_FALSE(PeekMessageW(&msg, frame->GetHWND(), 1100, 1300, PM_REMOVE));
+    EXPECT_TRUE(ClickAndCollect(menu, L"menu_option").empty());
 }
 
 TEST(TrayMenuPlacement, OpensLeftOfTheCursorNearTheRightEdgeAndAboveIt) {
