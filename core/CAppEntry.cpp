@@ -57,9 +57,11 @@ LRESULT CALLBACK ExitWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     if (message != kExitRequestMessage) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    MainFrame* mainWindow = CAppContext::Instance().mainWindow;
-    HWND main = mainWindow != nullptr ? mainWindow->GetHWND() : nullptr;
-    if (main != nullptr && IsWindow(main)) {
+    // Found through its window rather than the application record: once the window is destroyed
+    // the object is gone, and a second request may come before the message loop ends.
+    HWND main = FindWindowW(CAppEntry::kMainWindowClass, CAppEntry::kMainWindowName);
+    auto* mainWindow = dynamic_cast<MainFrame*>(DuiLib::CWindowWnd::FromHandle(main));
+    if (mainWindow != nullptr) {
         mainWindow->SaveWindowPlacement();
         PostMessageW(main, WM_CLOSE, 0, 0);
     } else {
@@ -195,8 +197,8 @@ int CAppEntry::Run(HINSTANCE instance) {
     if (Call("CTimeSync::Start")) {
         CTimeSync::Instance().Start();
     }
-    // The idle listener's requests go out through COperatorApp::SendMemberStateNotify (SetSender)
-    // once the request sender has that request; until then it decides and sends nothing.
+    CSystemFreeListen::Instance().SetSender(
+        [](int state) { COperatorApp::Instance().SendMemberStateNotify(state); });
     if (Call("CSystemFreeListen::Start")) {
         CSystemFreeListen::Instance().StartWorker();
     }

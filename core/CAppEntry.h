@@ -12,6 +12,7 @@ public:
     static constexpr const wchar_t* kComFailureText = L"COM组件注册失败，应用程序无法完成初始化操作！";
     static constexpr const wchar_t* kComFailureCaption = L"提示";
     static constexpr const wchar_t* kMainWindowName = L"RA2015";
+    static constexpr const wchar_t* kMainWindowClass = L"ZEGuiMainFrame";
     static constexpr DWORD kMainWindowStyle = 0x10CF0000;    // WS_VISIBLE | WS_OVERLAPPEDWINDOW
     static constexpr DWORD kMainWindowExStyle = 0x00060000;  // WS_EX_APPWINDOW | WS_EX_STATICEDGE
     static constexpr int kCreateWidth = 600;

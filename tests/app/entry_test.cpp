@@ -2,7 +2,9 @@
 // calls, every failure exit, and what the shutdown leaves behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <shellapi.h>
@@ -50,6 +52,12 @@ std::string ReadFile(const std::string& path) {
 class EntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // These runs share the program folder's placement file: one at a time, also across the test
+        // processes ctest runs side by side.
+        m_lock = open((Narrow(GetModuleDir()) + "Config/.entry-tests.lock").c_str(),
+                      O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        ASSERT_GE(m_lock, 0);
+        ASSERT_EQ(flock(m_lock, LOCK_EX), 0);
         setenv("KORVANE_DISPLAY", "headless", 1);
         // Registration writes the per-user registry; the tests that want it turn it on.
         CAppEntry::SetRegisterImageObject(false);
@@ -71,6 +79,9 @@ protected:
         } else {
             unlink(m_placementPath.c_str());
         }
+        if (m_lock >= 0) {
+            close(m_lock);
+        }
     }
 
     // Runs the entry; the hook at the message loop (when given) runs just before it starts.
@@ -85,6 +96,8 @@ protected:
                 if (atLoop) {
                     atLoop();
                 }
+                // Twice, as two signals may come: the window closes once.
+                CAppEntry::RequestExit();
                 CAppEntry::RequestExit();
             }
         };
@@ -98,6 +111,7 @@ protected:
     std::string m_placementPath;
     std::string m_oldPlacement;
     bool m_hadPlacement = false;
+    int m_lock = -1;
 };
 
 }  // namespace

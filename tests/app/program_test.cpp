@@ -13,6 +13,7 @@
 #include <duilib/UIAutomation.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,14 +34,49 @@ std::string ProgramFolder() {
     return std::string(wide.begin(), wide.end());
 }
 
+// A program folder of the test's own: a copy of the program (its folder is where /proc/self/exe
+// points) beside links to the libraries and data of the real one, with its own "Config" and
+// "UserData" and its own registry, so tests running at the same time do not share those files.
+class ProgramFolderCopy {
+public:
+    ProgramFolderCopy() {
+        namespace fs = std::filesystem;
+        m_folder = "/tmp/korvane_program_" + std::to_string(getpid());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder + "/Config");
+        fs::create_directories(m_folder + "/xdg");
+        for (const auto& entry : fs::directory_iterator(ProgramFolder())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Korvane") {
+                fs::copy_file(entry.path(), m_folder + "/" + name);
+            } else if (name == "Config") {
+                fs::copy_file(entry.path() / "ZIRadode.dll", m_folder + "/Config/ZIRadode.dll");
+            } else if (name != "UserData") {
+                fs::create_symlink(entry.path(), m_folder + "/" + name);
+            }
+        }
+        setenv("XDG_CONFIG_HOME", (m_folder + "/xdg").c_str(), 1);
+    }
+    ~ProgramFolderCopy() {
+        unsetenv("XDG_CONFIG_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    // With a trailing '/'.
+    std::string Folder() const { return m_folder + "/"; }
+
+private:
+    std::string m_folder;
+};
+
 // One running program with its channel.
 class Program {
 public:
-    explicit Program(const std::string& tag) {
+    Program(const ProgramFolderCopy& folder, const std::string& tag) {
         m_socketPath = "/tmp/korvane_auto_" + std::to_string(getpid()) + "_" + tag + ".sock";
         unlink(m_socketPath.c_str());
         setenv("KORVANE_DISPLAY", "headless", 1);
-        const std::string program = ProgramFolder() + "Korvane";
+        const std::string program = folder.Folder() + "Korvane";
         std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--automation"),
                                    const_cast<char*>(m_socketPath.c_str()), nullptr};
         if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
@@ -132,7 +168,8 @@ using Fields = std::vector<std::string>;
 }  // namespace
 
 TEST(Program, RunsHeadlessAndClosesThroughItsChannel) {
-    Program program("main");
+    ProgramFolderCopy folder;
+    Program program(folder, "main");
     ASSERT_TRUE(program.Connect());
     struct stat info;
     ASSERT_EQ(stat(program.SocketPath().c_str(), &info), 0);
@@ -142,6 +179,17 @@ TEST(Program, RunsHeadlessAndClosesThroughItsChannel) {
     EXPECT_EQ(program.Ask("type\tZEGuiMainFrame\tusername\t用户\\\\1"), Fields({"ok"}));
     EXPECT_EQ(program.Ask("text\tZEGuiMainFrame\tusername"), Fields({"ok", "用户\\1"}));
     EXPECT_EQ(program.Ask("find\tZEGuiMainFrame\tbtnlogin"), Fields({"ok", "ButtonUI", "1", "1"}));
+
+    EXPECT_EQ(program.Ask("state\tZEGuiMainFrame\tchkremeberpwd"), Fields({"ok", "1", "1", "0", "0"}));
+    EXPECT_EQ(program.Ask("click\tZEGuiMainFrame\tchkremeberpwd"), Fields({"ok"}));
+    EXPECT_EQ(program.Ask("state\tZEGuiMainFrame\tchkremeberpwd"), Fields({"ok", "1", "1", "1", "1"}));
+    const std::string picture = program.SocketPath() + ".png";
+    EXPECT_EQ(program.Ask("png\tZEGuiMainFrame\t" + picture), Fields({"ok"}));
+    std::ifstream png(picture, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    unlink(picture.c_str());
 
     const Fields before = program.Ask("windows");
     const std::string bad[] = {"",
@@ -169,14 +217,9 @@ TEST(Program, RunsHeadlessAndClosesThroughItsChannel) {
 }
 
 TEST(Program, TwoInstancesEndingOnSignalsLeaveAWholePlacementFile) {
-    const std::string placement = ProgramFolder() + "Config/MainWndConfig.dll";
-    std::ifstream existing(placement);
-    std::stringstream saved;
-    saved << existing.rdbuf();
-    const bool hadFile = existing.good();
-
-    Program first("first");
-    Program second("second");
+    ProgramFolderCopy folder;
+    Program first(folder, "first");
+    Program second(folder, "second");
     ASSERT_TRUE(first.Connect());
     ASSERT_TRUE(second.Connect());
     ASSERT_TRUE(first.MainWindowShown());
@@ -185,15 +228,11 @@ TEST(Program, TwoInstancesEndingOnSignalsLeaveAWholePlacementFile) {
     kill(second.Pid(), SIGINT);
     EXPECT_EQ(first.WaitForExit(std::chrono::seconds(5)), 0);
     EXPECT_EQ(second.WaitForExit(std::chrono::seconds(5)), 0);
-    std::ifstream written(placement);
+    std::ifstream written(folder.Folder() + "Config/MainWndConfig.dll");
     std::stringstream text;
     text << written.rdbuf();
+    // One writer's whole file, as the program writes it: no default placement, no mixture.
     EXPECT_EQ(text.str(), CWindowPlacementFile::Format(CWindowPlacementFile::Parse(text.str(), 1920)));
+    EXPECT_EQ(CWindowPlacementFile::Parse(text.str(), 1920).workspace, 0);
     EXPECT_EQ(CWindowPlacementFile::Parse(text.str(), 1920).width, 300);
-
-    if (hadFile) {
-        std::ofstream(placement) << saved.str();
-    } else {
-        unlink(placement.c_str());
-    }
 }

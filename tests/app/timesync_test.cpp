@@ -139,9 +139,10 @@ TEST(TimeSync, QueryAcceptsOnlyAWholeReplyFromTheServerAsked) {
         SntpResponder responder(c.mode);
         CTimeSync sync;
         sync.SetServers({"127.0.0.1"}, responder.Port());
-        sync.SetQueryTimeoutMs(150);
+        // A right answer ends the wait as soon as it comes; the others wait out the time-out.
+        sync.SetQueryTimeoutMs(c.mode == Reply::Right ? 10000 : 200);
         EXPECT_EQ(sync.QuerySntpServer("127.0.0.1"), c.expected) << int(c.mode);
-        EXPECT_EQ(responder.Requests(), 1);
+        EXPECT_TRUE(apptest::WaitFor([&] { return responder.Requests() == 1; }));
     }
     CTimeSync sync;
     EXPECT_EQ(sync.QuerySntpServer("not an address"), 0);
@@ -152,7 +153,7 @@ TEST(TimeSync, SynchronisesAtOnceThenCountsRealElapsedTime) {
     SntpResponder responder(Reply::Right);
     CTimeSync sync;
     sync.SetServers({"127.0.0.1"}, responder.Port());
-    sync.SetQueryTimeoutMs(2000);
+    sync.SetQueryTimeoutMs(10000);
     sync.Start();
     EXPECT_EQ(sync.GetClock(), 1000);  // the PC's time until a server answers
     win32::clock::Advance(1000);

@@ -118,7 +118,8 @@ bool SaveHive(Hive& hive) {
     if (!MakeFolder(folder)) {
         return false;
     }
-    std::string temporary = hive.loadedFrom + ".new";
+    // Named for this process: two programs saving the same hive at once must not write one file.
+    std::string temporary = hive.loadedFrom + "." + std::to_string(getpid()) + ".new";
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
