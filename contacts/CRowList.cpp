@@ -42,6 +42,23 @@ CRowListItem* CRowList::ItemOf(CControlUI* row) {
     return row ? reinterpret_cast<CRowListItem*>(row->GetTag()) : nullptr;
 }
 
+int CRowList::KindOfConversationType(int type) {
+    switch (type) {
+        case 1:
+            return kPerson;
+        case 2:
+            return kDiscGroup;
+        case 3:
+            return kCommunity;
+        case 4:
+            return kWebVisitor;
+        case 5:
+            return kOtherCompanyUser;
+        default:
+            return -1;
+    }
+}
+
 std::wstring CRowList::RowText(const std::wstring& icon, const std::wstring& name) const {
     wchar_t indent[16];
     std::swprintf(indent, 16, L"<x %d>", kIndent);

@@ -40,6 +40,9 @@ public:
     void RemoveRow(int id, int kind);
 
     static CRowListItem* ItemOf(DuiLib::CControlUI* row);
+    // The row kind of a stored or live conversation type (1 person, 2 discussion group, 3 community,
+    // 4 web visitor, 5 user of another company); -1 for a type the recent list does not show.
+    static int KindOfConversationType(int type);
     int FindRow(int id, int kind) const;
 
     bool Add(DuiLib::CControlUI* control) override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <set>
 
 #include "contacts/CPinyinNameCache.h"
@@ -22,11 +21,9 @@ const wchar_t kSiteName[] = L"科沃芯城";
 const wchar_t kEngineHost[] = L"www.baidu.com";
 const wchar_t kEngineName[] = L"百度";
 
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) {
-        c = wchar_t(std::towlower(wint_t(c)));
-    }
-    return text;
+// Accounts are letters, digits, "_" and "-": folding ASCII capitals is enough.
+wchar_t FoldAscii(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? wchar_t(c + (L'a' - L'A')) : c;
 }
 
 // Whether the account's name part (before the at sign) holds the lowered needle, in any case.
@@ -34,7 +31,7 @@ bool ContainsFolded(const std::wstring& account, const std::wstring& needle) {
     const size_t length = std::min(account.find(L'@'), account.size());
     for (size_t i = 0; i + needle.size() <= length; ++i) {
         size_t k = 0;
-        while (k < needle.size() && wchar_t(std::towlower(wint_t(account[i + k]))) == needle[k]) {
+        while (k < needle.size() && FoldAscii(account[i + k]) == needle[k]) {
             ++k;
         }
         if (k == needle.size()) {
@@ -95,7 +92,10 @@ std::wstring KindIcon(const CSearchResult& result) {
 }  // namespace
 
 void SearchMemberAccounts(const std::wstring& query, std::list<CSearchResult*>& results) {
-    const std::wstring needle = Lower(query);
+    std::wstring needle = query;
+    for (wchar_t& c : needle) {
+        c = FoldAscii(c);
+    }
     if (needle.empty()) {
         return;
     }

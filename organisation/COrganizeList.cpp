@@ -149,8 +149,10 @@ void COrganizeList::ExpandNode(CListTreeNode* node, bool expand) {
     if (!node->GetChild(0)->GetRowControl()) {
         return;  // never opened: its children have no rows to hide
     }
+    // The walk neither adds nor removes rows, so the end is found once (finding a row is linear).
     const int first = GetItemIndex(node->GetChild(0)->GetRowControl());
-    for (int i = first; first >= 0 && i <= GetItemIndex(LastRowDescendant(node)->GetRowControl()); ++i) {
+    const int last = GetItemIndex(LastRowDescendant(node)->GetRowControl());
+    for (int i = first; first >= 0 && i <= last; ++i) {
         CControlUI* row = GetItemAt(i);
         if (!IsContainerRow(row)) {
             continue;
@@ -197,11 +199,34 @@ void COrganizeList::RefreshMember(int memId) {
             row, GetStateIconName(unsigned(member->DeskState), member->MobileState, member->Sex));
         COrgRowTemplate::SetName(row, member->GetName());
     }
-    m_tree.RecountUpward(node->GetParent());
-    for (CListTreeNode* n = node->GetParent(); n && n != m_tree.Root(); n = n->GetParent()) {
+    CListTreeNode* parent = node->GetParent();
+    m_tree.RecountUpward(parent);
+    for (CListTreeNode* n = parent; n && n != m_tree.Root(); n = n->GetParent()) {
         WriteCount(n);
     }
-    SortChildren(node->GetParent());
+    // Only this member's key changed: after the stable sort the others keep their order, so moving
+    // its one row is the whole re-sort (a department of tens of thousands stays one move).
+    CListTreeNode* firstMember = nullptr;
+    for (CListTreeNode* child : parent->Children()) {
+        if (COrgTree::MemberOf(child)) {
+            firstMember = child;
+            break;
+        }
+    }
+    const int low =
+        firstMember && firstMember->GetRowControl() ? GetItemIndex(firstMember->GetRowControl()) : -1;
+    COrgTree::SortMembers(parent);
+    if (low < 0 || !node->GetRowControl()) {
+        return;
+    }
+    int k = 0;
+    for (CListTreeNode* child : parent->Children()) {
+        if (child == node) {
+            break;
+        }
+        k += COrgTree::MemberOf(child) ? 1 : 0;
+    }
+    SetItemIndex(node->GetRowControl(), low + k);
 }
 
 void COrganizeList::UpdateCompanyName() {
@@ -230,6 +255,21 @@ void COrganizeList::Reveal(CListTreeNode* node) {
     const int index = GetItemIndex(row);
     SelectItem(index, false);
     ScrollRowIntoView(index);
+}
+
+bool COrganizeList::GetSelectedItem(int* id, bool* department) const {
+    CListTreeNode* node = m_iCurSel >= 0 ? NodeAt(m_iCurSel) : nullptr;
+    if (const COrgDepData* dep = COrgTree::DepartmentOf(node)) {
+        *id = dep->DepId;
+        *department = true;
+        return true;
+    }
+    if (const COrgMemData* member = COrgTree::MemberOf(node)) {
+        *id = member->MemId;
+        *department = false;
+        return true;
+    }
+    return false;
 }
 
 void COrganizeList::LocateDepartment(int depId) {

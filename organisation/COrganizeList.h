@@ -36,6 +36,9 @@ public:
     void LocateMember(int memId);
 
     const COrgTree& Tree() const { return m_tree; }
+    // The selected row's record id (DepId or MemId) and kind, for the tree's menu; false without a
+    // selected row.
+    bool GetSelectedItem(int* id, bool* department) const;
 
     bool Remove(DuiLib::CControlUI* control) override;
     bool RemoveAt(int index) override;

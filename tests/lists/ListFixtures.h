@@ -3,9 +3,12 @@
 
 #include <UIlib.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/CSessionData.h"
+#include "organisation/COrgRowTemplate.h"
 
 namespace lists_test {
 
@@ -89,6 +92,27 @@ inline CContactGroupData* AddContactGroup(int id, int type, const std::wstring& 
     group->MemberIds = std::move(members);
     CSessionData::Instance().AddContactGroup(group);
     return group;
+}
+
+}  // namespace lists_test
+
+namespace lists_test {
+
+// The text of a named part of a person-tree row.
+inline std::wstring PartText(DuiLib::CControlUI* row, const wchar_t* name) {
+    DuiLib::CControlUI* part = COrgRowTemplate::Part(row, name);
+    return part ? std::wstring(part->GetText().GetData()) : L"<missing>";
+}
+
+// The names of a person tree's visible rows, in order.
+inline std::vector<std::wstring> VisibleNames(DuiLib::CListUI& list) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list.GetItemAt(i)->IsVisible()) {
+            names.push_back(PartText(list.GetItemAt(i), L"nickname"));
+        }
+    }
+    return names;
 }
 
 }  // namespace lists_test

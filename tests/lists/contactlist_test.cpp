@@ -10,21 +10,6 @@ using DuiLib::CControlUI;
 
 namespace {
 
-std::wstring PartText(CControlUI* row, const wchar_t* name) {
-    CControlUI* part = COrgRowTemplate::Part(row, name);
-    return part ? std::wstring(part->GetText().GetData()) : L"<missing>";
-}
-
-std::vector<std::wstring> VisibleNames(CContactList& list) {
-    std::vector<std::wstring> names;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetItemAt(i)->IsVisible()) {
-            names.push_back(PartText(list.GetItemAt(i), L"nickname"));
-        }
-    }
-    return names;
-}
-
 class ContactListTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -11,24 +11,8 @@ using DuiLib::CControlUI;
 
 namespace {
 
-std::wstring PartText(CControlUI* row, const wchar_t* name) {
-    CControlUI* part = COrgRowTemplate::Part(row, name);
-    return part ? std::wstring(part->GetText().GetData()) : L"<missing>";
-}
-
 std::wstring Logo(CControlUI* row) {
     return COrgRowTemplate::Part(row, L"logo")->GetBkImage();
-}
-
-// Names of the visible rows, in order.
-std::vector<std::wstring> VisibleNames(COrganizeList& list) {
-    std::vector<std::wstring> names;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetItemAt(i)->IsVisible()) {
-            names.push_back(PartText(list.GetItemAt(i), L"nickname"));
-        }
-    }
-    return names;
 }
 
 class OrganizeListTest : public ::testing::Test {
@@ -112,7 +96,15 @@ TEST_F(OrganizeListTest, SelectionGrowsOnlyOtherMembersRows) {
     EXPECT_EQ(list.GetItemAt(zhang)->GetFixedHeight(), 50);
     EXPECT_TRUE(COrgRowTemplate::Part(list.GetItemAt(zhang), L"operation")->IsVisible());
     EXPECT_EQ(COrgRowTemplate::Part(list.GetItemAt(zhang), L"btnOrgelePellith")->GetTag(), 1001u);
+    int id = 0;
+    bool department = true;
+    ASSERT_TRUE(list.GetSelectedItem(&id, &department));
+    EXPECT_EQ(id, 1001);
+    EXPECT_FALSE(department);
     ASSERT_TRUE(list.SelectItem(1));  // a department: no row grows, the member shrinks back
+    ASSERT_TRUE(list.GetSelectedItem(&id, &department));
+    EXPECT_EQ(id, 2);
+    EXPECT_TRUE(department);
     EXPECT_EQ(list.GetItemAt(zhang)->GetFixedHeight(), 28);
     EXPECT_EQ(list.GetItemAt(1)->GetFixedHeight(), 28);
     EXPECT_FALSE(list.SelectItem(-1));
@@ -143,6 +135,11 @@ TEST_F(OrganizeListTest, RefreshMovesAMemberComingOnLineAndRecounts) {
     EXPECT_EQ(Logo(list.GetItemAt(3)), L"women_phone.png");
     EXPECT_EQ(PartText(list.GetItemAt(1), L"linecount"), L"<x 1><c #808080>[2/3]</c>");
     EXPECT_EQ(PartText(list.GetItemAt(0), L"linecount"), L"<x 1><c #808080>[3/5]</c>");
+    li->UpdateState(1, 3);  // and leaves again: back below the member still on line
+    list.RefreshMember(1002);
+    EXPECT_EQ(PartText(list.GetItemAt(3), L"nickname"), L"张三");
+    EXPECT_EQ(PartText(list.GetItemAt(4), L"nickname"), L"李四");
+    EXPECT_EQ(PartText(list.GetItemAt(5), L"nickname"), L"采购部");
 }
 
 TEST_F(OrganizeListTest, EqualSortKeysOrderById) {

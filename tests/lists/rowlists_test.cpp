@@ -69,6 +69,19 @@ TEST_F(RowListTest, RecentRowsByKind) {
     EXPECT_EQ(list.GetCount(), index);
 }
 
+TEST(RowListKinds, ConversationTypesMapToRowKinds) {
+    const std::pair<int, int> cases[] = {{1, CRowList::kPerson},
+                                         {2, CRowList::kDiscGroup},
+                                         {3, CRowList::kCommunity},
+                                         {4, CRowList::kWebVisitor},
+                                         {5, CRowList::kOtherCompanyUser},
+                                         {0, -1},
+                                         {6, -1}};
+    for (const auto& [type, kind] : cases) {
+        EXPECT_EQ(CRowList::KindOfConversationType(type), kind) << type;
+    }
+}
+
 TEST_F(RowListTest, PickerRowsAreNamedFromTheSession) {
     ASSERT_TRUE(list.AddPickerRow(1, CRowList::kCompany, 0));
     ASSERT_TRUE(list.AddPickerRow(2, CRowList::kDepartment, 1));
