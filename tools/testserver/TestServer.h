@@ -95,6 +95,10 @@ public:
     void SetLoginRawAnswer(const std::string& bytes);
     void SetAccessRawAnswer(const std::string& bytes);
 
+    // The signed-in period: a request of this type (from any member) closes its connection instead of
+    // being answered, so a test can lose the connection at any step of the loading chain; 0: none.
+    void DropOnRequest(uint32_t type);
+
     std::vector<RecordedPacket> Received() const;
     void ClearReceived();
     // Waits for a packet of that type (from that member, or any with memberId -1) that arrived since
@@ -150,6 +154,9 @@ private:
     void HandleLogin(Connection& c, const std::string& body);
     void HandleSignedIn(Connection& c, uint32_t type, const std::string& body);
     void HandleChat(Connection& c, const std::string& body);
+    // Requests of the signed-in period's profile traffic and the drop control (TestServer_Life.cpp);
+    // true when the request was dealt with there.
+    bool HandleLifeRequest(Connection& c, uint32_t type, const std::string& body);
     std::string MemberCommunities(int memberId) const;
     std::string MemberDiscGroups(int memberId) const;
 
@@ -175,6 +182,7 @@ private:
     std::atomic<long> delayMs_{0};
     std::map<int, std::vector<std::string>> offline_;  // member id -> ChatMessageInfo bodies
     std::atomic<bool> loginSilent_{false};
+    std::atomic<uint32_t> dropOnRequest_{0};
 
     // Shared with the controls.
     mutable std::mutex mutex_;
