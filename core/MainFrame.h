@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/CLoginThread.h"
+#include "core/CPendingContactRequests.h"
 #include "core/MainWindowCalls.h"
 #include "core/SignInStates.h"
 #include "foundation/CWndShadowEx.h"
@@ -169,6 +170,12 @@ public:
     HWND ChatDialogWindow(int memId) const;
     // The tray icon's menu request: the menu opens at the cursor by the tray menu's placement rule.
     void ShowTrayMenu(POINT cursor);
+    // Someone asks to add the user as a contact: one request dialog per requester (the dialog itself,
+    // CRequestAddContactDialog, comes with the contact dialogs and closes its entry when answered).
+    // False when that requester's dialog is already open.
+    bool ShowRequestAddContactDialog(const PendingContactRequest& request);
+    CPendingContactRequests& PendingContactRequestDialogs() { return m_pendingContactRequests; }
+    CPendingContactRequests m_pendingContactRequests;
     // ---- end of the main panel and its menus ------------------------------------------------------------
 
     void SetAccessServer(const std::string& host, int port);

@@ -41,3 +41,7 @@ void MainFrame::ShowTrayMenu(POINT cursor) {
     const POINT at = CTrayIconMenu::PlaceAtCursor(cursor, ::GetSystemMetrics(SM_CXSCREEN));
     (new CTrayIconMenu())->Show(this, at.x, at.y);
 }
+
+bool MainFrame::ShowRequestAddContactDialog(const PendingContactRequest& request) {
+    return m_pendingContactRequests.Open(request);
+}
