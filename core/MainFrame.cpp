@@ -3,6 +3,7 @@
 #include "core/MainFrame.h"
 
 #include "core/CLoginInfoDB.h"
+#include "core/COperatorApp.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ MainFrame::MainFrame() {
 }
 
 MainFrame::~MainFrame() {
+    // The engine attached by this window goes with it, while everything it reports to still exists.
+    COperatorApp::Instance().Close();
+    COperatorApp::Instance().SetEngine(nullptr);
     if (MainWindowCalls::Get() == this) {
         MainWindowCalls::Set(nullptr);
     }

@@ -14,15 +14,42 @@
 #include <string>
 #include <thread>
 
+#include "core/CClientConfig.h"
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
 #include "core/CSavedLoginList.h"
 #include "core/CSessionData.h"
+#include "core/CWindowRegistry.h"
 #include "core/MainFrame.h"
+#include "core/LoginPageRules.h"
 #include "core/ReconnectBackoff.h"
+#include "foundation/Md5.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/login/DemoServer.h"
 #include "tests/login/LoginTempDir.h"
+
+// A chat window of a later subsystem, as the window registry sees it: a real window that records how
+// it was asked to close.
+class ChatDialog : public DuiLib::CWindowWnd {
+public:
+    ChatDialog() { Create(nullptr, L"", WS_POPUP, 0, 0, 0, 100, 100); }
+    ~ChatDialog() override {
+        if (IsWindow(m_hWnd)) {
+            DestroyWindow(m_hWnd);
+        }
+    }
+    std::vector<WPARAM> closes;
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"LifeTestChatWnd"; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_CLOSE) {
+            closes.push_back(wParam);
+            return 0;
+        }
+        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+};
 
 namespace {
 
@@ -103,6 +130,17 @@ protected:
         });
     }
 
+    // A second device signing in with an account of the demo company; its connection stays open.
+    std::unique_ptr<CLoginThread> SignInElsewhere(const char* account) {
+        auto other = std::make_unique<CLoginThread>();
+        other->SetServer("127.0.0.1", server->AccessPort(), nullptr);
+        other->SetAccount(account, Md5HexUpper("demo123"));
+        other->Start();
+        other->Stop();
+        return other;
+    }
+    std::wstring BoxText() const { return boxText != nullptr ? *boxText : L"<none>"; }
+
     LoginTempDir dir;
     std::unique_ptr<testserver::TestServer> server;
     MainFrame* frame = nullptr;
@@ -111,12 +149,18 @@ protected:
 
 // A registered window, as every dialog is: sees what the main window hands on.
 struct Watcher : ReceiverImpl<int, SkinChangedParam> {
-    void OnNotify(UINT msg, WPARAM, LPARAM) override {
+    void OnNotify(UINT msg, WPARAM wParam, LPARAM) override {
         if (msg == MainFrame::kListsLoadedMessage) {
             ++listsLoaded;
+        } else if (msg == MainFrame::kMemberCardMessage) {
+            lastCard = static_cast<int>(wParam);
+        } else if (msg == MainFrame::kMemberChangedMessage) {
+            lastChanged = static_cast<int>(wParam);
         }
     }
     int listsLoaded = 0;
+    int lastCard = 0;
+    int lastChanged = 0;
 };
 
 TEST_F(LifecycleTest, SignInLoadsTheWholeChainAndEntersTheMainPanel) {
@@ -148,6 +192,23 @@ TEST_F(LifecycleTest, SignInLoadsTheWholeChainAndEntersTheMainPanel) {
     win32::clock::Advance(MainFrame::kOfflineRequestDelayMs);
     ui::Pump();
     EXPECT_TRUE(PumpForPacket(1403));
+    EXPECT_FALSE(frame->IsNewVersionPending());  // the server runs the client's own version
+
+    // Cards, own state and own signature go round the server and come back into the session.
+    COperatorApp& sender = COperatorApp::Instance();
+    ASSERT_TRUE(sender.SendMemberInfoRequest(1002));
+    EXPECT_TRUE(PumpUntil([&] { return watcher.lastCard == 1002; }));
+    frame->OnSetMyState(kStateLeave);
+    EXPECT_TRUE(PumpUntil([&] { return CSessionData::Instance().GetMyMember()->DeskState == kStateLeave; }));
+    EXPECT_EQ(watcher.lastChanged, 1001);
+    ASSERT_TRUE(sender.SendUpdateMyWorkSign("今天有货"));
+    EXPECT_TRUE(PumpUntil([&] { return CSessionData::Instance().GetMyUserInfo().worksign() == "今天有货"; }));
+}
+
+TEST_F(LifecycleTest, OnlyANewerServerVersionIsOfferedAfterSignIn) {
+    server->SetServerVersion("5.5.4.000");
+    SignIn();
+    EXPECT_TRUE(frame->IsNewVersionPending());
 }
 
 TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackOff) {
@@ -179,8 +240,11 @@ TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackO
         ui::Pump();
         EXPECT_NE(frame->LifeState(), S::kOfflineWaiting) << attempt;
     }
-    // Accepted again: the count starts over.
+    // Choosing online while waiting reconnects at once, without the timer; success starts the count over.
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kOfflineWaiting; }));
     server->ResetAccessAnswer();
+    frame->OnSetMyState(kStateOnline);
+    EXPECT_EQ(frame->LifeState(), S::kReconnecting);
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kSignedIn; }));
     EXPECT_EQ(frame->ReconnectAttempts(), 0);
 }
@@ -193,6 +257,100 @@ TEST_F(LifecycleTest, ChoosingOnlineOnTheLoginPageAfterLogoutSignsNobodyIn) {
     frame->OnSetMyState(kStateOnline);
     EXPECT_FALSE(frame->IsSignInRunning());
     EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
+}
+
+TEST_F(LifecycleTest, SecondSignInElsewhereForcesThisOneOutWithTheKickText) {
+    SignIn();
+    ASSERT_TRUE(PumpForPacket(1428));
+    AnswerNextBox(1);
+    std::unique_ptr<CLoginThread> other = SignInElsewhere("zhangsan");
+    ASSERT_EQ(other->GetErrorCode(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kLoginIdle && BoxText() != L"<none>"; }));
+    EXPECT_EQ(BoxText(), L"发现该账号在其它地方登录，您已被挤下线!");
+    EXPECT_TRUE(CSessionData::Instance().GetMembers().empty());
+    closesocket(other->TakeSocket());
+}
+
+TEST_F(LifecycleTest, PresenceOfAColleagueSigningInElsewhereReachesTheList) {
+    SignIn();
+    ASSERT_TRUE(PumpForPacket(1428));
+    ASSERT_TRUE(PumpUntil([&] { return CSessionData::Instance().FindMember(1002) != nullptr; }));
+    EXPECT_EQ(CSessionData::Instance().FindMember(1002)->DeskState, kStateOffline);
+    std::unique_ptr<CLoginThread> other = SignInElsewhere("lisi");
+    ASSERT_EQ(other->GetErrorCode(), 0);
+    ASSERT_TRUE(
+        PumpUntil([&] { return CSessionData::Instance().FindMember(1002)->DeskState == kStateOnline; }));
+    closesocket(other->TakeSocket());
+    ASSERT_TRUE(
+        PumpUntil([&] { return CSessionData::Instance().FindMember(1002)->DeskState == kStateOffline; }));
+}
+
+TEST_F(LifecycleTest, ConnectionLostWhileLoadingGivesBackAUsableLoginPage) {
+    server->DropOnRequest(1003);  // the organisation request: lost before the main panel
+    ui::TypeText(Control(L"username"), L"zhangsan");
+    ui::TypeText(Control(L"userpwd"), L"demo123");
+    AnswerNextBox(1);
+    ui::Click(Control(L"btnlogin"));
+    ASSERT_TRUE(PumpUntil([&] { return BoxText() != L"<none>"; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kLoginIdle; }));
+    EXPECT_EQ(BoxText(), LoginPageRules::TextForCode(CLoginThread::kLoginServerFailed).text);
+    // The page can be used again at once.
+    server->DropOnRequest(0);
+    server->ClearReceived();
+    SignIn();
+    EXPECT_TRUE(PumpForPacket(1428));
+}
+
+TEST_F(LifecycleTest, EngineRefusingTheSocketGivesBackAUsableLoginPage) {
+    frame->SetEngineFactory([]() -> INetSocket* { return nullptr; });
+    ui::TypeText(Control(L"username"), L"zhangsan");
+    ui::TypeText(Control(L"userpwd"), L"demo123");
+    AnswerNextBox(1);
+    ui::Click(Control(L"btnlogin"));
+    ASSERT_TRUE(PumpUntil([&] { return BoxText() != L"<none>"; })) << S::Name(frame->LifeState());
+    EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
+    EXPECT_TRUE(server->WaitOnline(1001, false, std::chrono::seconds(5)));
+    frame->SetEngineFactory(nullptr);
+}
+
+TEST_F(LifecycleTest, LogoutWithAChatWindowOpenAsksAndClosesIt) {
+    SignIn();
+    ChatDialog chat;
+    ASSERT_TRUE(CWindowRegistry::Instance().AddChatDialog(1002, &chat));
+    AnswerNextBox(2);
+    EXPECT_FALSE(frame->Logout(false));
+    EXPECT_EQ(BoxText(), L"您要注销ZE吗?所有窗口将被关闭。");
+    EXPECT_TRUE(chat.closes.empty());
+    EXPECT_EQ(frame->LifeState(), S::kSignedIn);
+
+    AnswerNextBox(1);
+    EXPECT_TRUE(frame->Logout(false));
+    ui::Pump();
+    EXPECT_EQ(chat.closes, std::vector<WPARAM>{1});
+    EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
+    EXPECT_TRUE(server->WaitOnline(1001, false, std::chrono::seconds(5)));
+    // The next user starts from the defaults, not from this one's settings.
+    EXPECT_TRUE(CClientConfig::Instance().picturesFolder.empty());
+}
+
+// Last: closing the window ends the sender for this process.
+TEST_F(LifecycleTest, ExitAsksWithAChatWindowOpenAndThenClosesTheProgramWindow) {
+    SignIn();
+    {
+        ChatDialog chat;
+        ASSERT_TRUE(CWindowRegistry::Instance().AddChatDialog(1003, &chat));
+        AnswerNextBox(2);
+        frame->Exit();
+        EXPECT_EQ(BoxText(), L"您要退出ZE吗?所有窗口将被关闭。");
+        EXPECT_TRUE(IsWindow(frame->GetHWND()));
+        EXPECT_TRUE(chat.closes.empty());
+        CWindowRegistry::Instance().RemoveChatDialog(1003);
+    }
+    const HWND window = frame->GetHWND();
+    frame->Exit();
+    ui::Pump();
+    EXPECT_FALSE(IsWindow(window));
+    frame = nullptr;
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(LoginPageTest, AutoLoginStartsFourHundredMillisecondsAfterTheFormIsFilled
     ui::Pump();
     FinishSignIn();
     EXPECT_FALSE(frame->IsSignInRunning());
-    EXPECT_NE(frame->SignedInSocket(), INVALID_SOCKET);
+    EXPECT_FALSE(frame->IsOnLoginPage());  // the engine took the signed-in socket
     EXPECT_TRUE(server->WaitOnline(1001, true, std::chrono::seconds(5)));
 }
 
@@ -250,7 +250,7 @@ TEST_F(LoginPageTest, SuccessfulSignInSavesTheAccountWithItsPasswordProtected) {
     ui::Click(Control(L"chkremeberpwd"));
     ui::Click(Control(L"btnlogin"));
     FinishSignIn();
-    ASSERT_NE(frame->SignedInSocket(), INVALID_SOCKET);
+    ASSERT_FALSE(frame->IsOnLoginPage());  // the engine took the signed-in socket
     EXPECT_TRUE(server->WaitOnline(1001, true, std::chrono::seconds(5)));
 
     CSavedLoginList reloaded;

@@ -1,0 +1,192 @@
+// Sign-in and full loading of a generated company (10,000 members in 500 departments) against the
+// test server on loopback, from the sign-in result to the notice that the lists are complete, and as
+// the baseline the inflating and parsing of the same organisation body alone.
+// Goals: the loading at most 5 times the baseline and at most 150 ms; the process below 120 MB.
+#include <benchmark/benchmark.h>
+
+#include <UIlib.h>
+#include <duilib/UITesting.h>
+#include <sys/resource.h>
+#include <win32/testing.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Msg.pb.h"
+#include "OrganizeMsg.pb.h"
+#include "core/CLoginInfoDB.h"
+#include "core/COperatorApp.h"
+#include "core/CSavedLoginList.h"
+#include "core/CSessionData.h"
+#include "core/MainFrame.h"
+#include "foundation/CWndShadow.h"
+#include "proto/OrganizeBody.h"
+#include "tools/testserver/TestServer.h"
+
+namespace {
+
+constexpr int kMembers = 10000;
+constexpr int kDepartments = 500;
+
+testserver::Fixture MakeCompany() {
+    testserver::Fixture fixture;
+    fixture.companyId = 1;
+    fixture.companyName = "基准电子有限公司";
+    fixture.companyShortName = "基准";
+    for (int d = 1; d <= kDepartments; ++d) {
+        testserver::FixtureDepartment dep;
+        dep.id = d;
+        dep.parentId = d == 1 ? 0 : 1 + (d - 2) / 20;  // a tree of some depth under the company
+        dep.sortId = d;
+        dep.name = "部门" + std::to_string(d);
+        fixture.departments.push_back(dep);
+    }
+    for (int m = 0; m < kMembers; ++m) {
+        testserver::FixtureMember member;
+        member.id = 100000 + m;
+        member.departmentId = 1 + m % kDepartments;
+        member.sortId = m;
+        member.sex = m % 2;
+        member.account = "user" + std::to_string(m);
+        member.passwordDigest = testserver::PasswordDigest("bench");
+        member.realName = "成员" + std::to_string(m);
+        fixture.members.push_back(member);
+    }
+    return fixture;
+}
+
+// The 1004 body exactly as the server builds it.
+std::string OrganisationBody(const testserver::Fixture& fixture) {
+    OrganizePack::OrganizeResponse answer;
+    answer.set_result(true);
+    for (const auto& d : fixture.departments) {
+        Msg::DepartInfo* info = answer.add_depinfo();
+        info->set_depid(d.id);
+        info->set_depname(d.name);
+        info->set_parentid(d.parentId);
+        info->set_sortid(d.sortId);
+    }
+    for (const auto& m : fixture.members) {
+        Msg::MemberInfo* info = answer.add_meminfo();
+        info->set_memid(m.id);
+        info->set_depid(m.departmentId);
+        info->set_realname(m.realName);
+        info->set_sex(m.sex == 1 ? Msg::female : Msg::male);
+        info->set_sortid(m.sortId);
+        info->set_username(m.account);
+    }
+    return OrganizeBody::Deflate(answer.SerializeAsString());
+}
+
+struct Watcher : ReceiverImpl<int, SkinChangedParam> {
+    void OnNotify(UINT msg, WPARAM, LPARAM) override {
+        if (msg == MainFrame::kListsLoadedMessage) {
+            ++listsLoaded;
+        }
+    }
+    int listsLoaded = 0;
+};
+
+template <typename Done>
+bool PumpUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        DuiLib::testing::Pump();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+void PrintPeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MB (goal below 120 MB)\n", usage.ru_maxrss / 1024.0);
+}
+
+void BM_InflateAndParseOrganisation(benchmark::State& state) {
+    const std::string body = OrganisationBody(MakeCompany());
+    for (auto _ : state) {
+        OrganizePack::OrganizeResponse answer;
+        const auto status = OrganizeBody::ParseOrganizeResponse(body, &answer);
+        benchmark::DoNotOptimize(status);
+    }
+}
+
+void BM_SignInAndLoad(benchmark::State& state) {
+    win32::testing::SetScreenSize(1024, 768);
+    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CWndShadow::Initialize(GetModuleHandleW(nullptr));
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = CWndShadow::ShadowClassName();
+    RegisterClassW(&wc);
+    static const bool senderStarted = COperatorApp::Instance().Start() != 0;
+    (void)senderStarted;
+
+    testserver::TestServer server(MakeCompany());
+    std::string error;
+    if (!server.Start(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "korvane-life-bench";
+    std::filesystem::create_directories(folder / "Config");
+    auto* frame = new MainFrame();
+    const std::string path = folder.string() + "/";
+    frame->SetDataFolder(std::wstring(path.begin(), path.end()));
+    frame->SetAccessServer("127.0.0.1", server.AccessPort());
+    frame->Create(nullptr, L"Korvane", WS_POPUP | WS_CLIPCHILDREN, 0);
+    frame->ShowWindow(true);
+    DuiLib::testing::Pump();
+    Watcher watcher;
+    frame->Observer().AddReceiver(&watcher);
+    watcher.AddObserver(&frame->Observer());
+
+    const HWND window = frame->GetHWND();
+    for (auto _ : state) {
+        DuiLib::testing::FindControl(window, L"username")->SetText(L"user0");
+        DuiLib::testing::FindControl(window, L"userpwd")->SetText(L"bench");
+        const int before = watcher.listsLoaded;
+        DuiLib::testing::Click(DuiLib::testing::FindControl(window, L"btnlogin"));
+        // From the sign-in result (the worker has handed over) to the lists-complete notice.
+        if (!PumpUntil([&] { return !frame->IsSignInRunning(); })) {
+            state.SkipWithError("no sign-in result");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!PumpUntil([&] { return watcher.listsLoaded > before; })) {
+            state.SkipWithError("the loading chain did not end");
+            break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        frame->Logout(true);
+        server.WaitOnline(100000, false, std::chrono::seconds(5));
+        state.ResumeTiming();
+    }
+    state.counters["members"] = static_cast<double>(CSessionData::Instance().GetMembers().size());
+    if (IsWindow(window)) {
+        DestroyWindow(window);
+    }
+    CLoginInfoDB::Instance().Close();
+    CSavedLoginList::Instance().Clear();
+    server.Stop();
+    DuiLib::testing::Pump();
+    win32::testing::Reset();
+    PrintPeakMemory();
+}
+
+}  // namespace
+
+BENCHMARK(BM_InflateAndParseOrganisation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignInAndLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();
