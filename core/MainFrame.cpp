@@ -123,6 +123,9 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr) {
         return;
     }
+    if (OnPanelNotify(msg)) {
+        return;
+    }
     const DuiLib::CDuiString name = msg.pSender->GetName();
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0) {
         if (name.CompareNoCase(L"closebtn") == 0) {

@@ -175,6 +175,10 @@ public:
     // False when that requester's dialog is already open.
     bool ShowRequestAddContactDialog(const PendingContactRequest& request);
     CPendingContactRequests& PendingContactRequestDialogs() { return m_pendingContactRequests; }
+    // The main panel's control events (MainFrame_Panel.cpp); true when the event was the panel's.
+    bool OnPanelNotify(DuiLib::TNotifyUI& msg);
+    void OnSignatureKillFocus();
+    void ApplyWorkspace(bool show);
     CPendingContactRequests m_pendingContactRequests;
     // ---- end of the main panel and its menus ------------------------------------------------------------
 

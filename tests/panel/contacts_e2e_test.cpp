@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "core/CAppContext.h"
 #include "core/CContactGroupData.h"
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
@@ -43,6 +44,8 @@ protected:
         frame->LoginThread().SetTimeouts({2, 2, 2});
         ASSERT_NE(frame->Create(nullptr, L"Korvane", WS_POPUP | WS_CLIPCHILDREN, 0), nullptr);
         frame->ShowWindow(true);
+        // The program's entry records its main window where the menus find it.
+        CAppContext::Instance().mainWindow = frame;
         ui::Pump();
     }
     void TearDown() override {
@@ -52,6 +55,7 @@ protected:
             COperatorApp::Instance().Close();
             DestroyWindow(frame->GetHWND());
         }
+        CAppContext::Instance().mainWindow = nullptr;
         CLoginInfoDB::Instance().Close();
         CSavedLoginList::Instance().Clear();
         CSessionData::Instance().ClearForLogout();
@@ -109,6 +113,41 @@ TEST_F(ContactsEndToEndTest, GroupsAreCreatedRenamedMovedIntoAndDeleted) {
     ASSERT_TRUE(sender.SendDeleteContactGroup(7));
     ASSERT_TRUE(PumpUntil([&] { return Group(7) == nullptr; }));
     EXPECT_FALSE(Group(1)->HasMember(1002));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContactsEndToEndTest, PanelShowsPresenceSwitchesTabsAndChangesState) {
+    SignIn();
+    auto* state = static_cast<DuiLib::CButtonUI*>(ui::FindControl(frame->GetHWND(), L"mainmemstate"));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetPresence() == 0; }));
+    EXPECT_EQ(std::wstring(state->GetNormalImage()), L"btn_state_online.png");
+    EXPECT_EQ(std::wstring(state->GetToolTip().GetData()), L"我在线上");
+
+    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(ui::FindControl(frame->GetHWND(), L"tabs"));
+    ASSERT_NE(tabs, nullptr);
+    const wchar_t* buttons[] = {L"contactbtn", L"grouporcommbtn", L"recentbtn", L"organizebtn"};
+    const int pages[] = {1, 2, 3, 0};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(ui::Click(frame->GetHWND(), buttons[i]));
+        EXPECT_EQ(tabs->GetCurSel(), pages[i]) << i;
+    }
+
+    // Busy from the state menu: the server's notice comes back and the picture follows.
+    ASSERT_TRUE(ui::Click(frame->GetHWND(), L"mainmemstate"));
+    HWND menu = ui::FindWindowHandle(L"MenuWnd");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ui::FindControl(menu, L"menu_busy")->IsEnabled());
+    ASSERT_TRUE(ui::Click(menu, L"menu_busy"));
+    const bool changed = PumpUntil([&] { return frame->GetPresence() == 2; });
+    std::string seen;
+    for (const auto& packet : server->Received())
+        seen += std::to_string(packet.type) + " ";
+    ASSERT_TRUE(changed) << seen;
+    EXPECT_EQ(std::wstring(state->GetNormalImage()), L"btn_state_busy.png");
 }
 
 }  // namespace

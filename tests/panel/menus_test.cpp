@@ -47,6 +47,7 @@ protected:
         DrainPosts();
     }
     void TearDown() override {
+        CAppContext::Instance().mainWindow = nullptr;
         CSessionData::Instance().ClearContactGroups();
         if (frame != nullptr && IsWindow(frame->GetHWND())) {
             frame->LoginThread().Cancel();
