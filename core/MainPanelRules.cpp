@@ -90,29 +90,6 @@ RECT MainPanelRules::SearchPopupRect(const RECT& searchBox, int searchBoxBottomI
     return rc;
 }
 
-std::wstring MainPanelRules::LogoFileName(const std::wstring& logoUrl) {
-    if (logoUrl.find(L'/') == std::wstring::npos)
-        return kDefaultLogo;
-    std::wstring path = logoUrl.substr(0, logoUrl.find_first_of(L"?#"));
-    std::wstring name =
-        path.substr(path.find_last_of(L"/\\") == std::wstring::npos ? 0 : path.find_last_of(L"/\\") + 1);
-    std::wstring safe;
-    for (wchar_t ch : name) {
-        if (ch < 0x20 || ch == 0x7F || ch == L'/' || ch == L'\\' || ch == L':')
-            continue;
-        safe += ch;
-    }
-    for (size_t at; (at = safe.find(L"..")) != std::wstring::npos;)
-        safe.erase(at, 2);
-    safe.erase(
-        0, safe.find_first_not_of(L'.') == std::wstring::npos ? safe.size() : safe.find_first_not_of(L'.'));
-    if (safe.empty())
-        return kDefaultLogo;
-    if (safe.find(L'.') == std::wstring::npos)
-        safe += L".png";
-    return safe;
-}
-
 std::optional<std::string> MainPanelRules::WorkSignToSend(const std::wstring& boxText,
                                                           const std::optional<std::string>& stored) {
     const std::wstring text = boxText == kSignaturePlaceholder ? std::wstring() : boxText;

@@ -1,6 +1,6 @@
 // The main panel's rules that need no window: presence looks, the recent list's row kinds, where a new
-// chat window opens, the workspace's width arithmetic, the search popup's rectangle, the company logo's
-// file name and what the work signature sends.
+// chat window opens, the workspace's width arithmetic, the search popup's rectangle and what the work
+// signature sends.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +24,6 @@ class MainPanelRules {
 public:
     static constexpr const wchar_t* kSignaturePlaceholder = L"编辑工作签名(工作状态，心得等...)";
     static constexpr const wchar_t* kSearchPrompt = L"查找联系人，群组，分支(支持简拼,拼音首字母)";
-    static constexpr const wchar_t* kDefaultLogo = L"ze.png";
     static constexpr int kCascadeStepPx = 30;
 
     // Presence by UserState (0 online, 1 away, 2 busy, anything else offline).
@@ -40,10 +39,6 @@ public:
     static WorkspaceSize Workspace(bool show, int currentWidth, int panelWidth, int screenWidth);
     // The search popup under the search box (box in screen coordinates).
     static RECT SearchPopupRect(const RECT& searchBox, int searchBoxBottomInWindow, int mainWindowHeight);
-    // The local file name of the company logo URL: its last path component without query or fragment,
-    // reduced to a safe name (no separators, "..", control characters or leading dots), ".png" added
-    // when it has no extension; the default picture when nothing usable is left.
-    static std::wstring LogoFileName(const std::wstring& logoUrl);
     // What leaving the signature box sends (1029): the new text, or nothing when unchanged. The
     // placeholder counts as empty.
     static std::optional<std::string> WorkSignToSend(const std::wstring& boxText,

@@ -5,6 +5,7 @@
 #include <UIlib.h>
 #include <duilib/UITesting.h>
 #include <win32/clock.h>
+#include <win32/testing.h>
 
 #include <chrono>
 #include <filesystem>
@@ -148,6 +149,34 @@ TEST_F(ContactsEndToEndTest, PanelShowsPresenceSwitchesTabsAndChangesState) {
         seen += std::to_string(packet.type) + " ";
     ASSERT_TRUE(changed) << seen;
     EXPECT_EQ(std::wstring(state->GetNormalImage()), L"btn_state_busy.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContactsEndToEndTest, SignInRegistersTheHotKeysAndTheTrayMenuOpensNearTheCursor) {
+    // Another program holds the capture key: sign-in goes on without it and without a message.
+    win32::testing::ReserveHotKey(MOD_CONTROL | MOD_ALT, 'A');
+    SignIn();
+    ASSERT_TRUE(PumpUntil([&] { return win32::testing::PressHotKey(MOD_CONTROL, 'W'); }));
+    EXPECT_TRUE(win32::testing::PressHotKey(MOD_CONTROL, 'Q'));
+    EXPECT_FALSE(win32::testing::PressHotKey(MOD_CONTROL | MOD_ALT, 'A'));
+    ui::Pump();
+
+    frame->ShowTrayMenu(POINT{kScreenWidth - 10, kScreenHeight - 10});
+    ui::Pump();
+    HWND menu = ui::FindWindowHandle(L"MenuWnd");
+    ASSERT_NE(menu, nullptr);
+    RECT rc{};
+    GetWindowRect(menu, &rc);
+    EXPECT_EQ(rc.left, kScreenWidth - 10 - 130);
+    EXPECT_EQ(rc.top, kScreenHeight - 10 - 176);
+    // Signed in: signing in again is not offered, and signing out names the user.
+    EXPECT_FALSE(ui::FindControl(menu, L"menu_login")->IsEnabled());
+    EXPECT_NE(std::wstring(ui::FindControl(menu, L"menu_log_out_text")->GetText().GetData()).find(L"注销 "),
+              std::wstring::npos);
+    DestroyWindow(menu);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The main panel's window-free rules: presence looks, recent row kinds, chat-window cascade with its
-// screen-edge rules, workspace widths, the search popup's rectangle, logo file names and signatures.
+// screen-edge rules, workspace widths, the search popup's rectangle and signatures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,28 +80,6 @@ TEST(MainPanelRules, SearchPopupHangsUnderTheBox) {
     EXPECT_EQ(popup.top, 257);
     EXPECT_EQ(popup.right - popup.left, 244);
     EXPECT_EQ(popup.bottom - popup.top, 660 - 156 - 37);
-}
-
-TEST(MainPanelRules, LogoFileNamesAreSafe) {
-    struct Case {
-        const wchar_t* url;
-        const wchar_t* name;
-    };
-    const std::vector<Case> cases = {
-        {L"http://host/logo/comp1.png", L"comp1.png"},
-        {L"http://host/logo/comp1", L"comp1.png"},
-        {L"comp1.png", L"ze.png"},
-        {L"", L"ze.png"},
-        {L"../../x", L"x.png"},
-        {L"http://host/a/..", L"ze.png"},
-        {L"http://host/a/", L"ze.png"},
-        {L"http://host/a/logo.jpg?v=2&x=/etc/passwd", L"logo.jpg"},
-        {L"http://host/a/..\\..\\evil.png", L"evil.png"},
-        {L"http://host/a/.hidden", L"hidden.png"},
-        {L"http://host/a/lo\ngo.png", L"logo.png"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(R::LogoFileName(c.url), c.name) << std::wstring(c.url).size();
 }
 
 TEST(MainPanelRules, WorkSignatureSendsOnlyChanges) {
