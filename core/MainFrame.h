@@ -175,6 +175,13 @@ public:
     // False when that requester's dialog is already open.
     bool ShowRequestAddContactDialog(const PendingContactRequest& request);
     CPendingContactRequests& PendingContactRequestDialogs() { return m_pendingContactRequests; }
+    // WM_HOTKEY for the three hot keys, and the tray icon's mouse messages (callback 1126).
+    static constexpr UINT kTrayNotifyMessage = WM_USER + 102;
+    void OnHotKey(int id);
+    void OnTrayNotify(UINT mouseMessage);
+    // Opens the newest pending conversation; with none (the pending list comes with the chat windows)
+    // the main window comes to the front.
+    void OpenNextPending();
     // The main panel's control events (MainFrame_Panel.cpp); true when the event was the panel's.
     bool OnPanelNotify(DuiLib::TNotifyUI& msg);
     void OnSignatureKillFocus();

@@ -26,6 +26,8 @@ constexpr int kAddMenuLeftShiftPx = 2;
 constexpr int kCreateMenuArrowZonePx = 30;
 constexpr int kCreateMenuLeftShiftPx = 20;
 constexpr unsigned kRightEditWorkSign = 1;
+static_assert(MainFrame::kTrayNotifyMessage == CTrayIcon::kDefaultCallbackMessage,
+              "the tray icon calls back with 1126");
 
 }  // namespace
 
@@ -152,6 +154,40 @@ void MainFrame::ApplyWorkspace(bool show) {
     m_PaintManager.SetMinInfo(size.minWidth, size.minHeight);
     ::MoveWindow(m_hWnd, rc.left, rc.top, size.width, rc.bottom - rc.top, TRUE);
     panel->SetVisible(show);
+}
+
+void MainFrame::OpenNextPending() {
+    ShowWindow(true, true);
+    ::SetForegroundWindow(m_hWnd);
+}
+
+void MainFrame::OnHotKey(int id) {
+    switch (id) {
+        case HotKeyRegistration::kShowMainId:
+            if (::GetForegroundWindow() == m_hWnd && ::IsWindowVisible(m_hWnd)) {
+                ShowWindow(false, false);
+            } else {
+                ShowWindow(true, true);
+                ::SetForegroundWindow(m_hWnd);
+            }
+            break;
+        case HotKeyRegistration::kNextMessageId:
+            OpenNextPending();
+            break;
+        default:
+            // The screen capture opens through the capture library's stand-in when it is built.
+            break;
+    }
+}
+
+void MainFrame::OnTrayNotify(UINT mouseMessage) {
+    if (mouseMessage == WM_LBUTTONDOWN || mouseMessage == WM_LBUTTONDBLCLK) {
+        OpenNextPending();
+    } else if (mouseMessage == WM_RBUTTONDOWN) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        ShowTrayMenu(cursor);
+    }
 }
 
 bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {

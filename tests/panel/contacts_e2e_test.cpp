@@ -163,6 +163,15 @@ TEST_F(ContactsEndToEndTest, SignInRegistersTheHotKeysAndTheTrayMenuOpensNearThe
     EXPECT_TRUE(win32::testing::PressHotKey(MOD_CONTROL, 'Q'));
     EXPECT_FALSE(win32::testing::PressHotKey(MOD_CONTROL | MOD_ALT, 'A'));
     ui::Pump();
+    // The show-or-hide key hides the main window in front and brings it back.
+    SetForegroundWindow(frame->GetHWND());
+    ASSERT_TRUE(win32::testing::PressHotKey(MOD_CONTROL, 'W'));
+    ui::Pump();
+    EXPECT_FALSE(IsWindowVisible(frame->GetHWND()));
+    ASSERT_TRUE(win32::testing::PressHotKey(MOD_CONTROL, 'W'));
+    ui::Pump();
+    EXPECT_TRUE(IsWindowVisible(frame->GetHWND()));
+    EXPECT_EQ(GetForegroundWindow(), frame->GetHWND());
 
     frame->ShowTrayMenu(POINT{kScreenWidth - 10, kScreenHeight - 10});
     ui::Pump();
