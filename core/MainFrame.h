@@ -186,6 +186,10 @@ public:
     bool OnPanelNotify(DuiLib::TNotifyUI& msg);
     void OnSignatureKillFocus();
     void ApplyWorkspace(bool show);
+    // Whether the workspace panel is open (its show button's visibility also drops while the login page
+    // hides the main panel, so the state is kept here).
+    bool IsWorkspaceShown() const { return m_workspaceShown; }
+    bool m_workspaceShown = false;
     CPendingContactRequests m_pendingContactRequests;
     // ---- end of the main panel and its menus ------------------------------------------------------------
 

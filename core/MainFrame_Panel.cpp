@@ -61,8 +61,8 @@ void MainFrame::RegisterHotKeys() {
 void MainFrame::SetPresence(int state) {
     const COrgMemData* me = CSessionData::Instance().GetMyMember();
     const PresenceLook look = MainPanelRules::Presence(state, me != nullptr ? me->GetName() : std::wstring());
-    if (auto* button = static_cast<DuiLib::CButtonUI*>(Find(L"mainmemstate"))) {
-        button->SetNormalImage(look.image);
+    if (DuiLib::CControlUI* button = Find(L"mainmemstate")) {
+        button->SetBkImage(look.image);
         button->SetToolTip(look.toolTip);
     }
     CTrayIcon::Instance().SetTip(look.trayTip);

@@ -125,7 +125,7 @@ TEST_F(ContactsEndToEndTest, PanelShowsPresenceSwitchesTabsAndChangesState) {
     auto* state = static_cast<DuiLib::CButtonUI*>(ui::FindControl(frame->GetHWND(), L"mainmemstate"));
     ASSERT_NE(state, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return frame->GetPresence() == 0; }));
-    EXPECT_EQ(std::wstring(state->GetNormalImage()), L"btn_state_online.png");
+    EXPECT_EQ(std::wstring(state->GetBkImage()), L"btn_state_online.png");
     EXPECT_EQ(std::wstring(state->GetToolTip().GetData()), L"我在线上");
 
     auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(ui::FindControl(frame->GetHWND(), L"tabs"));
@@ -148,7 +148,7 @@ TEST_F(ContactsEndToEndTest, PanelShowsPresenceSwitchesTabsAndChangesState) {
     for (const auto& packet : server->Received())
         seen += std::to_string(packet.type) + " ";
     ASSERT_TRUE(changed) << seen;
-    EXPECT_EQ(std::wstring(state->GetNormalImage()), L"btn_state_busy.png");
+    EXPECT_EQ(std::wstring(state->GetBkImage()), L"btn_state_busy.png");
 }
 
 }  // namespace
