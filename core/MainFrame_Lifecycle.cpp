@@ -446,9 +446,9 @@ void MainFrame::OnSetMyState(WPARAM state) {
                 sender.SendMemberStateNotify(kStateOnline);
                 m_awayByHand = false;
                 CAppContext::Instance().awayByHand = false;
-            } else if (!m_signInRunning && !m_onLoginPage) {
-                // Off line after a lost connection: reconnect now. On the login page there is no
-                // session to restore, so nothing signs the previous account in silently.
+            } else if (!m_signInRunning && m_reconnectPending) {
+                // Off line after a lost connection: reconnect now. On the login page (or while the
+                // first loading runs) there is no session to restore, so nothing signs in silently.
                 KillTimer(m_hWnd, kReconnectTimerId);
                 StartReconnect();
             }
@@ -474,6 +474,16 @@ bool MainFrame::Logout(bool forced) {
     }
     CloseAllChatWindows();
     CWindowRegistry::Instance().CloseOtherDialogs();
+    if (m_signInRunning) {
+        // A reconnection still under way ends here; its result, should one still be queued, finds no
+        // sign-in running and is dropped.
+        m_loginThread.Cancel();
+        m_loginThread.Stop();
+        SOCKET late = m_loginThread.TakeSocket();
+        if (late != INVALID_SOCKET) {
+            closesocket(late);
+        }
+    }
     m_onLoginPage = true;
     m_signedIn = false;
     CAppContext::Instance().signedIn = false;

@@ -17,7 +17,10 @@ constexpr UINT kBroadcastFirst = WM_USER + 1000;
 constexpr UINT kBroadcastLast = WM_USER + 1033;  // 2057
 
 void LoginResult(MainFrame& f, WPARAM w, LPARAM l) {
-    f.OnLoginResult(w, l);
+    // A result with no sign-in running belongs to one that logout ended: it must not sign anybody in.
+    if (f.IsSignInRunning()) {
+        f.OnLoginResult(w, l);
+    }
 }
 void ConnectionLost(MainFrame& f, WPARAM w, LPARAM) {
     f.OnConnectionLost(w);

@@ -119,6 +119,15 @@ void BM_InflateAndParseOrganisation(benchmark::State& state) {
     }
 }
 
+// Not part of the goal: what the test server spends building and compressing the same body, which
+// the loading above includes and the baseline does not.
+void BM_ServerBuildsOrganisation(benchmark::State& state) {
+    const testserver::Fixture fixture = MakeCompany();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OrganisationBody(fixture));
+    }
+}
+
 void BM_SignInAndLoad(benchmark::State& state) {
     win32::testing::SetScreenSize(1024, 768);
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
@@ -150,6 +159,7 @@ void BM_SignInAndLoad(benchmark::State& state) {
     watcher.AddObserver(&frame->Observer());
 
     const HWND window = frame->GetHWND();
+    double toMainPanel = 0;
     for (auto _ : state) {
         DuiLib::testing::FindControl(window, L"username")->SetText(L"user0");
         DuiLib::testing::FindControl(window, L"userpwd")->SetText(L"bench");
@@ -161,6 +171,8 @@ void BM_SignInAndLoad(benchmark::State& state) {
             break;
         }
         const auto start = std::chrono::steady_clock::now();
+        PumpUntil([&] { return frame->IsSignedIn(); });
+        toMainPanel += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!PumpUntil([&] { return watcher.listsLoaded > before; })) {
             state.SkipWithError("the loading chain did not end");
             break;
@@ -172,7 +184,9 @@ void BM_SignInAndLoad(benchmark::State& state) {
         server.WaitOnline(100000, false, std::chrono::seconds(5));
         state.ResumeTiming();
     }
-    state.counters["members"] = static_cast<double>(CSessionData::Instance().GetMembers().size());
+    // The part up to the main panel: the organisation's request, the server's answer and its storing.
+    state.counters["to_main_panel_ms"] =
+        benchmark::Counter(toMainPanel * 1000, benchmark::Counter::kAvgIterations);
     if (IsWindow(window)) {
         DestroyWindow(window);
     }
@@ -187,6 +201,7 @@ void BM_SignInAndLoad(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_InflateAndParseOrganisation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerBuildsOrganisation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignInAndLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

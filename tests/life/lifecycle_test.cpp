@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "LoginMsg.pb.h"
+#include "Msg.pb.h"
 #include "core/CClientConfig.h"
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
@@ -311,6 +313,53 @@ TEST_F(LifecycleTest, EngineRefusingTheSocketGivesBackAUsableLoginPage) {
     EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
     EXPECT_TRUE(server->WaitOnline(1001, false, std::chrono::seconds(5)));
     frame->SetEngineFactory(nullptr);
+}
+
+TEST_F(LifecycleTest, LogoutDuringAReconnectionSignsNobodyInLater) {
+    SignIn();
+    ASSERT_TRUE(PumpForPacket(1428));
+    ASSERT_TRUE(server->DropConnection(1001));
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kReconnecting; }));
+    ASSERT_TRUE(frame->Logout(true));
+    for (int i = 0; i < 20; ++i) {
+        ui::Pump();
+    }
+    EXPECT_EQ(frame->LifeState(), S::kLoginIdle);
+    EXPECT_TRUE(server->WaitOnline(1001, false, std::chrono::seconds(5)));
+}
+
+TEST_F(LifecycleTest, ReconnectionRefusedForThePasswordStopsTryingUntilTheUserChoosesOnline) {
+    SignIn();
+    ASSERT_TRUE(PumpForPacket(1428));
+    LoginMsgPack::LoginResponse refusal;
+    refusal.set_result(false);
+    refusal.set_errcode(1);
+    server->SetLoginRawAnswer(
+        testserver::MakeFrame(testserver::MakePacket(Msg::Login_Response_v2, refusal.SerializeAsString())));
+    AnswerNextBox(1);
+    ASSERT_TRUE(server->DropConnection(1001));
+    ASSERT_TRUE(PumpUntil([&] { return BoxText() != L"<none>"; }));
+    EXPECT_EQ(BoxText(), L"登录失败，用户名或密码错误!");
+    EXPECT_EQ(frame->LifeState(), S::kOfflineWaiting);
+    // No timer runs: even the longest wait starts nothing.
+    win32::clock::Advance(3600000);
+    ui::Pump();
+    EXPECT_EQ(frame->LifeState(), S::kOfflineWaiting);
+    server->SetLoginRawAnswer("");
+    frame->OnSetMyState(kStateOnline);
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kSignedIn; }));
+}
+
+TEST_F(LifecycleTest, VoiceDecoderNoticesAreTakenOnlyFromThisProcessWindows) {
+    COPYDATASTRUCT data{};
+    data.dwData = 2;
+    // No sender window: nothing at all.
+    SendMessageW(frame->GetHWND(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(BoxText(), L"<none>");
+    AnswerNextBox(1);
+    SendMessageW(frame->GetHWND(), WM_COPYDATA, reinterpret_cast<WPARAM>(frame->GetHWND()),
+                 reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(BoxText(), L"请插入扬声器");
 }
 
 TEST_F(LifecycleTest, LogoutWithAChatWindowOpenAsksAndClosesIt) {
