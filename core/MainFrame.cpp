@@ -41,7 +41,14 @@ LPCTSTR MainFrame::GetWindowClassName() const {
 }
 
 LRESULT MainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    // Global hot keys (the main panel's OnHotKey) are not part of the program yet.
+    if (uMsg == WM_HOTKEY) {
+        OnHotKey(static_cast<int>(wParam));
+        return 0;
+    }
+    if (uMsg == kTrayNotifyMessage) {
+        OnTrayNotify(static_cast<UINT>(lParam));
+        return 0;
+    }
     if (uMsg == WM_TIMER && wParam == kAutoLoginTimerId) {
         KillTimer(m_hWnd, kAutoLoginTimerId);
         OnLoginClick();
@@ -121,6 +128,9 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
         return;
     }
     if (msg.pSender == nullptr) {
+        return;
+    }
+    if (OnPanelNotify(msg)) {
         return;
     }
     const DuiLib::CDuiString name = msg.pSender->GetName();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/CLoginThread.h"
+#include "core/CPendingContactRequests.h"
 #include "core/MainWindowCalls.h"
 #include "core/SignInStates.h"
 #include "foundation/CWndShadowEx.h"
@@ -153,6 +154,44 @@ public:
     void ShowTip(const std::wstring& text) override;
     void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) override;
     // ---- end of the life cycle and messages -------------------------------------------------------------
+
+    // ---- Main panel, its menus and the windows they open ---------------------------------------------
+    // The menus' targets (MainFrame_Menus.cpp). The chat windows, the message manager and the settings
+    // dialog are built by their own subsystems; until then these open nothing and report no window.
+    void OpenChatDialog(int memId);
+    void OpenTempChatDialog(int visitorId);
+    void OpenGroupChatDialog(int groupId);
+    void OpenCommChatDialog(int communityId);
+    void ShowPellithDialog();
+    void OpenMail();
+    void ShowSystemSetDialog(int page);
+    HWND PellithDialogWindow() const;
+    HWND SystemSetDialogWindow() const;
+    HWND ChatDialogWindow(int memId) const;
+    // The tray icon's menu request: the menu opens at the cursor by the tray menu's placement rule.
+    void ShowTrayMenu(POINT cursor);
+    // Someone asks to add the user as a contact: one request dialog per requester (the dialog itself,
+    // CRequestAddContactDialog, comes with the contact dialogs and closes its entry when answered).
+    // False when that requester's dialog is already open.
+    bool ShowRequestAddContactDialog(const PendingContactRequest& request);
+    CPendingContactRequests& PendingContactRequestDialogs() { return m_pendingContactRequests; }
+    // WM_HOTKEY for the three hot keys, and the tray icon's mouse messages (callback 1126).
+    static constexpr UINT kTrayNotifyMessage = WM_USER + 102;
+    void OnHotKey(int id);
+    void OnTrayNotify(UINT mouseMessage);
+    // Opens the newest pending conversation; with none (the pending list comes with the chat windows)
+    // the main window comes to the front.
+    void OpenNextPending();
+    // The main panel's control events (MainFrame_Panel.cpp); true when the event was the panel's.
+    bool OnPanelNotify(DuiLib::TNotifyUI& msg);
+    void OnSignatureKillFocus();
+    void ApplyWorkspace(bool show);
+    // Whether the workspace panel is open (its show button's visibility also drops while the login page
+    // hides the main panel, so the state is kept here).
+    bool IsWorkspaceShown() const { return m_workspaceShown; }
+    bool m_workspaceShown = false;
+    CPendingContactRequests m_pendingContactRequests;
+    // ---- end of the main panel and its menus ------------------------------------------------------------
 
     void SetAccessServer(const std::string& host, int port);
     // Where "Config\config.dll" and "UserData\" live: the program folder unless set (tests use their

@@ -597,30 +597,6 @@ void MainFrame::LoadMyFont() {
     COperatorApp::Instance().SetChatFont(font);
 }
 
-// ---- The main panel's side --------------------------------------------------------------------------
-// The main panel's list building fills these; until it is built they change nothing on screen.
-void MainFrame::RebuildOrganizeList() {}
-void MainFrame::RebuildContactList() {}
-void MainFrame::RebuildCommunityList() {}
-void MainFrame::RebuildDiscGroupList() {}
-void MainFrame::RebuildRecentList(bool) {}
-void MainFrame::ShowWorkSign() {}
-void MainFrame::ShowCompanyShortName() {}
-void MainFrame::ShowToday() {}
-void MainFrame::OnMemberChanged(WPARAM) {}
-void MainFrame::ShowWorkspace() {}
-void MainFrame::HideWorkspace() {}
-void MainFrame::ShowTodaySchedules() {}
-void MainFrame::RegisterHotKeys() {}
-void MainFrame::ShowTip(const std::wstring&) {}
-void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
-
-// Presence shows on the main panel when the server's notice for the own member arrives.
-void MainFrame::SetPresence(int state) {
-    m_presence = state;
-    CAppContext::Instance().ownState = state;
-}
-
 void MainFrame::OnContactsLoading(WPARAM done) {
     if (m_contactgetting != nullptr) {
         m_contactgetting->SetVisible(done == 0);

@@ -31,14 +31,12 @@ void MainFrame::SaveWindowPlacement() {
     if (!GetWindowRect(m_hWnd, &rect)) {
         return;
     }
-    DuiLib::CControlUI* showSpace = m_btnShowSpace != nullptr ? m_btnShowSpace : Find(L"btnShowSpace");
     WindowPlacement placement;
     placement.x = rect.left;
     placement.y = rect.top;
     placement.width = rect.right - rect.left;
     placement.height = rect.bottom - rect.top;
-    // The panel is open exactly when its show button is hidden; without the button there is no panel.
-    placement.workspace = (showSpace != nullptr && !showSpace->IsVisible()) ? 1 : 0;
+    placement.workspace = IsWorkspaceShown() ? 1 : 0;
     CreateDirectoryW(ConfigFolder().c_str(), nullptr);
     CWindowPlacementFile::Save(ConfigFolder() + kPlacementFile, placement);
 }

@@ -65,3 +65,19 @@ std::wstring OfflineFileTipText(const CSessionData& session, const ChatMsgPack::
 // Trade, approval and bulletin pushes.
 void OnWebNotifyMsgC2sResp(ReceiveContext& context, const std::string& body);
 void OnIcKuRefreshResp(ReceiveContext& context, const std::string& body);
+
+// Contacts and contact groups (ReceiveHandlers_Contacts.cpp).
+constexpr UINT kAddContactByAccountMessage = WM_USER + 1023;    // 2047: (1 added, else 0; 0)
+constexpr UINT kAddContactRequestSentMessage = WM_USER + 1024;  // 2048: (server took the request; 0)
+void OnAddContactGroupResponse(ReceiveContext& context, const std::string& body);
+void OnModifyContactGroupNameResp(ReceiveContext& context, const std::string& body);
+void OnDeleteContactGroupResp(ReceiveContext& context, const std::string& body);
+void OnAddMemberToInternalGroupResp(ReceiveContext& context, const std::string& body);
+void OnAddExternalContactRequestS2src(ReceiveContext& context, const std::string& body);
+void OnAddExternalContactRequestS2dest(ReceiveContext& context, const std::string& body);
+void OnAddExternalContactResponseS2src(ReceiveContext& context, const std::string& body);
+void OnAddExternalContactResponseS2dest(ReceiveContext& context, const std::string& body);
+void OnDeleteContactResponseS2src(ReceiveContext& context, const std::string& body);
+void OnDeleteContactResponseS2dest(ReceiveContext& context, const std::string& body);
+void OnAddTOInternalGroupByAccountResp(ReceiveContext& context, const std::string& body);
+void OnMoveContactToGroupResp(ReceiveContext& context, const std::string& body);

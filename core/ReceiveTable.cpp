@@ -28,18 +28,18 @@ const ReceiveRow kRows[] = {
     {Msg::Get_UserInfo_State_Response, &OnGetUserInfoStateResponse, kInline},
     {Msg::Get_App_Info_Response, &OnGetAppInfoResponse, kInline},
     {Msg::Update_My_Work_Sign_Resp, &OnUpdateMyWorkSignResp, kInline},
-    {Msg::Add_Contact_Group_Response, nullptr, kInline},  // OnAddContactGroupResponse, ReceiveHandlers_Contacts.cpp
-    {Msg::Modify_Contact_Group_Name_Resp, nullptr, kInline},  // OnModifyContactGroupNameResp, ReceiveHandlers_Contacts.cpp
-    {Msg::Delete_Contact_Group_Resp, nullptr, kInline},  // OnDeleteContactGroupResp, ReceiveHandlers_Contacts.cpp
-    {Msg::Add_Member_To_Internal_Group_Resp, nullptr, kInline},  // OnAddMemberToInternalGroupResp, ReceiveHandlers_Contacts.cpp
-    {Msg::Add_External_Contact_Request_s2src, nullptr, kInline},  // OnAddExternalContactRequestS2src, ReceiveHandlers_Contacts.cpp
-    {Msg::Add_External_Contact_Request_s2dest, nullptr, kInline},  // OnAddExternalContactRequestS2dest, ReceiveHandlers_Contacts.cpp
-    {Msg::Add_External_Contact_Response_s2src, nullptr, kInline},  // OnAddExternalContactResponseS2src, ReceiveHandlers_Contacts.cpp
-    {Msg::Add_External_Contact_Response_s2dest, nullptr, kInline},  // OnAddExternalContactResponseS2dest, ReceiveHandlers_Contacts.cpp
-    {Msg::Delete_Contact_Response_s2src, nullptr, kInline},  // OnDeleteContactResponseS2src, ReceiveHandlers_Contacts.cpp
-    {Msg::Delete_Contact_Response_s2dest, nullptr, kInline},  // OnDeleteContactResponseS2dest, ReceiveHandlers_Contacts.cpp
-    {Msg::Add_TO_Internal_Group_By_Account_Resp, nullptr, kInline},  // OnAddTOInternalGroupByAccountResp, ReceiveHandlers_Contacts.cpp
-    {Msg::Move_Contact_To_Group_Resp, nullptr, kInline},  // OnMoveContactToGroupResp, ReceiveHandlers_Contacts.cpp
+    {Msg::Add_Contact_Group_Response, &OnAddContactGroupResponse, kInline},
+    {Msg::Modify_Contact_Group_Name_Resp, &OnModifyContactGroupNameResp, kInline},
+    {Msg::Delete_Contact_Group_Resp, &OnDeleteContactGroupResp, kInline},
+    {Msg::Add_Member_To_Internal_Group_Resp, &OnAddMemberToInternalGroupResp, kInline},
+    {Msg::Add_External_Contact_Request_s2src, &OnAddExternalContactRequestS2src, kInline},
+    {Msg::Add_External_Contact_Request_s2dest, &OnAddExternalContactRequestS2dest, kInline},
+    {Msg::Add_External_Contact_Response_s2src, &OnAddExternalContactResponseS2src, kInline},
+    {Msg::Add_External_Contact_Response_s2dest, &OnAddExternalContactResponseS2dest, kInline},
+    {Msg::Delete_Contact_Response_s2src, &OnDeleteContactResponseS2src, kInline},
+    {Msg::Delete_Contact_Response_s2dest, &OnDeleteContactResponseS2dest, kInline},
+    {Msg::Add_TO_Internal_Group_By_Account_Resp, &OnAddTOInternalGroupByAccountResp, kInline},
+    {Msg::Move_Contact_To_Group_Resp, &OnMoveContactToGroupResp, kInline},
     {Msg::Create_Community_Response, nullptr, kInline},  // OnCreateCommunityResponse, ReceiveHandlers_Community.cpp
     {Msg::Invite_Join_Community_c2s_resp, nullptr, kInline},  // OnInviteJoinCommunityC2sResp, ReceiveHandlers_Community.cpp
     {Msg::Invite_Join_Community_s2c, nullptr, kInline},  // OnInviteJoinCommunityS2c, ReceiveHandlers_Community.cpp

@@ -554,6 +554,8 @@ void TestServer::BroadcastState(int memberId, int state, bool toSelf) {
 void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string& body) {
     if (HandleLifeRequest(c, type, body))
         return;
+    if (HandleContactRequest(c, type, body))
+        return;
     switch (type) {
         case Msg::Organize_Request: {
             OrganizePack::OrganizeResponse answer;

@@ -157,6 +157,8 @@ private:
     // Requests of the signed-in period's profile traffic and the drop control (TestServer_Life.cpp);
     // true when the request was dealt with there.
     bool HandleLifeRequest(Connection& c, uint32_t type, const std::string& body);
+    // The contact-list requests 1101 to 1123 (TestServer_Contacts.cpp); true when dealt with there.
+    bool HandleContactRequest(Connection& c, uint32_t type, const std::string& body);
     std::string MemberCommunities(int memberId) const;
     std::string MemberDiscGroups(int memberId) const;
 

@@ -1,0 +1,12 @@
+#include "core/CAddCommAndContactMenu.h"
+
+#include "core/CSessionData.h"
+#include "core/MainFrame.h"
+
+void CAddCommAndContactMenu::OnItem(const std::wstring& item) {
+    if (item == L"menu_add_contact") {
+        PostToMain(MenuMessage::kOpenAddContact, 0, 0);
+    } else if (item == L"menu_add_community") {
+        PostToMain(MenuMessage::kOpenApplyToCommunity, 0, 0);
+    }
+}

@@ -1,0 +1,18 @@
+#include "core/CGroupMenuWnd.h"
+
+#include "core/CSessionData.h"
+#include "core/MainFrame.h"
+
+void CGroupMenuWnd::OnItem(const std::wstring& item) {
+    MainFrame* main = Main();
+    if (item == L"menu_group_msg") {
+        if (main != nullptr)
+            main->OpenGroupChatDialog(m_id);
+    } else if (item == L"menu_see_record") {
+        ShowPellithAndSelect(5);
+    } else if (item == L"menu_exit_group") {
+        PostToMain(MenuMessage::kLeaveDiscGroup, m_id, 0);
+    } else if (item == L"menu_create_group") {
+        PostToMain(MenuMessage::kOpenCreateDiscGroup, 0, 0);
+    }
+}

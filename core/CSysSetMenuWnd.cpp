@@ -1,0 +1,33 @@
+#include "core/CSysSetMenuWnd.h"
+
+#include "core/CSessionData.h"
+#include "core/MainFrame.h"
+
+void CSysSetMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
+    Init(pOwner, x, y);
+    MainFrame* main = Main();
+    if (main != nullptr && !main->IsSignedIn()) {
+        EnableItem(L"menu_option", false);
+        EnableItem(L"menu_modify_pwd", false);
+    }
+}
+
+void CSysSetMenuWnd::OnItem(const std::wstring& item) {
+    if (item == L"menu_option") {
+        PostToMain(MenuMessage::kSystemCommand, 0, 0);
+    } else if (item == L"menu_function") {
+        PostToMain(MenuMessage::kSystemCommand, 2, 0);
+    } else if (item == L"menu_open_floder") {
+        PostToMain(MenuMessage::kSystemCommand, 1, 0);
+    } else if (item == L"menu_reboot") {
+        PostToMain(MenuMessage::kLogout, 0, 0);
+    } else if (item == L"menu_modify_pwd") {
+        ShowSystemSetPage(1, MenuMessage::kShowPasswordPage);
+    } else if (item == L"menu_exit") {
+        PostToMain(MenuMessage::kExit, 0, 0);
+    } else if (item == L"menu_about") {
+        PostToMain(MenuMessage::kAbout, 0, 0);
+    } else if (item == L"menu_faction") {
+        PostToMain(MenuMessage::kSystemCommand, 6, 0);
+    }
+}

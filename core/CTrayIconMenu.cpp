@@ -1,0 +1,55 @@
+#include "core/CTrayIconMenu.h"
+
+#include "core/CSessionData.h"
+#include "core/MainFrame.h"
+
+void CTrayIconMenu::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
+    Init(pOwner, x, y);
+    MainFrame* main = Main();
+    if (main != nullptr && main->IsSignedIn()) {
+        EnableItem(L"menu_login", false);
+        const COrgMemData* me = CSessionData::Instance().GetMyMember();
+        const std::wstring name = me != nullptr ? me->GetName() : std::wstring();
+        if (DuiLib::CControlUI* text = FirstChildOf(L"menu_log_out"))
+            text->SetText(LogoutLabel(name).c_str());
+    } else {
+        for (LPCTSTR item : {L"menu_online", L"menu_busy", L"menu_leave", L"menu_log_out"})
+            EnableItem(item, false);
+    }
+    ::SetForegroundWindow(m_hWnd);
+}
+
+void CTrayIconMenu::OnItem(const std::wstring& item) {
+    MainFrame* main = Main();
+    if (item == L"menu_online") {
+        PostToMain(MenuMessage::kSetMyState, 0, 0);
+    } else if (item == L"menu_busy") {
+        PostToMain(MenuMessage::kSetMyState, 2, 0);
+    } else if (item == L"menu_leave") {
+        PostToMain(MenuMessage::kSetMyState, 1, 0);
+    } else if (item == L"menu_log_out") {
+        PostToMain(MenuMessage::kLogout, 0, 0);
+    } else if (item == L"menu_open_main") {
+        if (main != nullptr) {
+            main->ShowWindow(true, true);
+            ::SetForegroundWindow(main->GetHWND());
+        }
+    } else if (item == L"menu_exit") {
+        PostToMain(MenuMessage::kExit, 0, 0);
+    } else if (item == L"menu_login") {
+        PostToMain(MenuMessage::kLoginOrReconnect, 0, 0);
+    }
+}
+
+POINT CTrayIconMenu::PlaceAtCursor(POINT cursor, int screenWidth) {
+    constexpr int kMenuWidthPx = 130;
+    constexpr int kMenuHeightPx = 176;
+    POINT at;
+    at.x = cursor.x + kMenuWidthPx > screenWidth ? cursor.x - kMenuWidthPx : cursor.x - 2;
+    at.y = cursor.y - kMenuHeightPx;
+    return at;
+}
+
+std::wstring CTrayIconMenu::LogoutLabel(const std::wstring& realName) {
+    return L"<i logout.png><x 7>注销 " + realName + L"</x></i>";
+}

@@ -1,0 +1,47 @@
+// The windows the main window's menus open. The chat windows, the message manager and the settings
+// dialog belong to their own subsystems, which fill these in; until they exist a click opens nothing.
+#include "core/CTrayIconMenu.h"
+#include "core/CWindowRegistry.h"
+#include "core/MainFrame.h"
+
+namespace {
+
+HWND HandleOf(DuiLib::CWindowWnd* window) {
+    return window != nullptr && ::IsWindow(window->GetHWND()) ? window->GetHWND() : nullptr;
+}
+
+}  // namespace
+
+// Filled by the chat windows (one-to-one, web-visitor, discussion-group and community conversations).
+void MainFrame::OpenChatDialog(int) {}
+void MainFrame::OpenTempChatDialog(int) {}
+void MainFrame::OpenGroupChatDialog(int) {}
+void MainFrame::OpenCommChatDialog(int) {}
+// Filled by the message manager.
+void MainFrame::ShowPellithDialog() {}
+// Filled by the mail entry of the workspace.
+void MainFrame::OpenMail() {}
+// Filled by the system settings dialog.
+void MainFrame::ShowSystemSetDialog(int) {}
+
+HWND MainFrame::PellithDialogWindow() const {
+    return HandleOf(CWindowRegistry::Instance().pellithDialog.Window());
+}
+
+HWND MainFrame::SystemSetDialogWindow() const {
+    return HandleOf(CWindowRegistry::Instance().systemSetDialog.Window());
+}
+
+// The registry keeps the chat windows' toolkit windows to itself; the chat windows add the lookup.
+HWND MainFrame::ChatDialogWindow(int) const {
+    return nullptr;
+}
+
+void MainFrame::ShowTrayMenu(POINT cursor) {
+    const POINT at = CTrayIconMenu::PlaceAtCursor(cursor, ::GetSystemMetrics(SM_CXSCREEN));
+    (new CTrayIconMenu())->Show(this, at.x, at.y);
+}
+
+bool MainFrame::ShowRequestAddContactDialog(const PendingContactRequest& request) {
+    return m_pendingContactRequests.Open(request);
+}

@@ -1,0 +1,46 @@
+// The main panel's rules that need no window: presence looks, the recent list's row kinds, where a new
+// chat window opens, the workspace's width arithmetic, the search popup's rectangle and what the work
+// signature sends.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+struct PresenceLook {
+    const wchar_t* image;
+    const wchar_t* toolTip;
+    std::wstring trayTip;
+};
+
+struct WorkspaceSize {
+    int width;
+    int minWidth;
+    int minHeight;
+};
+
+class MainPanelRules {
+public:
+    static constexpr const wchar_t* kSignaturePlaceholder = L"编辑工作签名(工作状态，心得等...)";
+    static constexpr const wchar_t* kSearchPrompt = L"查找联系人，群组，分支(支持简拼,拼音首字母)";
+    static constexpr int kCascadeStepPx = 30;
+
+    // Presence by UserState (0 online, 1 away, 2 busy, anything else offline).
+    static PresenceLook Presence(int state, const std::wstring& ownName);
+    // Recent-list row kind of a conversation type (1 person, 2 discussion group, 3 community,
+    // 4 web visitor, 5 person of another company); -1 for a type that has no row.
+    static int RecentRowKind(int conversationType);
+    // The row kind a removal (1240) names: 1 person, 2 discussion group, 4 web visitor, else community.
+    static int RemovedRowKind(int conversationType);
+    // Where a new chat window of `size` opens after the last one; false: centre it.
+    static bool NextChatWindowPosition(const POINT* last, SIZE size, SIZE screen, POINT& at);
+    // The window's width and minimum size after showing or hiding the workspace panel.
+    static WorkspaceSize Workspace(bool show, int currentWidth, int panelWidth, int screenWidth);
+    // The search popup under the search box (box in screen coordinates).
+    static RECT SearchPopupRect(const RECT& searchBox, int searchBoxBottomInWindow, int mainWindowHeight);
+    // What leaving the signature box sends (1029): the new text, or nothing when unchanged. The
+    // placeholder counts as empty.
+    static std::optional<std::string> WorkSignToSend(const std::wstring& boxText,
+                                                     const std::optional<std::string>& stored);
+};
