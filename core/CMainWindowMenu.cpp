@@ -4,7 +4,7 @@
 
 #include "core/CAppContext.h"
 #include "core/CSessionData.h"
-#include "core/CWindowRegistry.h"
+#include "foundation/CWindowRegistry.h"
 #include "core/MainFrame.h"
 #include "foundation/CommonHelper.h"
 #include "Msg.pb.h"

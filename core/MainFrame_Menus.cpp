@@ -1,7 +1,7 @@
 // The windows the main window's menus open. The chat windows, the message manager and the settings
 // dialog belong to their own subsystems, which fill these in; until they exist a click opens nothing.
 #include "core/CTrayIconMenu.h"
-#include "core/CWindowRegistry.h"
+#include "foundation/CWindowRegistry.h"
 #include "core/MainFrame.h"
 
 namespace {

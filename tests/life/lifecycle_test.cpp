@@ -218,10 +218,14 @@ TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackO
     ASSERT_TRUE(PumpForPacket(1428));
     server->ClearReceived();
 
-    // Dropped: off line at once, and the first attempt starts immediately and succeeds.
+    // Dropped: off line at once, and the first attempt starts immediately and succeeds. The server
+    // answers the attempt late, so one long pump (a repaint of the whole panel) cannot take the window
+    // through the off-line state and back before the test looks.
+    server->SetAnswerDelay(std::chrono::milliseconds(300));
     ASSERT_TRUE(server->DropConnection(1001));
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() != S::kSignedIn; }));
     EXPECT_EQ(frame->GetPresence(), kStateOffline);
+    server->SetAnswerDelay(std::chrono::milliseconds(0));
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kSignedIn; }));
     EXPECT_EQ(frame->ReconnectAttempts(), 0);
     // A reconnection refreshes presence only.
@@ -318,9 +322,12 @@ TEST_F(LifecycleTest, EngineRefusingTheSocketGivesBackAUsableLoginPage) {
 TEST_F(LifecycleTest, LogoutDuringAReconnectionSignsNobodyInLater) {
     SignIn();
     ASSERT_TRUE(PumpForPacket(1428));
+    // Answered late, so the reconnection is still running when the user logs out.
+    server->SetAnswerDelay(std::chrono::milliseconds(300));
     ASSERT_TRUE(server->DropConnection(1001));
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kReconnecting; }));
     ASSERT_TRUE(frame->Logout(true));
+    server->SetAnswerDelay(std::chrono::milliseconds(0));
     for (int i = 0; i < 20; ++i) {
         ui::Pump();
     }
