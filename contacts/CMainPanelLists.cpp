@@ -71,3 +71,13 @@ bool CMainPanelLists::AddRecentRow(DuiLib::CControlUI* list, int id, int convers
         return false;
     return recent->AddRow(id, kind, name, recent->GetCount());
 }
+
+void CMainPanelLists::RefreshMember(DuiLib::CControlUI* organize, DuiLib::CControlUI* contacts,
+                                    DuiLib::CControlUI* recent, int memId) {
+    if (auto* list = dynamic_cast<COrganizeList*>(organize))
+        list->RefreshMember(memId);
+    if (auto* list = dynamic_cast<CContactList*>(contacts))
+        list->UpdateMemberRow(memId);
+    if (auto* list = dynamic_cast<CRowList*>(recent))
+        list->UpdateMemberRow(memId);
+}

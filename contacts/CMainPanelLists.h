@@ -15,4 +15,6 @@ public:
     void ClearRecentList(DuiLib::CControlUI* list) override;
     bool AddRecentRow(DuiLib::CControlUI* list, int id, int conversationType,
                       const std::wstring& name) override;
+    void RefreshMember(DuiLib::CControlUI* organize, DuiLib::CControlUI* contacts, DuiLib::CControlUI* recent,
+                       int memId) override;
 };

@@ -25,6 +25,10 @@ public:
     virtual bool AddRecentRow(DuiLib::CControlUI* list, int id, int conversationType,
                               const std::wstring& name) = 0;
 
+    // A member's rows in the organisation, contact and recent lists show its present name and state.
+    virtual void RefreshMember(DuiLib::CControlUI* organize, DuiLib::CControlUI* contacts,
+                               DuiLib::CControlUI* recent, int memId) = 0;
+
     // The installed lists, or null before the entry installs them (the lists are then not made).
     static IMainPanelLists* Installed();
     static void Install(IMainPanelLists* lists);

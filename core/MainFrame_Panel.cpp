@@ -109,9 +109,10 @@ void MainFrame::ShowTodaySchedules() {}
 void MainFrame::ShowTip(const std::wstring&) {}
 void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
 
-// The lists' own rows follow once the list controls are part of the program; the own member's
-// presence and name show at once.
+// The member's rows in the lists, and the own member's presence and name at the top.
 void MainFrame::OnMemberChanged(WPARAM memId) {
+    if (IMainPanelLists* lists = IMainPanelLists::Installed())
+        lists->RefreshMember(Find(L"organize"), Find(L"contact"), Find(L"recent"), static_cast<int>(memId));
     const CSessionData& session = CSessionData::Instance();
     if (static_cast<int>(memId) != session.GetMyUserInfo().memid())
         return;
