@@ -13,7 +13,11 @@
 #include "contacts/CCommunityGroupList.h"
 #include "contacts/CContactList.h"
 #include "contacts/CRowList.h"
+#include "core/CSessionData.h"
+#include "core/CTempUserData.h"
 #include "core/MainFrame.h"
+#include "recordstore/CRecordDB.h"
+#include "recordstore/RecordStore.h"
 #include "organisation/COrganizeList.h"
 #include "tests/panel/SignedInPanelTest.h"
 
@@ -104,6 +108,41 @@ TEST_F(MainListsEndToEndTest, SignInFillsTheOrganisationContactCommunityGroupAnd
     const char* folder = std::getenv("KORVANE_SNAPSHOT_DIR");
     const std::string path = (folder != nullptr ? std::string(folder) : dir.Path()) + "/mainpanel.png";
     EXPECT_TRUE(ui::SaveWindowPng(frame->GetHWND(), std::wstring(path.begin(), path.end())));
+}
+
+// The recent list comes from the user's store, newest first: one row per stored conversation of a
+// kind the list shows, and a stored web visitor becomes known to the session by its stored name.
+TEST_F(MainListsEndToEndTest, RecentListIsReadFromTheStoreAtSignIn) {
+    ASSERT_TRUE(InitRecordDb());
+    const std::filesystem::path folder = std::filesystem::path(dir.Path()) / "UserData" / "1001";
+    std::filesystem::create_directories(folder);
+    std::string store = (folder / "plugs.dll").string();
+    ASSERT_TRUE(OpenRecordTabel(store));
+    const struct {
+        int id;
+        std::string name;
+        int time;
+        int type;
+    } stored[] = {
+        {1002, "李四", 100, 1}, {6001, "报价讨论", 200, 2}, {9001, "网站访客", 300, 4}, {77, "?", 400, 9}};
+    for (auto entry : stored)
+        AddRecentContact(entry.id, entry.name, entry.time, entry.type);
+    pellith::RecordStore().WaitForQueue();
+
+    SignInAsZhangsan();
+    auto* recent = ListNamed<CRowList>(L"recent");
+    ASSERT_NE(recent, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return recent->GetCount() == 3; }));
+    EXPECT_EQ(recent->FindRow(9001, CRowList::kWebVisitor), 0);
+    EXPECT_EQ(recent->FindRow(6001, CRowList::kDiscGroup), 1);
+    EXPECT_EQ(recent->FindRow(1002, CRowList::kPerson), 2);
+    const CTempUserData* visitor = CSessionData::Instance().FindTempUser(9001);
+    ASSERT_NE(visitor, nullptr);
+    EXPECT_EQ(visitor->Name.value_or(L""), L"网站访客");
+    ASSERT_TRUE(ui::Click(frame->GetHWND(), L"recentbtn"));
+    EXPECT_TRUE(recent->IsVisible());
+    EXPECT_FALSE(ui::FindControl(frame->GetHWND(), L"no_recent_tip")->IsVisible());
+    ReleaseRecordDb();
 }
 
 }  // namespace
