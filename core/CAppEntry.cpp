@@ -11,6 +11,7 @@
 
 #include "chat/CFaceTable.h"
 #include "chat/CTwinklingMsgList.h"
+#include "contacts/CMainPanelLists.h"
 #include "core/CAppContext.h"
 #include "core/COperatorApp.h"
 #include "core/CSystemFreeListen.h"
@@ -209,6 +210,8 @@ int CAppEntry::Run(HINSTANCE instance) {
         CSystemFreeListen::Instance().StartWorker();
     }
 
+    // The main panel's lists come from the subsystems above the core.
+    IMainPanelLists::Install(&CMainPanelLists::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

@@ -4,6 +4,7 @@
 
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
+#include "core/IMainPanelLists.h"
 
 namespace {
 
@@ -112,12 +113,17 @@ DuiLib::CControlUI* MainFrame::BuildSubSkin(LPCTSTR skinFile) {
     return builder.Create(skinFile, (LPCTSTR) nullptr, this, &m_PaintManager);
 }
 
-// The organisation, contact, community, group-panel and recent lists belong to the main panel and are
-// not part of the program yet: "OrganizeList", "ContactList", "GroupPanel", "CommunityList",
-// "GroupList" and "RecentList" give null until then, so the skin builder skips them.
+// The organisation, contact, community, group and recent lists live above the core: they come from
+// the installed main-panel lists, and without them the skin builder skips those controls.
 DuiLib::CControlUI* MainFrame::CreateControl(LPCTSTR pstrClass) {
     if (IsClass(pstrClass, L"UserLoginLayout")) {
         return BuildSubSkin(L"Login.xml");
+    }
+    if (IsClass(pstrClass, L"GroupPanel")) {
+        return BuildSubSkin(L"GroupPanel.xml");
+    }
+    if (IMainPanelLists* lists = IMainPanelLists::Installed()) {
+        return lists->CreateList(pstrClass, &m_PaintManager);
     }
     return nullptr;
 }

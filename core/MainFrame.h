@@ -236,6 +236,7 @@ private:
     void ShowLoginRunning(bool running);
     void FocusEditAtEnd(LPCTSTR name);
     DuiLib::CControlUI* Find(LPCTSTR name);
+    void ShowGroupListOrTip(const wchar_t* listName, const wchar_t* tipName, bool communities);
     DuiLib::CControlUI* BuildSubSkin(LPCTSTR skinFile);
 
     int m_backgroundIndex = 0;

@@ -1,8 +1,9 @@
 // The main panel (page 1 of "mainswitch"): presence, work signature, company short name, today's day,
 // the workspace panel, the hot keys, and the panel's own control events. The list controls come from
-// the contacts and organisation subsystems; until the main window can make them the list rebuilds
-// change nothing on screen.
+// the contacts and organisation subsystems through the installed main-panel lists.
 #include <ctime>
+#include <list>
+#include <set>
 
 #include "Msg.pb.h"
 #include "core/CAppContext.h"
@@ -15,9 +16,12 @@
 #include "core/CSysSetMenuWnd.h"
 #include "core/CTrayIcon.h"
 #include "core/HotKeyRegistration.h"
+#include "core/IMainPanelLists.h"
+#include "core/CTempUserData.h"
 #include "core/MainFrame.h"
 #include "core/MainPanelRules.h"
 #include "foundation/TextConvert.h"
+#include "recordstore/RecordStore.h"
 
 namespace {
 
@@ -26,23 +30,89 @@ constexpr int kAddMenuLeftShiftPx = 2;
 constexpr int kCreateMenuArrowZonePx = 30;
 constexpr int kCreateMenuLeftShiftPx = 20;
 constexpr unsigned kRightEditWorkSign = 1;
+constexpr int kRecentWebVisitor = 4;
 static_assert(MainFrame::kTrayNotifyMessage == CTrayIcon::kDefaultCallbackMessage,
               "the tray icon calls back with 1126");
 
 }  // namespace
 
-void MainFrame::RebuildOrganizeList() {}
-void MainFrame::RebuildContactList() {}
-void MainFrame::RebuildCommunityList() {}
-void MainFrame::RebuildDiscGroupList() {}
-void MainFrame::RebuildRecentList(bool) {}
+void MainFrame::RebuildOrganizeList() {
+    if (IMainPanelLists* lists = IMainPanelLists::Installed())
+        lists->RebuildOrganizeList(Find(L"organize"));
+}
+
+void MainFrame::RebuildContactList() {
+    if (IMainPanelLists* lists = IMainPanelLists::Installed())
+        lists->RebuildContactList(Find(L"contact"));
+}
+
+// The list shows when the session holds at least one community (group), else its tip does.
+void MainFrame::ShowGroupListOrTip(const wchar_t* listName, const wchar_t* tipName, bool communities) {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    DuiLib::CControlUI* list = Find(listName);
+    if (lists == nullptr || list == nullptr)
+        return;
+    lists->RebuildCommunityList(list, communities);
+    const CSessionData& session = CSessionData::Instance();
+    const bool any = communities ? !session.GetCommunities().empty() : !session.GetDiscGroups().empty();
+    list->SetVisible(any);
+    if (DuiLib::CControlUI* tip = Find(tipName))
+        tip->SetVisible(!any);
+}
+
+void MainFrame::RebuildCommunityList() {
+    ShowGroupListOrTip(L"community", L"no_community_tip", true);
+}
+
+void MainFrame::RebuildDiscGroupList() {
+    ShowGroupListOrTip(L"groups", L"no_groups_tip", false);
+}
+
+void MainFrame::RebuildRecentList(bool readStore) {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    DuiLib::CControlUI* recent = Find(L"recent");
+    if (lists == nullptr || recent == nullptr)
+        return;
+    lists->ClearRecentList(recent);
+    int rows = 0;
+    std::set<int> newVisitors;
+    if (readStore) {
+        std::list<st_RecentMsg*> stored;
+        GetRecentContact(stored);
+        CSessionData& session = CSessionData::Instance();
+        for (st_RecentMsg* entry : stored) {
+            std::wstring name;
+            Utf8ToWide(entry->CName.c_str(), name);
+            if (lists->AddRecentRow(recent, entry->CId, entry->CType, name)) {
+                ++rows;
+                // A stored web visitor is known by name until the server sends its details.
+                if (entry->CType == kRecentWebVisitor && session.FindTempUser(entry->CId) == nullptr) {
+                    auto* visitor = new CTempUserData(entry->CId);
+                    visitor->SetName(name);
+                    if (session.AddTempUser(visitor))
+                        newVisitors.insert(entry->CId);
+                    else
+                        delete visitor;
+                }
+            }
+            delete entry;
+        }
+    }
+    const bool any = rows > 0;
+    recent->SetVisible(any);
+    if (DuiLib::CControlUI* tip = Find(L"no_recent_tip"))
+        tip->SetVisible(!any);
+    if (!newVisitors.empty())
+        COperatorApp::Instance().SendGetTempUserInfoRequest(newVisitors);
+}
 void MainFrame::ShowTodaySchedules() {}
 void MainFrame::ShowTip(const std::wstring&) {}
 void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
 
-// The lists' own rows follow once the list controls are part of the program; the own member's
-// presence and name show at once.
+// The member's rows in the lists, and the own member's presence and name at the top.
 void MainFrame::OnMemberChanged(WPARAM memId) {
+    if (IMainPanelLists* lists = IMainPanelLists::Installed())
+        lists->RefreshMember(Find(L"organize"), Find(L"contact"), Find(L"recent"), static_cast<int>(memId));
     const CSessionData& session = CSessionData::Instance();
     if (static_cast<int>(memId) != session.GetMyUserInfo().memid())
         return;

@@ -25,72 +25,19 @@
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/login/DemoServer.h"
 #include "tests/login/LoginTempDir.h"
+#include "tests/panel/SignedInPanelTest.h"
 
 namespace {
 
 namespace ui = DuiLib::testing;
 
-class ContactsEndToEndTest : public DialogTest {
+class ContactsEndToEndTest : public SignedInPanelTest {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        win32::clock::SetManual(1767225600);
-        server = StartDemoServer();
-        static const bool senderStarted = COperatorApp::Instance().Start() != 0;
-        (void)senderStarted;
-        std::filesystem::create_directories(dir.File("Config"));
-        frame = new MainFrame();
-        frame->SetDataFolder(std::wstring(dir.Path().begin(), dir.Path().end()) + L"/");
-        frame->SetAccessServer("127.0.0.1", server->AccessPort());
-        frame->LoginThread().SetTimeouts({2, 2, 2});
-        ASSERT_NE(frame->Create(nullptr, L"Korvane", WS_POPUP | WS_CLIPCHILDREN, 0), nullptr);
-        frame->ShowWindow(true);
-        // The program's entry records its main window where the menus find it.
-        CAppContext::Instance().mainWindow = frame;
-        ui::Pump();
-    }
-    void TearDown() override {
-        if (frame != nullptr && IsWindow(frame->GetHWND())) {
-            frame->LoginThread().Cancel();
-            frame->LoginThread().Stop();
-            COperatorApp::Instance().Close();
-            DestroyWindow(frame->GetHWND());
-        }
-        CAppContext::Instance().mainWindow = nullptr;
-        CLoginInfoDB::Instance().Close();
-        CSavedLoginList::Instance().Clear();
-        CSessionData::Instance().ClearForLogout();
-        DialogTest::TearDown();
-        win32::clock::ResetToReal();
-        server->Stop();
-    }
-    // Answers arrive on the network's own time and are handled on this thread.
-    bool PumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            ui::Pump();
-            std::this_thread::yield();
-        }
-        return true;
-    }
     void SignIn() {
-        DuiLib::CControlUI* user = ui::FindControl(frame->GetHWND(), L"username");
-        DuiLib::CControlUI* password = ui::FindControl(frame->GetHWND(), L"userpwd");
-        user->SetText(L"");
-        ui::TypeText(user, L"zhangsan");
-        password->SetText(L"");
-        ui::TypeText(password, L"demo123");
-        ui::Click(frame->GetHWND(), L"btnlogin");
-        ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == SignInStates::kSignedIn; }));
+        SignInAsZhangsan();
         ASSERT_TRUE(PumpUntil([&] { return CSessionData::Instance().FindContactGroup(2) != nullptr; }));
     }
     static CContactGroupData* Group(int id) { return CSessionData::Instance().FindContactGroup(id); }
-
-    LoginTempDir dir;
-    std::unique_ptr<testserver::TestServer> server;
-    MainFrame* frame = nullptr;
 };
 
 TEST_F(ContactsEndToEndTest, GroupsAreCreatedRenamedMovedIntoAndDeleted) {
