@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,8 +311,13 @@ TEST_F(TestServerTest, LoadingChainAnswersEveryStep) {
     LoginMsgPack::GetALLContactLoginInfoResp stateAnswer;
     ASSERT_TRUE(Exchange(*client, Msg::Get_ALL_Contact_LoginInfo_Request, states,
                          Msg::Get_ALL_Contact_LoginInfo_Resp, &stateAnswer));
-    ASSERT_EQ(stateAnswer.userlogin_size(), 1);
-    EXPECT_EQ(stateAnswer.userlogin(0).memid(), 12);
+    // Both signed-in members, the asker among them.
+    ASSERT_EQ(stateAnswer.userlogin_size(), 2);
+    std::set<int> online;
+    for (const Msg::UserLoginInfo& info : stateAnswer.userlogin()) {
+        online.insert(info.memid());
+    }
+    EXPECT_EQ(online, (std::set<int>{11, 12}));
 }
 
 TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
@@ -474,7 +480,9 @@ TEST(TestServerLoad, SignedInClientsClosingTogetherLeaveTheServerServing) {
     auto statesReply = last->ReadType(Msg::Get_ALL_Contact_LoginInfo_Resp);
     LoginMsgPack::GetALLContactLoginInfoResp stateAnswer;
     ASSERT_TRUE(statesReply && stateAnswer.ParseFromString(statesReply->body));
-    EXPECT_EQ(stateAnswer.userlogin_size(), 0);
+    // Only the asker is still signed in.
+    ASSERT_EQ(stateAnswer.userlogin_size(), 1);
+    EXPECT_EQ(stateAnswer.userlogin(0).memid(), 1000 + kClients);
 }
 
 TEST(TestServerFixture, DemoFixtureLoadsAndGeneratedCompanyServes) {

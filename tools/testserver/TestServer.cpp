@@ -664,7 +664,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
             LoginMsgPack::GetALLContactLoginInfoResp answer;
             answer.set_result(true);
             for (auto& [id, other] : connections_) {
-                if (other.memberId == 0 || other.memberId == c.memberId || other.closing)
+                // The asker is signed in too: its own row in the lists shows it on line.
+                if (other.memberId == 0 || other.closing)
                     continue;
                 Msg::UserLoginInfo* info = answer.add_userlogin();
                 info->set_memid(other.memberId);
