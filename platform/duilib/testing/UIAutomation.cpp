@@ -85,18 +85,18 @@ bool ParseNumber(const std::string& text, long long& value, int base = 10) {
     return errno == 0 && end != nullptr && *end == '\0';
 }
 
-HWND FindTopWindow(const std::string& spec) {
-    if (spec.rfind("0x", 0) == 0) {
+HWND FindTopWindow(const std::string& which) {
+    if (which.rfind("0x", 0) == 0) {
         long long value = 0;
-        if (!ParseNumber(spec.substr(2), value, 16)) {
+        if (!ParseNumber(which.substr(2), value, 16)) {
             return nullptr;
         }
         HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
         return IsWindow(hwnd) ? hwnd : nullptr;
     }
-    const size_t bar = spec.find('|');
-    const std::wstring className = Wide(spec.substr(0, bar));
-    const std::wstring text = bar == std::string::npos ? std::wstring() : Wide(spec.substr(bar + 1));
+    const size_t bar = which.find('|');
+    const std::wstring className = Wide(which.substr(0, bar));
+    const std::wstring text = bar == std::string::npos ? std::wstring() : Wide(which.substr(bar + 1));
     if (className.empty()) {
         return nullptr;
     }
