@@ -1,8 +1,6 @@
 #include "contacts/CPinyinNameCache.h"
 
 #include "core/CSessionData.h"
-#include "foundation/Pinyin.h"
-#include "foundation/TextConvert.h"
 
 namespace {
 // Names are kept until there are this many; then the cache starts again (a company's worth fits).
@@ -15,19 +13,7 @@ CPinyinNameCache& CPinyinNameCache::Instance() {
 }
 
 CPinyinNameCache::Form CPinyinNameCache::MakeForm(const std::wstring& name) {
-    Form form;
-    form.name = name;
-    form.initials = ToPinyinInitials(name.c_str());
-    std::vector<CPinyinChar> records;
-    form.pinyin = LowerAscii(GbkToPinyin(name.c_str(), records));
-    for (const CPinyinChar& record : records) {
-        std::wstring character;
-        if (!AnsiToWide(record.GbkBytes.c_str(), character)) {
-            character.clear();
-        }
-        form.chars.push_back({record.Start, record.Index, character});
-    }
-    return form;
+    return Form{name, MakeSearchNameForm(name)};
 }
 
 const CPinyinNameCache::Form& CPinyinNameCache::FormOf(const void* record, const std::wstring& name) {
@@ -56,45 +42,7 @@ bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const
     if (name.empty()) {
         return false;
     }
-    size_t found = name.find(query);
-    if (found != std::wstring::npos) {
-        hit.Position = static_cast<int>(found);
-        hit.MatchedText = name.substr(found, query.size());
-        return true;
-    }
-    const std::wstring lowerQuery = LowerAscii(query);
-    const Form& form = FormOf(record, name);
-    found = form.initials.find(lowerQuery);
-    if (found != std::wstring::npos) {
-        hit.Position = static_cast<int>(found);
-        hit.MatchedText = name.substr(found, lowerQuery.size());
-        return true;
-    }
-    // Only a match that begins at a syllable's start counts; every occurrence is tried.
-    for (size_t k = form.pinyin.find(lowerQuery); k != std::wstring::npos;
-         k = form.pinyin.find(lowerQuery, k + 1)) {
-        const int start = static_cast<int>(k);
-        const int end = start + static_cast<int>(lowerQuery.size());
-        const Form::Char* first = nullptr;
-        for (const Form::Char& c : form.chars) {
-            if (c.start == start) {
-                first = &c;
-                break;
-            }
-        }
-        if (!first) {
-            continue;
-        }
-        hit.Position = first->index;
-        hit.MatchedText.clear();
-        for (const Form::Char& c : form.chars) {
-            if (c.start >= start && c.start < end) {
-                hit.MatchedText += c.text;
-            }
-        }
-        return true;
-    }
-    return false;
+    return MatchSearchName(name, FormOf(record, name).forms, query, hit);
 }
 
 void CPinyinNameCache::Offer(const void* record, const std::wstring* name, const std::wstring& query, int id,

@@ -1,7 +1,7 @@
 // The search box matches every member's name on every keystroke. The pinyin forms of a name (its
 // initials and its full pinyin with where each character's syllable starts) do not depend on the
 // query, so they are made once per name and kept here; a match then costs a few string searches.
-// Matches are those of MatchSearchName (foundation/SearchMatch.h), step for step.
+// Matching itself is MatchSearchName (foundation/SearchMatch.h) over the kept forms.
 #pragma once
 
 #include <list>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/CSearchResult.h"
+#include "foundation/SearchMatch.h"
 
 class CPinyinNameCache {
 public:
@@ -32,14 +33,7 @@ public:
 private:
     struct Form {
         std::wstring name;
-        std::wstring initials;
-        std::wstring pinyin;
-        struct Char {
-            int start;  // offset of its syllable in the pinyin
-            int index;  // position in the name
-            std::wstring text;
-        };
-        std::vector<Char> chars;
+        CSearchNameForm forms;
     };
     const Form& FormOf(const void* record, const std::wstring& name);
     static Form MakeForm(const std::wstring& name);

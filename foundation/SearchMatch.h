@@ -3,8 +3,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/CSearchResult.h"
 
+// The pinyin forms of a name; they do not depend on the query, so a caller that matches one name
+// against many queries can make them once.
+struct CSearchNameForm {
+    std::wstring initials;
+    std::wstring pinyin;  // lower case
+    struct Char {
+        int start;  // offset of its syllable in the pinyin
+        int index;  // position in the name
+        std::wstring text;
+    };
+    std::vector<Char> chars;
+};
+
+CSearchNameForm MakeSearchNameForm(const std::wstring& name);
+
 // Matches one name; fills position and matched text of `hit` and returns true on a match.
 bool MatchSearchName(const std::wstring& name, const std::wstring& query, CSearchResult& hit);
+// The same with the name's forms already made.
+bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, const std::wstring& query,
+                     CSearchResult& hit);

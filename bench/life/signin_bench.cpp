@@ -59,29 +59,6 @@ testserver::Fixture MakeCompany() {
     return fixture;
 }
 
-// The 1004 body exactly as the server builds it.
-std::string OrganisationBody(const testserver::Fixture& fixture) {
-    OrganizePack::OrganizeResponse answer;
-    answer.set_result(true);
-    for (const auto& d : fixture.departments) {
-        Msg::DepartInfo* info = answer.add_depinfo();
-        info->set_depid(d.id);
-        info->set_depname(d.name);
-        info->set_parentid(d.parentId);
-        info->set_sortid(d.sortId);
-    }
-    for (const auto& m : fixture.members) {
-        Msg::MemberInfo* info = answer.add_meminfo();
-        info->set_memid(m.id);
-        info->set_depid(m.departmentId);
-        info->set_realname(m.realName);
-        info->set_sex(m.sex == 1 ? Msg::female : Msg::male);
-        info->set_sortid(m.sortId);
-        info->set_username(m.account);
-    }
-    return OrganizeBody::Deflate(answer.SerializeAsString());
-}
-
 struct Watcher : ReceiverImpl<int, SkinChangedParam> {
     void OnNotify(UINT msg, WPARAM, LPARAM) override {
         if (msg == MainFrame::kListsLoadedMessage) {
@@ -111,7 +88,7 @@ void PrintPeakMemory() {
 }
 
 void BM_InflateAndParseOrganisation(benchmark::State& state) {
-    const std::string body = OrganisationBody(MakeCompany());
+    const std::string body = testserver::OrganisationResponseBody(MakeCompany());
     for (auto _ : state) {
         OrganizePack::OrganizeResponse answer;
         const auto status = OrganizeBody::ParseOrganizeResponse(body, &answer);
@@ -124,7 +101,7 @@ void BM_InflateAndParseOrganisation(benchmark::State& state) {
 void BM_ServerBuildsOrganisation(benchmark::State& state) {
     const testserver::Fixture fixture = MakeCompany();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(OrganisationBody(fixture));
+        benchmark::DoNotOptimize(testserver::OrganisationResponseBody(fixture));
     }
 }
 

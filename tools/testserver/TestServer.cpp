@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +20,7 @@
 #include "Msg.pb.h"
 #include "OrganizeMsg.pb.h"
 #include "PushMsg.pb.h"
+#include "proto/OrganizeBody.h"
 
 namespace testserver {
 
@@ -94,6 +94,29 @@ std::string MakePacket(uint32_t type, const std::string& body, uint32_t receiptI
     PutU32(packet, 0);
     packet += body;
     return packet;
+}
+
+std::string OrganisationResponseBody(const Fixture& fixture) {
+    OrganizePack::OrganizeResponse answer;
+    answer.set_result(true);
+    for (const auto& d : fixture.departments) {
+        Msg::DepartInfo* info = answer.add_depinfo();
+        info->set_depid(d.id);
+        info->set_depname(d.name);
+        info->set_parentid(d.parentId);
+        info->set_sortid(d.sortId);
+    }
+    for (const auto& m : fixture.members) {
+        Msg::MemberInfo* info = answer.add_meminfo();
+        info->set_memid(m.id);
+        info->set_depid(m.departmentId);
+        info->set_realname(m.realName);
+        info->set_sex(m.sex == 1 ? Msg::female : Msg::male);
+        info->set_sortid(m.sortId);
+        info->set_username(m.account);
+    }
+    // The organisation travels as one zlib stream.
+    return OrganizeBody::Deflate(Serialize(answer));
 }
 
 std::string MakeFrame(const std::string& payload) {
@@ -557,35 +580,9 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
     if (HandleContactRequest(c, type, body))
         return;
     switch (type) {
-        case Msg::Organize_Request: {
-            OrganizePack::OrganizeResponse answer;
-            answer.set_result(true);
-            for (const auto& d : fixture_.departments) {
-                Msg::DepartInfo* info = answer.add_depinfo();
-                info->set_depid(d.id);
-                info->set_depname(d.name);
-                info->set_parentid(d.parentId);
-                info->set_sortid(d.sortId);
-            }
-            for (const auto& m : fixture_.members) {
-                Msg::MemberInfo* info = answer.add_meminfo();
-                info->set_memid(m.id);
-                info->set_depid(m.departmentId);
-                info->set_realname(m.realName);
-                info->set_sex(m.sex == 1 ? Msg::female : Msg::male);
-                info->set_sortid(m.sortId);
-                info->set_username(m.account);
-            }
-            // The organisation travels as one zlib stream.
-            std::string plain = Serialize(answer);
-            uLongf size = compressBound(plain.size());
-            std::string packed(size, '\0');
-            compress(reinterpret_cast<Bytef*>(&packed[0]), &size,
-                     reinterpret_cast<const Bytef*>(plain.data()), plain.size());
-            packed.resize(size);
-            Send(c, Msg::Organize_Response, packed);
+        case Msg::Organize_Request:
+            Send(c, Msg::Organize_Response, OrganisationResponseBody(fixture_));
             return;
-        }
         case Msg::Contact_Request: {
             ContactPack::ContactResponse answer;
             answer.set_result(true);

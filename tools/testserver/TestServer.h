@@ -56,6 +56,8 @@ struct RecordedPacket {
 // The 12-byte packet header followed by the body, and the stream frame around a payload.
 std::string MakePacket(uint32_t type, const std::string& body, uint32_t receiptId = 0);
 std::string MakeFrame(const std::string& payload);
+// The compressed 1004 body the server answers an organisation request with.
+std::string OrganisationResponseBody(const Fixture& fixture);
 
 class TestServer {
 public:
