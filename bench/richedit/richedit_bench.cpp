@@ -17,82 +17,18 @@
 #include "com.h"
 #include "foundation/FileSystemHelper.h"
 #include "gdiplus.h"
+#include "tests/richedit/TestTextHost.h"
 
 namespace {
 
-// The view's host: a 480 x 400 box that ignores repaints.
-class BenchHost : public ITextHost {
-public:
-    CHARFORMATW format{};
-    BenchHost() {
-        format.cbSize = kCharFormatSize;
-        format.dwMask = CFM_FACE | CFM_SIZE;
-        format.yHeight = 200;
-        wcscpy(format.szFaceName, L"宋体");
-    }
-    STDMETHOD(QueryInterface)(REFIID, void** ppv) override {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return 1; }
-    STDMETHOD_(ULONG, Release)() override { return 1; }
-    STDMETHOD_(HDC, TxGetDC)() override { return nullptr; }
-    STDMETHOD_(INT, TxReleaseDC)(HDC) override { return 1; }
-    STDMETHOD_(BOOL, TxShowScrollBar)(INT, BOOL) override { return TRUE; }
-    STDMETHOD_(BOOL, TxEnableScrollBar)(INT, INT) override { return TRUE; }
-    STDMETHOD_(BOOL, TxSetScrollRange)(INT, LONG, INT, BOOL) override { return TRUE; }
-    STDMETHOD_(BOOL, TxSetScrollPos)(INT, INT, BOOL) override { return TRUE; }
-    STDMETHOD_(void, TxInvalidateRect)(LPCRECT, BOOL) override {}
-    STDMETHOD_(void, TxViewChange)(BOOL) override {}
-    STDMETHOD_(BOOL, TxCreateCaret)(HBITMAP, INT, INT) override { return TRUE; }
-    STDMETHOD_(BOOL, TxShowCaret)(BOOL) override { return TRUE; }
-    STDMETHOD_(BOOL, TxSetCaretPos)(INT, INT) override { return TRUE; }
-    STDMETHOD_(BOOL, TxSetTimer)(UINT, UINT) override { return TRUE; }
-    STDMETHOD_(void, TxKillTimer)(UINT) override {}
-    STDMETHOD_(void, TxScrollWindowEx)(INT, INT, LPCRECT, LPCRECT, HRGN, LPRECT, UINT) override {}
-    STDMETHOD_(void, TxSetCapture)(BOOL) override {}
-    STDMETHOD_(void, TxSetFocus)() override {}
-    STDMETHOD_(void, TxSetCursor)(HCURSOR, BOOL) override {}
-    STDMETHOD_(BOOL, TxScreenToClient)(LPPOINT) override { return TRUE; }
-    STDMETHOD_(BOOL, TxClientToScreen)(LPPOINT) override { return TRUE; }
-    STDMETHOD(TxActivate)(LONG*) override { return S_OK; }
-    STDMETHOD(TxDeactivate)(LONG) override { return S_OK; }
-    STDMETHOD(TxGetClientRect)(LPRECT prc) override {
-        *prc = RECT{0, 0, 480, 400};
-        return S_OK;
-    }
-    STDMETHOD(TxGetViewInset)(LPRECT prc) override {
-        *prc = RECT{4, 4, 4, 4};
-        return S_OK;
-    }
-    STDMETHOD(TxGetCharFormat)(const CHARFORMATW** ppCF) override {
-        *ppCF = &format;
-        return S_OK;
-    }
-    STDMETHOD(TxGetParaFormat)(const PARAFORMAT**) override { return E_NOTIMPL; }
-    STDMETHOD_(COLORREF, TxGetSysColor)(int) override { return 0xFFFFFF; }
-    STDMETHOD(TxGetBackStyle)(TXTBACKSTYLE*) override { return E_NOTIMPL; }
-    STDMETHOD(TxGetMaxLength)(DWORD* l) override {
-        *l = 0x7FFFFFFF;
-        return S_OK;
-    }
-    STDMETHOD(TxGetScrollBars)(DWORD*) override { return E_NOTIMPL; }
-    STDMETHOD(TxGetPasswordChar)(TCHAR*) override { return S_FALSE; }
-    STDMETHOD(TxGetAcceleratorPos)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(TxGetExtent)(LPSIZEL) override { return E_NOTIMPL; }
-    STDMETHOD(OnTxCharFormatChange)(const CHARFORMATW*) override { return S_OK; }
-    STDMETHOD(OnTxParaFormatChange)(const PARAFORMAT*) override { return S_OK; }
-    STDMETHOD(TxGetPropertyBits)(DWORD, DWORD*) override { return E_NOTIMPL; }
-    STDMETHOD(TxNotify)(DWORD, void*) override { return S_OK; }
-    STDMETHOD_(HIMC, TxImmGetContext)() override { return nullptr; }
-    STDMETHOD_(void, TxImmReleaseContext)(HIMC) override {}
-    STDMETHOD(TxGetSelectionBarWidth)(LONG*) override { return E_NOTIMPL; }
-};
-
+// The view's host: a 480 x 400 box.
 struct Box {
-    BenchHost host;
+    fixtures::TestHost host;
     ITextServices* ts = nullptr;
     Box() {
+        host.client = RECT{0, 0, 480, 400};
+        host.inset = RECT{4, 4, 4, 4};
+        wcscpy(host.format.szFaceName, L"宋体");
         IUnknown* unknown = nullptr;
         CreateTextServices(nullptr, &host, &unknown);
         unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&ts));
