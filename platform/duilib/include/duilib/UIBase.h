@@ -81,22 +81,7 @@ enum EVENTTYPE_UI {
 #define UISTATE_READONLY 0x00000020
 #define UISTATE_CAPTURED 0x00000040
 
-// Text styles (the layout of a label's text inside its rectangle).
-#ifndef DT_TOP
-#define DT_TOP 0x00000000
-#define DT_LEFT 0x00000000
-#define DT_CENTER 0x00000001
-#define DT_RIGHT 0x00000002
-#define DT_VCENTER 0x00000004
-#define DT_BOTTOM 0x00000008
-#define DT_WORDBREAK 0x00000010
-#define DT_SINGLELINE 0x00000020
-#define DT_EXPANDTABS 0x00000040
-#define DT_NOCLIP 0x00000100
-#define DT_CALCRECT 0x00000400
-#define DT_NOPREFIX 0x00000800
-#define DT_END_ELLIPSIS 0x00008000
-#endif
+// Text styles (DT_*) are the GDI text formats of <windows.h>.
 
 #ifndef IDOK
 #define IDOK 1
