@@ -2,8 +2,8 @@
 // version text and download address. The sign-in worker writes them before it posts its result; the
 // UI thread reads them only after the result has arrived, so no lock is needed.
 //
-// The session data's own-record operations (SetMyUserInfo, SetMyCompanyInfo) live here until the
-// session data carries the protocol records itself.
+// This is the worker's hand-over only: the UI thread applies the own records to the session data
+// (CSessionData::ApplySignIn), so no reader of the session data sees them half-written.
 #pragma once
 
 #include <string>
