@@ -158,10 +158,7 @@ public:
     // ---- Main panel, its menus and the windows they open ---------------------------------------------
     // The menus' targets (MainFrame_Menus.cpp). The chat windows, the message manager and the settings
     // dialog are built by their own subsystems; until then these open nothing and report no window.
-    void OpenChatDialog(int memId);
-    void OpenTempChatDialog(int visitorId);
-    void OpenGroupChatDialog(int groupId);
-    void OpenCommChatDialog(int communityId);
+    void ShowCreateDiscGroupDialog();
     void ShowPellithDialog();
     void OpenMail();
     void ShowSystemSetDialog(int page);
@@ -192,6 +189,29 @@ public:
     bool m_workspaceShown = false;
     CPendingContactRequests m_pendingContactRequests;
     // ---- end of the main panel and its menus ------------------------------------------------------------
+
+    // ---- Conversations (MainFrame_Chat.cpp) -----------------------------------------------------------
+    // Opening a conversation's window; each brings an open one to the front. Null when none was opened
+    // (the own id, or a window kind the chat subsystem does not make yet).
+    HWND OpenChatDialog(int memId);
+    HWND OpenTempChatDialog(int visitorId);
+    HWND OpenGroupChatDialog(int groupId);
+    HWND OpenCommChatDialog(int communityId);
+    // A shake from the member: its window opens (or comes to the front) and is told to shake (1142).
+    void OnShakeReceived(int memId);
+    // The chat windows hand a message with local pictures here to be sent after the uploads.
+    void StartMsgUploadTask(int chatType, int receiverId, const std::wstring& markup,
+                            const std::list<std::wstring>& pictures);
+    // ---- end of conversations ---------------------------------------------------------------------------
+
+    // ---- Recent list and locating in the panel (MainFrame_Panel.cpp) ----------------------------------
+    // The chat windows call this whenever a message is sent or received in a conversation.
+    void AddRecentConversation(int id, int conversationType);
+    void ShowRecentOnTop(int id, int conversationType, const std::wstring& name);
+    void OnPeerChosen(int id, int kind);    // 1225
+    void LocateInPanel(int id, int kind);
+    void OnLocateMyself();                  // 1241
+    // ---- end of the recent list and locating ------------------------------------------------------------
 
     void SetAccessServer(const std::string& host, int port);
     // Where "Config\config.dll" and "UserData\" live: the program folder unless set (tests use their

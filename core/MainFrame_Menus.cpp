@@ -12,11 +12,8 @@ HWND HandleOf(DuiLib::CWindowWnd* window) {
 
 }  // namespace
 
-// Filled by the chat windows (one-to-one, web-visitor, discussion-group and community conversations).
-void MainFrame::OpenChatDialog(int) {}
-void MainFrame::OpenTempChatDialog(int) {}
-void MainFrame::OpenGroupChatDialog(int) {}
-void MainFrame::OpenCommChatDialog(int) {}
+// Filled by the discussion-group dialogs.
+void MainFrame::ShowCreateDiscGroupDialog() {}
 // Filled by the message manager.
 void MainFrame::ShowPellithDialog() {}
 // Filled by the mail entry of the workspace.
@@ -30,11 +27,6 @@ HWND MainFrame::PellithDialogWindow() const {
 
 HWND MainFrame::SystemSetDialogWindow() const {
     return HandleOf(CWindowRegistry::Instance().systemSetDialog.Window());
-}
-
-// The registry keeps the chat windows' toolkit windows to itself; the chat windows add the lookup.
-HWND MainFrame::ChatDialogWindow(int) const {
-    return nullptr;
 }
 
 void MainFrame::ShowTrayMenu(POINT cursor) {

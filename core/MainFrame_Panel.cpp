@@ -363,3 +363,13 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
     }
     return true;
 }
+
+void MainFrame::AddRecentConversation(int, int) {}
+
+void MainFrame::ShowRecentOnTop(int, int, const std::wstring&) {}
+
+void MainFrame::OnPeerChosen(int, int) {}
+
+void MainFrame::LocateInPanel(int, int) {}
+
+void MainFrame::OnLocateMyself() {}
