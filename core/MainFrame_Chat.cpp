@@ -28,4 +28,9 @@ HWND MainFrame::ChatDialogWindow(int memId) const {
 
 void MainFrame::OnShakeReceived(int) {}
 
+void MainFrame::OpenNextPending() {
+    ShowWindow(true, true);
+    ::SetForegroundWindow(m_hWnd);
+}
+
 void MainFrame::StartMsgUploadTask(int, int, const std::wstring&, const std::list<std::wstring>&) {}

@@ -226,11 +226,6 @@ void MainFrame::ApplyWorkspace(bool show) {
     panel->SetVisible(show);
 }
 
-void MainFrame::OpenNextPending() {
-    ShowWindow(true, true);
-    ::SetForegroundWindow(m_hWnd);
-}
-
 void MainFrame::OnHotKey(int id) {
     switch (id) {
         case HotKeyRegistration::kShowMainId:
