@@ -60,6 +60,9 @@ void ListsLoaded(MainFrame& f, WPARAM, LPARAM) {
 void MemberChanged(MainFrame& f, WPARAM w, LPARAM) {
     f.OnMemberChanged(w);
 }
+void MsgUploadResult(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnMsgUploadResult(static_cast<int>(l), w != 0);
+}
 void DeferredReceive(MainFrame& f, WPARAM, LPARAM l) {
     CParserApp::RunDeferred(l, COperatorApp::Instance(), CSessionData::Instance(), f.GetHWND());
 }
@@ -89,6 +92,7 @@ const MainFrame::MessageRow kRows[] = {
     {WM_USER + 1008, &OrganisationChanged, true, true},  // 2032 member modified
     {MainFrame::kListsLoadedMessage, &ListsLoaded, true, true},
     {MainFrame::kMemberChangedMessage, &MemberChanged, true, true},
+    {21525, &MsgUploadResult, true, false},  // a message picture's upload ended
 };
 // clang-format on
 
