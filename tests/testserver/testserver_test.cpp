@@ -197,6 +197,17 @@ protected:
         return m;
     }
 
+    // Signs in and asks for what was kept while the member was off line.
+    std::unique_ptr<RawClient> SignInAndAskForOffline(const std::string& account, int memberId) {
+        LoginMsgPack::LoginResponse answer;
+        auto client = SignIn(account, "secret", &answer);
+        ChatMsgPack::OfflineMessageRequest offline;
+        offline.set_memid(memberId);
+        offline.set_mode(Msg::login_pc);
+        client->Send(Msg::Offline_Message_Request, offline);
+        return client;
+    }
+
     // Sends a request and parses the answer of the given type into `answer`.
     template <typename Answer>
     static bool Exchange(RawClient& client, uint32_t type, const google::protobuf::MessageLite& request,
@@ -344,12 +355,7 @@ TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
     alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Disc_Group, 11, 600, "报价"));
     ASSERT_TRUE(bob->ReadType(Msg::Chat_Message_s2c));
     EXPECT_TRUE(server_->WaitOfflineMessageCount(13, 1, 5s));
-    LoginMsgPack::LoginResponse c;
-    auto carol = SignIn("carol", "secret", &c);
-    ChatMsgPack::OfflineMessageRequest offline;
-    offline.set_memid(13);
-    offline.set_mode(Msg::login_pc);
-    carol->Send(Msg::Offline_Message_Request, offline);
+    auto carol = SignInAndAskForOffline("carol", 13);
     auto delivered = carol->ReadType(Msg::Chat_Message_s2c);
     ASSERT_TRUE(delivered);
     ASSERT_TRUE(got.ParseFromString(delivered->body));
@@ -396,12 +402,7 @@ TEST_F(TestServerTest, ShakesAndPeerSignalsAreRelayedOrKeptInOrderWithChat) {
     alice->Send(Msg::Shake_Msg_Notify_c2s, shake);
     alice->Send(Msg::Full_Duplex_c2s, signal);
     ASSERT_TRUE(server_->WaitOfflineMessageCount(13, 3, 5s));
-    LoginMsgPack::LoginResponse c;
-    auto carol = SignIn("carol", "secret", &c);
-    ChatMsgPack::OfflineMessageRequest offline;
-    offline.set_memid(13);
-    offline.set_mode(Msg::login_pc);
-    carol->Send(Msg::Offline_Message_Request, offline);
+    auto carol = SignInAndAskForOffline("carol", 13);
     std::vector<uint32_t> types;
     for (auto p = carol->Read(); p && types.size() < 3; p = carol->Read()) {
         if (p->type == Msg::Chat_Message_s2c || p->type == Msg::Shake_Msg_Notify_s2c ||
