@@ -46,7 +46,7 @@ public:
     bool AddTempMessage(const WebserverMsgPack::TempMessageW2c& msg) override;
 
     // The newest item's conversation; false when nothing is pending.
-    bool PeekLatest(int& id, int& chatType) const;
+    bool PeekLatest(int& id, int& chatType) const override;
     // Moves the items of one conversation, oldest first, to the end of out and drops their rows.
     bool TakeForConversation(int id, int chatType, CTwinklingItems& out);
     // Rebuilds the list from the signed-in user's store (after sign-in and each reconnection).

@@ -21,6 +21,9 @@ public:
     virtual bool AddChatMessage(const ChatMsgPack::ChatMessageInfo& msg) = 0;
     virtual bool AddDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg) = 0;
     virtual bool AddTempMessage(const WebserverMsgPack::TempMessageW2c& msg) = 0;
+    // The newest pending conversation {id, chat type (ChatMsgType, 4 a web visitor)}; false when
+    // nothing is pending.
+    virtual bool PeekLatest(int& id, int& chatType) const = 0;
 
 private:
     static CPendingSink*& Slot() {

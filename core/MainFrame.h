@@ -203,6 +203,8 @@ public:
     // The chat windows hand a message with local pictures here to be sent after the uploads.
     void StartMsgUploadTask(int chatType, int receiverId, const std::wstring& markup,
                             const std::list<std::wstring>& pictures);
+    // 21525: an upload of a message picture ended (index, success).
+    void OnMsgUploadResult(int index, bool success);
     // ---- end of conversations ---------------------------------------------------------------------------
 
     // ---- Recent list and locating in the panel (MainFrame_Panel.cpp) ----------------------------------

@@ -1,15 +1,36 @@
 // Opening conversations: the chat windows are the chat subsystem's, reached through IChatWindows.
 #include <windows.h>
 
+#include "Msg.pb.h"
+#include "core/CMsgUploadTask.h"
+#include "core/CPendingSink.h"
+#include "core/CSessionData.h"
 #include "core/IChatWindows.h"
 #include "core/MainFrame.h"
 
-HWND MainFrame::OpenChatDialog(int) {
-    return nullptr;
+namespace {
+
+// Upload indices are unique within a program run: one counter for every task of every window.
+int g_nextUploadIndex = 0;
+
+constexpr UINT kMsgStartShaking = WM_USER + 118;  // 1142, to a chat window
+constexpr int kChatPersonal = 1;
+constexpr int kChatCommunity = 3;
+constexpr int kChatTemp = 4;
+
+}  // namespace
+
+HWND MainFrame::OpenChatDialog(int memId) {
+    IChatWindows* windows = IChatWindows::Installed();
+    if (windows == nullptr || memId == CSessionData::Instance().GetMyUserInfo().memid()) {
+        return nullptr;
+    }
+    return windows->OpenChatWindow(memId, IChatWindows::kMember);
 }
 
-HWND MainFrame::OpenTempChatDialog(int) {
-    return nullptr;
+HWND MainFrame::OpenTempChatDialog(int visitorId) {
+    IChatWindows* windows = IChatWindows::Installed();
+    return windows != nullptr ? windows->OpenChatWindow(visitorId, IChatWindows::kWebVisitor) : nullptr;
 }
 
 // The community and discussion-group windows come with their own subsystems.
@@ -26,11 +47,51 @@ HWND MainFrame::ChatDialogWindow(int memId) const {
     return windows != nullptr ? windows->FindChatWindow(memId, IChatWindows::kMember) : nullptr;
 }
 
-void MainFrame::OnShakeReceived(int) {}
-
-void MainFrame::OpenNextPending() {
-    ShowWindow(true, true);
-    ::SetForegroundWindow(m_hWnd);
+void MainFrame::OnShakeReceived(int memId) {
+    if (HWND window = OpenChatDialog(memId)) {
+        ::PostMessageW(window, kMsgStartShaking, 0, 0);
+    }
 }
 
-void MainFrame::StartMsgUploadTask(int, int, const std::wstring&, const std::list<std::wstring>&) {}
+void MainFrame::OpenNextPending() {
+    int id = 0;
+    int chatType = 0;
+    CPendingSink* pending = CPendingSink::Get();
+    HWND opened = nullptr;
+    if (pending != nullptr && pending->PeekLatest(id, chatType)) {
+        switch (chatType) {
+            case kChatPersonal:
+                opened = OpenChatDialog(id);
+                break;
+            case kChatCommunity:
+                opened = OpenCommChatDialog(id);
+                break;
+            case kChatTemp:
+                opened = OpenTempChatDialog(id);
+                break;
+            default:
+                opened = OpenGroupChatDialog(id);
+                break;
+        }
+    }
+    // Nothing pending, or a conversation no window can show yet: the click still brings the program
+    // to the front rather than doing nothing.
+    if (opened == nullptr) {
+        ShowWindow(true, true);
+        ::SetForegroundWindow(m_hWnd);
+    }
+}
+
+void MainFrame::StartMsgUploadTask(int chatType, int receiverId, const std::wstring& markup,
+                                   const std::list<std::wstring>& pictures) {
+    auto* task = new CMsgUploadTask(chatType, receiverId, markup, pictures);
+    if (task->StartUploads(g_nextUploadIndex, m_hWnd)) {
+        m_uploadTasks.push_back(task);
+    } else {
+        delete task;
+    }
+}
+
+void MainFrame::OnMsgUploadResult(int index, bool success) {
+    CMsgUploadTask::DeliverResult(m_uploadTasks, index, success);
+}

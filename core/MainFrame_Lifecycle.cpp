@@ -9,6 +9,7 @@
 #include "core/CAppContext.h"
 #include "core/CClientConfig.h"
 #include "core/CLoginInfoDB.h"
+#include "core/CMsgUploadTask.h"
 #include "core/COperatorApp.h"
 #include "core/CParserApp.h"
 #include "core/CSessionData.h"
@@ -528,8 +529,8 @@ LRESULT MainFrame::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
     if (m_signedIn) {
         StoreLastSearchText();
     }
-    // Upload tasks belong to the chat windows' file sending, which is not part of the program yet.
-    m_uploadTasks.clear();
+    // Closing ends the uploads; their messages are not sent.
+    CMsgUploadTask::StopAndDestroyAll(m_uploadTasks);
     CloseRecordTabel();
     CLoginInfoDB::Instance().Close();
     COperatorApp::Instance().Stop();

@@ -81,6 +81,9 @@ void LocateMyself(MainFrame& f, WPARAM, LPARAM) {
 void WebVisitorChanged(MainFrame& f, WPARAM w, LPARAM) {
     f.OnWebVisitorChanged(static_cast<int>(w));
 }
+void MsgUploadResult(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnMsgUploadResult(static_cast<int>(l), w != 0);
+}
 void DeferredReceive(MainFrame& f, WPARAM, LPARAM l) {
     CParserApp::RunDeferred(l, COperatorApp::Instance(), CSessionData::Instance(), f.GetHWND());
 }
@@ -117,6 +120,7 @@ const MainFrame::MessageRow kRows[] = {
     {MainFrame::kListsLoadedMessage, &ListsLoaded, true, true},
     {MainFrame::kMemberChangedMessage, &MemberChanged, true, true},
     {WM_USER + 1032, &WebVisitorChanged, true, true},  // 2056
+    {21525, &MsgUploadResult, true, false},  // a message picture's upload ended
 };
 // clang-format on
 

@@ -1,11 +1,10 @@
 // Receive handlers that bring conversations to the chat windows: chat of every kind, shakes, peer
-// signals and web visitors' messages and states. What no open window takes goes to the pending list,
-// which keeps it and blinks the tray until the user opens the conversation.
-//
-// The chat windows themselves (ChatDialog, CommChatDialog, GroupChatDialog) are not built yet: until
-// they are, every message waits in the pending list, which a window takes its conversation from as it
-// opens. Once they are, the open window of the conversation (found in CWindowRegistry) gets the message
-// first, through ChatDialog::OnChatMessage, ChatDialog::OnDuplexMessage and ChatDialog::OnTempMessage.
+// signals and web visitors' messages and states. A message goes to the open window of its conversation
+// first (IChatWindows); what no open window takes goes to the pending list, which keeps it and blinks
+// the tray until the user opens the conversation.
+#include <win32/clock.h>
+
+#include <map>
 #include <memory>
 
 #include "ChatMsg.pb.h"
@@ -18,6 +17,9 @@
 #include "core/CTempUserData.h"
 #include "core/COrgMemData.h"
 #include "core/CUserBriefData.h"
+#include "core/IChatWindows.h"
+#include "core/MainFrame.h"
+#include "core/MainWindowCalls.h"
 #include "core/ReceiveHandlers.h"
 #include "foundation/CommonHelper.h"
 #include "foundation/TextConvert.h"
@@ -30,6 +32,32 @@ constexpr UINT kMsgRemoveRecentRow = 1240;     // (id, 4 for a web visitor)
 constexpr LPARAM kRecentRowWebVisitor = 4;
 constexpr uint32_t kDuplexSendFileByOffline = 110;
 constexpr size_t kMaxVisitorNameChars = 2048;
+constexpr int kRecentWebVisitor = 4;
+// A received shake holds the UI thread for its whole animation: from one sender, one per this long
+// is played and the rest are dropped, so a flood of them cannot freeze the program. The sending side
+// allows one per five seconds as well.
+constexpr DWORD kShakeMinIntervalMs = 5000;
+
+// Chat types a window can show: 1 one-to-one, 2 discussion group, 3 community.
+bool IsConversationChatType(int type) {
+    return type == Msg::Chat_Personal || type == Msg::Chat_Disc_Group || type == Msg::Chat_Community;
+}
+
+MainFrame* MainWindow() {
+    return dynamic_cast<MainFrame*>(MainWindowCalls::Get());
+}
+
+// Whether a shake from the sender is played now; remembers when the last one was.
+bool TakeShake(int senderId) {
+    static std::map<int, DWORD> lastShakeTick;
+    const DWORD now = GetTickCount();
+    auto last = lastShakeTick.find(senderId);
+    if (last != lastShakeTick.end() && now - last->second < kShakeMinIntervalMs) {
+        return false;
+    }
+    lastShakeTick[senderId] = now;
+    return true;
+}
 
 void PlayMessageSound(const ReceiveContext& context) {
     if (context.Tips().AudioTip) {
@@ -75,29 +103,56 @@ void OnChatMessageS2c(ReceiveContext& context, const std::string& body) {
     if (!ReceiveContext::Parse(body, msg)) {
         return;
     }
-    if (CPendingSink* pending = CPendingSink::Get()) {
-        pending->AddChatMessage(msg);
+    IChatWindows* windows = IChatWindows::Installed();
+    if (windows == nullptr || !windows->DeliverChatMessage(msg)) {
+        // A type no conversation window shows could never be taken from the pending list: it would
+        // stay the newest item, keep the tray blinking and hide the older messages behind it.
+        if (!IsConversationChatType(msg.msgtype())) {
+            return;
+        }
+        if (CPendingSink* pending = CPendingSink::Get()) {
+            pending->AddChatMessage(msg);
+        }
     }
     PlayMessageSound(context);
 }
 
-// The main window opens the sender's chat window and posts it 1142, on which it shakes
-// (MainFrame::OnShakeReceived, with ChatDialog); until the chat window is built a shake shows nothing.
-void OnShakeMsgNotifyS2c(ReceiveContext&, const std::string& body) {
+void OnShakeMsgNotifyS2c(ReceiveContext& context, const std::string& body) {
     ChatMsgPack::ShakeMsgNotify_s2c msg;
-    ReceiveContext::Parse(body, msg);
+    if (!ReceiveContext::Parse(body, msg)) {
+        return;
+    }
+    const int sender = msg.sendid();
+    // A shake opens a window: only for somebody the user knows.
+    if (context.session.FindMember(sender) == nullptr && context.session.FindUserBrief(sender) == nullptr) {
+        return;
+    }
+    if (!TakeShake(sender)) {
+        return;
+    }
+    if (MainFrame* frame = MainWindow()) {
+        frame->OnShakeReceived(sender);
+    }
 }
 
-void OnFullDuplexS2c(ReceiveContext&, const std::string& body) {
+void OnFullDuplexS2c(ReceiveContext& context, const std::string& body) {
     ChatMsgPack::FullDuplex_s2c msg;
     if (!ReceiveContext::Parse(body, msg)) {
         return;
     }
-    if (CPendingSink* pending = CPendingSink::Get()) {
-        pending->AddDuplexMessage(msg);
+    IChatWindows* windows = IChatWindows::Installed();
+    if (windows == nullptr || !windows->DeliverDuplexMessage(msg)) {
+        if (CPendingSink* pending = CPendingSink::Get()) {
+            pending->AddDuplexMessage(msg);
+        }
     }
-    // With OfflineFileTip on, OfflineFileTipText is the tip the main window's pop-up tip shows; that
-    // window is not built yet.
+    if (context.Tips().OfflineFileTip) {
+        const std::wstring tip = OfflineFileTipText(context.session, msg);
+        MainWindowCalls* window = MainWindowCalls::Get();
+        if (!tip.empty() && window != nullptr) {
+            window->ShowTip(tip);
+        }
+    }
 }
 
 void OnTempStateNotifyS2c(ReceiveContext& context, const std::string& body) {
@@ -124,13 +179,17 @@ void OnTempMessageW2c(ReceiveContext& context, const std::string& body) {
         }
         if (context.session.AddTempUser(visitor.get())) {
             visitor.release();
-            // MainFrame::AddRecentConversation (tempId, 4) puts the visitor at the top of the recent
-            // list once the main panel has it.
+            if (MainFrame* frame = MainWindow()) {
+                frame->AddRecentConversation(tempId, kRecentWebVisitor);
+            }
             context.sender.SendGetTempUserInfoRequest(std::set<int>{tempId});
         }
     }
-    if (CPendingSink* pending = CPendingSink::Get()) {
-        pending->AddTempMessage(msg);
+    IChatWindows* windows = IChatWindows::Installed();
+    if (windows == nullptr || !windows->DeliverTempMessage(msg)) {
+        if (CPendingSink* pending = CPendingSink::Get()) {
+            pending->AddTempMessage(msg);
+        }
     }
     PlayMessageSound(context);
 }

@@ -16,6 +16,9 @@
 #include "core/CSessionData.h"
 #include "core/COrgMemData.h"
 #include "core/CTempUserData.h"
+#include "core/CUserBriefData.h"
+#include "core/IChatWindows.h"
+#include "core/MainFrame.h"
 #include "core/ReceiveHandlers.h"
 #include "proto/PacketHeader.h"
 
@@ -226,6 +229,154 @@ TEST_F(RoutingTest, AnOfflineFileOfferNamesItsSenderWhenTheSenderHasAName) {
         EXPECT_EQ(OfflineFileTipText(session, Signal(c.sender, c.content)), c.tip);
     }
     session.ClearOrganization();
+}
+
+// Chat windows as the core sees them: open conversations take their messages; opening records the
+// call and answers with a window of the test's own that keeps what is posted to it.
+class FakeChatWindows : public IChatWindows {
+public:
+    HWND OpenChatWindow(int peerId, int kind) override {
+        opened.push_back({peerId, kind});
+        openPeers.insert(peerId);
+        return window;
+    }
+    HWND FindChatWindow(int peerId, int) const override { return openPeers.count(peerId) ? window : nullptr; }
+    bool DeliverChatMessage(const ChatMsgPack::ChatMessageInfo& msg) override {
+        if (msg.msgtype() != 1 || !openPeers.count(msg.sendid()))
+            return false;
+        chats.push_back(msg.msgctn());
+        return true;
+    }
+    bool DeliverDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg) override {
+        if (!openPeers.count(msg.sendid()))
+            return false;
+        ++signals;
+        return true;
+    }
+    bool DeliverTempMessage(const WebserverMsgPack::TempMessageW2c& msg) override {
+        if (!openPeers.count(msg.sendtempid()))
+            return false;
+        ++visitorMessages;
+        return true;
+    }
+
+    HWND window = nullptr;
+    std::vector<std::pair<int, int>> opened;
+    std::set<int> openPeers;
+    std::vector<std::string> chats;
+    int signals = 0;
+    int visitorMessages = 0;
+};
+
+class DeliveryTest : public RoutingTest {
+protected:
+    void SetUp() override {
+        RoutingTest::SetUp();
+        windows.window = postBox->Window();
+        IChatWindows::Install(&windows);
+        session.ClearOrganization();
+        auto* member = new COrgMemData;
+        member->MemId = 42;
+        member->SetRealName(L"张三");
+        session.AddMember(member);
+    }
+    void TearDown() override {
+        IChatWindows::Install(nullptr);
+        session.ClearOrganization();
+        RoutingTest::TearDown();
+    }
+    int Shakes() {
+        int n = 0;
+        for (const auto& posted : postBox->Take())
+            n += posted.message == WM_USER + 118 ? 1 : 0;
+        return n;
+    }
+    ChatMsgPack::ShakeMsgNotify_s2c Shake(int sender) {
+        ChatMsgPack::ShakeMsgNotify_s2c shake;
+        shake.set_sendid(sender);
+        shake.set_recvid(7);
+        return shake;
+    }
+    FakeChatWindows windows;
+};
+
+TEST_F(DeliveryTest, AnOpenConversationTakesItsMessagesAndTheRestWait) {
+    windows.openPeers = {42, 5001};
+    Feed(Msg::Chat_Message_s2c, Chat(1, 42, 7, "to the open window"));
+    Feed(Msg::Chat_Message_s2c, Chat(1, 43, 7, "nobody has this window open"));
+    Feed(Msg::Full_Duplex_s2c, Signal(42, std::string("\x6f\0\0\0", 4)));
+    Feed(Msg::Temp_Message_w2c, Visitor(5001, "visitor"));
+    EXPECT_EQ(windows.chats, std::vector<std::string>{"to the open window"});
+    EXPECT_EQ(windows.signals, 1);
+    EXPECT_EQ(windows.visitorMessages, 1);
+    ASSERT_EQ(pending().Count(), 1u);
+    int id = 0, type = 0;
+    ASSERT_TRUE(pending().PeekLatest(id, type));
+    EXPECT_EQ(id, 43);
+    // The sound plays for chat whichever way it went.
+    EXPECT_EQ(win32::testing::PlayedSounds().size(), 3u);
+    session.ClearTempUsers();
+}
+
+TEST_F(DeliveryTest, BadChatMessagesChangeNothingAndTheNextOneArrives) {
+    ChatMsgPack::ChatMessageInfo thirdCompany = Chat(5, 42, 7, "no window shows this type");
+    ChatMsgPack::ChatMessageInfo badInflate = Chat(1, 42, 7, "not a zlib stream");
+    badInflate.set_msgiscomp(1);
+    ChatMsgPack::ChatMessageInfo stranger = Chat(1, 9999, 7, "from someone not in any list");
+    Feed(Msg::Chat_Message_s2c, thirdCompany);
+    EXPECT_TRUE(pending().IsEmpty());
+    // An unknown chat type leaves a required field unset: the body does not parse.
+    const std::string unknownType =
+        std::string("\x08\x63", 2) + Chat(1, 42, 7, "x").SerializePartialAsString().substr(2);
+    const std::string packet = Packet(Msg::Chat_Message_s2c, unknownType);
+    parser->OnRecv(packet.data(), static_cast<int>(packet.size()));
+    EXPECT_TRUE(pending().IsEmpty());
+    Feed(Msg::Chat_Message_s2c, badInflate);
+    Feed(Msg::Chat_Message_s2c, stranger);
+    Feed(Msg::Chat_Message_s2c, Chat(1, 42, 7, "valid"));
+    CTwinklingItems items;
+    ASSERT_TRUE(pending().TakeForConversation(42, 1, items));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(static_cast<ChatMsgPack::ChatMessageInfo&>(*items.back()->message).msgctn(), "valid");
+    ASSERT_TRUE(pending().TakeForConversation(9999, 1, items));
+    EXPECT_TRUE(pending().IsEmpty());
+}
+
+TEST_F(DeliveryTest, AShakeOpensTheSendersWindowOnceAndAFloodIsThrottled) {
+    MainFrame frame;
+    for (int i = 0; i < 100; ++i)
+        Feed(Msg::Shake_Msg_Notify_s2c, Shake(42));
+    EXPECT_EQ(windows.opened, (std::vector<std::pair<int, int>>{{42, IChatWindows::kMember}}));
+    EXPECT_EQ(Shakes(), 1);
+    win32::clock::Advance(4999);
+    Feed(Msg::Shake_Msg_Notify_s2c, Shake(42));
+    EXPECT_EQ(Shakes(), 0);
+    win32::clock::Advance(1);
+    Feed(Msg::Shake_Msg_Notify_s2c, Shake(42));
+    EXPECT_EQ(Shakes(), 1);
+
+    // Somebody the user does not know opens nothing; the own id never opens a window either.
+    windows.opened.clear();
+    Feed(Msg::Shake_Msg_Notify_s2c, Shake(9999));
+    session.AddUserBrief(new CUserBriefData(8000));
+    Feed(Msg::Shake_Msg_Notify_s2c, Shake(8000));
+    EXPECT_EQ(windows.opened, (std::vector<std::pair<int, int>>{{8000, IChatWindows::kMember}}));
+    EXPECT_EQ(Shakes(), 1);
+    EXPECT_EQ(frame.OpenChatDialog(7), nullptr);
+    session.ClearUserBriefs();
+}
+
+TEST_F(DeliveryTest, TheNextPendingConversationOpensByItsChatType) {
+    MainFrame frame;
+    frame.OpenNextPending();  // nothing pending: only the main window comes forward
+    EXPECT_TRUE(windows.opened.empty());
+    Feed(Msg::Temp_Message_w2c, Visitor(5001, "visitor"));
+    frame.OpenNextPending();
+    Feed(Msg::Chat_Message_s2c, Chat(1, 42, 7, "person"));
+    frame.OpenNextPending();
+    EXPECT_EQ(windows.opened, (std::vector<std::pair<int, int>>{{5001, IChatWindows::kWebVisitor},
+                                                                {42, IChatWindows::kMember}}));
+    session.ClearTempUsers();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "LoginMsg.pb.h"
 #include "Msg.pb.h"
 #include "OrganizeMsg.pb.h"
+#include "WebserverMsg.pb.h"
 #include "tools/testserver/TestServer.h"
 
 using namespace std::chrono_literals;
@@ -196,6 +197,17 @@ protected:
         return m;
     }
 
+    // Signs in and asks for what was kept while the member was off line.
+    std::unique_ptr<RawClient> SignInAndAskForOffline(const std::string& account, int memberId) {
+        LoginMsgPack::LoginResponse answer;
+        auto client = SignIn(account, "secret", &answer);
+        ChatMsgPack::OfflineMessageRequest offline;
+        offline.set_memid(memberId);
+        offline.set_mode(Msg::login_pc);
+        client->Send(Msg::Offline_Message_Request, offline);
+        return client;
+    }
+
     // Sends a request and parses the answer of the given type into `answer`.
     template <typename Answer>
     static bool Exchange(RawClient& client, uint32_t type, const google::protobuf::MessageLite& request,
@@ -343,12 +355,7 @@ TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
     alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Disc_Group, 11, 600, "报价"));
     ASSERT_TRUE(bob->ReadType(Msg::Chat_Message_s2c));
     EXPECT_TRUE(server_->WaitOfflineMessageCount(13, 1, 5s));
-    LoginMsgPack::LoginResponse c;
-    auto carol = SignIn("carol", "secret", &c);
-    ChatMsgPack::OfflineMessageRequest offline;
-    offline.set_memid(13);
-    offline.set_mode(Msg::login_pc);
-    carol->Send(Msg::Offline_Message_Request, offline);
+    auto carol = SignInAndAskForOffline("carol", 13);
     auto delivered = carol->ReadType(Msg::Chat_Message_s2c);
     ASSERT_TRUE(delivered);
     ASSERT_TRUE(got.ParseFromString(delivered->body));
@@ -358,6 +365,128 @@ TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
     // Nobody sends in another member's name.
     alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Personal, 12, 13, "冒充"));
     EXPECT_TRUE(alice->PeerClosed());
+}
+
+TEST_F(TestServerTest, ShakesAndPeerSignalsAreRelayedOrKeptInOrderWithChat) {
+    LoginMsgPack::LoginResponse a, b;
+    auto alice = SignIn("alice", "secret", &a);
+    auto bob = SignIn("bob", "secret", &b);
+    ASSERT_TRUE(a.result() && b.result());
+    ChatMsgPack::ShakeMsgNotify_c2s shake;
+    shake.set_sendid(11);
+    shake.set_recvid(12);
+    alice->Send(Msg::Shake_Msg_Notify_c2s, shake);
+    auto shaken = bob->ReadType(Msg::Shake_Msg_Notify_s2c);
+    ASSERT_TRUE(shaken);
+    ChatMsgPack::ShakeMsgNotify_s2c gotShake;
+    ASSERT_TRUE(gotShake.ParseFromString(shaken->body));
+    EXPECT_EQ(gotShake.sendid(), 11);
+    EXPECT_EQ(gotShake.recvid(), 12);
+    ChatMsgPack::FullDuplex_c2s signal;
+    signal.set_sendid(11);
+    signal.set_recvid(12);
+    signal.set_msgctn(std::string("\x6e\0\0\0offer", 9));
+    signal.set_recvmode(Msg::login_pc);
+    alice->Send(Msg::Full_Duplex_c2s, signal);
+    auto signalled = bob->ReadType(Msg::Full_Duplex_s2c);
+    ASSERT_TRUE(signalled);
+    ChatMsgPack::FullDuplex_s2c gotSignal;
+    ASSERT_TRUE(gotSignal.ParseFromString(signalled->body));
+    EXPECT_EQ(gotSignal.msgctn(), signal.msgctn());
+    EXPECT_NE(signalled->receipt, 0u);
+
+    // Carol is off line: all three kinds wait for her, and come in the order they were sent.
+    shake.set_recvid(13);
+    signal.set_recvid(13);
+    alice->Send(Msg::Chat_Message_c2s, Chat(Msg::Chat_Personal, 11, 13, "first"));
+    alice->Send(Msg::Shake_Msg_Notify_c2s, shake);
+    alice->Send(Msg::Full_Duplex_c2s, signal);
+    ASSERT_TRUE(server_->WaitOfflineMessageCount(13, 3, 5s));
+    auto carol = SignInAndAskForOffline("carol", 13);
+    std::vector<uint32_t> types;
+    for (auto p = carol->Read(); p && types.size() < 3; p = carol->Read()) {
+        if (p->type == Msg::Chat_Message_s2c || p->type == Msg::Shake_Msg_Notify_s2c ||
+            p->type == Msg::Full_Duplex_s2c)
+            types.push_back(p->type);
+        if (types.size() == 3)
+            break;
+    }
+    EXPECT_EQ(types, (std::vector<uint32_t>{Msg::Chat_Message_s2c, Msg::Shake_Msg_Notify_s2c,
+                                            Msg::Full_Duplex_s2c}));
+    EXPECT_EQ(server_->OfflineMessageCount(13), 0u);
+
+    // Nobody shakes or signals in another member's name.
+    shake.set_sendid(12);
+    alice->Send(Msg::Shake_Msg_Notify_c2s, shake);
+    EXPECT_TRUE(alice->PeerClosed());
+    signal.set_sendid(11);
+    bob->Send(Msg::Full_Duplex_c2s, signal);
+    EXPECT_TRUE(bob->PeerClosed());
+}
+
+TEST_F(TestServerTest, WebVisitorsWriteAndAreAnsweredQueriedAndShielded) {
+    LoginMsgPack::LoginResponse a;
+    auto alice = SignIn("alice", "secret", &a);
+    ASSERT_TRUE(a.result());
+    ASSERT_TRUE(server_->VisitorSays(70001, 11, "有货吗", "访客甲"));
+    auto said = alice->ReadType(Msg::Temp_Message_w2c);
+    ASSERT_TRUE(said);
+    WebserverMsgPack::TempMessageW2c message;
+    ASSERT_TRUE(message.ParseFromString(said->body));
+    EXPECT_EQ(message.sendtempid(), 70001);
+    EXPECT_EQ(message.recvmemid(), 11);
+    EXPECT_EQ(message.recvcompid(), 7);
+    EXPECT_EQ(message.msgctn(), "有货吗");
+    EXPECT_EQ(message.sendname(), "访客甲");
+
+    WebserverMsgPack::TempMessageC2w answer;
+    answer.set_msgid("m1");
+    answer.set_sendcompid(7);
+    answer.set_sendmemid(11);
+    answer.set_recvtempid(70001);
+    answer.set_msgctn("有");
+    answer.set_msgtype(0);
+    alice->Send(Msg::Temp_Message_c2w, answer);
+    ASSERT_TRUE(server_->WaitVisitorInbox(70001, 1, 5s));
+    EXPECT_EQ(server_->VisitorInbox(70001), std::vector<std::string>{"有"});
+
+    WebserverMsgPack::GetTempUserInfoRequest query;
+    query.set_compid(7);
+    query.set_memid(11);
+    query.add_reqtempid(70001);
+    query.add_reqtempid(70002);
+    WebserverMsgPack::GetTempUserInfoResponse states;
+    ASSERT_TRUE(
+        Exchange(*alice, Msg::Get_Temp_User_Info_Request, query, Msg::Get_Temp_User_Info_Response, &states));
+    ASSERT_EQ(states.tempuser_size(), 2);
+    EXPECT_EQ(states.tempuser(0).tempstate(), Msg::state_online);
+    EXPECT_EQ(states.tempuser(1).tempstate(), Msg::state_offline);  // never seen
+
+    server_->SetVisitorState(70001, Msg::state_leave);
+    auto changed = alice->ReadType(Msg::Temp_State_Notify_s2c);
+    ASSERT_TRUE(changed);
+    WebserverMsgPack::TempStateNotifyS2c notify;
+    ASSERT_TRUE(notify.ParseFromString(changed->body));
+    EXPECT_EQ(notify.tempid(), 70001);
+    EXPECT_EQ(notify.tempstate(), Msg::state_leave);
+
+    WebserverMsgPack::ShieldTempUserMsgRequest shield;
+    shield.set_compid(7);
+    shield.set_memid(11);
+    shield.set_shieldtempid(70001);
+    shield.set_type(WebserverMsgPack::Shield_TempId);
+    WebserverMsgPack::ShieldTempUserMsgResponse shielded;
+    ASSERT_TRUE(Exchange(*alice, Msg::Shield_Temp_User_Msg_Request, shield,
+                         Msg::Shield_Temp_User_Msg_Response, &shielded));
+    EXPECT_EQ(shielded.memid(), 11);
+    EXPECT_EQ(shielded.shieldtempid(), 70001);
+    EXPECT_TRUE(shielded.result());
+    EXPECT_FALSE(server_->VisitorSays(70001, 11, "还在吗"));
+
+    // A visitor's message to a member who is off line waits for the member's offline request.
+    ASSERT_TRUE(server_->VisitorSays(70003, 12, "你好"));
+    EXPECT_EQ(server_->OfflineMessageCount(12), 1u);
+    EXPECT_FALSE(server_->VisitorSays(70003, 99999, "nobody"));
 }
 
 TEST_F(TestServerTest, SignInPushesTheAppListAndOwnStateChangesComeBack) {

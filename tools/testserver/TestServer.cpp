@@ -579,6 +579,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         return;
     if (HandleContactRequest(c, type, body))
         return;
+    if (HandleChatRequest(c, type, body))
+        return;
     switch (type) {
         case Msg::Organize_Request:
             Send(c, Msg::Organize_Response, OrganisationResponseBody(fixture_));
@@ -682,73 +684,18 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
             BroadcastState(c.memberId, c.state, true);
             return;
         }
-        case Msg::Offline_Message_Request: {
-            std::vector<std::string> messages;
-            messages.swap(offline_[c.memberId]);
-            offline_.erase(c.memberId);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                offlineCounts_.erase(c.memberId);
-            }
-            changed_.notify_all();
-            for (const std::string& message : messages)
-                Send(c, Msg::Chat_Message_s2c, message, nextReceiptId_++);
-            return;
-        }
         case Msg::Get_Offline_Qq_Buy_Info: {
             PushPack::GetOfflineQqBuyInfoResp answer;
             answer.set_result(true);
             Send(c, Msg::Get_Offline_Qq_Buy_Info_Resp, Serialize(answer));
             return;
         }
-        case Msg::Chat_Message_c2s:
-            HandleChat(c, body);
-            return;
         case Msg::C2S_S2S_HeartBeat:
         case Msg::C2S_Receipte_Msg:
             // Recorded above; a heartbeat keeps the connection, a receipt closes a push.
             return;
         default:
             return;
-    }
-}
-
-void TestServer::HandleChat(Connection& c, const std::string& body) {
-    ChatMsgPack::ChatMessageInfo message;
-    if (!message.ParseFromString(body) || message.sendid() != c.memberId) {
-        // Nobody speaks for another member.
-        BadInput(c, "chat");
-        return;
-    }
-    std::vector<int> recipients;
-    switch (message.msgtype()) {
-        case Msg::Chat_Personal:
-            recipients.push_back(message.recvid());
-            break;
-        case Msg::Chat_Disc_Group:
-            if (const FixtureDiscGroup* g = fixture_.FindDiscGroup(message.recvid()))
-                recipients = g->members;
-            break;
-        case Msg::Chat_Community:
-            if (const FixtureCommunity* cm = fixture_.FindCommunity(static_cast<uint32_t>(message.recvid())))
-                recipients = cm->members;
-            break;
-        default:
-            return;
-    }
-    for (int recipient : recipients) {
-        if (recipient == c.memberId)
-            continue;
-        if (Connection* target = MemberConnection(recipient)) {
-            Send(*target, Msg::Chat_Message_s2c, body, nextReceiptId_++);
-        } else {
-            offline_[recipient].push_back(body);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                offlineCounts_[recipient] = offline_[recipient].size();
-            }
-            changed_.notify_all();
-        }
     }
 }
 

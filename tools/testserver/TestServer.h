@@ -109,9 +109,19 @@ public:
                                                 std::chrono::milliseconds timeout);
     bool IsOnline(int memberId) const;
     bool WaitOnline(int memberId, bool online, std::chrono::milliseconds timeout);
+    // Chat messages, shakes, peer signals and visitors' messages kept for a member who is off line.
     size_t OfflineMessageCount(int memberId) const;
-    // Waits until that many chat messages are kept for the member.
+    // Waits until that many are kept for the member.
     bool WaitOfflineMessageCount(int memberId, size_t count, std::chrono::milliseconds timeout);
+
+    // The web-visitor side (TestServer_Chat.cpp). A visitor writes to a member (6004, kept while the
+    // member is off line); false when that member has shielded the visitor. An empty name sends none.
+    bool VisitorSays(int tempId, int memberId, const std::string& text, const std::string& name = "");
+    // The visitor's state changes; members who talked with the visitor are told (6002).
+    void SetVisitorState(int tempId, int state);
+    // What members wrote to the visitor (6003), oldest first.
+    std::vector<std::string> VisitorInbox(int tempId) const;
+    bool WaitVisitorInbox(int tempId, size_t count, std::chrono::milliseconds timeout);
 
 private:
     enum class Role { Access, Login };
@@ -155,7 +165,13 @@ private:
     void HandleAccess(Connection& c, const std::string& body);
     void HandleLogin(Connection& c, const std::string& body);
     void HandleSignedIn(Connection& c, uint32_t type, const std::string& body);
+    // The chat exchanges: chat, shakes, peer signals, offline delivery and the web-visitor channel
+    // (TestServer_Chat.cpp); true when the request was dealt with there.
+    bool HandleChatRequest(Connection& c, uint32_t type, const std::string& body);
     void HandleChat(Connection& c, const std::string& body);
+    // Sends to the member now, or keeps it for the member's next offline request.
+    void DeliverOrKeep(int memberId, uint32_t type, const std::string& body);
+    void SendOfflineMessages(Connection& c);
     // Requests of the signed-in period's profile traffic and the drop control (TestServer_Life.cpp);
     // true when the request was dealt with there.
     bool HandleLifeRequest(Connection& c, uint32_t type, const std::string& body);
@@ -184,7 +200,11 @@ private:
     // Flags take effect at once, before any packet that arrives after the call.
     std::atomic<bool> silent_{false};
     std::atomic<long> delayMs_{0};
-    std::map<int, std::vector<std::string>> offline_;  // member id -> ChatMessageInfo bodies
+    // member id -> kept pushes (type, body), oldest first
+    std::map<int, std::vector<std::pair<uint32_t, std::string>>> offline_;
+    std::map<int, int> visitorStates_;                // temp id -> UserState
+    std::map<int, std::set<int>> visitorMembers_;     // temp id -> members who talked with the visitor
+    std::set<std::pair<int, int>> shieldedVisitors_;  // (member id, temp id)
     std::atomic<bool> loginSilent_{false};
     std::atomic<uint32_t> dropOnRequest_{0};
 
@@ -195,6 +215,7 @@ private:
     std::vector<RecordedPacket> received_;
     std::map<int, int> online_;  // member id -> connection id
     std::map<int, size_t> offlineCounts_;
+    std::map<int, std::vector<std::string>> visitorInbox_;  // temp id -> texts written to the visitor
     bool stopping_ = false;
     struct AccessAnswer {
         bool result = true;
