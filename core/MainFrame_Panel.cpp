@@ -707,35 +707,35 @@ void MainFrame::OnListMenu(DuiLib::CControlUI* list, POINT cursor) {
         return;
     POINT at = cursor;
     ::ClientToScreen(m_hWnd, &at);
-    CMainWindowMenu* menu = nullptr;
+    // Each menu's own Show makes its adjustments, so each is shown through its own type.
+    auto open = [this, at](auto* menu) { menu->Show(this, at.x, at.y); };
     if (IsNamed(list, L"organize")) {
-        menu = new COrgMenuWnd(described.id, described.kind);
+        open(new COrgMenuWnd(described.id, described.kind));
     } else if (IsNamed(list, L"community")) {
-        menu = new CCommunityMenuWnd(described.id);
+        open(new CCommunityMenuWnd(described.id));
     } else if (IsNamed(list, L"groups")) {
-        menu = new CGroupMenuWnd(described.id);
+        open(new CGroupMenuWnd(described.id));
     } else if (IsNamed(list, L"recent")) {
-        menu = new CRecentContactMenuWnd(described.id, described.kind);
+        open(new CRecentContactMenuWnd(described.id, described.kind));
     } else if (IsNamed(list, L"contact")) {
+        const int outer = described.kind >= 3 ? 1 : 0;
         switch (described.kind) {
             case 0:
             case 3:
-                menu = new CInsetContactRootMenuWnd(described.id, described.kind == 3 ? 1 : 0);
+                open(new CInsetContactRootMenuWnd(described.id, outer));
                 break;
             case 1:
             case 4:
-                menu = new CInsetContactGroupMenuWnd(described.id, described.kind == 4 ? 1 : 0);
+                open(new CInsetContactGroupMenuWnd(described.id, outer));
                 break;
             case 2:
             case 5:
-                menu = new CContactMenuWnd(described.id, described.kind == 5 ? 1 : 0);
+                open(new CContactMenuWnd(described.id, outer));
                 break;
             default:
                 break;
         }
     }
-    if (menu != nullptr)
-        menu->Show(this, at.x, at.y);
 }
 
 // ---- The search box -------------------------------------------------------------------------------
