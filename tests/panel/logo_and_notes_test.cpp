@@ -116,7 +116,8 @@ class NoteRecorder : public INetParser {
 public:
     int OnRecv(const char* data, int len) override {
         PacketHeader header;
-        if (len < static_cast<int>(kPacketHeaderBytes) || !ReadPacketHeader(data, static_cast<size_t>(len), &header) ||
+        if (len < static_cast<int>(kPacketHeaderBytes) ||
+            !ReadPacketHeader(data, static_cast<size_t>(len), &header) ||
             header.msgType != Msg::Add_Contact_Note_Resp)
             return 0;
         ContactPack::AddContactNoteRest answer;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <UIlib.h>
+#include <duilib/UISnapshot.h>
 #include <duilib/UITesting.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,13 +17,18 @@
 #include <utility>
 #include <vector>
 
+#include "ContactMsg.pb.h"
+#include "Msg.pb.h"
 #include "contacts/CCommunityGroupList.h"
 #include "contacts/CContactList.h"
 #include "contacts/CRowList.h"
 #include "contacts/CSearchDialog.h"
 #include "contacts/CSearchList.h"
 #include "core/CClientConfig.h"
+#include "core/CContactGroupData.h"
+#include "core/COrgMemData.h"
 #include "core/CSessionData.h"
+#include "foundation/TextConvert.h"
 #include "core/IChatWindows.h"
 #include "core/MainFrame.h"
 #include "organisation/COrganizeList.h"
@@ -346,6 +353,14 @@ TEST_F(PanelRowsTest, SearchPopupHangsUnderTheBoxFollowsTheTextAndTheKeys) {
     EXPECT_EQ(GetWindow(popup, GW_OWNER), Hwnd());
     EXPECT_TRUE(edit->IsFocused()) << "the popup never takes the focus";
 
+    // Pictures of the box and its popup for people to look at, kept when KORVANE_SNAPSHOT_DIR names a
+    // folder.
+    if (const char* folder = std::getenv("KORVANE_SNAPSHOT_DIR")) {
+        const std::string base(folder);
+        EXPECT_TRUE(ui::SaveWindowPng(Hwnd(), std::wstring(base.begin(), base.end()) + L"/search_box.png"));
+        EXPECT_TRUE(ui::SaveWindowPng(popup, std::wstring(base.begin(), base.end()) + L"/search_popup.png"));
+    }
+
     // Further typing refreshes the same popup; the text is remembered.
     ASSERT_TRUE(ui::TypeText(edit, L"s"));
     EXPECT_EQ(ui::FindWindowHandle(L"SearchDialog"), popup);
@@ -367,6 +382,71 @@ TEST_F(PanelRowsTest, SearchPopupHangsUnderTheBoxFollowsTheTextAndTheKeys) {
     EXPECT_EQ(first.Id, 1002) << "李四 (lisi) comes first";
     EXPECT_EQ(chats.opened, (Opened{{1002, IChatWindows::kMember}}));
     EXPECT_EQ(Tab(), 0);
+}
+
+// Answers for groups the user does not have change nothing; names full of mark-up, control
+// characters and ten thousand characters show as text.
+TEST_F(PanelRowsTest, HostileTextsAndAnswersForUnknownGroupsLeaveThePanelConsistent) {
+    SignInAndLoad();
+    const std::string hostile = "<i x.png><a http://evil>\x01\x7f" + std::string(10000, 'x');
+    std::wstring wideHostile;
+    Utf8ToWide(hostile.c_str(), wideHostile);
+
+    ContactPack::ModifyContactGroupName_Resp renamed;
+    renamed.set_result(true);
+    renamed.set_groupid(99);
+    renamed.set_groupname(hostile);
+    ContactPack::AddMemberToInternalGroupResp added;
+    added.set_result(true);
+    added.set_memid(1001);
+    added.set_groupid(99);
+    added.add_contacts(1004);
+    ContactPack::DeleteContactResponse_s2src deleted;
+    deleted.set_result(true);
+    deleted.set_delid(1002);
+    deleted.set_groupid(98);
+    ContactPack::MoveContactToGroupResp moved;
+    moved.set_result(true);
+    moved.set_memid(1001);
+    moved.set_oldgroupid(98);
+    moved.set_newgroupid(99);
+    moved.set_movememid(1003);
+    ContactPack::AddContactGroupResponse created;
+    created.set_result(true);
+    created.set_groupid(7);
+    created.set_type(Msg::group_internal);
+    created.set_groupname(hostile);
+    const std::pair<uint32_t, const google::protobuf::MessageLite*> answers[] = {
+        {Msg::Modify_Contact_Group_Name_Resp, &renamed}, {Msg::Add_Member_To_Internal_Group_Resp, &added},
+        {Msg::Delete_Contact_Response_s2src, &deleted},  {Msg::Move_Contact_To_Group_Resp, &moved},
+        {Msg::Add_Contact_Group_Response, &created},
+    };
+    for (const auto& [type, body] : answers)
+        ASSERT_TRUE(server->InjectPacket(1001, type, body->SerializePartialAsString()));
+    const CSessionData& session = CSessionData::Instance();
+    ASSERT_TRUE(PumpUntil([&] { return ContactRow(CContactList::kInternalGroup, 7) != nullptr; }));
+    EXPECT_EQ(session.FindContactGroup(99), nullptr);
+    EXPECT_EQ(session.FindContactGroup(98), nullptr);
+    EXPECT_TRUE(session.FindContactGroup(2)->HasMember(1002));
+    EXPECT_TRUE(session.FindContactGroup(2)->HasMember(1003));
+    EXPECT_NE(ContactRow(CContactList::kInternalGroup, 2), nullptr);
+    EXPECT_NE(ContactRow(CContactList::kInternalPerson, 1003), nullptr);
+
+    // The own name and signature, and a recent row under that name.
+    COrgMemData* me = session.FindMember(1001);
+    ASSERT_NE(me, nullptr);
+    me->SetRealName(wideHostile);
+    Post(WM_USER + 1015, 1001, 0);  // 2039: the own member changed
+    EXPECT_TRUE(ui::FindControl(Hwnd(), L"mainMemName")->GetText().GetData() == wideHostile);
+    CSessionData::Instance().MutableMyUserInfo().set_worksign(hostile);
+    frame->ShowWorkSign();
+    EXPECT_TRUE(ui::FindControl(Hwnd(), L"signaturetip")->GetText().GetData() == wideHostile);
+    session.FindMember(1002)->SetRealName(wideHostile);
+    frame->AddRecentConversation(1002, 1);
+    EXPECT_EQ(recent()->FindRow(1002, CRowList::kPerson), 0);
+    ASSERT_TRUE(ui::Click(Hwnd(), L"recentbtn"));
+    ui::Pump();
+    EXPECT_TRUE(recent()->IsVisible());
 }
 
 }  // namespace
