@@ -250,6 +250,19 @@ TEST_F(PanelRowsTest, DoubleClicksOpenTheConversationOfTheRowOrFoldIt) {
     ASSERT_TRUE(ui::DoubleClick(sales->GetRowControl()));
     EXPECT_FALSE(sales->IsExpanded());
 
+    // One click on a department's expander folds it; one click beside it only selects the row.
+    CListTreeNode* buying = organize()->Tree().FindDepartment(3);
+    ASSERT_FALSE(buying->IsExpanded());
+    const RECT rowAt = buying->GetRowControl()->GetPos();
+    const int onExpander = rowAt.left + organize()->GetExpanderXRange(buying).first + 4;
+    const int middle = (rowAt.top + rowAt.bottom) / 2;
+    ASSERT_TRUE(win32::testing::Click(Hwnd(), onExpander, middle));
+    ui::Pump();
+    EXPECT_TRUE(buying->IsExpanded());
+    ASSERT_TRUE(win32::testing::Click(Hwnd(), rowAt.left + 120, middle));
+    ui::Pump();
+    EXPECT_TRUE(buying->IsExpanded());
+
     // Contacts: a group row folds, a person row opens.
     ASSERT_TRUE(ui::Click(Hwnd(), L"contactbtn"));
     DuiLib::CControlUI* colleagues = ContactRow(CContactList::kInternalGroup, 2);
@@ -382,6 +395,17 @@ TEST_F(PanelRowsTest, SearchPopupHangsUnderTheBoxFollowsTheTextAndTheKeys) {
     EXPECT_EQ(first.Id, 1002) << "李四 (lisi) comes first";
     EXPECT_EQ(chats.opened, (Opened{{1002, IChatWindows::kMember}}));
     EXPECT_EQ(Tab(), 0);
+    // The closed popup hands the focus away: the box gives way to its prompt again.
+    EXPECT_FALSE(edit->IsVisible());
+    EXPECT_TRUE(Visible(L"search_tip"));
+    EXPECT_TRUE(Visible(L"searchokbtn"));
+    EXPECT_FALSE(Visible(L"searchclose"));
+
+    // Opening the box again searches the last text at once.
+    ASSERT_TRUE(ui::Click(Hwnd(), L"search_tip"));
+    HWND again = ui::FindWindowHandle(L"SearchDialog");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(CSearchDialog::Instance()->Query(), L"ls");
 }
 
 // Answers for groups the user does not have change nothing; names full of mark-up, control
