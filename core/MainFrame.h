@@ -227,6 +227,8 @@ public:
     void OnSearchKillFocus();
     void OnFocusSearchEdit();   // 1143
     void OnFocusSearchClose();  // 1226
+    // A press on the window's frame takes the focus out of the search and signature boxes.
+    void OnNcLButtonDown();
     HWND SearchPopupWindow() const;
     // 1230 from the logo download: the remembered logo shows once it is on disk.
     void OnLogoDownloaded(WPARAM cookie, LPARAM success);

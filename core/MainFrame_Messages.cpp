@@ -60,6 +60,9 @@ void ListsLoaded(MainFrame& f, WPARAM, LPARAM) {
 void MemberChanged(MainFrame& f, WPARAM w, LPARAM) {
     f.OnMemberChanged(w);
 }
+void NcLButtonDown(MainFrame& f, WPARAM, LPARAM) {
+    f.OnNcLButtonDown();
+}
 void FocusSearchEdit(MainFrame& f, WPARAM, LPARAM) {
     f.OnFocusSearchEdit();
 }
@@ -93,6 +96,7 @@ void DeferredReceive(MainFrame& f, WPARAM, LPARAM l) {
 // clang-format off
 const MainFrame::MessageRow kRows[] = {
     {WM_COPYDATA, &VoiceDecoder, false, false},
+    {WM_NCLBUTTONDOWN, &NcLButtonDown, false, false},
     {MainFrame::kLoginResultMessage, &LoginResult, true, false},
     {MainFrame::kConnectionLostMessage, &ConnectionLost, true, true},
     {WM_USER + 119, &FocusSearchEdit, false, false},   // 1143 from the search popup

@@ -795,6 +795,14 @@ void MainFrame::OnFocusSearchEdit() {
         box->SetSel(box->GetText().GetLength(), box->GetText().GetLength());
 }
 
+void MainFrame::OnNcLButtonDown() {
+    DuiLib::CControlUI* search = Find(L"search_edit");
+    DuiLib::CControlUI* signature = Find(L"signature");
+    const bool searching = search != nullptr && search->IsVisible() && search->IsFocused();
+    if (searching || (signature != nullptr && signature->IsFocused()))
+        OnFocusSearchClose();
+}
+
 void MainFrame::OnFocusSearchClose() {
     if (DuiLib::CControlUI* b = Find(L"searchclose"))
         b->SetFocus();

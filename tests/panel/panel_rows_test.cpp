@@ -406,6 +406,11 @@ TEST_F(PanelRowsTest, SearchPopupHangsUnderTheBoxFollowsTheTextAndTheKeys) {
     HWND again = ui::FindWindowHandle(L"SearchDialog");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(CSearchDialog::Instance()->Query(), L"ls");
+    // A press on the window's frame takes the focus out of the box, which closes the popup.
+    ASSERT_TRUE(edit->IsFocused());
+    Post(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    EXPECT_FALSE(edit->IsVisible());
+    EXPECT_FALSE(IsWindow(again));
 }
 
 // Answers for groups the user does not have change nothing; names full of mark-up, control
