@@ -124,18 +124,19 @@ void MainFrame::RebuildRecentList(bool readStore) {
         for (st_RecentMsg* entry : stored) {
             std::wstring name;
             Utf8ToWide(entry->CName.c_str(), name);
-            if (lists->AddRecentRow(recent, entry->CId, entry->CType, name)) {
-                ++rows;
-                // A stored web visitor is known by name until the server sends its details.
-                if (entry->CType == kRecentWebVisitor && session.FindTempUser(entry->CId) == nullptr) {
-                    auto* visitor = new CTempUserData(entry->CId);
-                    visitor->SetName(name);
-                    if (session.AddTempUser(visitor))
-                        newVisitors.insert(entry->CId);
-                    else
-                        delete visitor;
+            // A stored web visitor is known by name until the server sends its details; it is known
+            // before its row is made, so the row shows that name.
+            if (entry->CType == kRecentWebVisitor && session.FindTempUser(entry->CId) == nullptr) {
+                auto* added = new CTempUserData(entry->CId);
+                added->SetName(name);
+                if (session.AddTempUser(added)) {
+                    newVisitors.insert(entry->CId);
+                } else {
+                    delete added;
                 }
             }
+            if (lists->AddRecentRow(recent, entry->CId, entry->CType, name))
+                ++rows;
             delete entry;
         }
     }

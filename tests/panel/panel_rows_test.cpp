@@ -157,8 +157,16 @@ TEST_F(PanelRowsTest, ConversationsComeToTheTopOfTheRecentListAndLeaveIt) {
     EXPECT_EQ(list->FindRow(5001, CRowList::kCommunity), 2);
     EXPECT_EQ(list->FindRow(6001, CRowList::kDiscGroup), 3);
     EXPECT_EQ(list->FindRow(9001, CRowList::kWebVisitor), 4);
+    // The visitor of an earlier session shows under its stored name.
+    const std::wstring visitorRow = list->GetItemAt(4)->GetText().GetData();
+    EXPECT_NE(visitorRow.find(L"网站访客"), std::wstring::npos);
     EXPECT_TRUE(list->IsVisible());
     EXPECT_FALSE(Visible(L"no_recent_tip"));
+    if (const char* folder = std::getenv("KORVANE_SNAPSHOT_DIR")) {
+        ui::Pump();
+        const std::string path = std::string(folder) + "/recent_list.png";
+        EXPECT_TRUE(ui::SaveWindowPng(Hwnd(), std::wstring(path.begin(), path.end())));
+    }
 
     // The store keeps one entry per conversation, under the name shown.
     pellith::RecordStore().WaitForQueue();
