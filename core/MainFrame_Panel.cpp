@@ -569,6 +569,14 @@ void MainFrame::OnWebVisitorChanged(int visitorId) {
         lists->RefreshVisitor(Find(L"recent"), visitorId);
 }
 
+void MainFrame::OnCompanyInfoChanged(WPARAM changed) {
+    if (changed == 0)
+        return;
+    if (IMainPanelLists* lists = IMainPanelLists::Installed())
+        lists->RefreshCompanyName(Find(L"organize"));
+    ShowCompanyShortName();
+}
+
 void MainFrame::OnPeerChosen(int id, int kind) {
     const PeerChoice choice = MainPanelRules::ChoosePeer(kind);
     switch (choice.open) {

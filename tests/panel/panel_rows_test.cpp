@@ -484,6 +484,13 @@ TEST_F(PanelRowsTest, HostileTextsAndAnswersForUnknownGroupsLeaveThePanelConsist
     ASSERT_TRUE(ui::Click(Hwnd(), L"recentbtn"));
     ui::Pump();
     EXPECT_TRUE(recent()->IsVisible());
+
+    // The company's short name after a change of the company's information (2051).
+    CSessionData::Instance().MutableMyCompanyInfo().set_simpname(hostile);
+    Post(WM_USER + 1027, 0, 0);
+    EXPECT_EQ(std::wstring(ui::FindControl(Hwnd(), L"lbcompsimple")->GetText().GetData()), L"华芯电子");
+    Post(WM_USER + 1027, 1, 0);
+    EXPECT_TRUE(ui::FindControl(Hwnd(), L"lbcompsimple")->GetText().GetData() == wideHostile);
 }
 
 }  // namespace
