@@ -341,3 +341,30 @@ bool RichEditHitTestImage(ITextServices* textServices, int x, int y, IImageOle**
     ole->Release();
     return found;
 }
+
+void StopAllVoiceObjects(ITextServices* textServices) {
+    IRichEditOle* ole = RichEditGetOle(textServices);
+    if (ole == nullptr) {
+        return;
+    }
+    LONG count = ole->GetObjectCount();
+    for (LONG i = 0; i < count; ++i) {
+        REOBJECT reo{};
+        reo.cbStruct = kReObjectSize;
+        if (FAILED(ole->GetObject(i, &reo, REO_GETOBJ_POLEOBJ)) || reo.poleobj == nullptr) {
+            continue;
+        }
+        IImageOle* image = nullptr;
+        if (IsImageObject(reo) &&
+            SUCCEEDED(reo.poleobj->QueryInterface(IID_IImageOle, reinterpret_cast<void**>(&image))) &&
+            image != nullptr) {
+            LONG playing = 0;
+            if (image->IsVoicePlaying(&playing) == S_OK && playing != 0) {
+                image->SetVoicePlaying(0);
+            }
+            image->Release();
+        }
+        reo.poleobj->Release();
+    }
+    ole->Release();
+}
