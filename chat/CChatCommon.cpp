@@ -18,28 +18,6 @@
 
 namespace {
 
-ITextServices* ServicesOf(DuiLib::CRichEditUI* box) {
-    if (box == nullptr) {
-        return nullptr;
-    }
-    ITextServices* ts = box->GetTextServices();
-    if (ts != nullptr) {
-        ts->Release();  // the box keeps its text services alive
-    }
-    return ts;
-}
-
-ITextHost* HostOf(DuiLib::CRichEditUI* box) {
-    if (box == nullptr) {
-        return nullptr;
-    }
-    ITextHost* host = box->GetTextHost();
-    if (host != nullptr) {
-        host->Release();
-    }
-    return host;
-}
-
 std::string ToUtf8(const std::wstring& text) {
     std::string out;
     WideToUtf8(text.c_str(), out);
@@ -58,6 +36,28 @@ st_TextFormat StoredFont(const ChatMsgPack::TxtFontAttr& font) {
 }
 
 }  // namespace
+
+ITextServices* CChatCommon::ServicesOf(DuiLib::CRichEditUI* box) {
+    if (box == nullptr) {
+        return nullptr;
+    }
+    ITextServices* ts = box->GetTextServices();
+    if (ts != nullptr) {
+        ts->Release();  // the box keeps its text services alive
+    }
+    return ts;
+}
+
+ITextHost* CChatCommon::HostOf(DuiLib::CRichEditUI* box) {
+    if (box == nullptr) {
+        return nullptr;
+    }
+    ITextHost* host = box->GetTextHost();
+    if (host != nullptr) {
+        host->Release();
+    }
+    return host;
+}
 
 CChatCommon::CChatCommon() = default;
 
@@ -303,6 +303,17 @@ void CChatCommon::StoreSentMessage(int peerId, int kind, const std::wstring& con
     }
 }
 
+void CChatCommon::MapMediaFiles(const std::wstring& content, std::map<std::wstring, std::wstring>& files) {
+    // Nothing to show in, but the stored row must still name the files the sources go to.
+    for (const MarkupPiece& piece : CChatMarkup::Read(content, Faces(), CChatMarkup::Source::Received)) {
+        if (piece.kind == MarkupPiece::Picture) {
+            files.emplace(piece.text, UniqueImagePath(piece.text));
+        } else if (piece.kind == MarkupPiece::Voice) {
+            files.emplace(piece.text, UniqueVoicePath(piece.text));
+        }
+    }
+}
+
 void CChatCommon::ShowChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
     std::wstring content;
     if (!CChatMarkup::FromBody(msg.msgctn(), msg.msgiscomp() == 1, content) || content.empty()) {
@@ -331,14 +342,7 @@ void CChatCommon::ShowChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
                  kHeaderFace, kHeaderSizePt, kPeerHeaderColour, false, false, false, false, 0);
         RenderReceivedMarkup(m_viewBox, content, font, files);
     } else {
-        // Nothing to show in, but the stored row must still name the files the sources go to.
-        for (const MarkupPiece& piece : CChatMarkup::Read(content, Faces(), CChatMarkup::Source::Received)) {
-            if (piece.kind == MarkupPiece::Picture) {
-                files.emplace(piece.text, UniqueImagePath(piece.text));
-            } else if (piece.kind == MarkupPiece::Voice) {
-                files.emplace(piece.text, UniqueVoicePath(piece.text));
-            }
-        }
+        MapMediaFiles(content, files);
     }
     content = ChatMessageText::ReplaceMediaSources(content, Faces(), files);
     StoreReceivedMessage(msg, content, storedName);
@@ -386,13 +390,7 @@ void CChatCommon::ShowTempMessage(const WebserverMsgPack::TempMessageW2c& msg) {
         }
         RenderReceivedMarkup(m_viewBox, content, CClientConfig::Instance().plainFont, files);
     } else {
-        for (const MarkupPiece& piece : CChatMarkup::Read(content, Faces(), CChatMarkup::Source::Received)) {
-            if (piece.kind == MarkupPiece::Picture) {
-                files.emplace(piece.text, UniqueImagePath(piece.text));
-            } else if (piece.kind == MarkupPiece::Voice) {
-                files.emplace(piece.text, UniqueVoicePath(piece.text));
-            }
-        }
+        MapMediaFiles(content, files);
     }
     content = ChatMessageText::ReplaceMediaSources(content, Faces(), files);
     AddTempUserMsgToTabel(msg.sendtempid(), msg.msgid(), ToUtf8(name), msg.sendtempid(), ToUtf8(content),

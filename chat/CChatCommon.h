@@ -194,6 +194,10 @@ protected:
     std::vector<std::unique_ptr<CChatLink>>* LinksOf(DuiLib::CRichEditUI* box);
 
 private:
+    // The box's text services and host, kept alive by the box; null for an unbound box.
+    static ITextServices* ServicesOf(DuiLib::CRichEditUI* box);
+    static ITextHost* HostOf(DuiLib::CRichEditUI* box);
+    void MapMediaFiles(const std::wstring& content, std::map<std::wstring, std::wstring>& files);
     void StoreSentMessage(int peerId, int kind, const std::wstring& content, int64_t time,
                           const std::wstring& filePath, int type, const std::string& visitorMsgId);
     void StoreReceivedMessage(const ChatMsgPack::ChatMessageInfo& msg, const std::wstring& content,

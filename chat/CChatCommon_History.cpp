@@ -218,11 +218,10 @@ void CChatCommon::ClearAllHistory(int peerId, int kind) {
 }
 
 void CChatCommon::ShowHistoryRecord(const st_MsgContent& row) {
-    ITextServices* ts = m_historyBox != nullptr ? m_historyBox->GetTextServices() : nullptr;
+    ITextServices* ts = ServicesOf(m_historyBox);
     if (ts == nullptr) {
         return;
     }
-    ts->Release();
     std::wstring name, content, path;
     Utf8ToWide(row.SendName.c_str(), name);
     Utf8ToWide(row.MsgCtn.c_str(), content);

@@ -34,17 +34,6 @@ constexpr UINT kPasteAsText = 1;            // CF_TEXT: the callback decides wha
 constexpr int kShellSuccessAbove = 32;
 constexpr WPARAM kVirtualKeyV = 86;
 
-ITextServices* ServicesOf(DuiLib::CRichEditUI* box) {
-    if (box == nullptr) {
-        return nullptr;
-    }
-    ITextServices* ts = box->GetTextServices();
-    if (ts != nullptr) {
-        ts->Release();
-    }
-    return ts;
-}
-
 std::wstring TakeBstr(BSTR text) {
     std::wstring out = text != nullptr ? std::wstring(text) : std::wstring();
     if (text != nullptr) {
