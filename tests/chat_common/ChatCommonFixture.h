@@ -67,6 +67,11 @@ protected:
         ApplySendKey();
     }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        // What a derived window routes to the base from its own message table.
+        if (uMsg == kMsgEditMenuCommand) {
+            OnEditMenuCommand(static_cast<int>(wParam));
+            return 0;
+        }
         return HandleChatWindowMessage(uMsg, wParam, lParam);
     }
     void Notify(DuiLib::TNotifyUI& msg) override {
