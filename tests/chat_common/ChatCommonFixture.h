@@ -68,6 +68,10 @@ protected:
     }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         // What a derived window routes to the base from its own message table.
+        if (uMsg == kMsgFacePicked) {
+            OnFacePickerClosed();
+            return 0;
+        }
         if (uMsg == kMsgEditMenuCommand) {
             OnEditMenuCommand(static_cast<int>(wParam));
             return 0;
