@@ -4,6 +4,7 @@
 #include <duilib/UITesting.h>
 
 #include "ChatCommonFixture.h"
+#include "chat/IChatSearchPopup.h"
 #include "chat/RichEditOperations.h"
 #include "win32/clock.h"
 #include "foundation/CommonHelper.h"
@@ -184,6 +185,65 @@ TEST_F(ChatCommonTest, PictureOfAConversation) {
         EXPECT_TRUE(drv::SaveWindowPng(hwnd_, std::wstring(keep, keep + strlen(keep)) + L"/chatcommon.png"));
     }
     EXPECT_EQ(window_.GetHistoryCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the chat base asks of the process's search popup.
+class RecordingPopup : public IChatSearchPopup {
+public:
+    bool open = false;
+    RECT placed{};
+    bool upward = false;
+    int opens = 0;
+    std::vector<std::pair<int, std::wstring>> searches;
+    bool IsOpen() const override { return open; }
+    bool Open(HWND, HWND, const RECT& rc, bool growUpward) override {
+        open = true;
+        placed = rc;
+        upward = growUpward;
+        ++opens;
+        return true;
+    }
+    void Search(int communityId, const std::wstring& text, HWND) override {
+        searches.emplace_back(communityId, text);
+    }
+};
+
+TEST_F(ChatCommonTest, SearchPopupOpensUnderTheEditOrAboveNearTheScreenBottom) {
+    RecordingPopup popup;
+    IChatSearchPopup::Install(&popup);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    win32::testing::SetScreenSize(1280, 800);
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    window_.ShowSearchPopup(L"zh", 10, 20, 110, 40);
+    EXPECT_FALSE(popup.upward);
+    EXPECT_EQ(popup.placed.left, origin.x + 10);
+    EXPECT_EQ(popup.placed.top, origin.y + 41);
+    EXPECT_EQ(popup.placed.right - popup.placed.left, 123);
+    EXPECT_EQ(popup.placed.bottom - popup.placed.top, 320);
+    window_.ShowSearchPopup(L"zha", 10, 20, 110, 40);  // open: only the text changes
+    EXPECT_EQ(popup.opens, 1);
+    popup.open = false;
+    const int nearBottom = 800 - origin.y - 320;
+    window_.ShowSearchPopup(L"z", 10, nearBottom - 20, 110, nearBottom);
+    EXPECT_TRUE(popup.upward);
+    EXPECT_EQ(popup.placed.top, origin.y + nearBottom - 20 - 321);
+    popup.open = false;
+    window_.ShowMemberSearchPopup(55, L"li", 10, 110, 40);
+    EXPECT_EQ(popup.placed.top, origin.y + 41);
+    EXPECT_EQ(popup.placed.bottom, window.bottom - 2);
+    ASSERT_EQ(popup.searches.size(), 4u);
+    EXPECT_EQ(popup.searches[1], std::make_pair(0, std::wstring(L"zha")));
+    EXPECT_EQ(popup.searches[3], std::make_pair(55, std::wstring(L"li")));
+    IChatSearchPopup::Install(nullptr);
+    win32::testing::SetScreenSize(screenWidth, screenHeight);
 }
 
 }  // namespace
