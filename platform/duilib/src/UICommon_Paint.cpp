@@ -215,7 +215,11 @@ void CEditUI::PaintText(HDC hDC) {
 
 // ---- CRichEditUI
 
+// The text services draw the box's content themselves (DoPaint); the plain text is drawn only for a
+// box that has none.
 void CRichEditUI::PaintText(HDC hDC) {
+    if (m_pServices != nullptr)
+        return;
     const CDuiString text = GetText();
     if (text.IsEmpty())
         return;
