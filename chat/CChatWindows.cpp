@@ -14,7 +14,6 @@
 
 namespace {
 
-
 CWindowRegistry::PositionKind PositionKindOf(int kind) {
     return kind == IChatWindows::kWebVisitor ? CWindowRegistry::kWebVisitor : CWindowRegistry::kOneToOne;
 }
