@@ -4,6 +4,7 @@
 #include "chat/CChatMarkup.h"
 #include "chat/ChatDialogRules.h"
 #include "core/CClientConfig.h"
+#include "recordstore/RecordStore.h"
 
 namespace chatdialogtest {
 namespace {
@@ -286,6 +287,59 @@ TEST_F(ChatDialogTest, AReceivedShakeMovesTheWindowOnTimersAndReturnsIt) {
     EXPECT_EQ(end.left, start.left);
     EXPECT_EQ(end.top, start.top);
     EXPECT_EQ(end.right - end.left, start.right - start.left);
+}
+
+}  // namespace
+}  // namespace chatdialogtest
+
+namespace chatdialogtest {
+namespace {
+
+// The window as people see it: with a member's card, with a web visitor, with the history shown. The
+// pictures go to $KORVANE_CHAT_PNG_DIR when it is set, for a person to look at.
+TEST_F(ChatDialogTest, PaintsLikeAChatWindow) {
+    std::string head, company = "华芯电子有限公司", address, tel = "0755-8888 6666", phone = "138 0013 8000",
+                      email = "lisi@huaxin.example", site, signature = "专注现货，当天发货";
+    ASSERT_TRUE(InsertMemberInfo(kLisi, head, company, address, 0, tel, phone, email, site, signature, 0, 0));
+    ChatDialog* dialog = Open(kLisi, ChatDialogRules::kMemberKind);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Control(dialog, L"lbHerTel")->GetText().str().find(L"0755") != std::wstring::npos; }));
+    EXPECT_EQ(Control(dialog, L"lbHerTel")->GetToolTip().str(), L"0755-8888 6666");
+    EXPECT_EQ(Control(dialog, L"layoutDesc")->GetFixedHeight(), ChatDialogRules::kDescriptionHeightPx);
+    ChatMsgPack::ChatMessageInfo hello;
+    hello.set_msgtype(Msg::Chat_Personal);
+    hello.set_sendid(kLisi);
+    hello.set_recvid(kSelf);
+    hello.set_msgctn("张经理，AD8302 现货还有 2000 片，今天能发货吗？");
+    hello.set_msgiscomp(0);
+    hello.set_mode(Msg::login_pc);
+    hello.set_msgtime(win32::clock::Now());
+    dialog->OnChatMessage(hello);
+    Send(dialog, L"可以，下午三点前安排顺丰。");
+    DuiLib::testing::Pump();
+
+    auto visitorRecord = new CTempUserData(kVisitor);
+    visitorRecord->SetName(L"来自官网的访客");
+    ASSERT_TRUE(CSessionData::Instance().AddTempUser(visitorRecord));
+    ChatDialog* visitor = Open(kVisitor, ChatDialogRules::kVisitorKind);
+    ASSERT_NE(visitor, nullptr);
+    EXPECT_TRUE(Control(visitor, L"layoutTip")->IsVisible());
+
+    const char* folder = std::getenv("KORVANE_CHAT_PNG_DIR");
+    const std::string out = folder != nullptr ? folder : dir.Path();
+    auto save = [&](ChatDialog* window, const char* name) {
+        EXPECT_TRUE(DuiLib::testing::SaveWindowPng(window->GetHWND(), Wide(out + "/" + name)));
+    };
+    save(dialog, "chat-member.png");
+    save(visitor, "chat-visitor.png");
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"recordbtn"));
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"fontbtn"));
+    save(dialog, "chat-history.png");
+    // The title band is the title blue, the message view white.
+    const uint32_t band = DuiLib::testing::PixelAt(dialog->GetHWND(), 200, 20);
+    EXPECT_GT(band & 0xFF, (band >> 16) & 0xFF);
+    EXPECT_EQ(DuiLib::testing::PixelAt(dialog->GetHWND(), 200, 200) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace

@@ -70,6 +70,13 @@ void DisabledVeil(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// The same over the title band: the glyph fades into the band's blue.
+void BandVeil(cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 24, 24);
+    SetColour(cr, kTitleBlue, 0.62);
+    cairo_fill(cr);
+}
+
 void FontGlyph(cairo_t* cr) {
     cairo_move_to(cr, 4, 15);
     cairo_line_to(cr, 9, 3);
@@ -469,6 +476,7 @@ KORVANE_SKINART({
     {"chat_tool_hot.png", 24, 24, ToolFace(0.18)},
     {"chat_tool_pushed.png", 24, 24, ToolFace(0.35)},
     {"chat_tool_disabled.png", 24, 24, DisabledVeil},
+    {"chat_band_disabled.png", 24, 24, BandVeil},
     {"chat_font.png", 20, 20, FontGlyph},
     {"chat_face.png", 20, 20, FaceGlyph},
     {"chat_image.png", 20, 20, PictureGlyph},
