@@ -370,6 +370,7 @@ void ChatDialog::CloseWindow() {
             return;
         }
         m_fileList->RemoveAll();
+        OnTransferListChanged();
     }
     Close(IDCANCEL);
 }

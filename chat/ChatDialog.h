@@ -64,6 +64,10 @@ public:
     void OnDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg);
     void SendFiles(const std::list<std::wstring>& paths);
 
+    // After every change of the file-transfer list: the transfer panel shows while it has items, and
+    // the window's width follows the panel that replaced another.
+    void OnTransferListChanged();
+
     // The send step of "sendbtn" and the send key; the shake of "shockbtn".
     void SendInput();
     void SendShake();

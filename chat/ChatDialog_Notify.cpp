@@ -376,6 +376,33 @@ void ChatDialog::HideHistoryPanel() {
     }
 }
 
+void ChatDialog::OnTransferListChanged() {
+    if (m_fileLayout == nullptr || m_chatRecord == nullptr || m_rightPart == nullptr) {
+        return;
+    }
+    const bool items = HasTransfers();
+    const bool recordSelected = m_recordBtn != nullptr && m_recordBtn->IsSelected();
+    if (items && !m_fileLayout->IsVisible()) {
+        DuiLib::CControlUI* hidden = recordSelected ? m_chatRecord : m_rightPart;
+        m_fileLayout->SetVisible(true);
+        m_chatRecord->SetVisible(false);
+        m_rightPart->SetVisible(false);
+        if (recordSelected) {
+            m_recordBtn->Selected(false, false);
+            ResetHistory();
+        }
+        ResizeRightColumn(m_fileLayout, hidden);
+    } else if (!items && m_fileLayout->IsVisible()) {
+        DuiLib::CControlUI* shown = recordSelected ? m_chatRecord : m_rightPart;
+        m_fileLayout->SetVisible(false);
+        shown->SetVisible(true);
+        if (recordSelected) {
+            m_recordBtn->Selected(false, false);
+        }
+        ResizeRightColumn(shown, m_fileLayout);
+    }
+}
+
 // ---- People search box -----------------------------------------------------------------------------
 
 void ChatDialog::ShowSearchTip() {

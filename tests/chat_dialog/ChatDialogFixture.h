@@ -19,6 +19,7 @@
 #include "chat/CChatWindows.h"
 #include "chat/ChatDialog.h"
 #include "chat/CTwinklingMsgList.h"
+#include "foundation/CMessageBoxEx.h"
 #include "foundation/CWindowRegistry.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TextConvert.h"
