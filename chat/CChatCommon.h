@@ -210,6 +210,8 @@ private:
     void WriteLink(DuiLib::CRichEditUI* box, const std::wstring& text, const std::wstring& path, int kind);
     bool ShowHistoryPage(int peerId, int kind, int first, int end);
     void ClearHistoryBox();
+    // The capture library's window for this owner, or null when none could be made.
+    static HWND CreateCaptureWindow(HWND owner);
     IImageOle* ImageAt(DuiLib::CRichEditUI* box, POINT pt) const;
     void OpenFileWithShell(const std::wstring& path);
     std::wstring OwnName() const;

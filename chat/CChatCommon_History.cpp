@@ -19,6 +19,32 @@ void SetEnabled(DuiLib::CControlUI* control, bool enabled) {
     }
 }
 
+// The record store's history calls of each conversation kind, in kind order.
+struct HistoryCalls {
+    int (*count)(int);
+    bool (*page)(int, int, int, std::list<st_MsgContent*>&);
+    int (*searchCount)(int, std::string&, int);
+    bool (*searchPage)(int, std::string&, int, int, int, std::list<st_MsgContent*>&);
+    void (*clearAll)(int);
+};
+const HistoryCalls kHistoryCalls[] = {
+    {GetMemberMsgCount, GetMemberMsgById, GetSearchCountByMemberId, GetSearchMemberMsgById,
+     ClearAllMsgByMemberId},
+    {GetCommunityMsgCount, GetCommMsgById, GetSearchCountByCommId, GetSearchCommMsgById, ClearAllMsgByCommId},
+    {GetGroupMsgCount, GetGroupMsgById, GetSearchCountByGroupId, GetSearchGroupMsgById, ClearAllMsgByGroupId},
+    {GetTempUserMsgCount, GetTempUserMsgById, GetSearchCountByTempUserId, GetSearchTempUserMsgById,
+     ClearAllMsgByTempUserId},
+};
+
+static_assert(CChatCommon::kKindMember == 0 && CChatCommon::kKindCommunity == 1 &&
+                  CChatCommon::kKindDiscGroup == 2 && CChatCommon::kKindWebVisitor == 3,
+              "the table is indexed by conversation kind");
+
+const HistoryCalls* CallsOf(int kind) {
+    const int kinds = static_cast<int>(sizeof kHistoryCalls / sizeof kHistoryCalls[0]);
+    return kind >= 0 && kind < kinds ? &kHistoryCalls[kind] : nullptr;
+}
+
 ChatFont RowFont(const st_MsgContent& row) {
     ChatFont font;
     font.face = FontFaceName(row.FontFam);
@@ -46,23 +72,8 @@ void CChatCommon::BindHistoryControls() {
 }
 
 void CChatCommon::CountHistory(int peerId, int kind) {
-    switch (kind) {
-        case kKindMember:
-            m_historyCount = GetMemberMsgCount(peerId);
-            break;
-        case kKindCommunity:
-            m_historyCount = GetCommunityMsgCount(peerId);
-            break;
-        case kKindDiscGroup:
-            m_historyCount = GetGroupMsgCount(peerId);
-            break;
-        case kKindWebVisitor:
-            m_historyCount = GetTempUserMsgCount(peerId);
-            break;
-        default:
-            m_historyCount = 0;
-            break;
-    }
+    const HistoryCalls* calls = CallsOf(kind);
+    m_historyCount = calls != nullptr ? calls->count(peerId) : 0;
 }
 
 void CChatCommon::CountHistorySearch(int peerId, int kind, const std::wstring& text, int startTime) {
@@ -71,23 +82,8 @@ void CChatCommon::CountHistorySearch(int peerId, int kind, const std::wstring& t
     WideToUtf8(text.c_str(), m_searchText);
     m_searchStartTime = startTime;
     std::string query = m_searchText;
-    switch (kind) {
-        case kKindMember:
-            m_historyCount = GetSearchCountByMemberId(peerId, query, startTime);
-            break;
-        case kKindCommunity:
-            m_historyCount = GetSearchCountByCommId(peerId, query, startTime);
-            break;
-        case kKindDiscGroup:
-            m_historyCount = GetSearchCountByGroupId(peerId, query, startTime);
-            break;
-        case kKindWebVisitor:
-            m_historyCount = GetSearchCountByTempUserId(peerId, query, startTime);
-            break;
-        default:
-            m_historyCount = 0;
-            break;
-    }
+    const HistoryCalls* calls = CallsOf(kind);
+    m_historyCount = calls != nullptr ? calls->searchCount(peerId, query, startTime) : 0;
 }
 
 void CChatCommon::ClearHistoryBox() {
@@ -109,27 +105,13 @@ void CChatCommon::ResetHistory() {
 
 bool CChatCommon::ShowHistoryPage(int peerId, int kind, int first, int end) {
     std::list<st_MsgContent*> rows;
-    const bool search = !m_searchText.empty();
     std::string query = m_searchText;
-    switch (kind) {
-        case kKindMember:
-            search ? GetSearchMemberMsgById(peerId, query, m_searchStartTime, first, end, rows)
-                   : GetMemberMsgById(peerId, first, end, rows);
-            break;
-        case kKindCommunity:
-            search ? GetSearchCommMsgById(peerId, query, m_searchStartTime, first, end, rows)
-                   : GetCommMsgById(peerId, first, end, rows);
-            break;
-        case kKindDiscGroup:
-            search ? GetSearchGroupMsgById(peerId, query, m_searchStartTime, first, end, rows)
-                   : GetGroupMsgById(peerId, first, end, rows);
-            break;
-        case kKindWebVisitor:
-            search ? GetSearchTempUserMsgById(peerId, query, m_searchStartTime, first, end, rows)
-                   : GetTempUserMsgById(peerId, first, end, rows);
-            break;
-        default:
-            break;
+    if (const HistoryCalls* calls = CallsOf(kind)) {
+        if (query.empty()) {
+            calls->page(peerId, first, end, rows);
+        } else {
+            calls->searchPage(peerId, query, m_searchStartTime, first, end, rows);
+        }
     }
     if (rows.empty()) {
         return false;
@@ -194,22 +176,11 @@ void CChatCommon::ClearAllHistory(int peerId, int kind) {
     if (m_historyCount <= 0) {
         return;
     }
-    switch (kind) {
-        case kKindMember:
-            ClearAllMsgByMemberId(peerId);
-            break;
-        case kKindCommunity:
-            ClearAllMsgByCommId(peerId);
-            break;
-        case kKindDiscGroup:
-            ClearAllMsgByGroupId(peerId);
-            break;
-        case kKindWebVisitor:
-            ClearAllMsgByTempUserId(peerId);
-            break;
-        default:
-            return;
+    const HistoryCalls* calls = CallsOf(kind);
+    if (calls == nullptr) {
+        return;
     }
+    calls->clearAll(peerId);
     ClearHistoryBox();
     for (DuiLib::CControlUI* button :
          {m_btnPageUp, m_btnPageDown, m_btnPageFirst, m_btnPageTail, m_btnDeleteAll}) {

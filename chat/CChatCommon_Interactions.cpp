@@ -3,6 +3,8 @@
 // and the message hook.
 #include <windows.h>
 
+#include <filesystem>
+
 #include "chat/CChatCommon.h"
 #include "chat/CFaceSelDlg.h"
 #include "chat/ChatMessageText.h"
@@ -19,6 +21,7 @@
 #include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/PictureCodecs.h"
+#include "foundation/TextConvert.h"
 #include "foundation/TimeText.h"
 #include "imageole/IRichEditOleCallback2.h"
 #include "recordstore/RecordStore.h"
@@ -51,6 +54,20 @@ INT_PTR ShellOpen(HWND owner, const std::wstring& file, const std::wstring& para
                   const wchar_t* directory, int show) {
     return reinterpret_cast<INT_PTR>(ShellExecuteW(
         owner, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), directory, show));
+}
+
+// A file that carries an execute bit is a program whatever its name says.
+bool IsExecutableFile(const std::wstring& path) {
+    std::string utf8;
+    WideToUtf8(path.c_str(), utf8);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(std::filesystem::u8path(utf8), error);
+    if (error || !std::filesystem::is_regular_file(status)) {
+        return false;
+    }
+    using std::filesystem::perms;
+    return (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) !=
+           perms::none;
 }
 
 HWND MainWindowHandle() {
@@ -114,14 +131,18 @@ HWND& CChatCommon::ScreenShotWindow() {
     return capture;
 }
 
+HWND CChatCommon::CreateCaptureWindow(HWND) {
+    // The capture library is not part of this build: no capture window can be made.
+    return nullptr;
+}
+
 void CChatCommon::StartScreenShot() {
     const bool hide = CClientConfig::Instance().captureHidesWindow != 0;
     if (hide) {
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
     if (ScreenShotWindow() == nullptr) {
-        // The capture library is not part of this build, so no capture window can be made.
-        ScreenShotWindow() = nullptr;
+        ScreenShotWindow() = CreateCaptureWindow(m_hWnd);
     }
     if (ScreenShotWindow() == nullptr && hide) {
         // Nothing will report the end of a capture: the window must not stay hidden.
@@ -363,7 +384,7 @@ void CChatCommon::OnEditMenuCommand(int command) {
 // ---- Links
 
 void CChatCommon::OpenFileWithShell(const std::wstring& path) {
-    if (ChatMessageText::IsProgramFileName(path)) {
+    if (ChatMessageText::IsProgramFileName(path) || IsExecutableFile(path)) {
         const std::wstring question = L"“" + ChatMessageText::FileNameOf(path) +
                                       L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
         if (ShowMessageBox(m_hWnd, 1, question.c_str(), L"提示") != CMessageBoxEx::kResultOk) {
@@ -379,7 +400,7 @@ void CChatCommon::OpenFileWithShell(const std::wstring& path) {
             L"该文件没有与之关联的程序来执行该操作。若未安装，请安装一个关联程序；如已安装，请在“默认程序”"
             L"控制面板中关联。",
             L"提示");
-    } else if (result == SE_ERR_ACCESSDENIED && ChatMessageText::IsProgramFileName(path)) {
+    } else if (result == SE_ERR_ACCESSDENIED) {
         // The shell never starts a received program: it is shown in its folder instead.
         ShowInExplorer(m_hWnd, GetFileFolder(path.c_str()), ChatMessageText::FileNameOf(path));
     }
