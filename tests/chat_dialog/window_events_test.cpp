@@ -74,6 +74,21 @@ TEST_F(ChatWindowEventsTest, ClosingWithTransfersAsksFirst) {
 TEST_F(ChatWindowEventsTest, BlockingAVisitorAsksThenClosesOnSuccess) {
     ChatDialog* dialog = OpenVisitor();
     ASSERT_NE(dialog, nullptr);
+    const HWND hwnd = dialog->GetHWND();
+
+    // A refusal is told in a box and keeps the window, as does an answer for another visitor.
+    std::wstring text;
+    DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* box) {
+        text = DuiLib::testing::FindControl(box->GetHWND(), L"TipMsg")->GetText().str();
+        DuiLib::testing::EndModal(box, CMessageBoxEx::kResultOk);
+    });
+    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor, 0);
+    EXPECT_EQ(text, R::kBlockFailedText);
+    ASSERT_TRUE(IsWindow(hwnd));
+    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor + 1, 1);
+    ASSERT_TRUE(IsWindow(hwnd));
+
+    // Cancel asks nothing of the server; OK sends one request, and the server's success closes the window.
     server->ClearReceived();
     EXPECT_EQ(ClickAndAnswer(dialog, L"btn_shieldtemp", CMessageBoxEx::kResultCancel),
               R::kBlockVisitorQuestion);
@@ -85,22 +100,7 @@ TEST_F(ChatWindowEventsTest, BlockingAVisitorAsksThenClosesOnSuccess) {
         requests += p.type == Msg::Shield_Temp_User_Msg_Request ? 1 : 0;
     }
     EXPECT_EQ(requests, 1u);
-
-    // A refusal is told in a box; a success closes the window.
-    const HWND hwnd = dialog->GetHWND();
-    std::wstring text;
-    DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* box) {
-        text = DuiLib::testing::FindControl(box->GetHWND(), L"TipMsg")->GetText().str();
-        DuiLib::testing::EndModal(box, CMessageBoxEx::kResultOk);
-    });
-    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor, 0);
-    EXPECT_EQ(text, R::kBlockFailedText);
-    ASSERT_TRUE(IsWindow(hwnd));
-    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor + 1, 1);
-    ASSERT_TRUE(IsWindow(hwnd));
-    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor, 1);
-    DuiLib::testing::Pump();
-    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
 }
 
 TEST_F(ChatWindowEventsTest, VisitorStateTipsAndPendingVisitorMessages) {
