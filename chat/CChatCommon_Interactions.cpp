@@ -8,7 +8,7 @@
 #include "chat/CChatCommon.h"
 #include "chat/CFaceSelDlg.h"
 #include "chat/ChatMessageText.h"
-#include "chat/IChatSearchPopup.h"
+#include "core/IChatSearchPopup.h"
 #include "chat/RichEditOperations.h"
 #include "core/CAppContext.h"
 #include "core/CClientConfig.h"

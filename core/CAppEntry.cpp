@@ -12,6 +12,7 @@
 #include "chat/CChatWindows.h"
 #include "chat/CFaceTable.h"
 #include "chat/CTwinklingMsgList.h"
+#include "contacts/CChatSearchPopup.h"
 #include "contacts/CMainPanelLists.h"
 #include "core/CAppContext.h"
 #include "core/COperatorApp.h"
@@ -214,6 +215,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     // The main panel's lists come from the subsystems above the core.
     IMainPanelLists::Install(&CMainPanelLists::Instance());
     IChatWindows::Install(&CChatWindows::Instance());
+    IChatSearchPopup::Install(&CChatSearchPopup::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

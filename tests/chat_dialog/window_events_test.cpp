@@ -4,6 +4,8 @@
 
 #include "WebserverMsg.pb.h"
 #include "chat/ChatDialogRules.h"
+#include "contacts/CChatSearchPopup.h"
+#include "contacts/CSearchDialog.h"
 #include "core/CClientConfig.h"
 #include "recordstore/RecordStore.h"
 #include "tests/chat_dialog/ChatDialogFixture.h"
@@ -188,10 +190,27 @@ TEST_F(ChatWindowEventsTest, TheSearchBoxSwapsWithItsTip) {
     EXPECT_TRUE(Control(dialog, L"search_edit")->IsVisible());
     EXPECT_TRUE(Control(dialog, L"searchclose")->IsVisible());
     EXPECT_FALSE(Control(dialog, L"searchokbtn")->IsVisible());
+    // The process-wide popup opens under the box without taking the focus.
+    IChatSearchPopup::Install(&CChatSearchPopup::Instance());
     ASSERT_TRUE(DuiLib::testing::TypeText(Control(dialog, L"search_edit"), L"li"));
     EXPECT_EQ(CClientConfig::Instance().lastSearchText, L"li");
-    // Leaving the box brings the tip back.
+    ASSERT_NE(CSearchDialog::Instance(), nullptr);
+    const HWND popup = CSearchDialog::Instance()->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(popup));
+    EXPECT_EQ(CSearchDialog::Instance()->Query(), L"li");
+    RECT box = Control(dialog, L"search_edit")->GetPos();
+    POINT below{box.left, box.bottom};
+    ClientToScreen(dialog->GetHWND(), &below);
+    RECT at{};
+    GetWindowRect(popup, &at);
+    EXPECT_EQ(at.left, below.x);
+    EXPECT_TRUE(at.top == below.y + 1 || at.bottom == below.y - (box.bottom - box.top) - 1) << at.top;
+    EXPECT_NE(GetFocus(), popup);
+    // Leaving the box brings the tip back and closes the popup.
     ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"view_richedit"));
+    DuiLib::testing::Pump();
+    EXPECT_FALSE(IsWindow(popup));
+    IChatSearchPopup::Install(nullptr);
     EXPECT_FALSE(Control(dialog, L"search_edit")->IsVisible());
     EXPECT_TRUE(Control(dialog, L"search_tip")->IsVisible());
     EXPECT_TRUE(Control(dialog, L"searchokbtn")->IsVisible());

@@ -1,4 +1,4 @@
-#include "chat/IChatSearchPopup.h"
+#include "core/IChatSearchPopup.h"
 
 namespace {
 IChatSearchPopup* g_installed = nullptr;
