@@ -9,7 +9,6 @@
 #include "core/CAppContext.h"
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
-#include "core/MainPanelRules.h"
 #include "foundation/CWindowRegistry.h"
 
 namespace {
@@ -28,7 +27,7 @@ void Place(ChatDialog* dialog) {
     POINT last{};
     const bool known = CWindowRegistry::Instance().GetLastPosition(&last);
     POINT at{};
-    if (MainPanelRules::NextChatWindowPosition(known ? &last : nullptr, size, screen, at)) {
+    if (CWindowRegistry::CascadeFrom(known ? &last : nullptr, size, screen, at)) {
         MoveWindow(hwnd, at.x, at.y, size.cx, size.cy, TRUE);
     } else {
         dialog->CenterWindow();

@@ -57,18 +57,6 @@ int MainPanelRules::RemovedRowKind(int conversationType) {
     }
 }
 
-bool MainPanelRules::NextChatWindowPosition(const POINT* last, SIZE size, SIZE screen, POINT& at) {
-    if (last == nullptr)
-        return false;
-    at.x = last->x + kCascadeStepPx;
-    at.y = last->y + kCascadeStepPx;
-    if (at.x + size.cx > screen.cx)
-        at.x = static_cast<LONG>(0.2 * screen.cx);
-    if (at.y + size.cy > screen.cy)
-        at.y = (screen.cy - size.cy) / 2;
-    return true;
-}
-
 WorkspaceSize MainPanelRules::Workspace(bool show, int currentWidth, int panelWidth, int screenWidth) {
     WorkspaceSize result{};
     result.minWidth = show ? kWorkspaceMinWidthPx : kPanelMinWidthPx;

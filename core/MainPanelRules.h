@@ -32,7 +32,6 @@ public:
     static constexpr const wchar_t* kDefaultLogo = L"ze.png";
     static constexpr const wchar_t* kSignaturePlaceholder = L"编辑工作签名(工作状态，心得等...)";
     static constexpr const wchar_t* kSearchPrompt = L"查找联系人，群组，分支(支持简拼,拼音首字母)";
-    static constexpr int kCascadeStepPx = 30;
 
     // Presence by UserState (0 online, 1 away, 2 busy, anything else offline).
     static PresenceLook Presence(int state, const std::wstring& ownName);
@@ -41,8 +40,6 @@ public:
     static int RecentRowKind(int conversationType);
     // The row kind a removal (1240) names: 1 person, 2 discussion group, 4 web visitor, else community.
     static int RemovedRowKind(int conversationType);
-    // Where a new chat window of `size` opens after the last one; false: centre it.
-    static bool NextChatWindowPosition(const POINT* last, SIZE size, SIZE screen, POINT& at);
     // The window's width and minimum size after showing or hiding the workspace panel.
     static WorkspaceSize Workspace(bool show, int currentWidth, int panelWidth, int screenWidth);
     // The search popup under the search box (box in screen coordinates).

@@ -141,18 +141,22 @@ bool CWindowRegistry::GetCascadePosition(int width, int height, POINT* pt) const
     if (pt == nullptr || !GetLastPosition(&last)) {
         return false;
     }
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    int x = last.x + kCascadeStepPx;
-    int y = last.y + kCascadeStepPx;
-    if (screenWidth < x + width) {
-        x = static_cast<int>(screenWidth * kCascadeRestartFraction);
+    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return CascadeFrom(&last, SIZE{width, height}, screen, *pt);
+}
+
+bool CWindowRegistry::CascadeFrom(const POINT* last, SIZE size, SIZE screen, POINT& at) {
+    if (last == nullptr) {
+        return false;
     }
-    if (screenHeight < y + height) {
-        y = (screenHeight - height) / 2;
+    at.x = last->x + kCascadeStepPx;
+    at.y = last->y + kCascadeStepPx;
+    if (screen.cx < at.x + size.cx) {
+        at.x = static_cast<LONG>(screen.cx * kCascadeRestartFraction);
     }
-    pt->x = x;
-    pt->y = y;
+    if (screen.cy < at.y + size.cy) {
+        at.y = (screen.cy - size.cy) / 2;
+    }
     return true;
 }
 

@@ -220,6 +220,8 @@ public:
     // otherwise 30 px right and below the last one, pulled back to a fifth of the primary screen's width
     // past the right edge and to the vertical middle past the bottom edge.
     bool GetCascadePosition(int width, int height, POINT* pt) const;
+    // The same rule for a given last corner and screen size; false (centre it) without a last corner.
+    static bool CascadeFrom(const POINT* last, SIZE size, SIZE screen, POINT& at);
 
     // At logout and exit, after the four CloseAll calls: asks every quotation, reminder and listed notice
     // window to close with 1, every message box with 2 (its waiting caller sees Cancel), and every open

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/MainPanelRules.h"
+#include "foundation/CWindowRegistry.h"
 
 namespace {
 
@@ -37,27 +38,27 @@ TEST(MainPanelRules, ChatWindowsCascadeAndStayOnScreen) {
     const SIZE screen{1024, 768};
     const SIZE window{500, 400};
     POINT at{};
-    EXPECT_FALSE(R::NextChatWindowPosition(nullptr, window, screen, at));  // the first is centred
+    EXPECT_FALSE(CWindowRegistry::CascadeFrom(nullptr, window, screen, at));  // the first is centred
     // From a first window at (262, 184): the second 30 further, the third 60 further.
     POINT last{262, 184};
-    ASSERT_TRUE(R::NextChatWindowPosition(&last, window, screen, at));
+    ASSERT_TRUE(CWindowRegistry::CascadeFrom(&last, window, screen, at));
     last = at;
-    ASSERT_TRUE(R::NextChatWindowPosition(&last, window, screen, at));
+    ASSERT_TRUE(CWindowRegistry::CascadeFrom(&last, window, screen, at));
     EXPECT_EQ(at.x, 322);
     EXPECT_EQ(at.y, 244);
     // The tenth passes the right and the bottom edges: back to a fifth of the width, centred vertically.
     for (int i = 3; i < 10; ++i) {
         last = at;
-        ASSERT_TRUE(R::NextChatWindowPosition(&last, window, screen, at));
+        ASSERT_TRUE(CWindowRegistry::CascadeFrom(&last, window, screen, at));
     }
     EXPECT_LE(at.x + window.cx, screen.cx);
     EXPECT_LE(at.y + window.cy, screen.cy);
     last = {600, 100};
-    ASSERT_TRUE(R::NextChatWindowPosition(&last, window, screen, at));
+    ASSERT_TRUE(CWindowRegistry::CascadeFrom(&last, window, screen, at));
     EXPECT_EQ(at.x, 204);  // 630 + 500 > 1024
     EXPECT_EQ(at.y, 130);
     last = {100, 500};
-    ASSERT_TRUE(R::NextChatWindowPosition(&last, window, screen, at));
+    ASSERT_TRUE(CWindowRegistry::CascadeFrom(&last, window, screen, at));
     EXPECT_EQ(at.x, 130);
     EXPECT_EQ(at.y, 184);  // 530 + 400 > 768
 }
