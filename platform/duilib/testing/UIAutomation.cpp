@@ -17,6 +17,7 @@
 
 #include <win32/messagebox.h>
 #include <win32/testing.h>
+#include <win32/dialogs.h>
 #include <win32/tray.h>
 
 #include "duilib/UISnapshot.h"
@@ -307,6 +308,11 @@ std::string TrayClick(const std::vector<std::string>& f, HWND, CControlUI*) {
     return Error("no such icon");
 }
 
+std::string ChooseFile(const std::vector<std::string>& f, HWND, CControlUI*) {
+    win32::testing::QueueFileDialogAnswer(Wide(f[1]));
+    return Ok();
+}
+
 const std::map<std::string, Operation>& Operations() {
     static const std::map<std::string, Operation> operations = {
         {"windows", {1, ListWindows, false, false}},
@@ -326,6 +332,7 @@ const std::map<std::string, Operation>& Operations() {
         {"activate", {4, Activate, true, true}},
         {"tray", {1, Tray, false, false}},
         {"trayclick", {2, TrayClick, false, false}},
+        {"choosefile", {2, ChooseFile, false, false}},
     };
     return operations;
 }

@@ -39,6 +39,7 @@
 //   tray                              ok, then three fields per tray icon: id, the resource id of the
 //                                     icon shown now (0 while a blink shows none), tip
 //   trayclick ID                      ok: a left click on the tray icon with that id
+//   choosefile PATH                   ok: the next file dialog chooses PATH
 #pragma once
 
 #include <UIlib.h>
