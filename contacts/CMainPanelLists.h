@@ -17,4 +17,16 @@ public:
                       const std::wstring& name) override;
     void RefreshMember(DuiLib::CControlUI* organize, DuiLib::CControlUI* contacts, DuiLib::CControlUI* recent,
                        int memId) override;
+
+    bool DescribeRow(DuiLib::CControlUI* row, PanelRow* out) override;
+    bool DescribeSelectedRow(DuiLib::CControlUI* list, PanelRow* out) override;
+    void ToggleRow(DuiLib::CControlUI* row) override;
+    bool IsOnExpander(DuiLib::CControlUI* row, int x) override;
+    void Locate(DuiLib::CControlUI* list, int id, bool department) override;
+    void MoveRecentToTop(DuiLib::CControlUI* list, int id, int rowKind, const std::wstring& name) override;
+    void RemoveRecentRow(DuiLib::CControlUI* list, int id, int rowKind) override;
+    void RefreshVisitor(DuiLib::CControlUI* recent, int visitorId) override;
+    HWND SearchPopup() override;
+    HWND OpenSearchPopup(HWND owner) override;
+    void SearchInPopup(const std::wstring& text, HWND focusWindow) override;
 };

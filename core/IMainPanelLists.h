@@ -7,6 +7,17 @@
 
 #include <string>
 
+// A row of one of the panel's lists, as the main window acts on it.
+struct PanelRow {
+    DuiLib::CControlUI* list = nullptr;  // the list the row belongs to
+    // Organisation: 0 member, 1 department. Contacts: the node kind (0 to 5). Communities and
+    // discussion groups: 0. Recent: the row kind (0 community, 1 discussion group, 2 person, 11 web
+    // visitor, 12 user of another company).
+    int kind = -1;
+    int id = 0;
+    bool canExpand = false;
+};
+
 class IMainPanelLists {
 public:
     virtual ~IMainPanelLists() = default;
@@ -28,6 +39,32 @@ public:
     // A member's rows in the organisation, contact and recent lists show its present name and state.
     virtual void RefreshMember(DuiLib::CControlUI* organize, DuiLib::CControlUI* contacts,
                                DuiLib::CControlUI* recent, int memId) = 0;
+
+    // What a row stands for; false for a control that is no row of the panel's lists.
+    virtual bool DescribeRow(DuiLib::CControlUI* row, PanelRow* out) = 0;
+    // The list's selected row (a right click selects the row it lands on); false without one.
+    virtual bool DescribeSelectedRow(DuiLib::CControlUI* list, PanelRow* out) = 0;
+    // Opens a closed tree row and closes an open one.
+    virtual void ToggleRow(DuiLib::CControlUI* row) = 0;
+    // Whether the x (window client coordinates) falls on the row's expander.
+    virtual bool IsOnExpander(DuiLib::CControlUI* row, int x) = 0;
+    // Opens the ancestors of the entry, selects it and scrolls it into view: in the organisation
+    // list a member (department false) or department, in the contact list the node of the id, in a
+    // community or discussion-group list the row of the id.
+    virtual void Locate(DuiLib::CControlUI* list, int id, bool department) = 0;
+
+    // The recent list: the conversation to the top (added with the name when it has no row), and a
+    // row removed. Both do nothing on another control.
+    virtual void MoveRecentToTop(DuiLib::CControlUI* list, int id, int rowKind, const std::wstring& name) = 0;
+    virtual void RemoveRecentRow(DuiLib::CControlUI* list, int id, int rowKind) = 0;
+    virtual void RefreshVisitor(DuiLib::CControlUI* recent, int visitorId) = 0;
+
+    // The search popup under the panel's search box. Open makes it (owned by the owner window, which
+    // also gets its choice and its closing) without showing it; null when it cannot be made.
+    virtual HWND SearchPopup() = 0;
+    virtual HWND OpenSearchPopup(HWND owner) = 0;
+    // Runs the search in the open popup; the popup hands the focus back to focusWindow.
+    virtual void SearchInPopup(const std::wstring& text, HWND focusWindow) = 0;
 
     // The installed lists, or null before the entry installs them (the lists are then not made).
     static IMainPanelLists* Installed();

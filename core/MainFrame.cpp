@@ -19,6 +19,7 @@ MainFrame::MainFrame() {
 }
 
 MainFrame::~MainFrame() {
+    RemoveMenuHost();
     // The engine attached by this window goes with it, while everything it reports to still exists.
     COperatorApp::Instance().Close();
     COperatorApp::Instance().SetEngine(nullptr);
@@ -70,6 +71,7 @@ void MainFrame::InitWindow() {
     const LONG exStyle = GetWindowLongW(m_hWnd, GWL_EXSTYLE);
     SetWindowLongW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
     InitShadow();
+    InstallMenuHost();
 }
 
 DuiLib::CDuiString MainFrame::GetSkinFolder() {

@@ -16,6 +16,7 @@
 struct CSavedLogin;
 class INetSocket;
 class CMsgUploadTask;
+class CMainMenuHost;
 
 // The workspace panel base (app and web shortcuts) is not part of the program yet: it will become the
 // outermost base here, with its own handling of message 1230.
@@ -213,6 +214,29 @@ public:
     void OnPeerChosen(int id, int kind);    // 1225
     void LocateInPanel(int id, int kind);
     void OnLocateMyself();                  // 1241
+    void OnRemoveRecent(int id, int conversationType);  // 1240: id 0 removes every row
+    void OnWebVisitorChanged(int visitorId);            // 2056
+    void ShowNoRecentTip();
+    // The rows of the panel's lists: a double click opens the conversation or folds the tree row, a
+    // click on the expander folds it, and a right click opens the row's menu.
+    void OnRowActivated(DuiLib::CControlUI* row);
+    void OnRowClicked(DuiLib::CControlUI* row, POINT cursor);
+    void OnListMenu(DuiLib::CControlUI* list, POINT cursor);
+    // The search box and its popup (1224 keys to it, 1143 and 1226 back from it).
+    void ShowSearchPopup(const std::wstring& text);
+    void OnSearchKillFocus();
+    void OnFocusSearchEdit();   // 1143
+    void OnFocusSearchClose();  // 1226
+    HWND SearchPopupWindow() const;
+    // 1230 from the logo download: the remembered logo shows once it is on disk.
+    void OnLogoDownloaded(WPARAM cookie, LPARAM success);
+    // Where downloaded company logos are kept: the data folder's "UserData\logo\".
+    std::wstring LogoFolder() const;
+    const std::wstring& CompanyLogoPath() const { return m_companyLogoPath; }
+    // The chat and tool menus' host, installed from the window's start to its end.
+    void InstallMenuHost();
+    void RemoveMenuHost();
+    CMainMenuHost* m_menuHost = nullptr;
     // ---- end of the recent list and locating ------------------------------------------------------------
 
     void SetAccessServer(const std::string& host, int port);
@@ -265,6 +289,7 @@ private:
     ObserverImpl<int, SkinChangedParam> m_observer;
     std::list<CMsgUploadTask*> m_uploadTasks;
     std::wstring m_companyLogoPath;
+    int m_companyLogoCookie = -1;
     DuiLib::CControlUI* m_complogo = nullptr;
     DuiLib::CControlUI* m_contactgetting = nullptr;
     DuiLib::CControlUI* m_contactgetted = nullptr;

@@ -261,27 +261,6 @@ void MainFrame::OnAccountSelected() {
     }
 }
 
-void MainFrame::ShowCompanyLogo(const std::wstring& logoUrl) {
-    DuiLib::CControlUI* logo = Find(L"complogo");
-    if (logo == nullptr) {
-        return;
-    }
-    const std::wstring fileName = LoginPageRules::LogoFileName(logoUrl);
-    if (fileName.empty()) {
-        logo->SetBkImage(kDefaultLogo);
-        return;
-    }
-    const std::wstring path = ProgramFolder() + L"skin\\" + fileName;
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        logo->SetBkImage(fileName.c_str());
-        return;
-    }
-    // The logo is downloaded to this path once HTTP downloads are part of the program; the default
-    // logo stands in meanwhile.
-    m_companyLogoPath = path;
-    logo->SetBkImage(kDefaultLogo);
-}
-
 bool MainFrame::OnRemoveAccountEvent(void* param) {
     auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (event == nullptr || event->Type != DuiLib::UIEVENT_BUTTONUP || event->pSender == nullptr) {

@@ -1,5 +1,6 @@
 // The windows the main window's menus open. The chat windows, the message manager and the settings
 // dialog belong to their own subsystems, which fill these in; until they exist a click opens nothing.
+#include "core/CMainMenuHost.h"
 #include "core/CTrayIconMenu.h"
 #include "foundation/CWindowRegistry.h"
 #include "core/MainFrame.h"
@@ -36,4 +37,17 @@ void MainFrame::ShowTrayMenu(POINT cursor) {
 
 bool MainFrame::ShowRequestAddContactDialog(const PendingContactRequest& request) {
     return m_pendingContactRequests.Open(request);
+}
+
+void MainFrame::InstallMenuHost() {
+    if (m_menuHost == nullptr)
+        m_menuHost = new CMainMenuHost(*this);
+    CMenuHost::Install(m_menuHost);
+}
+
+void MainFrame::RemoveMenuHost() {
+    if (CMenuHost::Get() == m_menuHost)
+        CMenuHost::Install(nullptr);
+    delete m_menuHost;
+    m_menuHost = nullptr;
 }

@@ -60,6 +60,27 @@ void ListsLoaded(MainFrame& f, WPARAM, LPARAM) {
 void MemberChanged(MainFrame& f, WPARAM w, LPARAM) {
     f.OnMemberChanged(w);
 }
+void FocusSearchEdit(MainFrame& f, WPARAM, LPARAM) {
+    f.OnFocusSearchEdit();
+}
+void PeerChosen(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnPeerChosen(static_cast<int>(w), static_cast<int>(l));
+}
+void FocusSearchClose(MainFrame& f, WPARAM, LPARAM) {
+    f.OnFocusSearchClose();
+}
+void LogoDownloaded(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnLogoDownloaded(w, l);
+}
+void RemoveRecent(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnRemoveRecent(static_cast<int>(w), static_cast<int>(l));
+}
+void LocateMyself(MainFrame& f, WPARAM, LPARAM) {
+    f.OnLocateMyself();
+}
+void WebVisitorChanged(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnWebVisitorChanged(static_cast<int>(w));
+}
 void MsgUploadResult(MainFrame& f, WPARAM w, LPARAM l) {
     f.OnMsgUploadResult(static_cast<int>(l), w != 0);
 }
@@ -74,6 +95,12 @@ const MainFrame::MessageRow kRows[] = {
     {WM_COPYDATA, &VoiceDecoder, false, false},
     {MainFrame::kLoginResultMessage, &LoginResult, true, false},
     {MainFrame::kConnectionLostMessage, &ConnectionLost, true, true},
+    {WM_USER + 119, &FocusSearchEdit, false, false},   // 1143 from the search popup
+    {WM_USER + 201, &PeerChosen, false, false},        // 1225 search popup, menus, pickers
+    {WM_USER + 202, &FocusSearchClose, false, false},  // 1226 the search popup closed
+    {WM_USER + 206, &LogoDownloaded, false, false},    // 1230 a logo download ended
+    {WM_USER + 216, &RemoveRecent, false, false},      // 1240 recent rows removed
+    {WM_USER + 217, &LocateMyself, false, false},      // 1241
     {MainFrame::kLoginOrReconnectMessage, &LoginOrReconnect, false, false},
     {MainFrame::kExitMessage, &ExitProgram, false, false},
     {MainFrame::kLogoutMessage, &LogoutByUser, false, false},
@@ -92,6 +119,7 @@ const MainFrame::MessageRow kRows[] = {
     {WM_USER + 1008, &OrganisationChanged, true, true},  // 2032 member modified
     {MainFrame::kListsLoadedMessage, &ListsLoaded, true, true},
     {MainFrame::kMemberChangedMessage, &MemberChanged, true, true},
+    {WM_USER + 1032, &WebVisitorChanged, true, true},  // 2056
     {21525, &MsgUploadResult, true, false},  // a message picture's upload ended
 };
 // clang-format on

@@ -14,13 +14,29 @@
 #include "core/CSessionData.h"
 #include "core/CStateMenuWnd.h"
 #include "core/CSysSetMenuWnd.h"
+#include "core/CCommunityData.h"
+#include "core/CCommunityMenuWnd.h"
+#include "core/CContactMenuWnd.h"
+#include "core/CDiscGroupData.h"
+#include "core/CGroupMenuWnd.h"
+#include "core/CHttpDownload.h"
+#include "core/CInsetContactGroupMenuWnd.h"
+#include "core/CInsetContactRootMenuWnd.h"
+#include "core/COrgMenuWnd.h"
+#include "core/CRecentContactMenuWnd.h"
+#include "core/CClientConfig.h"
+#include "core/CTimeSync.h"
 #include "core/CTrayIcon.h"
+#include "core/CUserBriefData.h"
+#include "foundation/CMessageBoxEx.h"
+#include "foundation/FileSystemHelper.h"
 #include "core/HotKeyRegistration.h"
 #include "core/IMainPanelLists.h"
 #include "core/CTempUserData.h"
 #include "core/MainFrame.h"
 #include "core/MainPanelRules.h"
 #include "foundation/TextConvert.h"
+#include "recordstore/CRecordDB.h"
 #include "recordstore/RecordStore.h"
 
 namespace {
@@ -31,6 +47,31 @@ constexpr int kCreateMenuArrowZonePx = 30;
 constexpr int kCreateMenuLeftShiftPx = 20;
 constexpr unsigned kRightEditWorkSign = 1;
 constexpr int kRecentWebVisitor = 4;
+constexpr const wchar_t* kNoticeCaption = L"提示";
+constexpr int kBoxNotice = 0;
+constexpr int kOrganizeTab = 0;
+constexpr int kContactTab = 1;
+constexpr int kGroupsTab = 2;
+constexpr int kBulletinWithoutReceiver = 9;
+constexpr WPARAM kSearchKeyUp = 1;
+constexpr WPARAM kSearchKeyDown = 2;
+constexpr WPARAM kSearchKeyReturn = 3;
+constexpr UINT kSearchKeyMessage = 1224;
+
+// The recent list's row kinds.
+constexpr int kRowCommunity = 0;
+constexpr int kRowDiscGroup = 1;
+constexpr int kRowPerson = 2;
+constexpr int kRowWebVisitor = 11;
+
+int64_t NowSeconds() {
+    const int64_t synchronised = CTimeSync::Instance().GetClock();
+    return synchronised != 0 ? synchronised : static_cast<int64_t>(std::time(nullptr));
+}
+
+bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
+    return control != nullptr && control->GetName().CompareNoCase(name) == 0;
+}
 static_assert(MainFrame::kTrayNotifyMessage == CTrayIcon::kDefaultCallbackMessage,
               "the tray icon calls back with 1126");
 
@@ -283,16 +324,104 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         }
         return false;
     }
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_KILLFOCUS) == 0 && name.CompareNoCase(L"signature") == 0) {
-        OnSignatureKillFocus();
+    if (msg.sType.CompareNoCase(DUI_MSGTYPE_KILLFOCUS) == 0) {
+        if (name.CompareNoCase(L"signature") == 0) {
+            OnSignatureKillFocus();
+            return true;
+        }
+        if (name.CompareNoCase(L"search_edit") == 0) {
+            OnSearchKillFocus();
+            return true;
+        }
+        return false;
+    }
+    if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMACTIVATE) == 0) {
+        OnRowActivated(msg.pSender);
         return true;
+    }
+    if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMCLICK) == 0) {
+        OnRowClicked(msg.pSender, msg.ptMouse);
+        return false;
+    }
+    if (msg.sType.CompareNoCase(DUI_MSGTYPE_MENU) == 0) {
+        OnListMenu(msg.pSender, msg.ptMouse);
+        return true;
+    }
+    if (name.CompareNoCase(L"search_edit") == 0) {
+        if (msg.sType.CompareNoCase(DUI_MSGTYPE_TEXTCHANGED) == 0) {
+            const std::wstring text = msg.pSender->GetText().GetData();
+            if (!text.empty()) {
+                ShowSearchPopup(text);
+                CClientConfig::Instance().lastSearchText = text;
+            }
+            return true;
+        }
+        HWND popup = SearchPopupWindow();
+        if (msg.sType.CompareNoCase(DUI_MSGTYPE_KEYUPDOWN) == 0) {
+            if (popup != nullptr) {
+                if (::GetKeyState(VK_UP) < 0) {
+                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyUp, 0);
+                } else if (::GetKeyState(VK_DOWN) < 0) {
+                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyDown, 0);
+                }
+            }
+            return true;
+        }
+        if (msg.sType.CompareNoCase(DUI_MSGTYPE_RETURN) == 0) {
+            if (popup != nullptr)
+                ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyReturn, 0);
+            return true;
+        }
     }
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) != 0)
         return false;
     const RECT& pos = msg.pSender->GetPos();
     POINT below{pos.left, pos.bottom + kMenuGapPx};
     ::ClientToScreen(m_hWnd, &below);
-    if (name.CompareNoCase(L"mainmemstate") == 0) {
+    const int tag = static_cast<int>(msg.pSender->GetTag());
+    if (name.CompareNoCase(L"closebtn") == 0) {
+        if (CClientConfig::Instance().closeHides) {
+            ShowWindow(false, false);
+        } else {
+            Exit();
+        }
+    } else if (name.CompareNoCase(L"minbtn") == 0) {
+        SaveWindowPlacement();
+        ShowWindow(false, false);
+    } else if (name.CompareNoCase(L"maxbtn") == 0) {
+        SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    } else if (name.CompareNoCase(L"restorebtn") == 0) {
+        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (name.CompareNoCase(L"tip_btn_createcommunity") == 0) {
+        PostMessage(MenuMessage::kOpenCreateCommunity);
+    } else if (name.CompareNoCase(L"tip_btn_creategroup") == 0) {
+        ShowCreateDiscGroupDialog();
+    } else if (name.CompareNoCase(L"notifybtn") == 0) {
+        if (m_signedIn)
+            PostMessage(MenuMessage::kOpenBulletin, 0, kBulletinWithoutReceiver);
+    } else if (name.CompareNoCase(L"btnOrgeleSendMsg") == 0) {
+        if (tag > 0)
+            OpenChatDialog(tag);
+    } else if (name.CompareNoCase(L"btnOrgeleSendEmail") == 0) {
+        OpenMail();
+    } else if (name.CompareNoCase(L"btnOrgeleSendFile") == 0) {
+        if (tag > 0) {
+            OpenChatDialog(tag);
+            if (HWND chat = ChatDialogWindow(tag))
+                ::PostMessageW(chat, MenuMessage::kChooseFileToSend, 0, 0);
+        }
+    } else if (name.CompareNoCase(L"btnOrgelePellith") == 0) {
+        ShowPellithDialog();
+        if (HWND pellith = PellithDialogWindow())
+            ::PostMessageW(pellith, MenuMessage::kSelectInPellith, static_cast<WPARAM>(tag), 0);
+    } else if (name.CompareNoCase(L"btnleft") == 0 || name.CompareNoCase(L"btnright") == 0) {
+        const bool show = name.CompareNoCase(L"btnright") == 0;
+        if (DuiLib::CControlUI* left = Find(L"LeftMainPanel"))
+            left->SetVisible(show);
+        msg.pSender->SetVisible(false);
+        if (DuiLib::CControlUI* other = Find(show ? L"btnleft" : L"btnright"))
+            other->SetVisible(true);
+    } else if (name.CompareNoCase(L"mainmemstate") == 0) {
         (new CStateMenuWnd())->Show(this, below.x, below.y);
     } else if (name.CompareNoCase(L"setbtn") == 0) {
         (new CSysSetMenuWnd())->Show(this, below.x, below.y);
@@ -335,6 +464,9 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
             b->SetVisible(true);
         if (DuiLib::CControlUI* b = Find(L"searchokbtn"))
             b->SetVisible(false);
+        const std::wstring last = CClientConfig::Instance().lastSearchText;
+        if (!last.empty())
+            ShowSearchPopup(last);
     } else if (name.CompareNoCase(L"searchclose") == 0) {
         if (DuiLib::CControlUI* tip = Find(L"search_tip")) {
             tip->SetText(MainPanelRules::kSearchPrompt);
@@ -359,12 +491,354 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
     return true;
 }
 
-void MainFrame::AddRecentConversation(int, int) {}
+// ---- Recent list and locating ---------------------------------------------------------------------
 
-void MainFrame::ShowRecentOnTop(int, int, const std::wstring&) {}
+void MainFrame::AddRecentConversation(int id, int conversationType) {
+    const CSessionData& session = CSessionData::Instance();
+    std::optional<std::wstring> name;
+    switch (conversationType) {
+        case 1:
+            if (const COrgMemData* member = session.FindMember(id)) {
+                name = member->GetName();
+            } else if (const CUserBriefData* person = session.FindUserBrief(id)) {
+                name = person->RealName.value_or(std::wstring());
+            }
+            break;
+        case 2:
+            if (const CDiscGroupData* group = session.FindDiscGroup(id))
+                name = group->GetName();
+            break;
+        case 3:
+            if (const CCommunityData* community = session.FindCommunity(id))
+                name = community->Name;
+            break;
+        case 4:
+            if (const CTempUserData* visitor = session.FindTempUser(id))
+                name = visitor->Name.value_or(std::wstring());
+            break;
+        default:
+            return;
+    }
+    if (!name)
+        return;
+    std::string utf8;
+    WideToUtf8(name->c_str(), utf8);
+    AddRecentContact(id, utf8, static_cast<int>(NowSeconds()), conversationType);
+    ShowRecentOnTop(id, conversationType, *name);
+}
 
-void MainFrame::OnPeerChosen(int, int) {}
+void MainFrame::ShowRecentOnTop(int id, int conversationType, const std::wstring& name) {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    DuiLib::CControlUI* recent = Find(L"recent");
+    const int kind = MainPanelRules::RecentRowKind(conversationType);
+    if (lists == nullptr || recent == nullptr || kind < 0)
+        return;
+    lists->MoveRecentToTop(recent, id, kind, name);
+    recent->SetVisible(true);
+    if (DuiLib::CControlUI* tip = Find(L"no_recent_tip"))
+        tip->SetVisible(false);
+}
 
-void MainFrame::LocateInPanel(int, int) {}
+void MainFrame::ShowNoRecentTip() {
+    if (DuiLib::CControlUI* recent = Find(L"recent"))
+        recent->SetVisible(false);
+    if (DuiLib::CControlUI* tip = Find(L"no_recent_tip"))
+        tip->SetVisible(true);
+}
 
-void MainFrame::OnLocateMyself() {}
+void MainFrame::OnRemoveRecent(int id, int conversationType) {
+    // Conversations still queued for the store would come back after the removal.
+    pellith::RecordStore().WaitForQueue();
+    RemoveRecentContact(id, conversationType);
+    if (id == 0) {
+        RebuildRecentList(true);
+        return;
+    }
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    auto* recent = dynamic_cast<DuiLib::CContainerUI*>(Find(L"recent"));
+    if (lists == nullptr || recent == nullptr)
+        return;
+    lists->RemoveRecentRow(recent, id, MainPanelRules::RemovedRowKind(conversationType));
+    if (recent->GetCount() == 0)
+        ShowNoRecentTip();
+}
+
+void MainFrame::OnWebVisitorChanged(int visitorId) {
+    if (IMainPanelLists* lists = IMainPanelLists::Installed())
+        lists->RefreshVisitor(Find(L"recent"), visitorId);
+}
+
+void MainFrame::OnPeerChosen(int id, int kind) {
+    const PeerChoice choice = MainPanelRules::ChoosePeer(kind);
+    switch (choice.open) {
+        case PeerChoice::kChat:
+            if (id != CSessionData::Instance().GetMyUserInfo().memid())
+                OpenChatDialog(id);
+            break;
+        case PeerChoice::kCommunityChat:
+            OpenCommChatDialog(id);
+            break;
+        case PeerChoice::kGroupChat:
+            OpenGroupChatDialog(id);
+            break;
+        case PeerChoice::kNothing:
+            break;
+    }
+    if (choice.locate)
+        LocateInPanel(id, kind);
+}
+
+// Selecting a tab button goes through its "selectchanged", which switches the page as a click would.
+static void SelectTabButton(DuiLib::CControlUI* button) {
+    if (auto* option = dynamic_cast<DuiLib::COptionUI*>(button))
+        option->Selected(true);
+}
+
+void MainFrame::LocateInPanel(int id, int kind) {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    if (lists == nullptr || kind < 0 || kind > 5)
+        return;
+    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
+    if (kind <= 1) {
+        SelectTabButton(Find(L"organizebtn"));
+        if (tabs != nullptr)
+            tabs->SelectItem(kOrganizeTab);
+        lists->Locate(Find(L"organize"), id, kind == 1);
+    } else if (kind <= 3) {
+        SelectTabButton(Find(L"contactbtn"));
+        if (tabs != nullptr)
+            tabs->SelectItem(kContactTab);
+        lists->Locate(Find(L"contact"), id, false);
+    } else {
+        const bool community = kind == 4;
+        SelectTabButton(Find(L"grouporcommbtn"));
+        if (tabs != nullptr)
+            tabs->SelectItem(kGroupsTab);
+        SelectTabButton(Find(community ? L"communitybtn" : L"groupsbtn"));
+        if (auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"groupswitch")))
+            pages->SelectItem(community ? 0 : 1);
+        lists->Locate(Find(community ? L"community" : L"groups"), id, false);
+    }
+}
+
+void MainFrame::OnLocateMyself() {
+    LocateInPanel(CSessionData::Instance().GetMyUserInfo().memid(), 0);
+}
+
+// ---- The lists' rows ------------------------------------------------------------------------------
+
+void MainFrame::OnRowActivated(DuiLib::CControlUI* row) {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    PanelRow described;
+    if (lists == nullptr || !lists->DescribeRow(row, &described))
+        return;
+    const CSessionData& session = CSessionData::Instance();
+    const int myId = session.GetMyUserInfo().memid();
+    DuiLib::CControlUI* list = described.list;
+    if (IsNamed(list, L"organize")) {
+        if (described.kind == 1) {
+            lists->ToggleRow(row);
+        } else if (described.id != myId) {
+            OpenChatDialog(described.id);
+        }
+    } else if (IsNamed(list, L"contact")) {
+        if (described.kind == 2 || described.kind == 5) {
+            OpenChatDialog(described.id);
+        } else {
+            lists->ToggleRow(row);
+        }
+    } else if (IsNamed(list, L"community")) {
+        OpenCommChatDialog(described.id);
+    } else if (IsNamed(list, L"groups")) {
+        OpenGroupChatDialog(described.id);
+    } else if (IsNamed(list, L"recent")) {
+        switch (described.kind) {
+            case kRowPerson:
+                if (session.FindMember(described.id) != nullptr ||
+                    session.FindUserBrief(described.id) != nullptr) {
+                    OpenChatDialog(described.id);
+                } else {
+                    ShowMessageBox(m_hWnd, kBoxNotice, L"该用户已不在你的组织列表或联系人列表内了!",
+                                   kNoticeCaption);
+                }
+                break;
+            case kRowWebVisitor:
+                OpenTempChatDialog(described.id);
+                break;
+            case kRowCommunity: {
+                const CCommunityData* community = session.FindCommunity(described.id);
+                if (community != nullptr && community->MemberIds.count(myId) != 0) {
+                    OpenCommChatDialog(described.id);
+                } else {
+                    ShowMessageBox(m_hWnd, kBoxNotice, L"您已不是该群成员了！", kNoticeCaption);
+                }
+                break;
+            }
+            case kRowDiscGroup: {
+                const CDiscGroupData* group = session.FindDiscGroup(described.id);
+                if (group != nullptr && group->MemberIds.count(myId) != 0) {
+                    OpenGroupChatDialog(described.id);
+                } else {
+                    ShowMessageBox(m_hWnd, kBoxNotice, L"您已不在该讨论组内了！", kNoticeCaption);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void MainFrame::OnRowClicked(DuiLib::CControlUI* row, POINT cursor) {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    PanelRow described;
+    if (lists == nullptr || !lists->DescribeRow(row, &described))
+        return;
+    if (!IsNamed(described.list, L"organize") && !IsNamed(described.list, L"contact"))
+        return;
+    if (described.canExpand && lists->IsOnExpander(row, cursor.x))
+        lists->ToggleRow(row);
+}
+
+void MainFrame::OnListMenu(DuiLib::CControlUI* list, POINT cursor) {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    PanelRow described;
+    if (lists == nullptr || !lists->DescribeSelectedRow(list, &described))
+        return;
+    POINT at = cursor;
+    ::ClientToScreen(m_hWnd, &at);
+    // Each menu's own Show makes its adjustments, so each is shown through its own type.
+    auto open = [this, at](auto* menu) { menu->Show(this, at.x, at.y); };
+    if (IsNamed(list, L"organize")) {
+        open(new COrgMenuWnd(described.id, described.kind));
+    } else if (IsNamed(list, L"community")) {
+        open(new CCommunityMenuWnd(described.id));
+    } else if (IsNamed(list, L"groups")) {
+        open(new CGroupMenuWnd(described.id));
+    } else if (IsNamed(list, L"recent")) {
+        open(new CRecentContactMenuWnd(described.id, described.kind));
+    } else if (IsNamed(list, L"contact")) {
+        const int outer = described.kind >= 3 ? 1 : 0;
+        switch (described.kind) {
+            case 0:
+            case 3:
+                open(new CInsetContactRootMenuWnd(described.id, outer));
+                break;
+            case 1:
+            case 4:
+                open(new CInsetContactGroupMenuWnd(described.id, outer));
+                break;
+            case 2:
+            case 5:
+                open(new CContactMenuWnd(described.id, outer));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// ---- The search box -------------------------------------------------------------------------------
+
+HWND MainFrame::SearchPopupWindow() const {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    return lists != nullptr ? lists->SearchPopup() : nullptr;
+}
+
+void MainFrame::ShowSearchPopup(const std::wstring& text) {
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    if (lists == nullptr)
+        return;
+    if (lists->SearchPopup() != nullptr) {
+        lists->SearchInPopup(text, m_hWnd);
+        return;
+    }
+    DuiLib::CControlUI* box = Find(L"search_edit");
+    HWND popup = lists->OpenSearchPopup(m_hWnd);
+    if (box == nullptr || popup == nullptr)
+        return;
+    const RECT& inWindow = box->GetPos();
+    POINT topLeft{inWindow.left, inWindow.top};
+    POINT bottomRight{inWindow.right, inWindow.bottom};
+    ::ClientToScreen(m_hWnd, &topLeft);
+    ::ClientToScreen(m_hWnd, &bottomRight);
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const RECT onScreen{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    const RECT at = MainPanelRules::SearchPopupRect(onScreen, inWindow.bottom, window.bottom - window.top);
+    ::MoveWindow(popup, at.left, at.top, at.right - at.left, at.bottom - at.top, FALSE);
+    ::ShowWindow(popup, SW_SHOWNOACTIVATE);
+    lists->SearchInPopup(text, m_hWnd);
+}
+
+void MainFrame::OnSearchKillFocus() {
+    if (DuiLib::CControlUI* edit = Find(L"search_edit"))
+        edit->SetVisible(false);
+    if (DuiLib::CControlUI* tip = Find(L"search_tip")) {
+        tip->SetText(MainPanelRules::kSearchPrompt);
+        tip->SetVisible(true);
+    }
+    if (DuiLib::CControlUI* b = Find(L"searchclose"))
+        b->SetVisible(false);
+    if (DuiLib::CControlUI* b = Find(L"searchokbtn"))
+        b->SetVisible(true);
+    if (HWND popup = SearchPopupWindow())
+        ::PostMessageW(popup, WM_CLOSE, 0, 0);
+}
+
+void MainFrame::OnFocusSearchEdit() {
+    DuiLib::CControlUI* edit = Find(L"search_edit");
+    if (edit == nullptr || !edit->IsVisible())
+        return;
+    edit->SetFocus();
+    if (auto* box = dynamic_cast<DuiLib::CEditUI*>(edit))
+        box->SetSel(box->GetText().GetLength(), box->GetText().GetLength());
+}
+
+void MainFrame::OnFocusSearchClose() {
+    if (DuiLib::CControlUI* b = Find(L"searchclose"))
+        b->SetFocus();
+}
+
+// ---- Company logo ---------------------------------------------------------------------------------
+
+std::wstring MainFrame::LogoFolder() const {
+    return DataFolder() + L"UserData/logo/";
+}
+
+// A logo the program ships sits in the skin folder; any other is downloaded once into the data folder,
+// under a name reduced to one safe component, and shown when it has arrived.
+void MainFrame::ShowCompanyLogo(const std::wstring& logoUrl) {
+    DuiLib::CControlUI* logo = Find(L"complogo");
+    if (logo == nullptr)
+        return;
+    logo->SetBkImage(MainPanelRules::kDefaultLogo);
+    const std::wstring fileName = MainPanelRules::LogoFileName(logoUrl);
+    if (fileName.empty())
+        return;
+    const std::wstring shipped =
+        std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"skin/" + fileName;
+    if (GetFileAttributesW(shipped.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        logo->SetBkImage(fileName.c_str());
+        return;
+    }
+    m_companyLogoPath = LogoFolder() + fileName;
+    m_companyLogoCookie = static_cast<int>(CSessionData::Instance().GetMyCompanyInfo().compid());
+    if (GetFileAttributesW(m_companyLogoPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        logo->SetBkImage(m_companyLogoPath.c_str());
+        return;
+    }
+    CreateDir(DataFolder() + L"UserData/");
+    CreateDir(LogoFolder());
+    auto* download = new CHttpDownload(logoUrl, m_companyLogoPath, m_companyLogoCookie, m_hWnd);
+    download->SetAutoDelete(true);
+    if (!download->Start())
+        delete download;
+}
+
+void MainFrame::OnLogoDownloaded(WPARAM cookie, LPARAM success) {
+    if (success == 0 || static_cast<int>(cookie) != m_companyLogoCookie || m_companyLogoPath.empty())
+        return;
+    if (DuiLib::CControlUI* logo = Find(L"complogo"))
+        logo->SetBkImage(m_companyLogoPath.c_str());
+}

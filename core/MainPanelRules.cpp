@@ -1,5 +1,6 @@
 #include "core/MainPanelRules.h"
 
+#include "core/LoginPageRules.h"
 #include "foundation/TextConvert.h"
 
 namespace {
@@ -103,4 +104,27 @@ std::optional<std::string> MainPanelRules::WorkSignToSend(const std::wstring& bo
     if (utf8.empty())
         return std::nullopt;
     return utf8;
+}
+
+PeerChoice MainPanelRules::ChoosePeer(int kind) {
+    switch (kind) {
+        case 0:
+        case 2:
+        case 3:
+            return {PeerChoice::kChat, true};
+        case 1:
+            return {PeerChoice::kNothing, true};
+        case 4:
+            return {PeerChoice::kCommunityChat, true};
+        case 5:
+            return {PeerChoice::kGroupChat, true};
+        default:
+            return {PeerChoice::kNothing, false};
+    }
+}
+
+std::wstring MainPanelRules::LogoFileName(const std::wstring& logoUrl) {
+    // A server's "logo.png?v=3" names the file logo.png; what follows '?' or '#' is no part of a name.
+    const std::wstring path = logoUrl.substr(0, logoUrl.find_first_of(L"?#"));
+    return LoginPageRules::LogoFileName(path);
 }

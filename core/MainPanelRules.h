@@ -20,8 +20,16 @@ struct WorkspaceSize {
     int minHeight;
 };
 
+// What choosing a peer (1225) does: the window it opens and where the panel then locates it.
+struct PeerChoice {
+    enum Open { kNothing, kChat, kCommunityChat, kGroupChat };
+    Open open;
+    bool locate;
+};
+
 class MainPanelRules {
 public:
+    static constexpr const wchar_t* kDefaultLogo = L"ze.png";
     static constexpr const wchar_t* kSignaturePlaceholder = L"编辑工作签名(工作状态，心得等...)";
     static constexpr const wchar_t* kSearchPrompt = L"查找联系人，群组，分支(支持简拼,拼音首字母)";
     static constexpr int kCascadeStepPx = 30;
@@ -39,6 +47,12 @@ public:
     static WorkspaceSize Workspace(bool show, int currentWidth, int panelWidth, int screenWidth);
     // The search popup under the search box (box in screen coordinates).
     static RECT SearchPopupRect(const RECT& searchBox, int searchBoxBottomInWindow, int mainWindowHeight);
+    // 1225 by kind: 0, 2 and 3 a one-to-one chat, 4 a community chat, 5 a discussion-group chat, 1 only
+    // the location, 6, 7 and any other kind nothing.
+    static PeerChoice ChoosePeer(int kind);
+    // The company logo's local file name from its address: the last component of the path (query and
+    // fragment cut), made safe, ".png" appended when it has no extension; empty when nothing is left.
+    static std::wstring LogoFileName(const std::wstring& logoUrl);
     // What leaving the signature box sends (1029): the new text, or nothing when unchanged. The
     // placeholder counts as empty.
     static std::optional<std::string> WorkSignToSend(const std::wstring& boxText,

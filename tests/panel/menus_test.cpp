@@ -11,6 +11,7 @@
 
 #include "core/CAddCommAndContactMenu.h"
 #include "core/CAppContext.h"
+#include "core/CClientConfig.h"
 #include "core/CCommunityMenuWnd.h"
 #include "core/CContactGroupData.h"
 #include "core/CContactMenuWnd.h"
@@ -26,6 +27,7 @@
 #include "core/CTrayIconMenu.h"
 #include "core/MainFrame.h"
 #include "Msg.pb.h"
+#include "foundation/CMenuHost.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/login/LoginTempDir.h"
 
@@ -232,6 +234,29 @@ TEST_F(MenusTest, ShowAdjustmentsDisableWhatTheNodeDoesNotOffer) {
     menu = ui::FindWindowHandle(L"MenuWnd");
     EXPECT_FALSE(Enabled(menu, L"menu_option"));
     EXPECT_TRUE(ClickAndCollect(menu, L"menu_option").empty());
+}
+
+// The chat and tool menus find the program through the host the main window installs for its life.
+TEST_F(MenusTest, TheMainWindowHostsTheChatAndToolMenus) {
+    CMenuHost* host = CMenuHost::Get();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetMainWindow(), frame->GetHWND());
+    EXPECT_EQ(host->GetOwnMemberId(), kMyId);
+    EXPECT_EQ(host->GetPellithDialog(), nullptr);
+    EXPECT_FALSE(host->GetCommunityRoles(5001, nullptr, nullptr));
+
+    // A menu's toggle reaches the configuration when the host stores it.
+    CClientConfig& config = CClientConfig::Instance();
+    const int sendKey = config.enterSends;
+    host->UserSettings().sendKey = sendKey == 0 ? 1 : 0;
+    host->StoreScreenAndChatInfo();
+    EXPECT_EQ(config.enterSends, sendKey == 0 ? 1 : 0);
+    EXPECT_EQ(host->UserSettings().sendKey, config.enterSends);
+    config.enterSends = sendKey;
+
+    DestroyWindow(frame->GetHWND());
+    frame = nullptr;
+    EXPECT_EQ(CMenuHost::Get(), nullptr);
 }
 
 TEST(TrayMenuPlacement, OpensLeftOfTheCursorNearTheRightEdgeAndAboveIt) {

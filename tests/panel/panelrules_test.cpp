@@ -2,6 +2,7 @@
 // screen-edge rules, workspace widths, the search popup's rectangle and signatures.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,53 @@ TEST(MainPanelRules, WorkSignatureSendsOnlyChanges) {
     EXPECT_EQ(R::WorkSignToSend(L"", std::nullopt), std::nullopt);
     const std::wstring longText(10000, L'长');
     EXPECT_EQ(R::WorkSignToSend(longText, std::nullopt)->size(), 30000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A logo's local name is one safe component of the address's path, whatever the address holds.
+TEST(MainPanelRules, LogoFileNames) {
+    const struct {
+        const wchar_t* url;
+        const wchar_t* name;
+    } cases[] = {
+        {L"http://img.example/logo/acme.png", L"acme.png"},
+        {L"http://img.example/logo/acme", L"acme.png"},
+        {L"http://img.example/logo/acme.png?v=3&next=/../../etc/x", L"acme.png"},
+        {L"http://img.example/acme.gif#top", L"acme.gif"},
+        {L"../../x", L"x.png"},
+        {L"http://img.example/a\\..\\..\\evil.png", L"evil.png"},
+        {L"http://img.example/..", L""},
+        {L"http://img.example/.hidden.png", L"hidden.png"},
+        {L"http://img.example/logo/", L""},
+        {L"http://img.example/?/x.png", L""},
+        {L"http://img.example/lo\x01go\x7f.png", L"logo.png"},
+        {L"nologo", L""},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(R::LogoFileName(c.url), c.name) << std::string(c.url, c.url + wcslen(c.url));
+    }
+}
+
+TEST(MainPanelRules, ChosenPeersOpenAndLocateByKind) {
+    const struct {
+        int kind;
+        PeerChoice::Open open;
+        bool locate;
+    } cases[] = {
+        {0, PeerChoice::kChat, true},          {1, PeerChoice::kNothing, true},
+        {2, PeerChoice::kChat, true},          {3, PeerChoice::kChat, true},
+        {4, PeerChoice::kCommunityChat, true}, {5, PeerChoice::kGroupChat, true},
+        {6, PeerChoice::kNothing, false},      {7, PeerChoice::kNothing, false},
+        {-1, PeerChoice::kNothing, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(R::ChoosePeer(c.kind).open, c.open) << c.kind;
+        EXPECT_EQ(R::ChoosePeer(c.kind).locate, c.locate) << c.kind;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The server side of the contact list (1101 to 1123): contact groups created, renamed and deleted,
 // colleagues added by id or account, outside persons requested and answered between two signed-in
-// members, contacts removed and moved. The groups live in the fixture and change on the loop thread.
+// members, contacts removed and moved, and notes on a contact (answered, not kept). The groups live in the
+// fixture and change on the loop thread.
 #include <algorithm>
 
 #include "ContactMsg.pb.h"
@@ -270,6 +271,30 @@ bool TestServer::HandleContactRequest(Connection& c, uint32_t type, const std::s
                 AddMember(*to, request.movememid());
             }
             Send(c, Msg::Move_Contact_To_Group_Resp, Body(answer));
+            return true;
+        }
+        case Msg::Add_Contact_Note: {
+            ContactPack::AddContactNote request;
+            if (!request.ParseFromString(body) || request.memid() != c.memberId) {
+                BadInput(c, "contact note");
+                return true;
+            }
+            // A note is taken only for someone in one of the asker's own groups.
+            bool known = false;
+            for (const auto& g : fixture_.contactGroups) {
+                if (g.ownerId == c.memberId &&
+                    std::find(g.members.begin(), g.members.end(), request.contactid()) != g.members.end())
+                    known = true;
+            }
+            ContactPack::AddContactNoteRest answer;
+            answer.set_result(known);
+            if (!known)
+                answer.set_errcode(-1);
+            answer.set_memid(c.memberId);
+            answer.set_contactid(request.contactid());
+            if (request.has_note())
+                answer.set_note(request.note());
+            Send(c, Msg::Add_Contact_Note_Resp, Body(answer));
             return true;
         }
         default:
