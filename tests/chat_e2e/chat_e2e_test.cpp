@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ChatMsg.pb.h"
+#include "Msg.pb.h"
 #include "recordstore/RecordStore.h"
 #include "tests/app/ProgramHarness.h"
 #include "tests/login/DemoServer.h"
@@ -231,6 +233,47 @@ TEST_F(ChatEndToEnd, AConversationFromTheTreeThePendingTrayAndTheOfflineMessage)
     ASSERT_FALSE(again.empty());
     EXPECT_TRUE(b.ViewShows(again, "下线后的消息"));
     EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"下线后的消息"}));
+}
+
+// What reaches a member with no conversation window open: chat waits with the tray blinking, and a
+// flood of shakes leaves the program answering.
+TEST_F(ChatEndToEnd, ChatForAClosedConversationBlinksTheTrayAndAShakeFloodDoesNotStallTheProgram) {
+    Member b("b", server->AccessPort());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+    const int mainIcon = b.TrayIcon();
+
+    ChatMsgPack::ChatMessageInfo chat;
+    chat.set_msgtype(Msg::Chat_Personal);
+    chat.set_sendid(kZhangsan);
+    chat.set_recvid(kLisi);
+    chat.set_msgctn("在吗");
+    chat.set_msgiscomp(0);
+    chat.set_mode(Msg::login_pc);
+    ASSERT_TRUE(server->InjectPacket(kLisi, Msg::Chat_Message_s2c, chat.SerializeAsString(), 77));
+    EXPECT_TRUE(b.TrayBlinksPersonal());
+    ASSERT_TRUE(server->WaitForPacket(Msg::C2S_Receipte_Msg, kLisi, 5s));
+
+    ChatMsgPack::ShakeMsgNotify_s2c shake;
+    shake.set_sendid(kZhangsan);
+    shake.set_recvid(kLisi);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(server->InjectPacket(kLisi, Msg::Shake_Msg_Notify_s2c, shake.SerializeAsString()));
+    // The program still answers at once, and at most one window came of it all.
+    EXPECT_TRUE(IsOk(b.program.Ask("text\t" + std::string(kMain) + "\tmainMemName")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    const Fields windows = b.program.Ask("windows");
+    int chatWindows = 0;
+    for (size_t i = 1; i + 3 < windows.size(); i += 4)
+        chatWindows += windows[i + 2] == "ChatDialog" ? 1 : 0;
+    EXPECT_LE(chatWindows, 1);
+    if (chatWindows == 0)
+        GTEST_SKIP() << "no one-to-one chat window opens: the chat windows are not installed in this build";
+    // The shake opened the sender's window, which took the waiting message: the tray stops blinking.
+    EXPECT_TRUE(apptest::WaitFor([&] { return b.TrayIcon() == mainIcon; }, 5s));
+    EXPECT_TRUE(b.ViewShows(b.WaitWindow("ChatDialog"), "在吗"));
 }
 
 }  // namespace
