@@ -41,11 +41,13 @@ struct Member {
 
     bool SignIn(const std::string& account, const std::string& password, const std::string& name) {
         const std::string main = kMain;
-        program.Ask("click\t" + main + "\tusername");
-        // The form may hold the last account already: type into an emptied field.
-        program.Ask("key\t" + main + "\tEND");
-        for (int i = 0; i < 40; ++i)
-            program.Ask("key\t" + main + "\tBACK");
+        // The form may hold the last account and its password already: type into emptied fields.
+        for (const char* field : {"username", "userpwd"}) {
+            program.Ask("click\t" + main + "\t" + field);
+            program.Ask("key\t" + main + "\tEND");
+            for (int i = 0; i < 40; ++i)
+                program.Ask("key\t" + main + "\tBACK");
+        }
         if (!IsOk(program.Ask("type\t" + main + "\tusername\t" + account)) ||
             !IsOk(program.Ask("type\t" + main + "\tuserpwd\t" + password)) ||
             !IsOk(program.Ask("click\t" + main + "\tbtnlogin")))
