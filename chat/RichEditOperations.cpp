@@ -306,18 +306,19 @@ void RichEditToMessageText(ITextServices* textServices, std::wstring& out) {
     ole->Release();
 }
 
-bool RichEditHitTestImage(ITextServices* textServices, int x, int y, IImageOle** imageOle) {
-    if (imageOle == nullptr) {
-        return false;
-    }
-    *imageOle = nullptr;
+namespace {
+
+// Calls visit(image) for each embedded image object in order until it returns true; the reference is
+// the visitor's to keep (returning true) or is released here.
+template <typename Visit>
+bool VisitImageObjects(ITextServices* textServices, Visit visit) {
     IRichEditOle* ole = RichEditGetOle(textServices);
     if (ole == nullptr) {
         return false;
     }
-    bool found = false;
+    bool stopped = false;
     LONG count = ole->GetObjectCount();
-    for (LONG i = 0; i < count && !found; ++i) {
+    for (LONG i = 0; i < count && !stopped; ++i) {
         REOBJECT reo{};
         reo.cbStruct = kReObjectSize;
         if (FAILED(ole->GetObject(i, &reo, REO_GETOBJ_POLEOBJ)) || reo.poleobj == nullptr) {
@@ -327,17 +328,41 @@ bool RichEditHitTestImage(ITextServices* textServices, int x, int y, IImageOle**
         if (IsImageObject(reo) &&
             SUCCEEDED(reo.poleobj->QueryInterface(IID_IImageOle, reinterpret_cast<void**>(&image))) &&
             image != nullptr) {
-            RECT r{0, 0, 0, 0};
-            POINT pt{x, y};
-            if (image->GetObjectRect(&r) == S_OK && PtInRect(&r, pt)) {
-                *imageOle = image;
-                found = true;
-            } else {
+            stopped = visit(image);
+            if (!stopped) {
                 image->Release();
             }
         }
         reo.poleobj->Release();
     }
     ole->Release();
-    return found;
+    return stopped;
+}
+
+}  // namespace
+
+bool RichEditHitTestImage(ITextServices* textServices, int x, int y, IImageOle** imageOle) {
+    if (imageOle == nullptr) {
+        return false;
+    }
+    *imageOle = nullptr;
+    return VisitImageObjects(textServices, [&](IImageOle* image) {
+        RECT r{0, 0, 0, 0};
+        POINT pt{x, y};
+        if (image->GetObjectRect(&r) == S_OK && PtInRect(&r, pt)) {
+            *imageOle = image;
+            return true;
+        }
+        return false;
+    });
+}
+
+void StopAllVoiceObjects(ITextServices* textServices) {
+    VisitImageObjects(textServices, [](IImageOle* image) {
+        LONG playing = 0;
+        if (image->IsVoicePlaying(&playing) == S_OK && playing != 0) {
+            image->SetVoicePlaying(0);
+        }
+        return false;
+    });
 }

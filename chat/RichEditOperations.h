@@ -48,3 +48,5 @@ LRESULT RichEditInsertText(const RichEditTextRun& run);
 void RichEditToMessageText(ITextServices* textServices, std::wstring& text);
 // The image object whose rectangle in the box holds (x, y), with a reference the caller releases.
 bool RichEditHitTestImage(ITextServices* textServices, int x, int y, IImageOle** imageOle);
+// Every embedded image object whose playing mark is on gets it switched off.
+void StopAllVoiceObjects(ITextServices* textServices);

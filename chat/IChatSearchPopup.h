@@ -1,0 +1,25 @@
+// The people-search popup belongs to the contacts subsystem, beside the chat windows. The chat
+// windows reach the one popup of the process through this interface, which the program's entry
+// installs at start-up. UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class IChatSearchPopup {
+public:
+    virtual ~IChatSearchPopup() = default;
+
+    // Whether the process-wide popup is open.
+    virtual bool IsOpen() const = 0;
+    // Makes the popup for a chat window and the main window: window name "search_dlg", style
+    // 0xCF0000, extended style 0x8000081, at the screen rectangle, shown without activation.
+    virtual bool Open(HWND chatWindow, HWND mainWindow, const RECT& screenRect, bool growUpward) = 0;
+    // Gives the open popup a new text: everyone (communityId 0) or the members of one community.
+    virtual void Search(int communityId, const std::wstring& text, HWND focusWindow) = 0;
+
+    // The installed popup, or null before the entry installs it (no popup is then shown).
+    static IChatSearchPopup* Installed();
+    static void Install(IChatSearchPopup* popup);
+};
