@@ -9,6 +9,7 @@
 #include <atomic>
 #include <new>
 
+#include "chat/CChatWindows.h"
 #include "chat/CFaceTable.h"
 #include "chat/CTwinklingMsgList.h"
 #include "contacts/CMainPanelLists.h"
@@ -212,6 +213,7 @@ int CAppEntry::Run(HINSTANCE instance) {
 
     // The main panel's lists come from the subsystems above the core.
     IMainPanelLists::Install(&CMainPanelLists::Instance());
+    IChatWindows::Install(&CChatWindows::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

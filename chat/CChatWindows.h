@@ -1,0 +1,27 @@
+// The chat subsystem's side of IChatWindows: opens the one-to-one and web-visitor windows where the
+// main window asks for them, and hands received messages to the open window of their conversation.
+// UI thread only.
+#pragma once
+
+#include "core/IChatWindows.h"
+
+class ChatDialog;
+
+class CChatWindows : public IChatWindows {
+public:
+    // Window name and style of a new chat window (it has no owner).
+    static constexpr const wchar_t* kWindowName = L"ChatDialog";
+    static constexpr DWORD kWindowStyle = 0x90CF0000;
+
+    // The one instance the entry installs.
+    static CChatWindows& Instance();
+
+    HWND OpenChatWindow(int peerId, int kind) override;
+    HWND FindChatWindow(int peerId, int kind) const override;
+    bool DeliverChatMessage(const ChatMsgPack::ChatMessageInfo& msg) override;
+    bool DeliverDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg) override;
+    bool DeliverTempMessage(const WebserverMsgPack::TempMessageW2c& msg) override;
+
+    // The open window of the conversation, or null.
+    static ChatDialog* Find(int peerId, int kind);
+};

@@ -1,0 +1,393 @@
+// The window's life: construction, initialisation, the message table, timers and the end.
+#include "chat/ChatDialog.h"
+
+#include <com.h>
+#include <win32/shell.h>
+
+#include "ChatMsg.pb.h"
+#include "WebserverMsg.pb.h"
+#include "chat/CTwinklingMsgList.h"
+#include "chat/ChatDialogRules.h"
+#include "core/CAppContext.h"
+#include "core/MainFrame.h"
+#include "foundation/CMessageBoxEx.h"
+#include "foundation/CWindowRegistry.h"
+#include "imageole/IRichEditOleCallback2.h"
+
+namespace {
+
+constexpr DWORD kViewEventMask = 0x4030008;  // link, mouse, key and scroll events
+constexpr UINT kFlashCount = 5;
+constexpr DWORD kFlashPeriodMs = 500;
+
+}  // namespace
+
+ChatDialog::ChatDialog(int peerId, int kind) : m_peerId(peerId), m_kind(kind) {}
+
+ChatDialog::~ChatDialog() = default;
+
+LPCTSTR ChatDialog::GetWindowClassName() const {
+    return kClassName;
+}
+
+DuiLib::CDuiString ChatDialog::GetSkinFolder() {
+    return DialogSkinFolder();
+}
+
+DuiLib::CDuiString ChatDialog::GetSkinFile() {
+    return kSkinFile;
+}
+
+LRESULT ChatDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
+    return DialogResponseDefaultKeyEvent(wParam);
+}
+
+// The file-transfer list is not part of the program yet: a plain list stands in for it so the skin
+// keeps its panel.
+DuiLib::CControlUI* ChatDialog::CreateControl(LPCTSTR pstrClass) {
+    if (pstrClass != nullptr && std::wcscmp(pstrClass, L"FileBoxList") == 0) {
+        return new DuiLib::CListUI();
+    }
+    return nullptr;
+}
+
+void ChatDialog::InitWindow() {
+    InitShadow();
+}
+
+DuiLib::CControlUI* ChatDialog::Find(LPCTSTR name) const {
+    return const_cast<DuiLib::CPaintManagerUI&>(m_PaintManager).FindControl(name);
+}
+
+void ChatDialog::BindControls() {
+    m_view = static_cast<DuiLib::CRichEditUI*>(Find(L"view_richedit"));
+    m_input = static_cast<DuiLib::CRichEditUI*>(Find(L"input_richedit"));
+    m_historyView = static_cast<DuiLib::CRichEditUI*>(Find(L"rechatrecord"));
+    m_fontBtn = Find(L"fontbtn");
+    m_fontBar = Find(L"fontbar");
+    m_fontType = static_cast<DuiLib::CComboUI*>(Find(L"font_type"));
+    m_fontSize = static_cast<DuiLib::CComboUI*>(Find(L"font_size"));
+    m_bold = static_cast<DuiLib::COptionUI*>(Find(L"boldbtn"));
+    m_italic = static_cast<DuiLib::COptionUI*>(Find(L"italicbtn"));
+    m_underline = static_cast<DuiLib::COptionUI*>(Find(L"underlinebtn"));
+    m_colorBtn = Find(L"colorbtn");
+    m_emotionBtn = static_cast<DuiLib::COptionUI*>(Find(L"emotionbtn"));
+    m_imageBtn = Find(L"imagebtn");
+    m_sendPicBtn = Find(L"btn_sendpic");
+    m_screenShotBtn = Find(L"screenshotsbtn");
+    m_shockBtn = Find(L"shockbtn");
+    m_sendBtn = Find(L"sendbtn");
+    m_sendMenuBtn = Find(L"sendbtnmenu");
+    m_maxBtn = Find(L"maxbtn");
+    m_restoreBtn = Find(L"restorebtn");
+    m_recordBtn = static_cast<DuiLib::COptionUI*>(Find(L"recordbtn"));
+    m_chatRecord = Find(L"chatrecord");
+    m_chatSearch = Find(L"chatsearch");
+    m_rightPart = Find(L"right_part");
+    m_rigContact = Find(L"rigcontact");
+    m_rigSetBox = Find(L"rigsetbox");
+    m_hideRigBtn = Find(L"hiderigbtn");
+    m_showRigBtn = Find(L"showrigbtn");
+    m_fileLayout = Find(L"filelayout");
+    m_fileList = static_cast<DuiLib::CListUI*>(Find(L"fileoperlist"));
+    m_memName = Find(L"memname");
+    m_hisHead = Find(L"MemHisHead");
+    m_myHead = Find(L"btnMemMyHead");
+    m_tel = Find(L"lbHerTel");
+    m_phone = Find(L"lbHerPhone");
+    m_email = Find(L"lbHerEmail");
+    m_description = Find(L"description");
+    m_layoutDesc = Find(L"layoutDesc");
+    m_createGroupBtn = Find(L"btn_creategroup");
+    m_sendMailBtn = Find(L"btn_sendemail");
+    m_sendFileBtn = Find(L"btn_sendfile");
+    m_layoutTip = Find(L"layoutTip");
+    m_tipText = Find(L"lbTipCtn");
+    m_shieldTempBtn = Find(L"btn_shieldtemp");
+    m_shieldIpBtn = Find(L"btn_shieldip");
+    m_searchEdit = Find(L"search_edit");
+    m_searchTip = Find(L"search_tip");
+    m_searchOkBtn = Find(L"searchokbtn");
+    m_searchClose = Find(L"searchclose");
+    m_serContact = Find(L"sercontact");
+    m_bg = Find(L"bg");
+    BindBoxes(m_view, m_input, m_historyView);
+}
+
+// Each box gets the image control's callback, which carries pictures through the clipboard and tells
+// this window of pastes. Without the image control the boxes work without it.
+void ChatDialog::InstallOleCallbacks() {
+    for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
+        if (box == nullptr) {
+            continue;
+        }
+        IRichEditOleCallback2* callback = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_ImageOle, nullptr, CLSCTX_INPROC_SERVER, IID_IRichEditOleCallback2,
+                                    reinterpret_cast<void**>(&callback))) ||
+            callback == nullptr) {
+            continue;
+        }
+        callback->SetWindow(m_hWnd);
+        if (ITextServices* services = box->GetTextServices()) {
+            callback->SetTextServices(services);
+            services->Release();
+        }
+        LRESULT ignored = 0;
+        box->TxSendMessage(EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(callback), &ignored);
+        callback->Release();
+    }
+}
+
+void ChatDialog::OnWindowInit() {
+    BindControls();
+    ApplySendKey();
+    if (m_chatRecord != nullptr) {
+        m_chatRecord->SetVisible(false);
+    }
+    BindHistoryControls();
+    InstallOleCallbacks();
+    for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
+        if (box != nullptr) {
+            box->SetLimitText(-1);
+        }
+    }
+    for (DuiLib::CRichEditUI* box : {m_view, m_historyView}) {
+        if (box != nullptr) {
+            box->SetEventMask(box->GetEventMask() | kViewEventMask);
+            LRESULT ignored = 0;
+            box->TxSendMessage(EM_AUTOURLDETECT, TRUE, 0, &ignored);
+        }
+    }
+    ApplyOwnFont(true);
+    if (m_bg != nullptr) {
+        m_bg->SetBkImage(L"file='chatbg.png' corner='400,300,6,6'");
+        if (MainFrame* main = CAppContext::Instance().mainWindow) {
+            if (DuiLib::CControlUI* mainBg = main->GetPaintManager()->FindControl(L"bg")) {
+                m_bgColor = mainBg->GetBkColor();
+                m_bg->SetBkColor(m_bgColor);
+            }
+        }
+    }
+    ShowTitle();
+    if (m_kind == ChatDialogRules::kMemberKind) {
+        FillMemberCard(true);
+        for (DuiLib::CControlUI* c : {m_shieldIpBtn, m_shieldTempBtn}) {
+            if (c != nullptr) {
+                c->SetEnabled(false);
+            }
+        }
+    } else {
+        FillVisitorCard();
+        for (DuiLib::CControlUI* c : {m_imageBtn, m_sendPicBtn, m_shockBtn, m_screenShotBtn, m_createGroupBtn,
+                                      m_sendMailBtn, m_sendFileBtn}) {
+            if (c != nullptr) {
+                c->SetEnabled(false);
+            }
+        }
+    }
+    SetTimer(m_hWnd, ChatDialogRules::kPendingTimerId, ChatDialogRules::kPendingDelayMs, nullptr);
+}
+
+LRESULT ChatDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_DROPFILES) {
+        std::list<std::wstring> paths;
+        const HDROP drop = reinterpret_cast<HDROP>(wParam);
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            wchar_t path[MAX_PATH * 4] = {};
+            if (DragQueryFileW(drop, i, path, static_cast<UINT>(sizeof(path) / sizeof(path[0]))) > 0) {
+                paths.emplace_back(path);
+            }
+        }
+        DragFinish(drop);
+        SendFiles(paths);
+        return 0;
+    }
+    return HandleChatWindowMessage(uMsg, wParam, lParam);
+}
+
+LRESULT ChatDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    switch (uMsg) {
+        case WM_NCLBUTTONDOWN:
+            if (m_searchEdit != nullptr && m_searchEdit->IsVisible() && m_searchEdit->IsFocused() &&
+                m_searchClose != nullptr) {
+                m_searchClose->SetFocus();
+            }
+            break;
+        case WM_TIMER:
+            OnTimer(wParam);
+            break;
+        case kFacePickedMessage:
+            OnFacePickerClosed();
+            if (m_emotionBtn != nullptr) {
+                m_emotionBtn->Selected(false);
+            }
+            break;
+        case kEditMenuMessage:
+            OnEditMenuCommand(static_cast<int>(wParam));
+            break;
+        case kShakeMessage:
+            SetTimer(m_hWnd, ChatDialogRules::kShakeTimerId, ChatDialogRules::kShakeDelayMs, nullptr);
+            break;
+        case kSearchFocusMessage:
+            if (auto* edit = static_cast<DuiLib::CEditUI*>(m_searchEdit)) {
+                edit->SetFocus();
+                edit->SetSel(static_cast<long>(edit->GetText().GetLength()),
+                             static_cast<long>(edit->GetText().GetLength()));
+            }
+            break;
+        case kSearchPopupClosedMessage:
+            if (m_searchClose != nullptr) {
+                m_searchClose->SetFocus();
+            }
+            break;
+        case kHeadDownloadedMessage:
+            OnHeadDownloaded(wParam, lParam);
+            break;
+        case kSendFileMessage:
+            SendFiles({});
+            break;
+        case kScreenShotMessage:
+            StartScreenShot();
+            break;
+        case kMemberChangedMessage:
+            OnMemberChanged(static_cast<int>(wParam));
+            break;
+        case kMemberCardMessage:
+            if (static_cast<int>(wParam) == m_peerId && m_kind == ChatDialogRules::kMemberKind) {
+                FillStoredCard(false);
+            }
+            break;
+        case kSendKeyMessage:
+            ApplySendKey();
+            break;
+        case kVisitorStateMessage:
+            OnVisitorStateChanged(static_cast<int>(wParam));
+            break;
+        case kVisitorBlockedMessage:
+            OnVisitorBlocked(static_cast<int>(wParam), static_cast<int>(lParam));
+            break;
+        case kScreenShotDoneMessage:
+            OnScreenShotDone(wParam != 0);
+            break;
+        default:
+            break;
+    }
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT ChatDialog::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT result = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
+    if (m_maxBtn != nullptr && m_restoreBtn != nullptr) {
+        m_maxBtn->SetVisible(!zoomed);
+        m_restoreBtn->SetVisible(zoomed);
+    }
+    return result;
+}
+
+void ChatDialog::OnTimer(UINT_PTR id) {
+    switch (id) {
+        case ChatDialogRules::kShakeTimerId:
+            KillTimer(m_hWnd, id);
+            PlayReceivedShake();
+            break;
+        case ChatDialogRules::kShakeMotionTimerId:
+            StepShakeMotion();
+            break;
+        case ChatDialogRules::kPendingTimerId:
+            KillTimer(m_hWnd, id);
+            DeliverPending();
+            break;
+        default:
+            break;
+    }
+}
+
+void ChatDialog::DeliverPending() {
+    const int chatType = ChatDialogRules::ConversationType(m_kind);
+    CTwinklingItems items;
+    CTwinklingMsgList::Instance().TakeForConversation(m_peerId, chatType, items);
+    if (items.empty()) {
+        return;
+    }
+    if (MainFrame* main = CAppContext::Instance().mainWindow) {
+        main->AddRecentConversation(m_peerId, chatType);
+    }
+    for (const auto& item : items) {
+        if (item == nullptr || item->message == nullptr) {
+            continue;
+        }
+        if (m_kind == ChatDialogRules::kVisitorKind) {
+            if (item->kind == CTwinklingItem::kTempMessage) {
+                ShowTempMessage(static_cast<const WebserverMsgPack::TempMessageW2c&>(*item->message));
+            }
+        } else if (item->kind == CTwinklingItem::kChatMessage) {
+            ShowChatMessage(static_cast<const ChatMsgPack::ChatMessageInfo&>(*item->message));
+        } else if (item->kind == CTwinklingItem::kDuplexMessage) {
+            OnDuplexMessage(static_cast<const ChatMsgPack::FullDuplex_s2c&>(*item->message));
+        }
+    }
+}
+
+void ChatDialog::FlashIfNotInFront() {
+    if (::GetForegroundWindow() == m_hWnd) {
+        return;
+    }
+    FLASHWINFO info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = m_hWnd;
+    info.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    info.uCount = kFlashCount;
+    info.dwTimeout = kFlashPeriodMs;
+    ::FlashWindowEx(&info);
+}
+
+void ChatDialog::OnChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
+    FlashIfNotInFront();
+    ShowChatMessage(msg);
+}
+
+void ChatDialog::OnTempMessage(const WebserverMsgPack::TempMessageW2c& msg) {
+    FlashIfNotInFront();
+    ShowTempMessage(msg);
+}
+
+void ChatDialog::OnDuplexMessage(const ChatMsgPack::FullDuplex_s2c&) {}
+
+void ChatDialog::SendFiles(const std::list<std::wstring>&) {}
+
+bool ChatDialog::HasTransfers() const {
+    return m_fileList != nullptr && m_fileList->GetCount() > 0;
+}
+
+// Running transfers end with the window, once the user agrees.
+void ChatDialog::CloseWindow() {
+    if (HasTransfers()) {
+        if (ShowMessageBox(m_hWnd, kConfirmBox, ChatDialogRules::kCloseWithTransfersQuestion,
+                           ChatDialogRules::kPromptCaption) != CMessageBoxEx::kResultOk) {
+            return;
+        }
+        m_fileList->RemoveAll();
+        OnTransferListChanged();
+    }
+    Close(IDCANCEL);
+}
+
+int ChatDialog::Receive(SkinChangedParam param) {
+    m_bgImage = param.bgimage;
+    m_bgColor = param.bkcolor;
+    return ApplySkinChange(m_PaintManager, param);
+}
+
+void ChatDialog::OnFinalMessage(HWND hWnd) {
+    KillTimer(hWnd, ChatDialogRules::kShakeMotionTimerId);
+    CWindowRegistry& registry = CWindowRegistry::Instance();
+    if (m_kind == ChatDialogRules::kVisitorKind) {
+        registry.RemoveTempChatDialog(m_peerId);
+    } else {
+        registry.RemoveChatDialog(m_peerId);
+    }
+    DialogFinalMessage(hWnd, this);
+}

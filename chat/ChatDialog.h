@@ -1,0 +1,207 @@
+// The window of one conversation with a single person: a colleague or an outside person (kind 0) or a
+// web visitor (kind 3). On top of the chat window base it has the peer card, the send step with its
+// limits, window shakes, presence tips, blocking of web visitors and the file-transfer panel.
+//
+// Split by concern: ChatDialog.cpp (life, messages, timers), ChatDialog_Card.cpp (title, cards, head
+// pictures, tips), ChatDialog_Send.cpp (sending and shakes), ChatDialog_Notify.cpp (control events,
+// font bar, right column, search box).
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "chat/CChatCommon.h"
+#include "foundation/ObserverImpl.h"
+
+namespace ChatMsgPack {
+class ChatMessageInfo;
+class FullDuplex_s2c;
+}  // namespace ChatMsgPack
+namespace WebserverMsgPack {
+class TempMessageW2c;
+}  // namespace WebserverMsgPack
+
+namespace DuiLib {
+class CListUI;
+}
+
+class ChatDialog : public ReceiverImpl<int, SkinChangedParam>, public CChatCommon {
+public:
+    static constexpr const wchar_t* kClassName = L"ChatDialog";
+    static constexpr const wchar_t* kSkinFile = L"chatbox.xml";
+    // Messages of the window (wParam, lParam as posted).
+    static constexpr UINT kFacePickedMessage = WM_USER + 103;         // 1127
+    static constexpr UINT kTransferCancelMessage = WM_USER + 115;     // 1139
+    static constexpr UINT kEditMenuMessage = WM_USER + 116;           // 1140
+    static constexpr UINT kShakeMessage = WM_USER + 118;              // 1142
+    static constexpr UINT kSearchFocusMessage = WM_USER + 119;        // 1143
+    static constexpr UINT kSearchPopupClosedMessage = WM_USER + 202;  // 1226
+    static constexpr UINT kHeadDownloadedMessage = WM_USER + 206;     // 1230
+    static constexpr UINT kSendFileMessage = WM_USER + 209;           // 1233
+    static constexpr UINT kScreenShotMessage = WM_USER + 210;         // 1234
+    static constexpr UINT kMemberChangedMessage = WM_USER + 1015;     // 2039
+    static constexpr UINT kMemberCardMessage = WM_USER + 1026;        // 2050
+    static constexpr UINT kSendKeyMessage = WM_USER + 1028;           // 2052
+    static constexpr UINT kVisitorStateMessage = WM_USER + 1032;      // 2056
+    static constexpr UINT kVisitorBlockedMessage = WM_USER + 1033;    // 2057
+    static constexpr UINT kScreenShotDoneMessage = 5024;
+    // Message box types.
+    static constexpr int kNoticeBox = 0;
+    static constexpr int kConfirmBox = 1;
+
+    ChatDialog(int peerId, int kind);
+    ~ChatDialog() override;
+
+    int PeerId() const { return m_peerId; }
+    int Kind() const { return m_kind; }
+
+    // A received chat message of this conversation: flash when not in front, then show it.
+    void OnChatMessage(const ChatMsgPack::ChatMessageInfo& msg);
+    // A web visitor's message: flash when not in front, then show it.
+    void OnTempMessage(const WebserverMsgPack::TempMessageW2c& msg);
+    // Peer signals of file transfers and offering files: file transfer is not part of the program yet,
+    // so both are accepted and do nothing.
+    void OnDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg);
+    void SendFiles(const std::list<std::wstring>& paths);
+
+    // After every change of the file-transfer list: the transfer panel shows while it has items, and
+    // the window's width follows the panel that replaced another.
+    void OnTransferListChanged();
+
+    // The send step of "sendbtn" and the send key; the shake of "shockbtn".
+    void SendInput();
+    void SendShake();
+
+    // The font bar's change bits since the window opened.
+    int FontChangedBits() const { return m_fontChangedBits; }
+
+    int Receive(SkinChangedParam param) override;
+    HWND GetNotifyWnd() override { return m_hWnd; }
+
+protected:
+    LPCTSTR GetWindowClassName() const override;
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    void InitWindow() override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+private:
+    // ChatDialog.cpp
+    void OnWindowInit();
+    void BindControls();
+    void InstallOleCallbacks();
+    void OnTimer(UINT_PTR id);
+    void DeliverPending();
+    void StartShakeMotion();
+    void StepShakeMotion();
+    void FlashIfNotInFront();
+    void CloseWindow();
+    DuiLib::CControlUI* Find(LPCTSTR name) const;
+    // ChatDialog_Card.cpp
+    void ShowTitle();
+    void FillMemberCard(bool askServer);
+    void FillStoredCard(bool askServer);
+    void FillVisitorCard();
+    void ShowOwnHead();
+    void ShowHeadPicture(const std::string& iconUtf8, bool peer);
+    void OnHeadDownloaded(WPARAM cookie, LPARAM success);
+    void ShowTip(const std::wstring& text);
+    void OnMemberChanged(int memId);
+    void OnVisitorStateChanged(int visitorId);
+    void OnVisitorBlocked(int visitorId, int result);
+    std::wstring PeerName() const;
+    // ChatDialog_Send.cpp
+    bool ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const;
+    void SendMarkup(const std::wstring& markup, const std::string& msgId);
+    void PlayReceivedShake();
+    // ChatDialog_Notify.cpp
+    void OnClick(DuiLib::TNotifyUI& msg);
+    bool OnFontBarEvent(DuiLib::TNotifyUI& msg);
+    bool OnSearchBoxEvent(DuiLib::TNotifyUI& msg);
+    void LoadFontBar();
+    void FontChanged(int bits, bool focus);
+    void ShowHistoryPanel();
+    void HideHistoryPanel();
+    void ResizeRightColumn(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden);
+    void SearchHistory();
+    void ConfirmBlock(int type);
+    bool HasTransfers() const;
+    void ShowSearchTip();
+
+    int m_peerId;
+    int m_kind;
+    int m_nextTaskId = 1;
+    DWORD m_lastShakeSent = 0;
+    bool m_shakeSent = false;
+    std::wstring m_peerHeadPath;
+    std::wstring m_ownHeadPath;
+    // The received shake in motion: the corner it started from and the next move of the path.
+    POINT m_shakeOrigin{};
+    size_t m_shakeStep = 0;
+    bool m_shaking = false;
+    bool m_loadingFontBar = false;
+    int m_fontChangedBits = 0;
+    // Whether the history panel shows the result of a search.
+    bool m_searchTextActive = false;
+    // The last skin change the main window broadcast.
+    DuiLib::CDuiString m_bgImage;
+    DWORD m_bgColor = 0;
+
+    DuiLib::CRichEditUI* m_view = nullptr;
+    DuiLib::CRichEditUI* m_input = nullptr;
+    DuiLib::CRichEditUI* m_historyView = nullptr;
+    DuiLib::CControlUI* m_fontBtn = nullptr;
+    DuiLib::CControlUI* m_fontBar = nullptr;
+    DuiLib::CComboUI* m_fontType = nullptr;
+    DuiLib::CComboUI* m_fontSize = nullptr;
+    DuiLib::COptionUI* m_bold = nullptr;
+    DuiLib::COptionUI* m_italic = nullptr;
+    DuiLib::COptionUI* m_underline = nullptr;
+    DuiLib::CControlUI* m_colorBtn = nullptr;
+    DuiLib::COptionUI* m_emotionBtn = nullptr;
+    DuiLib::CControlUI* m_imageBtn = nullptr;
+    DuiLib::CControlUI* m_sendPicBtn = nullptr;
+    DuiLib::CControlUI* m_screenShotBtn = nullptr;
+    DuiLib::CControlUI* m_shockBtn = nullptr;
+    DuiLib::CControlUI* m_sendBtn = nullptr;
+    DuiLib::CControlUI* m_sendMenuBtn = nullptr;
+    DuiLib::CControlUI* m_maxBtn = nullptr;
+    DuiLib::CControlUI* m_restoreBtn = nullptr;
+    DuiLib::COptionUI* m_recordBtn = nullptr;
+    DuiLib::CControlUI* m_chatRecord = nullptr;
+    DuiLib::CControlUI* m_chatSearch = nullptr;
+    DuiLib::CControlUI* m_rightPart = nullptr;
+    DuiLib::CControlUI* m_rigContact = nullptr;
+    DuiLib::CControlUI* m_rigSetBox = nullptr;
+    DuiLib::CControlUI* m_hideRigBtn = nullptr;
+    DuiLib::CControlUI* m_showRigBtn = nullptr;
+    DuiLib::CControlUI* m_fileLayout = nullptr;
+    DuiLib::CListUI* m_fileList = nullptr;
+    DuiLib::CControlUI* m_memName = nullptr;
+    DuiLib::CControlUI* m_hisHead = nullptr;
+    DuiLib::CControlUI* m_myHead = nullptr;
+    DuiLib::CControlUI* m_tel = nullptr;
+    DuiLib::CControlUI* m_phone = nullptr;
+    DuiLib::CControlUI* m_email = nullptr;
+    DuiLib::CControlUI* m_description = nullptr;
+    DuiLib::CControlUI* m_layoutDesc = nullptr;
+    DuiLib::CControlUI* m_createGroupBtn = nullptr;
+    DuiLib::CControlUI* m_sendMailBtn = nullptr;
+    DuiLib::CControlUI* m_sendFileBtn = nullptr;
+    DuiLib::CControlUI* m_layoutTip = nullptr;
+    DuiLib::CControlUI* m_tipText = nullptr;
+    DuiLib::CControlUI* m_shieldTempBtn = nullptr;
+    DuiLib::CControlUI* m_shieldIpBtn = nullptr;
+    DuiLib::CControlUI* m_searchEdit = nullptr;
+    DuiLib::CControlUI* m_searchTip = nullptr;
+    DuiLib::CControlUI* m_searchOkBtn = nullptr;
+    DuiLib::CControlUI* m_searchClose = nullptr;
+    DuiLib::CControlUI* m_serContact = nullptr;
+    DuiLib::CControlUI* m_bg = nullptr;
+};

@@ -1,0 +1,198 @@
+// Sending a message with its limits, and window shakes sent and received.
+#include "chat/ChatDialog.h"
+
+#include <mmsystem.h>
+
+#include <cwchar>
+
+#include "chat/CChatMarkup.h"
+#include "chat/ChatDialogRules.h"
+#include "chat/RichEditOperations.h"
+#include "core/CAppContext.h"
+#include "core/COperatorApp.h"
+#include "core/CSessionData.h"
+#include "core/MainFrame.h"
+#include "foundation/CommonHelper.h"
+#include "foundation/FileHelper.h"
+#include "foundation/TextConvert.h"
+
+namespace {
+
+constexpr int kOffline = 3;
+
+// "/f" with the quoted face title: the picture token's quoting with the face tag.
+std::wstring FaceTitleToken(const std::wstring& title) {
+    std::wstring token = CChatMarkup::PictureToken(title);
+    token[1] = L'f';
+    return token;
+}
+
+std::wstring FailedPictureToken() {
+    return FaceTitleToken(std::to_wstring(CChatMarkup::kFailedPictureFaceId));
+}
+
+bool IsSignedIn() {
+    MainFrame* main = CAppContext::Instance().mainWindow;
+    return main != nullptr && main->IsSignedIn();
+}
+
+}  // namespace
+
+// Emoticon files of the program's face folder travel as face tokens, not as pictures to upload.
+bool ChatDialog::ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const {
+    const std::wstring faceFolder = DuiLib::CPaintManagerUI::GetInstancePath().str() + L"face";
+    for (auto it = pictures.begin(); it != pictures.end();) {
+        if (it->find(faceFolder) == std::wstring::npos) {
+            ++it;
+            continue;
+        }
+        ReplaceAllW(markup, CChatMarkup::PictureToken(*it), FaceTitleToken(GetFileTitle(it->c_str())));
+        it = pictures.erase(it);
+    }
+    return !pictures.empty();
+}
+
+void ChatDialog::SendInput() {
+    if (m_input == nullptr) {
+        return;
+    }
+    const bool signedIn = IsSignedIn();
+    std::wstring markup;
+    if (signedIn) {
+        ITextServices* services = m_input->GetTextServices();
+        if (services != nullptr) {
+            RichEditToMessageText(services, markup);
+            services->Release();
+        }
+    }
+    std::vector<std::wstring> sources;
+    if (signedIn && !markup.empty()) {
+        CollectPicturePaths(markup, sources);
+    }
+    const ChatDialogRules::SendCheck check =
+        ChatDialogRules::CheckSend(signedIn, m_kind, markup, sources.size());
+    if (const wchar_t* notice = ChatDialogRules::RefusalNotice(check)) {
+        AppendNotice(notice);
+    }
+    if (check != ChatDialogRules::SendCheck::kSend) {
+        if (check != ChatDialogRules::SendCheck::kOffline) {
+            m_input->SetFocus();
+        }
+        return;
+    }
+    const std::string msgId = NewGuidString();
+    ShowSentMessage(markup, m_peerId, m_kind,
+                    m_kind == ChatDialogRules::kVisitorKind ? msgId : std::string());
+    m_input->SetText(L"");
+    m_input->SetFocus();
+
+    std::list<std::wstring> pictures(sources.begin(), sources.end());
+    MainFrame* main = CAppContext::Instance().mainWindow;
+    if (ReplaceFaceFiles(markup, pictures)) {
+        if (m_kind == ChatDialogRules::kMemberKind) {
+            if (main != nullptr) {
+                main->StartMsgUploadTask(ChatDialogRules::kPersonalChatType, m_peerId, markup, pictures);
+            }
+        } else {
+            // The upload sends member chat only; a visitor's message stays on the visitor channel, and
+            // a local picture the visitor could never fetch (and whose path is the user's business)
+            // goes as the picture-not-available face.
+            for (const std::wstring& picture : pictures) {
+                ReplaceAllW(markup, CChatMarkup::PictureToken(picture), FailedPictureToken());
+            }
+            SendMarkup(markup, msgId);
+        }
+    } else {
+        SendMarkup(markup, msgId);
+    }
+    if (main != nullptr) {
+        main->AddRecentConversation(m_peerId, ChatDialogRules::ConversationType(m_kind));
+    }
+}
+
+void ChatDialog::SendMarkup(const std::wstring& markup, const std::string& msgId) {
+    std::string bytes;
+    if (!WideToUtf8(markup.c_str(), bytes)) {
+        return;
+    }
+    COperatorApp& op = COperatorApp::Instance();
+    if (m_kind == ChatDialogRules::kVisitorKind) {
+        op.SendTempMessage(m_peerId, bytes.data(), bytes.size(), msgId);
+    } else {
+        op.SendChatMessage(ChatDialogRules::kPersonalChatType, m_peerId, bytes.data(), bytes.size());
+    }
+}
+
+void ChatDialog::SendShake() {
+    if (m_kind != ChatDialogRules::kMemberKind) {
+        return;  // shakes go to members and outside persons only
+    }
+    const DWORD now = timeGetTime();
+    if (!ChatDialogRules::ShakeAllowed(m_shakeSent, m_lastShakeSent, now)) {
+        AppendNotice(ChatDialogRules::kShakeTooOftenNotice);
+        return;
+    }
+    CSessionData& session = CSessionData::Instance();
+    bool online = false;
+    if (const COrgMemData* member = session.FindMember(m_peerId)) {
+        online = member->DeskState != kOffline;
+    } else if (const CUserBriefData* person = session.FindUserBrief(m_peerId)) {
+        online = person->DeskState != kOffline;
+    }
+    if (!online) {
+        AppendNotice(ChatDialogRules::kShakePeerOfflineNotice);
+        return;
+    }
+    COperatorApp::Instance().SendShakeMsgNotify(m_peerId);
+    AppendNotice(ChatDialogRules::kShakeSentNotice);
+    m_lastShakeSent = now;
+    m_shakeSent = true;
+}
+
+void ChatDialog::PlayReceivedShake() {
+    CSessionData& session = CSessionData::Instance();
+    const COrgMemData* member = session.FindMember(m_peerId);
+    const CUserBriefData* person = member == nullptr ? session.FindUserBrief(m_peerId) : nullptr;
+    if (member != nullptr || person != nullptr) {
+        const std::wstring name =
+            member != nullptr ? member->GetName() : (person->RealName ? *person->RealName : std::wstring());
+        wchar_t notice[512];
+        std::swprintf(notice, sizeof(notice) / sizeof(notice[0]), ChatDialogRules::kShakeReceivedFormat,
+                      name.c_str());
+        AppendNotice(notice);
+    }
+    ShowAndActivate();
+    FlashIfNotInFront();
+    StartShakeMotion();
+}
+
+// The shake moves on a timer, so the window keeps painting and answering while it shakes.
+void ChatDialog::StartShakeMotion() {
+    if (!m_shaking) {
+        RECT rc{};
+        ::GetWindowRect(m_hWnd, &rc);
+        m_shakeOrigin = POINT{rc.left, rc.top};
+        m_shaking = true;
+    }
+    m_shakeStep = 0;
+    StepShakeMotion();
+    if (m_shaking) {
+        SetTimer(m_hWnd, ChatDialogRules::kShakeMotionTimerId, ChatDialogRules::kShakeStepMs, nullptr);
+    }
+}
+
+void ChatDialog::StepShakeMotion() {
+    const auto& path = ChatDialogRules::ShakePath();
+    while (m_shakeStep < path.size()) {
+        const ChatDialogRules::ShakeMove& move = path[m_shakeStep++];
+        ::SetWindowPos(m_hWnd, nullptr, m_shakeOrigin.x + move.dx, m_shakeOrigin.y + move.dy, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (move.pauseAfter) {
+            break;
+        }
+    }
+    if (m_shakeStep >= path.size()) {
+        KillTimer(m_hWnd, ChatDialogRules::kShakeMotionTimerId);
+        m_shaking = false;
+    }
+}

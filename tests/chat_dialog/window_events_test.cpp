@@ -1,0 +1,202 @@
+// The chat window's reactions to the main window's notifications, its modal questions, the transfer
+// panel, head pictures and pending messages.
+#include <fstream>
+
+#include "WebserverMsg.pb.h"
+#include "chat/ChatDialogRules.h"
+#include "core/CClientConfig.h"
+#include "recordstore/RecordStore.h"
+#include "tests/chat_dialog/ChatDialogFixture.h"
+
+namespace chatdialogtest {
+namespace {
+
+using R = ChatDialogRules;
+
+class ChatWindowEventsTest : public ChatDialogTest {
+protected:
+    ChatDialog* OpenVisitor() {
+        auto* visitor = new CTempUserData(kVisitor);
+        visitor->SetName(L"访客甲");
+        visitor->SetState(0);
+        EXPECT_TRUE(CSessionData::Instance().AddTempUser(visitor));
+        return Open(kVisitor, R::kVisitorKind);
+    }
+    // Clicks the control and answers the modal box it opens with `answer`; the box's text.
+    std::wstring ClickAndAnswer(ChatDialog* dialog, const wchar_t* name, UINT answer) {
+        std::wstring text;
+        DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* box) {
+            if (DuiLib::CControlUI* tip = DuiLib::testing::FindControl(box->GetHWND(), L"TipMsg")) {
+                text = tip->GetText().str();
+            }
+            DuiLib::testing::EndModal(box, answer);
+        });
+        EXPECT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), name));
+        DuiLib::testing::Pump();
+        return text;
+    }
+    static void AddTransfers(ChatDialog* dialog, int count) {
+        auto* list = static_cast<DuiLib::CListUI*>(Control(dialog, L"fileoperlist"));
+        for (int i = 0; i < count; ++i) {
+            auto* item = new DuiLib::CListLabelElementUI();
+            item->SetText((L"报价单" + std::to_wstring(i) + L".xlsx").c_str());
+            list->Add(item);
+        }
+        dialog->OnTransferListChanged();
+    }
+    static int Width(ChatDialog* dialog) {
+        RECT rc{};
+        GetWindowRect(dialog->GetHWND(), &rc);
+        return rc.right - rc.left;
+    }
+};
+
+TEST_F(ChatWindowEventsTest, ClosingWithTransfersAsksFirst) {
+    ChatDialog* dialog = Open(kLisi, R::kMemberKind);
+    ASSERT_NE(dialog, nullptr);
+    const int width = Width(dialog);
+    AddTransfers(dialog, 2);
+    EXPECT_TRUE(Control(dialog, L"filelayout")->IsVisible());
+    EXPECT_FALSE(Control(dialog, L"right_part")->IsVisible());
+    EXPECT_EQ(Width(dialog), width + 220 - 168);
+
+    const HWND hwnd = dialog->GetHWND();
+    EXPECT_EQ(ClickAndAnswer(dialog, L"closebtn", CMessageBoxEx::kResultCancel),
+              R::kCloseWithTransfersQuestion);
+    ASSERT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(static_cast<DuiLib::CListUI*>(Control(dialog, L"fileoperlist"))->GetCount(), 2);
+
+    ClickAndAnswer(dialog, L"closebtn", CMessageBoxEx::kResultOk);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(CChatWindows::Find(kLisi, R::kMemberKind), nullptr);
+}
+
+TEST_F(ChatWindowEventsTest, BlockingAVisitorAsksThenClosesOnSuccess) {
+    ChatDialog* dialog = OpenVisitor();
+    ASSERT_NE(dialog, nullptr);
+    server->ClearReceived();
+    EXPECT_EQ(ClickAndAnswer(dialog, L"btn_shieldtemp", CMessageBoxEx::kResultCancel),
+              R::kBlockVisitorQuestion);
+    EXPECT_EQ(ClickAndAnswer(dialog, L"btn_shieldip", CMessageBoxEx::kResultOk), R::kBlockIpQuestion);
+    auto packet = server->WaitForPacket(Msg::Shield_Temp_User_Msg_Request, kSelf, 5s);
+    ASSERT_TRUE(packet.has_value());
+    size_t requests = 0;
+    for (const auto& p : server->Received()) {
+        requests += p.type == Msg::Shield_Temp_User_Msg_Request ? 1 : 0;
+    }
+    EXPECT_EQ(requests, 1u);
+
+    // A refusal is told in a box; a success closes the window.
+    const HWND hwnd = dialog->GetHWND();
+    std::wstring text;
+    DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* box) {
+        text = DuiLib::testing::FindControl(box->GetHWND(), L"TipMsg")->GetText().str();
+        DuiLib::testing::EndModal(box, CMessageBoxEx::kResultOk);
+    });
+    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor, 0);
+    EXPECT_EQ(text, R::kBlockFailedText);
+    ASSERT_TRUE(IsWindow(hwnd));
+    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor + 1, 1);
+    ASSERT_TRUE(IsWindow(hwnd));
+    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor, 1);
+    DuiLib::testing::Pump();
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(ChatWindowEventsTest, VisitorStateTipsAndPendingVisitorMessages) {
+    WebserverMsgPack::TempMessageW2c early;
+    early.set_msgid("v-1");
+    early.set_recvcompid(1);
+    early.set_recvmemid(kSelf);
+    early.set_sendtempid(kVisitor);
+    early.set_msgctn("请问有 STM32F103 现货吗");
+    early.set_msgtype(1);
+    CTwinklingMsgList::Instance().AddTempMessage(early);
+    ChatDialog* dialog = OpenVisitor();
+    ASSERT_NE(dialog, nullptr);
+    win32::clock::Advance(R::kPendingDelayMs);
+    DuiLib::testing::Pump();
+    EXPECT_NE(ViewText(dialog).find(L"STM32F103"), std::wstring::npos);
+    EXPECT_TRUE(CTwinklingMsgList::Instance().IsEmpty());
+
+    CSessionData::Instance().FindTempUser(kVisitor)->SetState(kStateOffline);
+    SendMessageW(dialog->GetHWND(), ChatDialog::kVisitorStateMessage, kVisitor, 0);
+    EXPECT_TRUE(Control(dialog, L"layoutTip")->IsVisible());
+    EXPECT_EQ(Control(dialog, L"lbTipCtn")->GetText().str(), L"访客甲 离线了，他/她在下次登录时看到你的留言");
+    // The visitor window never offers a shake: it would go to a member with the same number.
+    EXPECT_FALSE(Control(dialog, L"shockbtn")->IsEnabled());
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"btnCloseTip"));
+    EXPECT_FALSE(Control(dialog, L"layoutTip")->IsVisible());
+
+    early.set_msgctn("还在吗");
+    EXPECT_TRUE(CChatWindows::Instance().DeliverTempMessage(early));
+    EXPECT_NE(ViewText(dialog).find(L"还在吗"), std::wstring::npos);
+}
+
+TEST_F(ChatWindowEventsTest, HeadPicturesStayInTheUsersPictureFolder) {
+    const std::wstring folder = CClientConfig::Instance().picturesFolder;
+    ASSERT_FALSE(folder.empty());
+    std::string folderUtf8;
+    WideToUtf8(folder.c_str(), folderUtf8);
+    {
+        std::ofstream png(folderUtf8 + "/evil.png");
+        png << "x";
+    }
+    // An address that tries to climb out of the folder names a file inside it.
+    std::string head = "http://img.example/h/..\\..\\..\\evil", company, address, tel, phone, email, site,
+                sign;
+    ASSERT_TRUE(InsertMemberInfo(kLisi, head, company, address, 0, tel, phone, email, site, sign, 0, 0));
+    ChatDialog* dialog = Open(kLisi, R::kMemberKind);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return std::wstring(Control(dialog, L"MemHisHead")->GetBkImage()) != L"head_women.png"; }));
+    EXPECT_EQ(std::wstring(Control(dialog, L"MemHisHead")->GetBkImage()), folder + L"evil.png");
+    EXPECT_EQ(std::wstring(Control(dialog, L"lbHerTel")->GetText()),
+              std::wstring(R::kTelPrefix) + R::kEmptyCardLine);
+
+    // A download that fails leaves the picture; one that succeeds shows the file it wrote.
+    ChatDialog* wangwu = Open(kWangwu, R::kMemberKind);
+    std::string other = "http://127.0.0.1:1/h/wangwu";
+    ASSERT_TRUE(InsertMemberInfo(kWangwu, other, company, address, 0, tel, phone, email, site, sign, 0, 0));
+    SendMessageW(wangwu->GetHWND(), ChatDialog::kMemberCardMessage, kWangwu, 0);
+    SendMessageW(wangwu->GetHWND(), ChatDialog::kHeadDownloadedMessage, kWangwu, 0);
+    EXPECT_EQ(std::wstring(Control(wangwu, L"MemHisHead")->GetBkImage()), L"head_man.png");
+    SendMessageW(wangwu->GetHWND(), ChatDialog::kHeadDownloadedMessage, kWangwu, 1);
+    EXPECT_EQ(std::wstring(Control(wangwu, L"MemHisHead")->GetBkImage()), folder + L"wangwu.png");
+}
+
+TEST_F(ChatWindowEventsTest, SkinChangesReachTheWindow) {
+    ChatDialog* dialog = Open(kLisi, R::kMemberKind);
+    ASSERT_NE(dialog, nullptr);
+    SkinChangedParam skin;
+    skin.bkcolor = 0xFF336699;
+    skin.bgimage = L"bg0.png";
+    frame->Observer().Broadcast(skin);
+    EXPECT_EQ(std::wstring(Control(dialog, L"bg")->GetBkImage()), L"file='bg0.png' corner='600,200,1,1'");
+    EXPECT_EQ(Control(dialog, L"bg")->GetBkColor(), 0xFF336699u);
+    skin.bgimage = L"";
+    frame->Observer().Broadcast(skin);
+    EXPECT_EQ(std::wstring(Control(dialog, L"bg")->GetBkImage()), L"");
+}
+
+TEST_F(ChatWindowEventsTest, TheSearchBoxSwapsWithItsTip) {
+    ChatDialog* dialog = Open(kLisi, R::kMemberKind);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"sercontactbtn"));
+    EXPECT_TRUE(Control(dialog, L"sercontact")->IsVisible());
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"search_tip"));
+    EXPECT_TRUE(Control(dialog, L"search_edit")->IsVisible());
+    EXPECT_TRUE(Control(dialog, L"searchclose")->IsVisible());
+    EXPECT_FALSE(Control(dialog, L"searchokbtn")->IsVisible());
+    ASSERT_TRUE(DuiLib::testing::TypeText(Control(dialog, L"search_edit"), L"li"));
+    EXPECT_EQ(CClientConfig::Instance().lastSearchText, L"li");
+    // Leaving the box brings the tip back.
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"view_richedit"));
+    EXPECT_FALSE(Control(dialog, L"search_edit")->IsVisible());
+    EXPECT_TRUE(Control(dialog, L"search_tip")->IsVisible());
+    EXPECT_TRUE(Control(dialog, L"searchokbtn")->IsVisible());
+    CClientConfig::Instance().lastSearchText.clear();
+}
+
+}  // namespace
+}  // namespace chatdialogtest
