@@ -210,6 +210,11 @@ void CMainPanelLists::RefreshVisitor(DuiLib::CControlUI* recent, int visitorId) 
         list->UpdateVisitorRow(visitorId);
 }
 
+void CMainPanelLists::RefreshCompanyName(DuiLib::CControlUI* organize) {
+    if (auto* list = dynamic_cast<COrganizeList*>(organize))
+        list->UpdateCompanyName();
+}
+
 HWND CMainPanelLists::SearchPopup() {
     CSearchDialog* popup = CSearchDialog::Instance();
     return popup != nullptr && ::IsWindow(popup->GetHWND()) ? popup->GetHWND() : nullptr;

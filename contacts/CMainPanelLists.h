@@ -26,6 +26,7 @@ public:
     void MoveRecentToTop(DuiLib::CControlUI* list, int id, int rowKind, const std::wstring& name) override;
     void RemoveRecentRow(DuiLib::CControlUI* list, int id, int rowKind) override;
     void RefreshVisitor(DuiLib::CControlUI* recent, int visitorId) override;
+    void RefreshCompanyName(DuiLib::CControlUI* organize) override;
     HWND SearchPopup() override;
     HWND OpenSearchPopup(HWND owner) override;
     void SearchInPopup(const std::wstring& text, HWND focusWindow) override;

@@ -58,6 +58,8 @@ public:
     virtual void MoveRecentToTop(DuiLib::CControlUI* list, int id, int rowKind, const std::wstring& name) = 0;
     virtual void RemoveRecentRow(DuiLib::CControlUI* list, int id, int rowKind) = 0;
     virtual void RefreshVisitor(DuiLib::CControlUI* recent, int visitorId) = 0;
+    // The organisation list's top row shows the company's present name.
+    virtual void RefreshCompanyName(DuiLib::CControlUI* organize) = 0;
 
     // The search popup under the panel's search box. Open makes it (owned by the owner window, which
     // also gets its choice and its closing) without showing it; null when it cannot be made.

@@ -216,6 +216,7 @@ public:
     void OnLocateMyself();                  // 1241
     void OnRemoveRecent(int id, int conversationType);  // 1240: id 0 removes every row
     void OnWebVisitorChanged(int visitorId);            // 2056
+    void OnCompanyInfoChanged(WPARAM changed);          // 2051
     void ShowNoRecentTip();
     // The rows of the panel's lists: a double click opens the conversation or folds the tree row, a
     // click on the expander folds it, and a right click opens the row's menu.
@@ -227,6 +228,8 @@ public:
     void OnSearchKillFocus();
     void OnFocusSearchEdit();   // 1143
     void OnFocusSearchClose();  // 1226
+    // A press on the window's frame takes the focus out of the search and signature boxes.
+    void OnNcLButtonDown();
     HWND SearchPopupWindow() const;
     // 1230 from the logo download: the remembered logo shows once it is on disk.
     void OnLogoDownloaded(WPARAM cookie, LPARAM success);

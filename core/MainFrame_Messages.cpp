@@ -60,6 +60,9 @@ void ListsLoaded(MainFrame& f, WPARAM, LPARAM) {
 void MemberChanged(MainFrame& f, WPARAM w, LPARAM) {
     f.OnMemberChanged(w);
 }
+void NcLButtonDown(MainFrame& f, WPARAM, LPARAM) {
+    f.OnNcLButtonDown();
+}
 void FocusSearchEdit(MainFrame& f, WPARAM, LPARAM) {
     f.OnFocusSearchEdit();
 }
@@ -78,6 +81,9 @@ void RemoveRecent(MainFrame& f, WPARAM w, LPARAM l) {
 void LocateMyself(MainFrame& f, WPARAM, LPARAM) {
     f.OnLocateMyself();
 }
+void CompanyInfoChanged(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnCompanyInfoChanged(w);
+}
 void WebVisitorChanged(MainFrame& f, WPARAM w, LPARAM) {
     f.OnWebVisitorChanged(static_cast<int>(w));
 }
@@ -93,6 +99,7 @@ void DeferredReceive(MainFrame& f, WPARAM, LPARAM l) {
 // clang-format off
 const MainFrame::MessageRow kRows[] = {
     {WM_COPYDATA, &VoiceDecoder, false, false},
+    {WM_NCLBUTTONDOWN, &NcLButtonDown, false, false},
     {MainFrame::kLoginResultMessage, &LoginResult, true, false},
     {MainFrame::kConnectionLostMessage, &ConnectionLost, true, true},
     {WM_USER + 119, &FocusSearchEdit, false, false},   // 1143 from the search popup
@@ -119,7 +126,8 @@ const MainFrame::MessageRow kRows[] = {
     {WM_USER + 1008, &OrganisationChanged, true, true},  // 2032 member modified
     {MainFrame::kListsLoadedMessage, &ListsLoaded, true, true},
     {MainFrame::kMemberChangedMessage, &MemberChanged, true, true},
-    {WM_USER + 1032, &WebVisitorChanged, true, true},  // 2056
+    {WM_USER + 1027, &CompanyInfoChanged, true, true},  // 2051
+    {WM_USER + 1032, &WebVisitorChanged, true, true},   // 2056
     {21525, &MsgUploadResult, true, false},  // a message picture's upload ended
 };
 // clang-format on

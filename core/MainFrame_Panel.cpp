@@ -124,18 +124,19 @@ void MainFrame::RebuildRecentList(bool readStore) {
         for (st_RecentMsg* entry : stored) {
             std::wstring name;
             Utf8ToWide(entry->CName.c_str(), name);
-            if (lists->AddRecentRow(recent, entry->CId, entry->CType, name)) {
-                ++rows;
-                // A stored web visitor is known by name until the server sends its details.
-                if (entry->CType == kRecentWebVisitor && session.FindTempUser(entry->CId) == nullptr) {
-                    auto* visitor = new CTempUserData(entry->CId);
-                    visitor->SetName(name);
-                    if (session.AddTempUser(visitor))
-                        newVisitors.insert(entry->CId);
-                    else
-                        delete visitor;
+            // A stored web visitor is known by name until the server sends its details; it is known
+            // before its row is made, so the row shows that name.
+            if (entry->CType == kRecentWebVisitor && session.FindTempUser(entry->CId) == nullptr) {
+                auto* added = new CTempUserData(entry->CId);
+                added->SetName(name);
+                if (session.AddTempUser(added)) {
+                    newVisitors.insert(entry->CId);
+                } else {
+                    delete added;
                 }
             }
+            if (lists->AddRecentRow(recent, entry->CId, entry->CType, name))
+                ++rows;
             delete entry;
         }
     }
@@ -568,6 +569,14 @@ void MainFrame::OnWebVisitorChanged(int visitorId) {
         lists->RefreshVisitor(Find(L"recent"), visitorId);
 }
 
+void MainFrame::OnCompanyInfoChanged(WPARAM changed) {
+    if (changed == 0)
+        return;
+    if (IMainPanelLists* lists = IMainPanelLists::Installed())
+        lists->RefreshCompanyName(Find(L"organize"));
+    ShowCompanyShortName();
+}
+
 void MainFrame::OnPeerChosen(int id, int kind) {
     const PeerChoice choice = MainPanelRules::ChoosePeer(kind);
     switch (choice.open) {
@@ -793,6 +802,14 @@ void MainFrame::OnFocusSearchEdit() {
     edit->SetFocus();
     if (auto* box = dynamic_cast<DuiLib::CEditUI*>(edit))
         box->SetSel(box->GetText().GetLength(), box->GetText().GetLength());
+}
+
+void MainFrame::OnNcLButtonDown() {
+    DuiLib::CControlUI* search = Find(L"search_edit");
+    DuiLib::CControlUI* signature = Find(L"signature");
+    const bool searching = search != nullptr && search->IsVisible() && search->IsFocused();
+    if (searching || (signature != nullptr && signature->IsFocused()))
+        OnFocusSearchClose();
 }
 
 void MainFrame::OnFocusSearchClose() {

@@ -157,8 +157,16 @@ TEST_F(PanelRowsTest, ConversationsComeToTheTopOfTheRecentListAndLeaveIt) {
     EXPECT_EQ(list->FindRow(5001, CRowList::kCommunity), 2);
     EXPECT_EQ(list->FindRow(6001, CRowList::kDiscGroup), 3);
     EXPECT_EQ(list->FindRow(9001, CRowList::kWebVisitor), 4);
+    // The visitor of an earlier session shows under its stored name.
+    const std::wstring visitorRow = list->GetItemAt(4)->GetText().GetData();
+    EXPECT_NE(visitorRow.find(L"网站访客"), std::wstring::npos);
     EXPECT_TRUE(list->IsVisible());
     EXPECT_FALSE(Visible(L"no_recent_tip"));
+    if (const char* folder = std::getenv("KORVANE_SNAPSHOT_DIR")) {
+        ui::Pump();
+        const std::string path = std::string(folder) + "/recent_list.png";
+        EXPECT_TRUE(ui::SaveWindowPng(Hwnd(), std::wstring(path.begin(), path.end())));
+    }
 
     // The store keeps one entry per conversation, under the name shown.
     pellith::RecordStore().WaitForQueue();
@@ -249,6 +257,19 @@ TEST_F(PanelRowsTest, DoubleClicksOpenTheConversationOfTheRowOrFoldIt) {
     EXPECT_EQ(chats.opened, (Opened{{1002, IChatWindows::kMember}}));
     ASSERT_TRUE(ui::DoubleClick(sales->GetRowControl()));
     EXPECT_FALSE(sales->IsExpanded());
+
+    // One click on a department's expander folds it; one click beside it only selects the row.
+    CListTreeNode* buying = organize()->Tree().FindDepartment(3);
+    ASSERT_FALSE(buying->IsExpanded());
+    const RECT rowAt = buying->GetRowControl()->GetPos();
+    const int onExpander = rowAt.left + organize()->GetExpanderXRange(buying).first + 4;
+    const int middle = (rowAt.top + rowAt.bottom) / 2;
+    ASSERT_TRUE(win32::testing::Click(Hwnd(), onExpander, middle));
+    ui::Pump();
+    EXPECT_TRUE(buying->IsExpanded());
+    ASSERT_TRUE(win32::testing::Click(Hwnd(), rowAt.left + 120, middle));
+    ui::Pump();
+    EXPECT_TRUE(buying->IsExpanded());
 
     // Contacts: a group row folds, a person row opens.
     ASSERT_TRUE(ui::Click(Hwnd(), L"contactbtn"));
@@ -382,6 +403,22 @@ TEST_F(PanelRowsTest, SearchPopupHangsUnderTheBoxFollowsTheTextAndTheKeys) {
     EXPECT_EQ(first.Id, 1002) << "李四 (lisi) comes first";
     EXPECT_EQ(chats.opened, (Opened{{1002, IChatWindows::kMember}}));
     EXPECT_EQ(Tab(), 0);
+    // The closed popup hands the focus away: the box gives way to its prompt again.
+    EXPECT_FALSE(edit->IsVisible());
+    EXPECT_TRUE(Visible(L"search_tip"));
+    EXPECT_TRUE(Visible(L"searchokbtn"));
+    EXPECT_FALSE(Visible(L"searchclose"));
+
+    // Opening the box again searches the last text at once.
+    ASSERT_TRUE(ui::Click(Hwnd(), L"search_tip"));
+    HWND again = ui::FindWindowHandle(L"SearchDialog");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(CSearchDialog::Instance()->Query(), L"ls");
+    // A press on the window's frame takes the focus out of the box, which closes the popup.
+    ASSERT_TRUE(edit->IsFocused());
+    Post(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    EXPECT_FALSE(edit->IsVisible());
+    EXPECT_FALSE(IsWindow(again));
 }
 
 // Answers for groups the user does not have change nothing; names full of mark-up, control
@@ -447,6 +484,13 @@ TEST_F(PanelRowsTest, HostileTextsAndAnswersForUnknownGroupsLeaveThePanelConsist
     ASSERT_TRUE(ui::Click(Hwnd(), L"recentbtn"));
     ui::Pump();
     EXPECT_TRUE(recent()->IsVisible());
+
+    // The company's short name after a change of the company's information (2051).
+    CSessionData::Instance().MutableMyCompanyInfo().set_simpname(hostile);
+    Post(WM_USER + 1027, 0, 0);
+    EXPECT_EQ(std::wstring(ui::FindControl(Hwnd(), L"lbcompsimple")->GetText().GetData()), L"华芯电子");
+    Post(WM_USER + 1027, 1, 0);
+    EXPECT_TRUE(ui::FindControl(Hwnd(), L"lbcompsimple")->GetText().GetData() == wideHostile);
 }
 
 }  // namespace
