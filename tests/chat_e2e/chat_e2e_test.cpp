@@ -255,7 +255,8 @@ TEST_F(ChatEndToEnd, AConversationFromTheTreeThePendingTrayAndTheOfflineMessage)
     EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"下线后的消息"}));
     if (!pickerOpened)
         GTEST_SKIP()
-            << "the emoticon went as its typed token: a click on \"emotionbtn\" opens no face picker";
+            << "the emoticon went as its typed token: the face picker that \"emotionbtn\" opens is made "
+               "with the child style (0xC0000000), so it is no top-level window to pick a face in";
 }
 
 // What reaches a member with no conversation window open: chat waits with the tray blinking, and a
