@@ -282,19 +282,32 @@ TEST_F(ChatEndToEnd, ChatForAClosedConversationBlinksTheTrayAndAShakeFloodDoesNo
     ChatMsgPack::ShakeMsgNotify_s2c shake;
     shake.set_sendid(kZhangsan);
     shake.set_recvid(kLisi);
+    constexpr uint32_t kFirstShakeReceipt = 1000;
+    constexpr int kShakes = 100;
+    for (int i = 0; i < kShakes; ++i)
+        ASSERT_TRUE(server->InjectPacket(kLisi, Msg::Shake_Msg_Notify_s2c, shake.SerializeAsString(),
+                                         kFirstShakeReceipt + i));
+    // The program acknowledges each packet as it takes it: all of them, soon, and it still answers.
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            int acknowledged = 0;
+            for (const auto& packet : server->Received())
+                acknowledged +=
+                    packet.type == Msg::C2S_Receipte_Msg && packet.receiptId >= kFirstShakeReceipt;
+            return acknowledged == kShakes;
+        },
+        10s));
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 100; ++i)
-        ASSERT_TRUE(server->InjectPacket(kLisi, Msg::Shake_Msg_Notify_s2c, shake.SerializeAsString()));
-    // The program still answers at once, and at most one window came of it all.
     EXPECT_TRUE(IsOk(b.program->Ask("text\t" + std::string(kMain) + "\tmainMemName")));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    if (b.WaitWindow("ChatDialog").empty())
+        GTEST_SKIP() << "no one-to-one chat window opens: the chat windows are not installed in this build";
+    // One window came of it all.
     const Fields windows = b.program->Ask("windows");
     int chatWindows = 0;
     for (size_t i = 1; i + 3 < windows.size(); i += 4)
         chatWindows += windows[i + 1] == "ChatDialog" ? 1 : 0;
-    EXPECT_LE(chatWindows, 1);
-    if (chatWindows == 0)
-        GTEST_SKIP() << "no one-to-one chat window opens: the chat windows are not installed in this build";
+    EXPECT_EQ(chatWindows, 1);
     // The shake opened the sender's window, which took the waiting message: the tray stops blinking.
     EXPECT_TRUE(apptest::WaitFor([&] { return b.TrayIcon() == mainIcon; }, 5s));
     EXPECT_TRUE(b.ViewShows(b.WaitWindow("ChatDialog"), "在吗"));
