@@ -23,6 +23,7 @@
 #include "foundation/CWindowRegistry.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TextConvert.h"
+#include "recordstore/RecordStore.h"
 #include "tests/panel/SignedInPanelTest.h"
 
 namespace chatdialogtest {
@@ -121,6 +122,8 @@ protected:
         ASSERT_TRUE(RegisterComServer(L"Vendrel.dll"));
         IChatWindows::Install(&CChatWindows::Instance());
         ForgetPositions();
+        // The store's writer, as the program's entry starts it; sign-in opens the user's tables.
+        ASSERT_TRUE(InitRecordDb());
         SignInAsZhangsan();
         ASSERT_TRUE(PumpUntil([] { return CSessionData::Instance().FindMember(kWangwu) != nullptr; }));
         // The loading chain's presence answer lists the user too: once the own row is on line, later
@@ -137,6 +140,7 @@ protected:
         ForgetPositions();
         IChatWindows::Install(nullptr);
         SignedInPanelTest::TearDown();
+        CloseRecordTabel();
         CoUninitialize();
         Gdiplus::GdiplusShutdown(gdiplusToken_);
     }

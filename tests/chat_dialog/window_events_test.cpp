@@ -200,3 +200,37 @@ TEST_F(ChatWindowEventsTest, TheSearchBoxSwapsWithItsTip) {
 
 }  // namespace
 }  // namespace chatdialogtest
+
+namespace chatdialogtest {
+namespace {
+
+TEST_F(ChatWindowEventsTest, TheHistoryPanelPagesAndSearchesTheStoredConversation) {
+    ChatDialog* dialog = Open(kLisi, R::kMemberKind);
+    ASSERT_NE(dialog, nullptr);
+    for (const wchar_t* text : {L"AD8302 报价", L"LM358 现货", L"AD8302 交期"}) {
+        Send(dialog, text);
+    }
+    // The store writes on its own worker.
+    ASSERT_TRUE(PumpUntil([] { return GetMemberMsgCount(kLisi) == 3; }));
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"recordbtn"));
+    EXPECT_EQ(dialog->GetHistoryCount(), 3);
+    EXPECT_EQ(dialog->GetHistoryPage(), 1);
+    const std::wstring all = dialog->GetHistoryBox()->GetText().str();
+    EXPECT_LT(all.find(L"AD8302 报价"), all.find(L"AD8302 交期"));  // oldest first
+
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"opsearchrec"));
+    EXPECT_TRUE(Control(dialog, L"chatsearch")->IsVisible());
+    Control(dialog, L"searchctn")->SetText(L"AD8302");
+    ASSERT_TRUE(DuiLib::testing::SelectItem(Control(dialog, L"combodate"), 3));
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"oksearch"));
+    EXPECT_EQ(dialog->GetHistoryCount(), 2);
+    EXPECT_EQ(dialog->GetHistoryBox()->GetText().str().find(L"LM358"), std::wstring::npos);
+
+    // Closing the search bar shows the whole conversation again.
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"opsearchrec"));
+    EXPECT_EQ(dialog->GetHistoryCount(), 3);
+    EXPECT_NE(dialog->GetHistoryBox()->GetText().str().find(L"LM358"), std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace chatdialogtest
