@@ -237,6 +237,9 @@ TEST_F(ChatEndToEnd, AConversationFromTheTreeThePendingTrayAndTheOfflineMessage)
     // Both histories hold both messages; the receiver's copy names the placeholder, not a local path.
     EXPECT_TRUE(a.HistoryHolds(kZhangsan, kLisi, {"你好，李四", "收到"}));
     EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"你好，李四", "收到", "/f[\"1000\"]"}));
+    if (!pickerOpened) {
+        EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"[!1]"}));
+    }
 
     // B signs out by leaving the program; A's message is kept by the server and reaches B at the next
     // sign-in.
