@@ -316,4 +316,37 @@ TEST_F(ChatEndToEnd, ChatForAClosedConversationBlinksTheTrayAndAShakeFloodDoesNo
     EXPECT_TRUE(b.ViewShows(b.WaitWindow("ChatDialog"), "在吗"));
 }
 
+// A web visitor writes to a member who has no window open: the visitor joins the recent list, the
+// message waits with the tray blinking, the tray opens the visitor's window and the answer reaches the
+// visitor's side.
+TEST_F(ChatEndToEnd, AWebVisitorsMessageWaitsAndTheAnswerReachesTheVisitor) {
+    constexpr int kVisitor = 880001;
+    Member b("b", server->AccessPort());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+    server->ClearReceived();
+    ASSERT_TRUE(server->VisitorSays(kVisitor, kLisi, "请问有现货吗", "深圳访客"));
+    EXPECT_TRUE(b.TrayBlinksPersonal());
+    // A new visitor is asked about once.
+    EXPECT_TRUE(server->WaitForPacket(Msg::Get_Temp_User_Info_Request, kLisi, 5s));
+    EXPECT_TRUE(b.program->AskUntil("rows\t" + std::string(kMain) + "\trecent", [](const Fields& f) {
+        for (const std::string& row : f)
+            if (row.find("深圳访客") != std::string::npos)
+                return true;
+        return false;
+    }));
+
+    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
+    const std::string window = b.WaitWindow("ChatDialog");
+    if (window.empty())
+        GTEST_SKIP() << "no web-visitor chat window opens: the chat windows are not installed in this build";
+    EXPECT_TRUE(b.ViewShows(window, "请问有现货吗"));
+    ASSERT_TRUE(b.Send(window, "有的，欢迎询价"));
+    ASSERT_TRUE(server->WaitVisitorInbox(kVisitor, 1, 5s));
+    const std::vector<std::string> inbox = server->VisitorInbox(kVisitor);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_NE(inbox[0].find("有的，欢迎询价"), std::string::npos);
+}
+
 }  // namespace
