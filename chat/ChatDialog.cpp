@@ -138,6 +138,21 @@ void ChatDialog::InstallOleCallbacks() {
     }
 }
 
+// Things dragged onto the window land in the input box (files go to the transfer step by
+// WM_DROPFILES). Text services without a drop target leave the window without one.
+void ChatDialog::RegisterInputDropTarget() {
+    ITextServices* services = m_input != nullptr ? m_input->GetTextServices() : nullptr;
+    if (services == nullptr) {
+        return;
+    }
+    IDropTarget* target = nullptr;
+    if (SUCCEEDED(services->TxGetDropTarget(&target)) && target != nullptr) {
+        RegisterDragDrop(m_hWnd, target);
+        target->Release();
+    }
+    services->Release();
+}
+
 void ChatDialog::OnWindowInit() {
     BindControls();
     ApplySendKey();
@@ -146,6 +161,9 @@ void ChatDialog::OnWindowInit() {
     }
     BindHistoryControls();
     InstallOleCallbacks();
+    if (m_kind == ChatDialogRules::kMemberKind) {
+        RegisterInputDropTarget();
+    }
     for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
         if (box != nullptr) {
             box->SetLimitText(-1);
@@ -383,6 +401,7 @@ int ChatDialog::Receive(SkinChangedParam param) {
 
 void ChatDialog::OnFinalMessage(HWND hWnd) {
     KillTimer(hWnd, ChatDialogRules::kShakeMotionTimerId);
+    RevokeDragDrop(hWnd);
     CWindowRegistry& registry = CWindowRegistry::Instance();
     if (m_kind == ChatDialogRules::kVisitorKind) {
         registry.RemoveTempChatDialog(m_peerId);

@@ -96,6 +96,7 @@ private:
     void OnWindowInit();
     void BindControls();
     void InstallOleCallbacks();
+    void RegisterInputDropTarget();
     void OnTimer(UINT_PTR id);
     void DeliverPending();
     void StartShakeMotion();

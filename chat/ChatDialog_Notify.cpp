@@ -168,7 +168,7 @@ void ChatDialog::OnClick(DuiLib::TNotifyUI& msg) {
         if (m_chatSearch != nullptr) {
             const bool show = !m_chatSearch->IsVisible();
             m_chatSearch->SetVisible(show);
-            if (!show && GetHistoryCount() >= 0 && m_searchTextActive) {
+            if (!show && m_searchTextActive) {
                 m_searchTextActive = false;
                 ResetHistory();
                 CountHistory(m_peerId, m_kind);

@@ -344,3 +344,31 @@ TEST_F(ChatDialogTest, PaintsLikeAChatWindow) {
 
 }  // namespace
 }  // namespace chatdialogtest
+
+namespace chatdialogtest {
+namespace {
+
+TEST_F(ChatDialogTest, TheSendKeyFollowsTheSetting) {
+    CClientConfig& config = CClientConfig::Instance();
+    const int saved = config.enterSends;
+    config.enterSends = 1;
+    ChatDialog* dialog = Open(kLisi, ChatDialogRules::kMemberKind);
+    ASSERT_NE(dialog, nullptr);
+    server->ClearReceived();
+    ASSERT_TRUE(DuiLib::testing::TypeText(dialog->GetInputBox(), L"Enter 发送"));
+    ASSERT_TRUE(DuiLib::testing::PressKey(dialog->GetHWND(), VK_RETURN));
+    EXPECT_EQ(NextChatContent(kLisi), "Enter 发送");
+
+    // Changed in the settings: Enter now breaks the line and Ctrl+Enter sends.
+    config.enterSends = 0;
+    SendMessageW(dialog->GetHWND(), ChatDialog::kSendKeyMessage, 0, 0);
+    ASSERT_TRUE(DuiLib::testing::TypeText(dialog->GetInputBox(), L"两行"));
+    ASSERT_TRUE(DuiLib::testing::PressKey(dialog->GetHWND(), VK_RETURN));
+    EXPECT_FALSE(InputText(dialog).empty());
+    ASSERT_TRUE(DuiLib::testing::PressKey(dialog->GetHWND(), VK_RETURN, {VK_CONTROL}));
+    EXPECT_EQ(NextChatContent(kLisi), "两行\r");
+    config.enterSends = saved;
+}
+
+}  // namespace
+}  // namespace chatdialogtest
