@@ -72,8 +72,6 @@ TEST_F(ChatWindowEventsTest, ClosingWithTransfersAsksFirst) {
 }
 
 TEST_F(ChatWindowEventsTest, BlockingAVisitorAsksThenClosesOnSuccess) {
-    // The test gives the window its answers itself.
-    server->AnswerShieldRequests(false);
     ChatDialog* dialog = OpenVisitor();
     ASSERT_NE(dialog, nullptr);
     server->ClearReceived();
