@@ -110,6 +110,10 @@ TEST(OstrelProgram, ShowsThePictureItIsGiven) {
     EXPECT_EQ(word(20), 660 + 59);
     std::remove(out.c_str());
     EXPECT_NE(std::system(("'" + folder + "Ostrel' 2>/dev/null").c_str()), 0);  // no picture: usage
+    // Headless, with nobody to see or close it, the viewer does not stay behind.
+    EXPECT_NE(std::system(
+                  ("KORVANE_DISPLAY=headless '" + folder + "Ostrel' '" + picture + "' 2>/dev/null").c_str()),
+              0);
 }
 
 }  // namespace

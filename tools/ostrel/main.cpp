@@ -46,9 +46,14 @@ int main(int argc, char** argv) {
     if (picture.empty()) {
         return Usage();
     }
-    std::string why;
+    // Without a screen nobody could see the window or close it: the viewer ends at once instead.
     if (png.empty()) {
-        display::StartPresenter(&why);
+        std::string why;
+        if (!display::StartPresenter(&why) || std::strcmp(display::RunningPresenterName(), "gtk") != 0) {
+            std::fprintf(stderr, "Ostrel: no display to show the picture on%s%s\n", why.empty() ? "" : ": ",
+                         why.c_str());
+            return 1;
+        }
     }
     HINSTANCE instance = GetModuleHandleW(nullptr);
     ULONG_PTR gdiplusToken = 0;
