@@ -88,9 +88,14 @@ public:
         const std::string program = folder.Folder() + "Korvane";
         std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--automation"),
                                    const_cast<char*>(m_socketPath.c_str()), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        // Started from its own folder, as the desktop and scripts/run start it.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.Folder().c_str());
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
             m_pid = -1;
         }
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
         if (m_fd >= 0) {
