@@ -85,8 +85,10 @@ void MainFrame::OnWindowInit() {
     m_rigWorkspace = Find(L"rigWorkspace");
     m_bottomSetbtn = Find(L"bottomSetbtn");
 
-    // LoadServerConfig (window placement and server configuration) gives the worker its endpoint once
-    // it is part of the program; until then the endpoint set by SetAccessServer, or the local one.
+    // The endpoint set by SetAccessServer (tests), else the one of the program's server file.
+    if (m_accessHost.empty()) {
+        LoadServerConfig();
+    }
     if (m_accessHost.empty()) {
         m_accessHost = kDefaultAccessHost;
         m_accessPort = kDefaultAccessPort;

@@ -2,8 +2,6 @@
 // signals and web visitors' messages and states. A message goes to the open window of its conversation
 // first (IChatWindows); what no open window takes goes to the pending list, which keeps it and blinks
 // the tray until the user opens the conversation.
-#include <win32/clock.h>
-
 #include <map>
 #include <memory>
 

@@ -17,6 +17,7 @@
 #include "core/CMsgUploadTask.h"
 #include "core/COperatorApp.h"
 #include "core/CSessionData.h"
+#include "core/MainFrame.h"
 #include "foundation/TextConvert.h"
 #include "proto/PacketHeader.h"
 
@@ -86,9 +87,10 @@ protected:
         app.Stop();
     }
     // The texts of the chat messages sent since the last call.
-    std::vector<std::wstring> SentTexts() {
+    std::vector<std::wstring> SentTexts() { return SentTexts(*sent); }
+    static std::vector<std::wstring> SentTexts(nettest::SentPackets& packets) {
         std::vector<std::wstring> texts;
-        for (const std::string& packet : sent->Next()) {
+        for (const std::string& packet : packets.Next()) {
             if (nettest::Word(packet, 0) != Msg::Chat_Message_c2s)
                 continue;
             ChatMsgPack::ChatMessageInfo msg;
@@ -180,6 +182,36 @@ TEST_F(UploadTest, TasksSharingTheCounterGetTheirOwnResultsAndStoppingSendsNothi
     EXPECT_TRUE(uploader.live.empty());
     EXPECT_EQ(uploader.stops, 3);
     EXPECT_TRUE(SentTexts().empty());
+}
+
+TEST_F(UploadTest, TheMainWindowKeepsATaskUntilItsResultArrivesAsMessage21525) {
+    COperatorApp& program = COperatorApp::Instance();
+    auto programLog = std::make_shared<nettest::EngineLog>();
+    program.SetEngine(new nettest::RecordingEngine(programLog));
+    program.Start();
+    nettest::SentPackets programSent(program, programLog);
+    {
+        MainFrame frame;
+        uploader.serverPaths = {{L"/a.png", "A"}};
+        frame.StartMsgUploadTask(1, 42, L"x" + Pic(L"/a.png"), {L"/a.png"});
+        ASSERT_EQ(uploader.live.size(), 1u);
+        EXPECT_TRUE(SentTexts(programSent).empty());
+        const int index = (*uploader.live.begin())->index;
+        const MainFrame::MessageRow* row = MainFrame::FindMessageRow(CMsgUploadTask::kUploadResultMessage);
+        ASSERT_NE(row, nullptr);
+        row->handle(frame, TRUE, index + 1);  // nobody's upload
+        EXPECT_TRUE(SentTexts(programSent).empty());
+        row->handle(frame, TRUE, index);
+        EXPECT_EQ(SentTexts(programSent),
+                  std::vector<std::wstring>{L"x" + Pic(L"http://files.example:8080/A")});
+        EXPECT_TRUE(uploader.live.empty());
+
+        // With no upload starting, the message goes at once and no task is kept.
+        IMessageFileUploader::Install(nullptr);
+        frame.StartMsgUploadTask(1, 42, L"y" + Pic(L"/b.png"), {L"/b.png"});
+        EXPECT_EQ(SentTexts(programSent), std::vector<std::wstring>{L"y" + kFailed});
+    }
+    program.Stop();
 }
 
 }  // namespace

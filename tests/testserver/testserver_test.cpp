@@ -482,6 +482,14 @@ TEST_F(TestServerTest, WebVisitorsWriteAndAreAnsweredQueriedAndShielded) {
     EXPECT_EQ(shielded.shieldtempid(), 70001);
     EXPECT_TRUE(shielded.result());
     EXPECT_FALSE(server_->VisitorSays(70001, 11, "还在吗"));
+    // Left unanswered, a shield request changes nothing.
+    server_->AnswerShieldRequests(false);
+    server_->ClearReceived();
+    shield.set_shieldtempid(70004);
+    alice->Send(Msg::Shield_Temp_User_Msg_Request, shield);
+    ASSERT_TRUE(server_->WaitForPacket(Msg::Shield_Temp_User_Msg_Request, 11, 5s));
+    EXPECT_TRUE(server_->VisitorSays(70004, 11, "还在吗"));
+    EXPECT_TRUE(alice->ReadType(Msg::Temp_Message_w2c));
 
     // A visitor's message to a member who is off line waits for the member's offline request.
     ASSERT_TRUE(server_->VisitorSays(70003, 12, "你好"));

@@ -122,6 +122,9 @@ public:
     // What members wrote to the visitor (6003), oldest first.
     std::vector<std::string> VisitorInbox(int tempId) const;
     bool WaitVisitorInbox(int tempId, size_t count, std::chrono::milliseconds timeout);
+    // Shield requests (6009) are answered with success unless this is turned off; then they are only
+    // recorded, for tests that give the client its answers themselves.
+    void AnswerShieldRequests(bool answer);
 
 private:
     enum class Role { Access, Login };
@@ -205,6 +208,7 @@ private:
     std::map<int, int> visitorStates_;                // temp id -> UserState
     std::map<int, std::set<int>> visitorMembers_;     // temp id -> members who talked with the visitor
     std::set<std::pair<int, int>> shieldedVisitors_;  // (member id, temp id)
+    std::atomic<bool> answerShields_{true};
     std::atomic<bool> loginSilent_{false};
     std::atomic<uint32_t> dropOnRequest_{0};
 

@@ -91,6 +91,8 @@ bool TestServer::HandleChatRequest(Connection& c, uint32_t type, const std::stri
                 BadInput(c, "shield");
                 return true;
             }
+            if (!answerShields_)
+                return true;
             shieldedVisitors_.insert({c.memberId, request.shieldtempid()});
             WebserverMsgPack::ShieldTempUserMsgResponse answer;
             answer.set_memid(c.memberId);
@@ -159,6 +161,10 @@ void TestServer::SendOfflineMessages(Connection& c) {
     changed_.notify_all();
     for (const auto& [type, body] : messages)
         Send(c, type, body, nextReceiptId_++);
+}
+
+void TestServer::AnswerShieldRequests(bool answer) {
+    answerShields_ = answer;
 }
 
 bool TestServer::VisitorSays(int tempId, int memberId, const std::string& text, const std::string& name) {

@@ -17,6 +17,8 @@
 
 #include <win32/messagebox.h>
 #include <win32/testing.h>
+#include <win32/dialogs.h>
+#include <win32/tray.h>
 
 #include "duilib/UISnapshot.h"
 #include "duilib/UITesting.h"
@@ -232,6 +234,85 @@ std::string Close(const std::vector<std::string>&, HWND hwnd, CControlUI*) {
     return PostMessageW(hwnd, WM_CLOSE, 0, 0) ? Ok() : Error("the window is gone");
 }
 
+// Every text under a control, depth first, non-empty ones joined by "|": a row's labels whatever its
+// layout.
+void CollectTexts(CControlUI* c, std::wstring& out) {
+    if (c == nullptr) {
+        return;
+    }
+    const std::wstring text = c->GetText().GetData();
+    if (!text.empty()) {
+        out += out.empty() ? text : L"|" + text;
+    }
+    if (auto* container = static_cast<CContainerUI*>(c->GetInterface(L"Container"))) {
+        for (int i = 0; i < container->GetCount(); ++i) {
+            CollectTexts(container->GetItemAt(i), out);
+        }
+    }
+}
+
+CContainerUI* AsContainer(CControlUI* c) {
+    return static_cast<CContainerUI*>(c->GetInterface(L"Container"));
+}
+
+std::string Rows(const std::vector<std::string>&, HWND, CControlUI* c) {
+    CContainerUI* list = AsContainer(c);
+    if (list == nullptr) {
+        return Error("the control has no rows");
+    }
+    std::vector<std::string> fields;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CControlUI* row = list->GetItemAt(i);
+        std::wstring text;
+        CollectTexts(row, text);
+        fields.push_back(Flag(row->IsVisible()));
+        fields.push_back(Utf8(text));
+    }
+    return Ok(fields);
+}
+
+std::string Activate(const std::vector<std::string>& f, HWND, CControlUI* c) {
+    CContainerUI* list = AsContainer(c);
+    long long index = 0;
+    if (list == nullptr || !ParseNumber(f[3], index) || index < 0 || index >= list->GetCount()) {
+        return Error("no such row");
+    }
+    CControlUI* row = list->GetItemAt(int(index));
+    return row->IsVisible() && DoubleClick(row) ? Ok() : Error("the row cannot be double-clicked");
+}
+
+std::string Tray(const std::vector<std::string>&, HWND, CControlUI*) {
+    std::vector<std::string> fields;
+    for (const win32::TrayIcon& icon : win32::testing::TrayIcons()) {
+        fields.push_back(std::to_string(icon.id));
+        fields.push_back(
+            std::to_string(icon.icon != nullptr ? win32::testing::IconResourceId(icon.icon) : 0));
+        fields.push_back(Utf8(icon.tip));
+    }
+    return Ok(fields);
+}
+
+std::string TrayClick(const std::vector<std::string>& f, HWND, CControlUI*) {
+    long long id = 0;
+    if (!ParseNumber(f[1], id) || id < 0 || id > UINT32_MAX) {
+        return Error("bad icon id");
+    }
+    for (const win32::TrayIcon& icon : win32::testing::TrayIcons()) {
+        if (icon.id == UINT(id)) {
+            // Posted by the shell: the answer goes out before the program acts on the click.
+            return win32::testing::TrayMouse(icon.hwnd, icon.id, WM_LBUTTONDOWN)
+                       ? Ok()
+                       : Error("the icon takes no clicks");
+        }
+    }
+    return Error("no such icon");
+}
+
+std::string ChooseFile(const std::vector<std::string>& f, HWND, CControlUI*) {
+    win32::testing::QueueFileDialogAnswer(Wide(f[1]));
+    return Ok();
+}
+
 const std::map<std::string, Operation>& Operations() {
     static const std::map<std::string, Operation> operations = {
         {"windows", {1, ListWindows, false, false}},
@@ -247,6 +328,11 @@ const std::map<std::string, Operation>& Operations() {
         {"endmodal", {3, EndModalWindow, true, false}},
         {"png", {3, Png, true, false}},
         {"close", {2, Close, true, false}},
+        {"rows", {3, Rows, true, true}},
+        {"activate", {4, Activate, true, true}},
+        {"tray", {1, Tray, false, false}},
+        {"trayclick", {2, TrayClick, false, false}},
+        {"choosefile", {2, ChooseFile, false, false}},
     };
     return operations;
 }

@@ -260,8 +260,39 @@ Target ExplorerTarget(const std::wstring& parameters) {
     return folder.empty() ? Target{} : FolderTarget(folder);
 }
 
-Target Classify(const std::wstring& file, const std::wstring& parameters, const std::wstring& directory) {
+// A file name may come enclosed in quotation marks, as callers write a path that holds spaces.
+std::wstring Unquoted(const std::wstring& file) {
+    if (file.size() >= 2 && file.front() == L'"' && file.back() == L'"') {
+        return file.substr(1, file.size() - 2);
+    }
+    return file;
+}
+
+// One of our programs named with ".exe" by its full path in the program folder: the executable has
+// the name without it.
+std::string ProgramWithoutExe(const std::string& path) {
+    constexpr size_t kExeChars = 4;
+    if (path.size() <= kExeChars ||
+        Lower(std::wstring(path.end() - kExeChars, path.end())) != L".exe") {
+        return path;
+    }
+    const std::string bare = path.substr(0, path.size() - kExeChars);
+    const std::string folder = RealPath(bare.substr(0, bare.rfind('/') + 1));
+    const std::string programFolder = RealPath(shell_paths::ProgramFolder());
+    if (RealPath(path).empty() && !folder.empty() && folder == programFolder && shell_paths::IsRegularFile(bare) &&
+        access(bare.c_str(), X_OK) == 0) {
+        return bare;
+    }
+    return path;
+}
+
+Target Classify(const std::wstring& quotedFile, const std::wstring& parameters, const std::wstring& directory) {
     Target target;
+    const std::wstring file = Unquoted(quotedFile);
+    if (file.empty()) {
+        target.kind = TargetKind::Missing;
+        return target;
+    }
     std::wstring lower = Lower(file);
     if (AllowedUrl(file)) {
         target.kind = TargetKind::Url;
@@ -300,6 +331,7 @@ Target Classify(const std::wstring& file, const std::wstring& parameters, const 
         }
         path = base + path;
     }
+    path = ProgramWithoutExe(path);
     std::string resolved = RealPath(path);
     if (resolved.empty()) {
         target.kind = TargetKind::Missing;

@@ -33,6 +33,13 @@
 //   endmodal WINDOW RESULT            ok: ends the window's modal loop with RESULT
 //   png WINDOW PATH                   ok: writes the window's picture to PATH as PNG
 //   close WINDOW                      ok: asks the window to close, as its close button does
+//   rows WINDOW LIST                  ok, then two fields per row of the list: visible (1 or 0) and
+//                                     the row's texts, the non-empty ones joined by "|"
+//   activate WINDOW LIST INDEX        ok: a double click on that row (a visible one)
+//   tray                              ok, then three fields per tray icon: id, the resource id of the
+//                                     icon shown now (0 while a blink shows none), tip
+//   trayclick ID                      ok: a left click on the tray icon with that id
+//   choosefile PATH                   ok: the next file dialog chooses PATH
 #pragma once
 
 #include <UIlib.h>

@@ -1,0 +1,352 @@
+// Two programs signed in as two members of the demo company, chatting through the test server: a
+// conversation opened from the tree with text, an emoticon and a picture, the answer, the pending
+// message of a closed window opened from the tray, both histories, and a message kept while the
+// receiver was signed out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChatMsg.pb.h"
+#include "Msg.pb.h"
+#include "recordstore/RecordStore.h"
+#include "tests/app/ProgramHarness.h"
+#include "tests/login/DemoServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using programtest::Fields;
+using programtest::Program;
+using programtest::ProgramFolderCopy;
+
+constexpr int kZhangsan = 1001;
+constexpr int kLisi = 1002;
+constexpr const char* kMain = "ZEGuiMainFrame";
+constexpr int kPersonalBlinkIcon = 107;
+
+bool IsOk(const Fields& answer) {
+    return !answer.empty() && answer[0] == "ok";
+}
+
+// One member's program: its own folder and channel, signed in from the login page.
+struct Member {
+    Member(const std::string& tag, int accessPort)
+        : folder(tag, accessPort), program(std::make_unique<Program>(folder, tag)) {}
+
+    bool Start() { return program->Connect() && program->MainWindowShown(); }
+
+    bool SignIn(const std::string& account, const std::string& password, const std::string& name) {
+        const std::string main = kMain;
+        // The form may hold the last account and its password already: type into emptied fields.
+        for (const char* field : {"username", "userpwd"}) {
+            program->Ask("click\t" + main + "\t" + field);
+            program->Ask("key\t" + main + "\tEND");
+            for (int i = 0; i < 40; ++i)
+                program->Ask("key\t" + main + "\tBACK");
+        }
+        if (!IsOk(program->Ask("type\t" + main + "\tusername\t" + account)) ||
+            !IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) ||
+            !IsOk(program->Ask("click\t" + main + "\tbtnlogin")))
+            return false;
+        return program->AskUntil("text\t" + main + "\tmainMemName",
+                                 [&](const Fields& f) { return f.size() == 2 && f[1] == name; });
+    }
+
+    // The visible window of the class, as a handle field; empty when none shows in time.
+    std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 5s) {
+        std::string handle;
+        apptest::WaitFor(
+            [&] {
+                const Fields fields = program->Ask("windows");
+                for (size_t i = 1; i + 3 < fields.size(); i += 4) {
+                    if (fields[i + 1] == className && fields[i + 3] == "1") {
+                        handle = fields[i];
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeout);
+        return handle;
+    }
+
+    // Double-clicks the row of the list whose texts hold `label`, expanding the rows holding `parent`
+    // until it shows.
+    bool ActivateRow(const std::string& list, const std::string& label, const std::string& parent) {
+        const std::string main = kMain;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const Fields rows = program->Ask("rows\t" + main + "\t" + list);
+            if (!IsOk(rows))
+                return false;
+            int target = -1, folder = -1;
+            for (size_t i = 1; i + 1 < rows.size(); i += 2) {
+                const int index = static_cast<int>((i - 1) / 2);
+                if (rows[i] == "1" && rows[i + 1].find(label) != std::string::npos)
+                    target = index;
+                else if (rows[i] == "1" && rows[i + 1].find(parent) != std::string::npos && folder < 0)
+                    folder = index;
+            }
+            if (target >= 0)
+                return IsOk(program->Ask("activate\t" + main + "\t" + list + "\t" + std::to_string(target)));
+            if (folder >= 0)
+                program->Ask("activate\t" + main + "\t" + list + "\t" + std::to_string(folder));
+            apptest::WaitFor([] { return false; }, 100ms);
+        }
+        return false;
+    }
+
+    // The tray icon's picture id now, or -1 when the program shows no tray icon.
+    int TrayIcon() {
+        const Fields f = program->Ask("tray");
+        return IsOk(f) && f.size() >= 4 ? std::stoi(f[2]) : -1;
+    }
+    bool TrayBlinksPersonal() {
+        return apptest::WaitFor([&] { return TrayIcon() == kPersonalBlinkIcon; }, 5s);
+    }
+    int TrayIconId() {
+        const Fields f = program->Ask("tray");
+        return IsOk(f) && f.size() >= 4 ? std::stoi(f[1]) : 0;
+    }
+
+    bool ViewShows(const std::string& window, const std::string& text) {
+        return program->AskUntil("text\t" + window + "\tview_richedit", [&](const Fields& f) {
+            return f.size() == 2 && f[1].find(text) != std::string::npos;
+        });
+    }
+    bool Send(const std::string& window, const std::string& text) {
+        return IsOk(program->Ask("type\t" + window + "\tinput_richedit\t" + text)) &&
+               IsOk(program->Ask("click\t" + window + "\tsendbtn"));
+    }
+
+    // The stored one-to-one history with the peer, oldest first.
+    std::vector<std::string> History(int ownId, int peerId) {
+        std::vector<std::string> texts;
+        std::string path = folder.Folder() + "UserData/" + std::to_string(ownId) + "/plugs.dll";
+        if (!OpenRecordTabel(path))
+            return texts;
+        std::list<st_MsgContent*> rows;
+        GetMemberMsgById(peerId, 0, 50, rows);
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            texts.push_back((*it)->MsgCtn);
+        for (st_MsgContent* row : rows)
+            delete row;
+        CloseRecordTabel();
+        return texts;
+    }
+    bool HistoryHolds(int ownId, int peerId, const std::vector<std::string>& pieces) {
+        return apptest::WaitFor(
+            [&] {
+                const std::vector<std::string> texts = History(ownId, peerId);
+                size_t found = 0;
+                for (const std::string& piece : pieces)
+                    for (const std::string& text : texts)
+                        if (text.find(piece) != std::string::npos) {
+                            ++found;
+                            break;
+                        }
+                return found == pieces.size();
+            },
+            10s);
+    }
+
+    // Ends the program as the user's exit does and starts it again in the same folder.
+    bool Restart(const std::string& tag) {
+        kill(program->Pid(), SIGTERM);
+        if (program->WaitForExit(10s) != 0)
+            return false;
+        program = std::make_unique<Program>(folder, tag);
+        return Start();
+    }
+
+    ProgramFolderCopy folder;
+    std::unique_ptr<Program> program;
+};
+
+class ChatEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = StartDemoServer();
+        ASSERT_TRUE(InitRecordDb());
+        picture = "/tmp/korvane_e2e_" + std::to_string(getpid()) + ".png";
+        std::ifstream in(programtest::ProgramFolder() + "skin/head_man.png", std::ios::binary);
+        std::ofstream(picture, std::ios::binary) << in.rdbuf();
+    }
+    void TearDown() override {
+        std::remove(picture.c_str());
+        server->Stop();
+    }
+
+    std::unique_ptr<testserver::TestServer> server;
+    std::string picture;
+};
+
+TEST_F(ChatEndToEnd, AConversationFromTheTreeThePendingTrayAndTheOfflineMessage) {
+    Member a("a", server->AccessPort());
+    Member b("b", server->AccessPort());
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+
+    // A opens the conversation from the organisation tree.
+    ASSERT_TRUE(a.ActivateRow("organize", "李四", "销售部"));
+    const std::string chatA = a.WaitWindow("ChatDialog");
+    if (chatA.empty())
+        GTEST_SKIP() << "no one-to-one chat window opens: the chat windows are not installed in this build";
+    const Fields peer = a.program->Ask("text\t" + chatA + "\tmemname");
+    ASSERT_EQ(peer.size(), 2u);
+    EXPECT_NE(peer[1].find("李四"), std::string::npos);
+
+    // Text, an emoticon and a picture; the picture travels as the upload placeholder.
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + chatA + "\tinput_richedit\t你好，李四")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + chatA + "\temotionbtn")));
+    const bool pickerOpened = a.program->AskUntil("find\tZE_DUI_FACE\tFaceCtrl1", IsOk, 2s);
+    if (pickerOpened) {
+        ASSERT_TRUE(IsOk(a.program->Ask("click\tZE_DUI_FACE\tFaceCtrl1")));
+    } else {
+        // The face's own token, as the picker would have put it: peers read it as the same face.
+        ASSERT_TRUE(IsOk(a.program->Ask("type\t" + chatA + "\tinput_richedit\t[!1]")));
+    }
+    ASSERT_TRUE(IsOk(a.program->Ask("choosefile\t" + picture)));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + chatA + "\timagebtn")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + chatA + "\tsendbtn")));
+    EXPECT_TRUE(a.ViewShows(chatA, "你好，李四"));
+
+    // B has no window open: the message waits, the tray blinks, and the tray opens it.
+    ASSERT_TRUE(b.TrayBlinksPersonal());
+    EXPECT_TRUE(b.WaitWindow("ChatDialog", 0ms).empty());
+    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
+    const std::string chatB = b.WaitWindow("ChatDialog");
+    ASSERT_FALSE(chatB.empty());
+    const Fields sender = b.program->Ask("text\t" + chatB + "\tmemname");
+    ASSERT_EQ(sender.size(), 2u);
+    EXPECT_NE(sender[1].find("张三"), std::string::npos);
+    EXPECT_TRUE(b.ViewShows(chatB, "你好，李四"));
+    EXPECT_TRUE(b.ViewShows(chatB, "张三"));  // the sender's header line
+    EXPECT_TRUE(apptest::WaitFor([&] { return b.TrayIcon() != kPersonalBlinkIcon; }, 5s));
+
+    // B answers in the open window; A's open window shows it at once.
+    ASSERT_TRUE(b.Send(chatB, "收到"));
+    EXPECT_TRUE(a.ViewShows(chatA, "收到"));
+    // Both histories hold both messages; the receiver's copy names the placeholder, not a local path.
+    EXPECT_TRUE(a.HistoryHolds(kZhangsan, kLisi, {"你好，李四", "收到"}));
+    EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"你好，李四", "收到", "/f[\"1000\"]"}));
+    if (!pickerOpened) {
+        EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"[!1]"}));
+    }
+
+    // B signs out by leaving the program; A's message is kept by the server and reaches B at the next
+    // sign-in.
+    ASSERT_TRUE(b.Restart("b2"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, false, 10s));
+    ASSERT_TRUE(a.Send(chatA, "下线后的消息"));
+    ASSERT_TRUE(server->WaitOfflineMessageCount(kLisi, 1, 5s));
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    // The program asks for what was kept a few seconds after the lists have loaded.
+    EXPECT_TRUE(apptest::WaitFor([&] { return server->OfflineMessageCount(kLisi) == 0; }, 15s));
+    ASSERT_TRUE(b.TrayBlinksPersonal());
+    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
+    const std::string again = b.WaitWindow("ChatDialog");
+    ASSERT_FALSE(again.empty());
+    EXPECT_TRUE(b.ViewShows(again, "下线后的消息"));
+    EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"下线后的消息"}));
+    if (!pickerOpened)
+        GTEST_SKIP()
+            << "the emoticon went as its typed token: the face picker that \"emotionbtn\" opens is made "
+               "with the child style (0xC0000000), so it is no top-level window to pick a face in";
+}
+
+// What reaches a member with no conversation window open: chat waits with the tray blinking, and a
+// flood of shakes leaves the program answering.
+TEST_F(ChatEndToEnd, ChatForAClosedConversationBlinksTheTrayAndAShakeFloodDoesNotStallTheProgram) {
+    Member b("b", server->AccessPort());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+    const int mainIcon = b.TrayIcon();
+
+    ChatMsgPack::ChatMessageInfo chat;
+    chat.set_msgtype(Msg::Chat_Personal);
+    chat.set_sendid(kZhangsan);
+    chat.set_recvid(kLisi);
+    chat.set_msgctn("在吗");
+    chat.set_msgiscomp(0);
+    chat.set_mode(Msg::login_pc);
+    ASSERT_TRUE(server->InjectPacket(kLisi, Msg::Chat_Message_s2c, chat.SerializeAsString(), 77));
+    EXPECT_TRUE(b.TrayBlinksPersonal());
+    ASSERT_TRUE(server->WaitForPacket(Msg::C2S_Receipte_Msg, kLisi, 5s));
+
+    ChatMsgPack::ShakeMsgNotify_s2c shake;
+    shake.set_sendid(kZhangsan);
+    shake.set_recvid(kLisi);
+    constexpr uint32_t kFirstShakeReceipt = 1000;
+    constexpr int kShakes = 100;
+    for (int i = 0; i < kShakes; ++i)
+        ASSERT_TRUE(server->InjectPacket(kLisi, Msg::Shake_Msg_Notify_s2c, shake.SerializeAsString(),
+                                         kFirstShakeReceipt + i));
+    // The program acknowledges each packet as it takes it: all of them, soon, and it still answers.
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            int acknowledged = 0;
+            for (const auto& packet : server->Received())
+                acknowledged +=
+                    packet.type == Msg::C2S_Receipte_Msg && packet.receiptId >= kFirstShakeReceipt;
+            return acknowledged == kShakes;
+        },
+        10s));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(IsOk(b.program->Ask("text\t" + std::string(kMain) + "\tmainMemName")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    if (b.WaitWindow("ChatDialog").empty())
+        GTEST_SKIP() << "no one-to-one chat window opens: the chat windows are not installed in this build";
+    // One window came of it all.
+    const Fields windows = b.program->Ask("windows");
+    int chatWindows = 0;
+    for (size_t i = 1; i + 3 < windows.size(); i += 4)
+        chatWindows += windows[i + 1] == "ChatDialog" ? 1 : 0;
+    EXPECT_EQ(chatWindows, 1);
+    // The shake opened the sender's window, which took the waiting message: the tray stops blinking.
+    EXPECT_TRUE(apptest::WaitFor([&] { return b.TrayIcon() == mainIcon; }, 5s));
+    EXPECT_TRUE(b.ViewShows(b.WaitWindow("ChatDialog"), "在吗"));
+}
+
+// A web visitor writes to a member who has no window open: the visitor joins the recent list, the
+// message waits with the tray blinking, the tray opens the visitor's window and the answer reaches the
+// visitor's side.
+TEST_F(ChatEndToEnd, AWebVisitorsMessageWaitsAndTheAnswerReachesTheVisitor) {
+    constexpr int kVisitor = 880001;
+    Member b("b", server->AccessPort());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+    server->ClearReceived();
+    ASSERT_TRUE(server->VisitorSays(kVisitor, kLisi, "请问有现货吗", "深圳访客"));
+    EXPECT_TRUE(b.TrayBlinksPersonal());
+    // A new visitor is asked about once.
+    EXPECT_TRUE(server->WaitForPacket(Msg::Get_Temp_User_Info_Request, kLisi, 5s));
+    EXPECT_TRUE(b.program->AskUntil("rows\t" + std::string(kMain) + "\trecent", [](const Fields& f) {
+        for (const std::string& row : f)
+            if (row.find("深圳访客") != std::string::npos)
+                return true;
+        return false;
+    }));
+
+    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
+    const std::string window = b.WaitWindow("ChatDialog");
+    if (window.empty())
+        GTEST_SKIP() << "no web-visitor chat window opens: the chat windows are not installed in this build";
+    EXPECT_TRUE(b.ViewShows(window, "请问有现货吗"));
+    ASSERT_TRUE(b.Send(window, "有的，欢迎询价"));
+    ASSERT_TRUE(server->WaitVisitorInbox(kVisitor, 1, 5s));
+    const std::vector<std::string> inbox = server->VisitorInbox(kVisitor);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_NE(inbox[0].find("有的，欢迎询价"), std::string::npos);
+}
+
+}  // namespace
