@@ -3,7 +3,6 @@
 // and the message hook.
 #include <windows.h>
 
-#include <filesystem>
 
 #include "chat/CChatCommon.h"
 #include "chat/CFaceSelDlg.h"
@@ -54,20 +53,6 @@ INT_PTR ShellOpen(HWND owner, const std::wstring& file, const std::wstring& para
                   const wchar_t* directory, int show) {
     return reinterpret_cast<INT_PTR>(ShellExecuteW(
         owner, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), directory, show));
-}
-
-// A file that carries an execute bit is a program whatever its name says.
-bool IsExecutableFile(const std::wstring& path) {
-    std::string utf8;
-    WideToUtf8(path.c_str(), utf8);
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(std::filesystem::u8path(utf8), error);
-    if (error || !std::filesystem::is_regular_file(status)) {
-        return false;
-    }
-    using std::filesystem::perms;
-    return (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) !=
-           perms::none;
 }
 
 HWND MainWindowHandle() {
@@ -384,7 +369,7 @@ void CChatCommon::OnEditMenuCommand(int command) {
 // ---- Links
 
 void CChatCommon::OpenFileWithShell(const std::wstring& path) {
-    if (ChatMessageText::IsProgramFileName(path) || IsExecutableFile(path)) {
+    if (ShellIsProgramFile(path.c_str())) {
         const std::wstring question = L"“" + ChatMessageText::FileNameOf(path) +
                                       L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
         if (ShowMessageBox(m_hWnd, 1, question.c_str(), L"提示") != CMessageBoxEx::kResultOk) {

@@ -110,6 +110,7 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
                     MarkupPiece p;
                     p.kind = MarkupPiece::Picture;
                     p.text = payload;
+                    p.sourceAt = i + 4;
                     out.push_back(std::move(p));
                 }
                 i = after;
@@ -138,6 +139,7 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
                         MarkupPiece p;
                         p.kind = MarkupPiece::Voice;
                         p.text = payload.substr(0, bar);
+                        p.sourceAt = i + 3;
                         p.seconds = payload.substr(bar + 1);
                         out.push_back(std::move(p));
                     }

@@ -15,6 +15,8 @@ struct MarkupPiece {
     int faceId = -1;       // Face
     int faceNumber = -1;   // Face
     std::wstring seconds;  // Voice: shown after the voice icon as it came
+    // Picture and Voice: where the source stands in the mark-up (it is `text.size()` long).
+    size_t sourceAt = std::wstring::npos;
 };
 
 class CChatMarkup {

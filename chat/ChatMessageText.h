@@ -45,8 +45,6 @@ public:
     // and "www.".
     static LinkText ClassifyLinkText(const std::wstring& text);
 
-    // Programs, scripts and installers by name: opening one from a chat asks first.
-    static bool IsProgramFileName(const std::wstring& path);
     // A path as one parameter of the shell: quoted when it holds a blank; empty when it holds a
     // quotation mark, which no parameter can carry.
     static std::wstring ShellParameter(const std::wstring& path);

@@ -30,25 +30,7 @@ void DropArrow(cairo_t* cr, double x, double y) {
 
 // The window: a title band of the title blue over a light body, stretched by corner='400,300,6,6'.
 void ChatBackground(cairo_t* cr) {
-    const int w = 420, h = 320;
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
-    SetColour(cr, kBodyTint);
-    cairo_fill(cr);
-    cairo_save(cr);
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
-    cairo_clip(cr);
-    cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, 0, 84);
-    cairo_pattern_add_color_stop_rgb(band, 0, kTitleBlue.r + 0.12, kTitleBlue.g + 0.12, kTitleBlue.b + 0.1);
-    cairo_pattern_add_color_stop_rgb(band, 1, kTitleBlue.r, kTitleBlue.g, kTitleBlue.b);
-    cairo_set_source(cr, band);
-    cairo_rectangle(cr, 0, 0, w, 84);
-    cairo_fill(cr);
-    cairo_pattern_destroy(band);
-    cairo_restore(cr);
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
-    cairo_set_source_rgb(cr, 0.36, 0.47, 0.60);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    TitledWindow(cr, 420, 320, kBodyTint, kTitleBlue, 84, 0.12);
 }
 
 // Hover and pressed faces of the flat tool buttons, stretched under the glyph.

@@ -7,26 +7,7 @@ namespace {
 
 // Dialog background: a white panel with a blue title band and a thin edge, stretched by its corners.
 void DialogBackground(cairo_t* cr) {
-    const int w = 400, h = 200;
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
-    SetColour(cr, kPanelWhite);
-    cairo_fill(cr);
-    cairo_save(cr);
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
-    cairo_clip(cr);
-    cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, 0, 32);
-    cairo_pattern_add_color_stop_rgb(band, 0, kTitleBlue.r + 0.1, kTitleBlue.g + 0.1, kTitleBlue.b + 0.1);
-    cairo_pattern_add_color_stop_rgb(band, 1, kTitleBlue.r, kTitleBlue.g, kTitleBlue.b);
-    cairo_set_source(cr, band);
-    cairo_rectangle(cr, 0, 0, w, 32);
-    cairo_fill(cr);
-    cairo_pattern_destroy(band);
-    cairo_restore(cr);
-    // The edge goes on last, over the band, so the window's outline is one colour all round.
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
-    cairo_set_source_rgb(cr, 0.36, 0.47, 0.60);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    TitledWindow(cr, 400, 200, kPanelWhite, kTitleBlue, 32, 0.1);
 }
 
 // A push button in one of its states: a rounded face shading down, with an edge and a thin light

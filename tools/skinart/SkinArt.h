@@ -69,6 +69,30 @@ inline void SetColour(cairo_t* cr, const Rgb& c, double alpha = 1.0) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
+// A window background: a rounded body of `body` with a title band of the title blue, `lighten` lighter at
+// its top, fading to the plain blue at `bandHeight`, and one thin edge all round drawn last.
+inline void TitledWindow(cairo_t* cr, int w, int h, const Rgb& body, const Rgb& titleBlue, double bandHeight,
+                         double lighten) {
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
+    SetColour(cr, body);
+    cairo_fill(cr);
+    cairo_save(cr);
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
+    cairo_clip(cr);
+    cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, 0, bandHeight);
+    cairo_pattern_add_color_stop_rgb(band, 0, titleBlue.r + lighten, titleBlue.g + lighten, titleBlue.b + lighten);
+    cairo_pattern_add_color_stop_rgb(band, 1, titleBlue.r, titleBlue.g, titleBlue.b);
+    cairo_set_source(cr, band);
+    cairo_rectangle(cr, 0, 0, w, bandHeight);
+    cairo_fill(cr);
+    cairo_pattern_destroy(band);
+    cairo_restore(cr);
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
+    cairo_set_source_rgb(cr, 0.36, 0.47, 0.60);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 }  // namespace skinart
 
 #define KORVANE_SKINART_CAT2(a, b) a##b

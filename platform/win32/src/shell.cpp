@@ -170,7 +170,8 @@ const char* const kProgramKinds[] = {".exe", ".com",  ".bat",      ".cmd",      
                                      ".jar", ".sh",   ".bash",     ".zsh",       ".csh", ".ksh", ".py",
                                      ".pl",  ".rb",   ".php",      ".ps1",       ".vbs", ".vbe", ".wsf",
                                      ".js",  ".jse",  ".appimage", ".desktop",   ".deb", ".rpm", ".run",
-                                     ".bin", ".snap", ".flatpak",  ".flatpakref"};
+                                     ".bin", ".snap", ".flatpak",  ".flatpakref", ".lnk", ".reg", ".hta",
+                                     ".cpl"};
 
 bool IsProgramKind(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -428,6 +429,10 @@ BOOL ShellAllowUrlPrefix(LPCWSTR prefix) {
         g_allowedPrefixes.push_back(text);
     }
     return TRUE;
+}
+
+BOOL ShellIsProgramFile(LPCWSTR path) {
+    return path != nullptr && IsLaunchable(shell_paths::ToUtf8Path(path)) ? TRUE : FALSE;
 }
 
 void ShellSetRealMode(BOOL real) {

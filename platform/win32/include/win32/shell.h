@@ -37,6 +37,9 @@ WIN32_API HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile
 // an outside chat client); the prefix must name a scheme ("name:").
 WIN32_API BOOL ShellAllowUrlPrefix(LPCWSTR prefix);
 WIN32_API void ShellSetRealMode(BOOL real);
+// Whether the file is one the shell never opens for a caller: a program kind by name (a file that does
+// not exist is judged by its name alone), an execute bit, or a compiled program's header.
+WIN32_API BOOL ShellIsProgramFile(LPCWSTR path);
 
 // CF_HDROP data: a DROPFILES header, then NUL-terminated names and a final NUL. With fWide the names
 // are wchar_t text, else text in the ANSI code page.
