@@ -29,8 +29,10 @@ namespace {
 
 constexpr wchar_t kViewerProgram[] = L"Ostrel.exe";
 constexpr wchar_t kVoiceDecoderProgram[] = L"speexdec.exe";
-constexpr DWORD kPickerStyle = 0xC0000000;  // popup, caption-less
-constexpr DWORD kPickerExStyle = 0x80;      // tool window
+// The picker stands at a screen position and closes when it loses activation, so it is a top-level
+// popup: the child bit that usually goes with it here would make it a child of the chat window.
+constexpr DWORD kPickerStyle = WS_POPUP;
+constexpr DWORD kPickerExStyle = 0x80;  // tool window
 constexpr DWORD kSaveDialogFlags = 0x40E;   // overwrite prompt, hide read-only, keep folder, other extension
 constexpr UINT kPasteAsText = 1;            // CF_TEXT: the callback decides what goes in
 constexpr int kShellSuccessAbove = 32;

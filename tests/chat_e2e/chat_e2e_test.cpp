@@ -206,13 +206,8 @@ TEST_F(ChatEndToEnd, AConversationFromTheTreeThePendingTrayAndTheOfflineMessage)
     // Text, an emoticon and a picture; the picture travels as the upload placeholder.
     ASSERT_TRUE(IsOk(a.program->Ask("type\t" + chatA + "\tinput_richedit\t你好，李四")));
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + chatA + "\temotionbtn")));
-    const bool pickerOpened = a.program->AskUntil("find\tZE_DUI_FACE\tFaceCtrl1", IsOk, 2s);
-    if (pickerOpened) {
-        ASSERT_TRUE(IsOk(a.program->Ask("click\tZE_DUI_FACE\tFaceCtrl1")));
-    } else {
-        // The face's own token, as the picker would have put it: peers read it as the same face.
-        ASSERT_TRUE(IsOk(a.program->Ask("type\t" + chatA + "\tinput_richedit\t[!1]")));
-    }
+    ASSERT_TRUE(a.program->AskUntil("find\tZE_DUI_FACE\tFaceCtrl1", IsOk, 2s));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\tZE_DUI_FACE\tFaceCtrl1")));
     ASSERT_TRUE(IsOk(a.program->Ask("choosefile\t" + picture)));
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + chatA + "\timagebtn")));
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + chatA + "\tsendbtn")));
@@ -234,12 +229,10 @@ TEST_F(ChatEndToEnd, AConversationFromTheTreeThePendingTrayAndTheOfflineMessage)
     // B answers in the open window; A's open window shows it at once.
     ASSERT_TRUE(b.Send(chatB, "收到"));
     EXPECT_TRUE(a.ViewShows(chatA, "收到"));
-    // Both histories hold both messages; the receiver's copy names the placeholder, not a local path.
+    // Both histories hold both messages.
     EXPECT_TRUE(a.HistoryHolds(kZhangsan, kLisi, {"你好，李四", "收到"}));
-    EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"你好，李四", "收到", "/f[\"1000\"]"}));
-    if (!pickerOpened) {
-        EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"[!1]"}));
-    }
+    // The receiver's copy holds the picked face's token and the placeholder, not a local path.
+    EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"你好，李四", "收到", "[!", "/f[\"1000\"]"}));
 
     // B signs out by leaving the program; A's message is kept by the server and reaches B at the next
     // sign-in.
@@ -256,10 +249,6 @@ TEST_F(ChatEndToEnd, AConversationFromTheTreeThePendingTrayAndTheOfflineMessage)
     ASSERT_FALSE(again.empty());
     EXPECT_TRUE(b.ViewShows(again, "下线后的消息"));
     EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"下线后的消息"}));
-    if (!pickerOpened)
-        GTEST_SKIP()
-            << "the emoticon went as its typed token: the face picker that \"emotionbtn\" opens is made "
-               "with the child style (0xC0000000), so it is no top-level window to pick a face in";
 }
 
 // What reaches a member with no conversation window open: chat waits with the tray blinking, and a
