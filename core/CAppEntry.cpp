@@ -235,9 +235,10 @@ int CAppEntry::Run(HINSTANCE instance) {
         if (Call("CTrayIcon::SetTip")) {
             CTrayIcon::Instance().SetTip(kSignedOutTip);
         }
-    } else {
+    } else if (context.mainWindow != nullptr) {
         // Without its native window the object is never destroyed by the window, so nothing would
-        // end the message loop.
+        // end the message loop. A window that failed inside its own creation has already ended its
+        // object (and cleared the context).
         delete mainWindow;
         context.mainWindow = nullptr;
     }

@@ -2,6 +2,7 @@
 // The login page is MainFrame_Login.cpp.
 #include "core/MainFrame.h"
 
+#include "core/CAppContext.h"
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
 #include "core/IMainPanelLists.h"
@@ -25,6 +26,10 @@ MainFrame::~MainFrame() {
     COperatorApp::Instance().SetEngine(nullptr);
     if (MainWindowCalls::Get() == this) {
         MainWindowCalls::Set(nullptr);
+    }
+    // The entry learns here that a window which failed during its own creation has already ended.
+    if (CAppContext::Instance().mainWindow == this) {
+        CAppContext::Instance().mainWindow = nullptr;
     }
     // Ends the program's message loop; the worker is a member and goes with the object.
     PostQuitMessage(0);
@@ -74,8 +79,9 @@ void MainFrame::InitWindow() {
     InstallMenuHost();
 }
 
+// The program folder's skins, wherever the program was started from.
 DuiLib::CDuiString MainFrame::GetSkinFolder() {
-    return L"skin\\";
+    return DuiLib::CPaintManagerUI::GetInstancePath() + L"skin\\";
 }
 
 DuiLib::CDuiString MainFrame::GetSkinFile() {

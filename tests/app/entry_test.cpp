@@ -198,6 +198,18 @@ TEST_F(EntryTest, EveryFailureExitReturnsZeroWithoutAWindow) {
     EXPECT_EQ(CSystemFreeListen::Instance().GetHandle(), nullptr);
 }
 
+TEST_F(EntryTest, StartedFromAnotherFolderTheProgramFindsItsSkins) {
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir("/"), 0);
+    bool windowAtLoop = false;
+    const int result = Run("", [&] { windowAtLoop = FindWindowW(L"ZEGuiMainFrame", nullptr) != nullptr; });
+    ASSERT_EQ(chdir(before), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(windowAtLoop);
+    EXPECT_EQ(m_calls, kFullRun);
+}
+
 TEST_F(EntryTest, WithoutThePictureLibraryTheProgramStillRuns) {
     EXPECT_EQ(Run("GdiplusStartup"), 0);
     EXPECT_NE(std::find(m_calls.begin(), m_calls.end(), "CPaintManagerUI::MessageLoop"), m_calls.end());
