@@ -86,9 +86,7 @@ void MainFrame::OnWindowInit() {
     m_bottomSetbtn = Find(L"bottomSetbtn");
 
     // The endpoint set by SetAccessServer (tests), else the one of the program's server file.
-    if (m_accessHost.empty()) {
-        LoadServerConfig();
-    }
+    LoadServerConfig();
     if (m_accessHost.empty()) {
         m_accessHost = kDefaultAccessHost;
         m_accessPort = kDefaultAccessPort;

@@ -54,6 +54,8 @@ void MainFrame::LoadServerConfig() {
     if (endpoints.p2pPresent) {
         config.SetP2pServer(endpoints.p2pHost, endpoints.p2pPort, endpoints.relayPort);
     }
-    SetAccessServer(endpoints.accessHost, endpoints.accessPort);
-    m_loginThread.SetServer(endpoints.accessHost, endpoints.accessPort, m_hWnd);
+    // An endpoint set beforehand (SetAccessServer) is kept.
+    if (m_accessHost.empty()) {
+        SetAccessServer(endpoints.accessHost, endpoints.accessPort);
+    }
 }

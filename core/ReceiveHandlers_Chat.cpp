@@ -2,7 +2,6 @@
 // signals and web visitors' messages and states. A message goes to the open window of its conversation
 // first (IChatWindows); what no open window takes goes to the pending list, which keeps it and blinks
 // the tray until the user opens the conversation.
-#include <map>
 #include <memory>
 
 #include "ChatMsg.pb.h"
@@ -31,10 +30,6 @@ constexpr LPARAM kRecentRowWebVisitor = 4;
 constexpr uint32_t kDuplexSendFileByOffline = 110;
 constexpr size_t kMaxVisitorNameChars = 2048;
 constexpr int kRecentWebVisitor = 4;
-// A received shake holds the UI thread for its whole animation: from one sender, one per this long
-// is played and the rest are dropped, so a flood of them cannot freeze the program. The sending side
-// allows one per five seconds as well.
-constexpr DWORD kShakeMinIntervalMs = 5000;
 
 // Chat types a window can show: 1 one-to-one, 2 discussion group, 3 community.
 bool IsConversationChatType(int type) {
@@ -43,18 +38,6 @@ bool IsConversationChatType(int type) {
 
 MainFrame* MainWindow() {
     return dynamic_cast<MainFrame*>(MainWindowCalls::Get());
-}
-
-// Whether a shake from the sender is played now; remembers when the last one was.
-bool TakeShake(int senderId) {
-    static std::map<int, DWORD> lastShakeTick;
-    const DWORD now = GetTickCount();
-    auto last = lastShakeTick.find(senderId);
-    if (last != lastShakeTick.end() && now - last->second < kShakeMinIntervalMs) {
-        return false;
-    }
-    lastShakeTick[senderId] = now;
-    return true;
 }
 
 void PlayMessageSound(const ReceiveContext& context) {
@@ -125,10 +108,8 @@ void OnShakeMsgNotifyS2c(ReceiveContext& context, const std::string& body) {
     if (context.session.FindMember(sender) == nullptr && context.session.FindUserBrief(sender) == nullptr) {
         return;
     }
-    if (!TakeShake(sender)) {
-        return;
-    }
     if (MainFrame* frame = MainWindow()) {
+        // A flood comes to one shake: every 1142 restarts the window's shake timer.
         frame->OnShakeReceived(sender);
     }
 }

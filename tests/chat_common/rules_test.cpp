@@ -129,12 +129,7 @@ TEST(ChatMessageText, LinkTexts) {
     }
 }
 
-TEST(ChatMessageText, FileRules) {
-    EXPECT_TRUE(ShellIsProgramFile(L"/r/setup.EXE"));
-    EXPECT_TRUE(ShellIsProgramFile(L"/r/run.sh"));
-    EXPECT_TRUE(ShellIsProgramFile(L"/r/app.desktop"));
-    EXPECT_FALSE(ShellIsProgramFile(L"/r/report.pdf"));
-    EXPECT_FALSE(ShellIsProgramFile(L"/r.sh/readme"));
+TEST(ChatMessageText, ShellParameters) {
     EXPECT_EQ(ChatMessageText::ShellParameter(L"/a/b.png"), L"/a/b.png");
     EXPECT_EQ(ChatMessageText::ShellParameter(L"/a b/c.png"), L"\"/a b/c.png\"");
     EXPECT_EQ(ChatMessageText::ShellParameter(L"/a\"b.png"), L"");

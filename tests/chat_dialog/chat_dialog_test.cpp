@@ -269,11 +269,20 @@ TEST_F(ChatDialogTest, AReceivedShakeMovesTheWindowOnTimersAndReturnsIt) {
     ASSERT_NE(dialog, nullptr);
     RECT start{};
     GetWindowRect(dialog->GetHWND(), &start);
-    PostMessageW(dialog->GetHWND(), ChatDialog::kShakeMessage, 0, 0);
-    DuiLib::testing::Pump();
+    // A burst of shakes (a flood from the server) restarts the delay each time and plays once.
+    for (int i = 0; i < 50; ++i) {
+        PostMessageW(dialog->GetHWND(), ChatDialog::kShakeMessage, 0, 0);
+        DuiLib::testing::Pump();
+        win32::clock::Advance(R::kShakeDelayMs / 4);
+        DuiLib::testing::Pump();
+    }
+    EXPECT_FALSE(Contains(ViewText(dialog), L"李四给你发送了一个窗口抖动"));
     win32::clock::Advance(R::kShakeDelayMs);
     DuiLib::testing::Pump();
-    EXPECT_TRUE(Contains(ViewText(dialog), L"李四给你发送了一个窗口抖动"));
+    const std::wstring view = ViewText(dialog);
+    const std::wstring notice = L"李四给你发送了一个窗口抖动";
+    ASSERT_TRUE(Contains(view, notice));
+    EXPECT_EQ(view.find(notice), view.rfind(notice));
     RECT moving{};
     GetWindowRect(dialog->GetHWND(), &moving);
     EXPECT_EQ(moving.left, start.left - 3);

@@ -342,18 +342,14 @@ TEST_F(DeliveryTest, BadChatMessagesChangeNothingAndTheNextOneArrives) {
     EXPECT_TRUE(pending().IsEmpty());
 }
 
-TEST_F(DeliveryTest, AShakeOpensTheSendersWindowOnceAndAFloodIsThrottled) {
+TEST_F(DeliveryTest, AShakeFromSomebodyKnownOpensTheSendersWindowAndTellsItToShake) {
     MainFrame frame;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 3; ++i)
         Feed(Msg::Shake_Msg_Notify_s2c, Shake(42));
-    EXPECT_EQ(windows.opened, (std::vector<std::pair<int, int>>{{42, IChatWindows::kMember}}));
-    EXPECT_EQ(Shakes(), 1);
-    win32::clock::Advance(4999);
-    Feed(Msg::Shake_Msg_Notify_s2c, Shake(42));
-    EXPECT_EQ(Shakes(), 0);
-    win32::clock::Advance(1);
-    Feed(Msg::Shake_Msg_Notify_s2c, Shake(42));
-    EXPECT_EQ(Shakes(), 1);
+    // Each shake brings the window forward (an open one is only activated) and tells it to shake; the
+    // window turns a burst into one shake.
+    EXPECT_EQ(windows.opened, (std::vector<std::pair<int, int>>(3, {42, IChatWindows::kMember})));
+    EXPECT_EQ(Shakes(), 3);
 
     // Somebody the user does not know opens nothing; the own id never opens a window either.
     windows.opened.clear();

@@ -150,6 +150,35 @@ TEST_F(Shell, NeverOpensACompiledProgramOrAProgramBehindALink) {
     }
 }
 
+TEST_F(Shell, TellsProgramsByNameExecuteBitOrHeaderAndNeverOpensAPipeToLook) {
+    const std::string compiled = folder_ + "/holiday";
+    const std::string marked = folder_ + "/notes";
+    const std::string pipe = folder_ + "/stream.txt";
+    std::FILE* file = std::fopen(compiled.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const char header[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+    std::fwrite(header, 1, sizeof header, file);
+    std::fclose(file);
+    file = std::fopen(marked.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_EQ(chmod(marked.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);  // reading it would wait for a writer forever
+    const struct {
+        std::string path;
+        BOOL program;
+    } cases[] = {{"/r/setup.EXE", TRUE},   {"/r/run.sh", TRUE},      {"/r/app.desktop", TRUE},
+                 {"/r/report.pdf", FALSE}, {"/r.sh/readme", FALSE},  {compiled, TRUE},
+                 {marked, TRUE},           {document_, FALSE},       {pipe, FALSE}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShellIsProgramFile(Wide(c.path).c_str()), c.program) << c.path;
+    }
+    EXPECT_EQ(ShellIsProgramFile(nullptr), FALSE);
+    for (const std::string& path : {compiled, marked, pipe}) {
+        std::remove(path.c_str());
+    }
+}
+
 TEST_F(Shell, MailAddressesLoseTheirHeaderFields) {
     struct Case {
         const wchar_t* address;

@@ -54,7 +54,8 @@ HWND COstrelFrame::CreateAndShow() {
     }
     RECT work{0, 0, 1280, 800};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const SIZE size = WindowSizeFor(m_view->PictureWidth(), m_view->PictureHeight(), work);
+    const SIZE size = m_view != nullptr ? WindowSizeFor(m_view->PictureWidth(), m_view->PictureHeight(), work)
+                                        : WindowSizeFor(0, 0, work);
     ::SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
     ShowWindow(true, true);
@@ -65,8 +66,9 @@ LPCTSTR COstrelFrame::GetWindowClassName() const {
     return L"OstrelPictureViewer";
 }
 
+// The program folder's skins, wherever the viewer was started from.
 DuiLib::CDuiString COstrelFrame::GetSkinFolder() {
-    return L"skin\\";
+    return DuiLib::CPaintManagerUI::GetInstancePath() + L"skin\\";
 }
 
 DuiLib::CDuiString COstrelFrame::GetSkinFile() {

@@ -60,8 +60,6 @@ int main(int argc, char** argv) {
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
     DuiLib::CPaintManagerUI::SetInstance(instance);
-    const DuiLib::CDuiString skinPath = DuiLib::CPaintManagerUI::GetInstancePath() + L"skin\\";
-    DuiLib::CPaintManagerUI::SetResourcePath(skinPath.GetData());
 
     auto* frame = new COstrelFrame(picture);
     HWND hwnd = frame->CreateAndShow();

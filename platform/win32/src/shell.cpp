@@ -316,14 +316,12 @@ Target Classify(const std::wstring& quotedFile, const std::wstring& parameters, 
         // A bare program name is one of ours beside the program; other relative names follow the folder.
         std::string programFolder = shell_paths::ProgramFolder();
         if (path.find('/') == std::string::npos) {
-            for (std::string candidate :
-                 {programFolder + path, programFolder + path.substr(0, path.rfind(".exe"))}) {
-                if (shell_paths::IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0) {
-                    target.kind = TargetKind::Program;
-                    target.path = candidate;
-                    target.arguments = SplitParameters(parameters);
-                    return target;
-                }
+            const std::string candidate = ProgramWithoutExe(programFolder + path);
+            if (shell_paths::IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0) {
+                target.kind = TargetKind::Program;
+                target.path = candidate;
+                target.arguments = SplitParameters(parameters);
+                return target;
             }
         }
         std::string base = directory.empty() ? std::string() : shell_paths::ToUtf8Path(directory);
@@ -432,7 +430,12 @@ BOOL ShellAllowUrlPrefix(LPCWSTR prefix) {
 }
 
 BOOL ShellIsProgramFile(LPCWSTR path) {
-    return path != nullptr && IsLaunchable(shell_paths::ToUtf8Path(path)) ? TRUE : FALSE;
+    if (path == nullptr) {
+        return FALSE;
+    }
+    // Only a regular file is looked into: opening a pipe or a device could block the caller.
+    const std::string file = shell_paths::ToUtf8Path(path);
+    return IsProgramKind(file) || (shell_paths::IsRegularFile(file) && IsLaunchable(file)) ? TRUE : FALSE;
 }
 
 void ShellSetRealMode(BOOL real) {
