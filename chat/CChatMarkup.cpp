@@ -102,7 +102,7 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
             if (k == L'c' && QuotedPayload(m, i, &payload, &after) && !payload.empty()) {
                 flush();
                 const CFaceItem* failed = faces.FindById(kFailedPictureFaceId);
-                if (source == Source::Received && !StartsWithNoCase(payload, kHttp)) {
+                if (source == Source::Received && !IsReceivedPictureSource(payload)) {
                     if (failed != nullptr) {
                         AddFace(out, *failed);
                     }
@@ -170,6 +170,10 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
     }
     flush();
     return out;
+}
+
+bool CChatMarkup::IsReceivedPictureSource(const std::wstring& source) {
+    return StartsWithNoCase(source, kHttp);
 }
 
 std::wstring CChatMarkup::EscapeText(const std::wstring& text) {

@@ -35,6 +35,9 @@ public:
     static std::vector<MarkupPiece> Read(const std::wstring& markup, const CFaceTable& faces,
                                          Source source = Source::Local);
 
+    // Whether a received message may name the picture source: only addresses are downloaded.
+    static bool IsReceivedPictureSource(const std::wstring& source);
+
     // Every "/" doubled: what typed text becomes in the mark-up. A typed "[!n]" is left as it is, since
     // the grammar has no escape for it and peers read it as a face too.
     static std::wstring EscapeText(const std::wstring& text);

@@ -57,6 +57,8 @@ ChatMessageText::SearchSplit ChatMessageText::SplitAtFirstMatch(const std::wstri
 std::wstring ChatMessageText::ReplaceMediaSources(const std::wstring& m, const CFaceTable& faces,
                                                   const std::map<std::wstring, std::wstring>& files) {
     // Only the sources of the tokens the reader finds are rewritten.
+    static const size_t kPictureOpenChars = CChatMarkup::PictureToken(L"").size() - 2;  // "/c[\""
+    static const size_t kPictureCloseChars = 2;                                        // "\"]"
     std::wstring out;
     out.reserve(m.size());
     size_t copied = 0;
@@ -66,12 +68,18 @@ std::wstring ChatMessageText::ReplaceMediaSources(const std::wstring& m, const C
             continue;
         }
         const auto found = files.find(piece.text);
-        if (found == files.end()) {
-            continue;
+        if (found != files.end()) {
+            out.append(m, copied, piece.sourceAt - copied);
+            out += found->second;
+            copied = piece.sourceAt + piece.text.size();
+        } else if (piece.kind == MarkupPiece::Picture && !CChatMarkup::IsReceivedPictureSource(piece.text)) {
+            // A path on the sender's machine was shown as the failed picture; it is stored as that face,
+            // so that the history never opens a file of that name here.
+            const size_t tokenAt = piece.sourceAt - kPictureOpenChars;
+            out.append(m, copied, tokenAt - copied);
+            out += CChatMarkup::FaceToken(CChatMarkup::kFailedPictureFaceId);
+            copied = piece.sourceAt + piece.text.size() + kPictureCloseChars;
         }
-        out.append(m, copied, piece.sourceAt - copied);
-        out += found->second;
-        copied = piece.sourceAt + piece.text.size();
     }
     out.append(m, copied, std::wstring::npos);
     return out;

@@ -19,6 +19,7 @@
 #include "core/ClientVersion.h"
 #include "core/LoginPageRules.h"
 #include "core/MainFrame.h"
+#include "foundation/FileSystemHelper.h"
 #include "core/ReconnectBackoff.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/TextConvert.h"
@@ -564,6 +565,8 @@ void MainFrame::PrepareUserFolders() {
     config.picturesFolder = base + L"img/";
     config.voiceFolder = base + L"audio/";
     config.receivedFilesFolder = base + L"file/";
+    // Received pictures, voice and files are named inside these folders.
+    SetUserFileFolders(config.receivedFilesFolder, config.picturesFolder, config.voiceFolder);
     std::string store = Utf8Of(base + L"plugs.dll");
     OpenRecordTabel(store);
 }

@@ -110,9 +110,12 @@ TEST_F(SourceRewrite, OnlyTokenSourcesChange) {
     EXPECT_EQ(ChatMessageText::ReplaceMediaSources(markup, faces, files),
               L"see " + address + L" /c[\"/u/Image/abc.png\"] again /c[\"/u/Image/abc.png\"] //c[\"" +
                   address + L"\"] /a[/u/Audio/x.spx.spx|7] [!5]");
-    // A source inside a face token's payload, or an unknown source, is not a picture to rewrite.
-    EXPECT_EQ(ChatMessageText::ReplaceMediaSources(L"/f[\"1\"] /c[\"other\"]", faces, files),
-              L"/f[\"1\"] /c[\"other\"]");
+    // A source inside a face token's payload, or an address not downloaded, is not rewritten; a path on
+    // the sender's machine is stored as the failed picture, never as a file to open here.
+    EXPECT_EQ(ChatMessageText::ReplaceMediaSources(L"/f[\"1\"] /c[\"http://x/other\"]", faces, files),
+              L"/f[\"1\"] /c[\"http://x/other\"]");
+    EXPECT_EQ(ChatMessageText::ReplaceMediaSources(L"a /c[\"/home/peer/secret.png\"] b", faces, files),
+              L"a [!1000] b");
 }
 
 TEST(ChatMessageText, LinkTexts) {

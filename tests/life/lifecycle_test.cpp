@@ -22,6 +22,7 @@
 #include "core/CSavedLoginList.h"
 #include "core/CSessionData.h"
 #include "foundation/CWindowRegistry.h"
+#include "foundation/FileSystemHelper.h"
 #include "core/MainFrame.h"
 #include "core/LoginPageRules.h"
 #include "core/ReconnectBackoff.h"
@@ -179,6 +180,11 @@ TEST_F(LifecycleTest, SignInLoadsTheWholeChainAndEntersTheMainPanel) {
     EXPECT_EQ(session.GetMyMember()->MemId, 1001);
     EXPECT_FALSE(frame->IsOnLoginPage());
     EXPECT_TRUE(std::filesystem::exists(dir.File("UserData/1001/plugs.dll")));
+    // Received pictures and voice are named inside the signed-in user's own folders.
+    const std::wstring userFolder = CClientConfig::Instance().picturesFolder;
+    EXPECT_NE(userFolder.find(L"UserData/1001/img/"), std::wstring::npos);
+    EXPECT_EQ(UniqueImagePath(L"http://pictures.example/abc").rfind(userFolder, 0), 0u);
+    EXPECT_EQ(UniqueVoicePath(L"http://voice.example/v1").rfind(CClientConfig::Instance().voiceFolder, 0), 0u);
     std::vector<uint32_t> order;
     for (const auto& packet : server->Received()) {
         if (packet.memberId == 1001 && packet.type >= 1003 && packet.type <= 1428) {
