@@ -22,13 +22,9 @@ void Place(ChatDialog* dialog) {
     const HWND hwnd = dialog->GetHWND();
     RECT rc{};
     GetWindowRect(hwnd, &rc);
-    const SIZE size{rc.right - rc.left, rc.bottom - rc.top};
-    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    POINT last{};
-    const bool known = CWindowRegistry::Instance().GetLastPosition(&last);
     POINT at{};
-    if (CWindowRegistry::CascadeFrom(known ? &last : nullptr, size, screen, at)) {
-        MoveWindow(hwnd, at.x, at.y, size.cx, size.cy, TRUE);
+    if (CWindowRegistry::Instance().GetCascadePosition(rc.right - rc.left, rc.bottom - rc.top, &at)) {
+        MoveWindow(hwnd, at.x, at.y, rc.right - rc.left, rc.bottom - rc.top, TRUE);
     } else {
         dialog->CenterWindow();
     }
@@ -116,5 +112,8 @@ bool CChatWindows::DeliverTempMessage(const WebserverMsgPack::TempMessageW2c& ms
         return false;
     }
     dialog->OnTempMessage(msg);
+    if (MainFrame* main = CAppContext::Instance().mainWindow) {
+        main->AddRecentConversation(msg.sendtempid(), ChatDialogRules::kTempChatType);
+    }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "core/CTimeSync.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/FileHelper.h"
+#include "foundation/ShowHtmlEscape.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"
 
@@ -135,7 +136,8 @@ void ChatDialog::FillStoredCard(bool askServer) {
         }
         if (line.label != nullptr) {
             line.label->SetToolTip(text.c_str());
-            line.label->SetText((line.prefix + text).c_str());
+            // The card's lines read tags: what the server sent is shown as text, never as mark-up.
+            line.label->SetText((line.prefix + EscapeShowHtml(text)).c_str());
         }
     }
     const std::wstring description = FromUtf8(signature);
@@ -225,7 +227,9 @@ void ChatDialog::ShowHeadPicture(const std::string& iconUtf8, bool peer) {
     auto* download = new (std::nothrow) CHttpDownload(icon, local, cookie, m_hWnd);
     if (download != nullptr) {
         download->SetAutoDelete(1);
-        download->Start();
+        if (!download->Start()) {
+            delete download;  // no thread to delete it
+        }
     }
 }
 

@@ -145,11 +145,16 @@ bool CMainPanelLists::DescribeRow(DuiLib::CControlUI* row, PanelRow* out) {
     return true;
 }
 
-bool CMainPanelLists::DescribeSelectedRow(DuiLib::CControlUI* list, PanelRow* out) {
+bool CMainPanelLists::DescribeRowAt(DuiLib::CControlUI* list, POINT point, PanelRow* out) {
     auto* panelList = dynamic_cast<DuiLib::CListUI*>(list);
-    if (panelList == nullptr || panelList->GetCurSel() < 0)
+    if (panelList == nullptr)
         return false;
-    return DescribeRow(panelList->GetItemAt(panelList->GetCurSel()), out);
+    for (int i = 0; i < panelList->GetCount(); ++i) {
+        DuiLib::CControlUI* row = panelList->GetItemAt(i);
+        if (row != nullptr && row->IsVisible() && ::PtInRect(&row->GetPos(), point))
+            return DescribeRow(row, out);
+    }
+    return false;
 }
 
 void CMainPanelLists::ToggleRow(DuiLib::CControlUI* row) {

@@ -19,7 +19,7 @@ public:
                        int memId) override;
 
     bool DescribeRow(DuiLib::CControlUI* row, PanelRow* out) override;
-    bool DescribeSelectedRow(DuiLib::CControlUI* list, PanelRow* out) override;
+    bool DescribeRowAt(DuiLib::CControlUI* list, POINT point, PanelRow* out) override;
     void ToggleRow(DuiLib::CControlUI* row) override;
     bool IsOnExpander(DuiLib::CControlUI* row, int x) override;
     void Locate(DuiLib::CControlUI* list, int id, bool department) override;

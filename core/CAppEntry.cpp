@@ -7,6 +7,7 @@
 #include <gdiplus.h>
 
 #include <atomic>
+#include <ctime>
 #include <new>
 
 #include "chat/CChatWindows.h"
@@ -25,6 +26,7 @@
 #include "foundation/CWndShadow.h"
 #include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
+#include "foundation/TimeText.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
 
@@ -100,6 +102,12 @@ void DestroyExitWindow(HWND hwnd) {
 
 int64_t SynchronisedClock() {
     return CTimeSync::Instance().GetClock();
+}
+
+// The synchronising worker's clock reads 0 while it is not running.
+int64_t SynchronisedOrMachineClock() {
+    const int64_t synchronised = SynchronisedClock();
+    return synchronised != 0 ? synchronised : static_cast<int64_t>(std::time(nullptr));
 }
 
 // The workers that run before the main window exists, stopped again when it cannot be made: left
@@ -206,6 +214,8 @@ int CAppEntry::Run(HINSTANCE instance) {
     if (Call("CTimeSync::Start")) {
         CTimeSync::Instance().Start();
     }
+    // Every "now" of the windows (message times, recent rows) is the server's clock once synchronised.
+    SetSyncedClockSource(&SynchronisedOrMachineClock);
     CSystemFreeListen::Instance().SetSender(
         [](int state) { COperatorApp::Instance().SendMemberStateNotify(state); });
     if (Call("CSystemFreeListen::Start")) {

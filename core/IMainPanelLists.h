@@ -42,8 +42,8 @@ public:
 
     // What a row stands for; false for a control that is no row of the panel's lists.
     virtual bool DescribeRow(DuiLib::CControlUI* row, PanelRow* out) = 0;
-    // The list's selected row (a right click selects the row it lands on); false without one.
-    virtual bool DescribeSelectedRow(DuiLib::CControlUI* list, PanelRow* out) = 0;
+    // The row of the list under a point of the window; false over no row (empty space below the rows).
+    virtual bool DescribeRowAt(DuiLib::CControlUI* list, POINT point, PanelRow* out) = 0;
     // Opens a closed tree row and closes an open one.
     virtual void ToggleRow(DuiLib::CControlUI* row) = 0;
     // Whether the x (window client coordinates) falls on the row's expander.

@@ -76,11 +76,13 @@ std::wstring AccountLabel(const std::string& utf8Account) {
 }
 
 std::wstring LogoFileName(const std::wstring& logoUrl) {
-    const size_t slash = logoUrl.rfind(L'/');
+    // A server's "logo.png?v=3" names the file logo.png; what follows '?' or '#' is no part of a name.
+    const std::wstring path = logoUrl.substr(0, logoUrl.find_first_of(L"?#"));
+    const size_t slash = path.rfind(L'/');
     if (slash == std::wstring::npos) {
         return std::wstring();
     }
-    std::wstring name = SafeFileNameComponent(logoUrl.substr(slash + 1));
+    std::wstring name = SafeFileNameComponent(path.substr(slash + 1));
     if (name.empty()) {
         return std::wstring();
     }

@@ -25,7 +25,6 @@
 #include "core/COrgMenuWnd.h"
 #include "core/CRecentContactMenuWnd.h"
 #include "core/CClientConfig.h"
-#include "core/CTimeSync.h"
 #include "core/CTrayIcon.h"
 #include "core/CUserBriefData.h"
 #include "foundation/CMessageBoxEx.h"
@@ -34,7 +33,9 @@
 #include "core/IMainPanelLists.h"
 #include "core/CTempUserData.h"
 #include "core/MainFrame.h"
+#include "core/LoginPageRules.h"
 #include "core/MainPanelRules.h"
+#include "foundation/TimeText.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/CRecordDB.h"
 #include "recordstore/RecordStore.h"
@@ -63,11 +64,6 @@ constexpr int kRowCommunity = 0;
 constexpr int kRowDiscGroup = 1;
 constexpr int kRowPerson = 2;
 constexpr int kRowWebVisitor = 11;
-
-int64_t NowSeconds() {
-    const int64_t synchronised = CTimeSync::Instance().GetClock();
-    return synchronised != 0 ? synchronised : static_cast<int64_t>(std::time(nullptr));
-}
 
 bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
     return control != nullptr && control->GetName().CompareNoCase(name) == 0;
@@ -524,7 +520,7 @@ void MainFrame::AddRecentConversation(int id, int conversationType) {
         return;
     std::string utf8;
     WideToUtf8(name->c_str(), utf8);
-    AddRecentContact(id, utf8, static_cast<int>(NowSeconds()), conversationType);
+    AddRecentContact(id, utf8, static_cast<int>(SyncedClockNow()), conversationType);
     ShowRecentOnTop(id, conversationType, *name);
 }
 
@@ -712,7 +708,7 @@ void MainFrame::OnRowClicked(DuiLib::CControlUI* row, POINT cursor) {
 void MainFrame::OnListMenu(DuiLib::CControlUI* list, POINT cursor) {
     IMainPanelLists* lists = IMainPanelLists::Installed();
     PanelRow described;
-    if (lists == nullptr || !lists->DescribeSelectedRow(list, &described))
+    if (lists == nullptr || !lists->DescribeRowAt(list, cursor, &described))
         return;
     POINT at = cursor;
     ::ClientToScreen(m_hWnd, &at);
@@ -830,7 +826,7 @@ void MainFrame::ShowCompanyLogo(const std::wstring& logoUrl) {
     if (logo == nullptr)
         return;
     logo->SetBkImage(MainPanelRules::kDefaultLogo);
-    const std::wstring fileName = MainPanelRules::LogoFileName(logoUrl);
+    const std::wstring fileName = LoginPageRules::LogoFileName(logoUrl);
     if (fileName.empty())
         return;
     const std::wstring shipped =

@@ -111,8 +111,3 @@ PeerChoice MainPanelRules::ChoosePeer(int kind) {
     }
 }
 
-std::wstring MainPanelRules::LogoFileName(const std::wstring& logoUrl) {
-    // A server's "logo.png?v=3" names the file logo.png; what follows '?' or '#' is no part of a name.
-    const std::wstring path = logoUrl.substr(0, logoUrl.find_first_of(L"?#"));
-    return LoginPageRules::LogoFileName(path);
-}

@@ -47,9 +47,6 @@ public:
     // 1225 by kind: 0, 2 and 3 a one-to-one chat, 4 a community chat, 5 a discussion-group chat, 1 only
     // the location, 6, 7 and any other kind nothing.
     static PeerChoice ChoosePeer(int kind);
-    // The company logo's local file name from its address: the last component of the path (query and
-    // fragment cut), made safe, ".png" appended when it has no extension; empty when nothing is left.
-    static std::wstring LogoFileName(const std::wstring& logoUrl);
     // What leaving the signature box sends (1029): the new text, or nothing when unchanged. The
     // placeholder counts as empty.
     static std::optional<std::string> WorkSignToSend(const std::wstring& boxText,

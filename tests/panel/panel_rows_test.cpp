@@ -336,6 +336,15 @@ TEST_F(PanelRowsTest, RightClickOpensTheMenuOfTheRowsKind) {
         DestroyWindow(menu);
         ui::Pump();
     }
+    // Below the last row there is no row: no menu, not even the one of the row selected before.
+    auto* communities = Named<CCommunityGroupList>(L"community");
+    const RECT area = communities->GetPos();
+    const RECT lastRow = communities->GetItemAt(communities->GetCount() - 1)->GetPos();
+    ASSERT_GT(area.bottom - 4, lastRow.bottom);
+    ASSERT_TRUE(win32::testing::Click(Hwnd(), (area.left + area.right) / 2, area.bottom - 4,
+                                      win32::testing::Button::Right));
+    ui::Pump();
+    EXPECT_EQ(ui::FindWindowHandle(L"MenuWnd"), nullptr);
     // The own row's menu offers no conversation with oneself.
     ASSERT_TRUE(ui::Click(Hwnd(), L"organizebtn"));
     organize()->ExpandNode(organize()->Tree().FindDepartment(2), true);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LoginPageRules.h"
 #include "core/MainPanelRules.h"
 #include "foundation/CWindowRegistry.h"
 
@@ -120,7 +121,7 @@ TEST(MainPanelRules, LogoFileNames) {
         {L"", L""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(R::LogoFileName(c.url), c.name) << std::string(c.url, c.url + wcslen(c.url));
+        EXPECT_EQ(LoginPageRules::LogoFileName(c.url), c.name) << std::string(c.url, c.url + wcslen(c.url));
     }
 }
 
