@@ -472,7 +472,7 @@ void CChatCommon::ShowSearchPopup(const std::wstring& text, int left, int top, i
         rc.top = upward ? topLeft.y - kSearchPopupHeightPx - 1 : bottomRight.y + 1;
         rc.right = rc.left + (right - left) + kSearchPopupExtraWidthPx;
         rc.bottom = rc.top + kSearchPopupHeightPx;
-        if (!popup->Open(m_hWnd, MainWindowHandle(), rc, upward)) {
+        if (!popup->Open(m_hWnd, MainWindowHandle(), rc, upward, true)) {
             return;
         }
     }
@@ -495,7 +495,7 @@ void CChatCommon::ShowMemberSearchPopup(int communityId, const std::wstring& tex
         rc.top = corner.y + 1;
         rc.right = rc.left + (right - left) + kSearchPopupExtraWidthPx;
         rc.bottom = std::max<LONG>(rc.top, window.bottom - 2);
-        if (!popup->Open(m_hWnd, MainWindowHandle(), rc, false)) {
+        if (!popup->Open(m_hWnd, MainWindowHandle(), rc, false, true)) {
             return;
         }
     }

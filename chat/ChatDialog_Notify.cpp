@@ -11,6 +11,7 @@
 #include "core/COperatorApp.h"
 #include "core/CSessionData.h"
 #include "core/CTimeSync.h"
+#include "core/IChatSearchPopup.h"
 #include "core/MainFrame.h"
 #include "foundation/CChatSendSetMenu.h"
 #include "foundation/CMessageBoxEx.h"
@@ -30,11 +31,9 @@ constexpr UINT kSearchKeyMessage = 1224;
 constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
 constexpr WPARAM kSearchKeyReturn = 3;
-// The people-search popup's window class (the popup belongs to the contacts subsystem).
-constexpr const wchar_t* kSearchPopupClass = L"SearchDialog";
-
 HWND SearchPopupWindow() {
-    return ::FindWindowW(kSearchPopupClass, nullptr);
+    IChatSearchPopup* popup = IChatSearchPopup::Installed();
+    return popup != nullptr ? popup->Window() : nullptr;
 }
 
 bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {

@@ -13,18 +13,23 @@ CChatSearchPopup& CChatSearchPopup::Instance() {
 }
 
 bool CChatSearchPopup::IsOpen() const {
-    CSearchDialog* popup = CSearchDialog::Instance();
-    return popup != nullptr && ::IsWindow(popup->GetHWND());
+    return Window() != nullptr;
 }
 
-bool CChatSearchPopup::Open(HWND chatWindow, HWND mainWindow, const RECT& screenRect, bool growUpward) {
+HWND CChatSearchPopup::Window() const {
+    CSearchDialog* popup = CSearchDialog::Instance();
+    return popup != nullptr && ::IsWindow(popup->GetHWND()) ? popup->GetHWND() : nullptr;
+}
+
+bool CChatSearchPopup::Open(HWND notifyWindow, HWND resultWindow, const RECT& screenRect, bool growUpward,
+                            bool fitToResults) {
     if (IsOpen()) {
         return true;
     }
-    auto* popup = new CSearchDialog(chatWindow, mainWindow);
-    popup->SetAutoHeight(true);
+    auto* popup = new CSearchDialog(notifyWindow, resultWindow);
+    popup->SetAutoHeight(fitToResults);
     popup->SetGrowUpward(growUpward);
-    if (popup->Create(chatWindow, L"search_dlg", kPopupStyle, kPopupExStyle) == nullptr) {
+    if (popup->Create(notifyWindow, L"search_dlg", kPopupStyle, kPopupExStyle) == nullptr) {
         delete popup;
         return false;
     }

@@ -1,5 +1,5 @@
-// The process-wide people-search popup as the chat windows open it: a CSearchDialog made for the chat
-// window and the main window, installed by the program's entry behind IChatSearchPopup.
+// The process-wide people-search popup, a CSearchDialog, as the main window and the chat windows open
+// it; installed by the program's entry behind IChatSearchPopup.
 #pragma once
 
 #include "core/IChatSearchPopup.h"
@@ -9,6 +9,8 @@ public:
     static CChatSearchPopup& Instance();
 
     bool IsOpen() const override;
-    bool Open(HWND chatWindow, HWND mainWindow, const RECT& screenRect, bool growUpward) override;
+    HWND Window() const override;
+    bool Open(HWND notifyWindow, HWND resultWindow, const RECT& screenRect, bool growUpward,
+              bool fitToResults) override;
     void Search(int communityId, const std::wstring& text, HWND focusWindow) override;
 };

@@ -6,7 +6,6 @@
 #include "contacts/CCommunityGroupList.h"
 #include "contacts/CContactList.h"
 #include "contacts/CRowList.h"
-#include "contacts/CSearchDialog.h"
 #include "contacts/ListControlFactory.h"
 #include "core/COrgDepData.h"
 #include "core/COrgMemData.h"
@@ -14,8 +13,6 @@
 
 namespace {
 
-constexpr DWORD kSearchPopupStyle = 0xCF0000;
-constexpr DWORD kSearchPopupExStyle = 0x8000081;  // no activation, tool window, modal frame
 
 // The panel list that holds the row as one of its own rows, or null.
 DuiLib::CListUI* ListOfRow(DuiLib::CControlUI* row) {
@@ -218,26 +215,4 @@ void CMainPanelLists::RefreshVisitor(DuiLib::CControlUI* recent, int visitorId) 
 void CMainPanelLists::RefreshCompanyName(DuiLib::CControlUI* organize) {
     if (auto* list = dynamic_cast<COrganizeList*>(organize))
         list->UpdateCompanyName();
-}
-
-HWND CMainPanelLists::SearchPopup() {
-    CSearchDialog* popup = CSearchDialog::Instance();
-    return popup != nullptr && ::IsWindow(popup->GetHWND()) ? popup->GetHWND() : nullptr;
-}
-
-HWND CMainPanelLists::OpenSearchPopup(HWND owner) {
-    if (HWND open = SearchPopup())
-        return open;
-    auto* popup = new CSearchDialog(owner, owner);
-    if (popup->Create(owner, L"search_dlg", kSearchPopupStyle, kSearchPopupExStyle) == nullptr) {
-        delete popup;
-        return nullptr;
-    }
-    CSearchDialog::Instance() = popup;
-    return popup->GetHWND();
-}
-
-void CMainPanelLists::SearchInPopup(const std::wstring& text, HWND focusWindow) {
-    if (CSearchDialog* popup = CSearchDialog::Instance())
-        popup->SearchWithWeb(text, focusWindow);
 }

@@ -27,7 +27,4 @@ public:
     void RemoveRecentRow(DuiLib::CControlUI* list, int id, int rowKind) override;
     void RefreshVisitor(DuiLib::CControlUI* recent, int visitorId) override;
     void RefreshCompanyName(DuiLib::CControlUI* organize) override;
-    HWND SearchPopup() override;
-    HWND OpenSearchPopup(HWND owner) override;
-    void SearchInPopup(const std::wstring& text, HWND focusWindow) override;
 };

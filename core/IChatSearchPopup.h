@@ -1,6 +1,6 @@
-// The people-search popup belongs to the contacts subsystem, beside the chat windows. The chat
-// windows reach the one popup of the process through this interface, which the program's entry
-// installs at start-up. UI thread only.
+// The people-search popup belongs to the contacts subsystem. The main window and the chat windows
+// reach the one popup of the process through this interface, which the program's entry installs at
+// start-up. UI thread only.
 #pragma once
 
 #include <windows.h>
@@ -11,11 +11,14 @@ class IChatSearchPopup {
 public:
     virtual ~IChatSearchPopup() = default;
 
-    // Whether the process-wide popup is open.
+    // Whether the process-wide popup is open, and its window (null when none).
     virtual bool IsOpen() const = 0;
-    // Makes the popup for a chat window and the main window: window name "search_dlg", style
-    // 0xCF0000, extended style 0x8000081, at the screen rectangle, shown without activation.
-    virtual bool Open(HWND chatWindow, HWND mainWindow, const RECT& screenRect, bool growUpward) = 0;
+    virtual HWND Window() const = 0;
+    // Makes the popup for the window that asks and the window that gets the choice: window name
+    // "search_dlg", style 0xCF0000, extended style 0x8000081, at the screen rectangle, shown without
+    // activation; fitToResults lets it size itself to what it finds.
+    virtual bool Open(HWND notifyWindow, HWND resultWindow, const RECT& screenRect, bool growUpward,
+                      bool fitToResults) = 0;
     // Gives the open popup a new text: everyone (communityId 0) or the members of one community.
     virtual void Search(int communityId, const std::wstring& text, HWND focusWindow) = 0;
 

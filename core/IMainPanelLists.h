@@ -61,13 +61,6 @@ public:
     // The organisation list's top row shows the company's present name.
     virtual void RefreshCompanyName(DuiLib::CControlUI* organize) = 0;
 
-    // The search popup under the panel's search box. Open makes it (owned by the owner window, which
-    // also gets its choice and its closing) without showing it; null when it cannot be made.
-    virtual HWND SearchPopup() = 0;
-    virtual HWND OpenSearchPopup(HWND owner) = 0;
-    // Runs the search in the open popup; the popup hands the focus back to focusWindow.
-    virtual void SearchInPopup(const std::wstring& text, HWND focusWindow) = 0;
-
     // The installed lists, or null before the entry installs them (the lists are then not made).
     static IMainPanelLists* Installed();
     static void Install(IMainPanelLists* lists);

@@ -30,6 +30,7 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/FileSystemHelper.h"
 #include "core/HotKeyRegistration.h"
+#include "core/IChatSearchPopup.h"
 #include "core/IMainPanelLists.h"
 #include "core/CTempUserData.h"
 #include "core/MainFrame.h"
@@ -746,21 +747,20 @@ void MainFrame::OnListMenu(DuiLib::CControlUI* list, POINT cursor) {
 // ---- The search box -------------------------------------------------------------------------------
 
 HWND MainFrame::SearchPopupWindow() const {
-    IMainPanelLists* lists = IMainPanelLists::Installed();
-    return lists != nullptr ? lists->SearchPopup() : nullptr;
+    IChatSearchPopup* popup = IChatSearchPopup::Installed();
+    return popup != nullptr ? popup->Window() : nullptr;
 }
 
 void MainFrame::ShowSearchPopup(const std::wstring& text) {
-    IMainPanelLists* lists = IMainPanelLists::Installed();
-    if (lists == nullptr)
+    IChatSearchPopup* popup = IChatSearchPopup::Installed();
+    if (popup == nullptr)
         return;
-    if (lists->SearchPopup() != nullptr) {
-        lists->SearchInPopup(text, m_hWnd);
+    if (popup->IsOpen()) {
+        popup->Search(0, text, m_hWnd);
         return;
     }
     DuiLib::CControlUI* box = Find(L"search_edit");
-    HWND popup = lists->OpenSearchPopup(m_hWnd);
-    if (box == nullptr || popup == nullptr)
+    if (box == nullptr)
         return;
     const RECT& inWindow = box->GetPos();
     POINT topLeft{inWindow.left, inWindow.top};
@@ -771,9 +771,8 @@ void MainFrame::ShowSearchPopup(const std::wstring& text) {
     ::GetWindowRect(m_hWnd, &window);
     const RECT onScreen{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     const RECT at = MainPanelRules::SearchPopupRect(onScreen, inWindow.bottom, window.bottom - window.top);
-    ::MoveWindow(popup, at.left, at.top, at.right - at.left, at.bottom - at.top, FALSE);
-    ::ShowWindow(popup, SW_SHOWNOACTIVATE);
-    lists->SearchInPopup(text, m_hWnd);
+    if (popup->Open(m_hWnd, m_hWnd, at, false, false))
+        popup->Search(0, text, m_hWnd);
 }
 
 void MainFrame::OnSearchKillFocus() {

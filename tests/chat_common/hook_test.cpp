@@ -204,7 +204,8 @@ public:
     int opens = 0;
     std::vector<std::pair<int, std::wstring>> searches;
     bool IsOpen() const override { return open; }
-    bool Open(HWND, HWND, const RECT& rc, bool growUpward) override {
+    HWND Window() const override { return nullptr; }
+    bool Open(HWND, HWND, const RECT& rc, bool growUpward, bool) override {
         open = true;
         placed = rc;
         upward = growUpward;

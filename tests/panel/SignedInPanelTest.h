@@ -16,12 +16,14 @@
 #include <string>
 #include <thread>
 
+#include "contacts/CChatSearchPopup.h"
 #include "contacts/CMainPanelLists.h"
 #include "core/CAppContext.h"
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
 #include "core/CSavedLoginList.h"
 #include "core/CSessionData.h"
+#include "core/IChatSearchPopup.h"
 #include "core/IMainPanelLists.h"
 #include "core/MainFrame.h"
 #include "core/SignInStates.h"
@@ -34,6 +36,7 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         IMainPanelLists::Install(&CMainPanelLists::Instance());
+        IChatSearchPopup::Install(&CChatSearchPopup::Instance());
         win32::clock::SetManual(1767225600);
         server = StartDemoServer();
         static const bool senderStarted = COperatorApp::Instance().Start() != 0;
