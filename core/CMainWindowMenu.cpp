@@ -4,6 +4,7 @@
 
 #include "core/CAppContext.h"
 #include "core/CSessionData.h"
+#include "foundation/CMenuHost.h"
 #include "foundation/CWindowRegistry.h"
 #include "core/MainFrame.h"
 #include "foundation/CommonHelper.h"
@@ -49,13 +50,8 @@ void CMainWindowMenu::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainWindowMenu::ShowPellithAndSelect(int kindCode) {
-    MainFrame* main = Main();
-    if (main == nullptr)
-        return;
-    main->ShowPellithDialog();
-    HWND pellith = main->PellithDialogWindow();
-    if (pellith != nullptr)
-        ::PostMessageW(pellith, MenuMessage::kSelectInPellith, m_id, kindCode);
+    if (CMenuHost* host = CMenuHost::Get())
+        host->ShowPellithFor(m_id, kindCode);
 }
 
 void CMainWindowMenu::ShowSystemSetPage(int page, UINT message) {
@@ -78,10 +74,7 @@ bool CMainWindowMenu::CommonItem(const std::wstring& item, int pellithKind) {
     } else if (item == L"menu_file") {
         if (main == nullptr)
             return true;
-        main->OpenChatDialog(m_id);
-        HWND chat = main->ChatDialogWindow(m_id);
-        if (chat != nullptr)
-            ::PostMessageW(chat, MenuMessage::kChooseFileToSend, 0, 0);
+        main->OpenChatToSendFile(m_id);
     } else if (item == L"menu_email" || item == L"menu_send_email") {
         if (main != nullptr)
             main->OpenMail();

@@ -149,11 +149,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     }
     const DuiLib::CDuiString name = msg.pSender->GetName();
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0) {
-        if (name.CompareNoCase(L"closebtn") == 0) {
-            Exit();
-        } else if (name.CompareNoCase(L"minbtn") == 0) {
-            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        } else if (name.CompareNoCase(L"btnlogin") == 0) {
+        if (name.CompareNoCase(L"btnlogin") == 0) {
             OnLoginClick();
         } else if (name.CompareNoCase(L"btnlogcancel") == 0) {
             OnLoginCancel();

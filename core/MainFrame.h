@@ -198,6 +198,8 @@ public:
     HWND OpenTempChatDialog(int visitorId);
     HWND OpenGroupChatDialog(int groupId);
     HWND OpenCommChatDialog(int communityId);
+    // The member's window opens (or comes to the front) and is asked to choose a file to send (1233).
+    void OpenChatToSendFile(int memId);
     // A shake from the member: its window opens (or comes to the front) and is told to shake (1142).
     void OnShakeReceived(int memId);
     // The chat windows hand a message with local pictures here to be sent after the uploads.

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "Msg.pb.h"
+#include "core/CMainWindowMenu.h"
 #include "core/CMsgUploadTask.h"
 #include "core/CPendingSink.h"
 #include "core/CSessionData.h"
@@ -45,6 +46,12 @@ HWND MainFrame::OpenCommChatDialog(int) {
 HWND MainFrame::ChatDialogWindow(int memId) const {
     IChatWindows* windows = IChatWindows::Installed();
     return windows != nullptr ? windows->FindChatWindow(memId, IChatWindows::kMember) : nullptr;
+}
+
+void MainFrame::OpenChatToSendFile(int memId) {
+    if (HWND window = OpenChatDialog(memId)) {
+        ::PostMessageW(window, MenuMessage::kChooseFileToSend, 0, 0);
+    }
 }
 
 void MainFrame::OnShakeReceived(int memId) {

@@ -8,6 +8,7 @@
 #include "proto/SessionRules.h"
 #include "core/LoginPageRules.h"
 #include "core/MainFrame.h"
+#include "core/MainPanelRules.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/Md5.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr const wchar_t* kNoticeCaption = L"提示";
-constexpr const wchar_t* kDefaultLogo = L"ze.png";
 constexpr int kMessageBoxNotice = 0;
 constexpr int kMessageBoxConfirm = 1;
 
@@ -203,7 +203,7 @@ void MainFrame::FillForm(const CSavedLogin* login, bool startAutoLogin) {
     if (login->LogoUrl[0] != '\0') {
         ShowCompanyLogo(Wide(login->LogoUrl));
     } else if (DuiLib::CControlUI* logo = Find(L"complogo")) {
-        logo->SetBkImage(kDefaultLogo);
+        logo->SetBkImage(MainPanelRules::kDefaultLogo);
     }
     auto* remember = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
     DuiLib::CControlUI* password = Find(L"userpwd");
@@ -231,7 +231,7 @@ void MainFrame::ClearForm() {
         }
     }
     if (DuiLib::CControlUI* logo = Find(L"complogo")) {
-        logo->SetBkImage(kDefaultLogo);
+        logo->SetBkImage(MainPanelRules::kDefaultLogo);
     }
     for (LPCTSTR name : {L"chkremeberpwd", L"chkautologin"}) {
         if (auto* box = static_cast<DuiLib::CCheckBoxUI*>(Find(name))) {

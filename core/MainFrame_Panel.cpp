@@ -27,6 +27,7 @@
 #include "core/CClientConfig.h"
 #include "core/CTrayIcon.h"
 #include "core/CUserBriefData.h"
+#include "foundation/CMenuHost.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/FileSystemHelper.h"
 #include "core/HotKeyRegistration.h"
@@ -38,7 +39,6 @@
 #include "core/MainPanelRules.h"
 #include "foundation/TimeText.h"
 #include "foundation/TextConvert.h"
-#include "recordstore/CRecordDB.h"
 #include "recordstore/RecordStore.h"
 
 namespace {
@@ -403,15 +403,11 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
     } else if (name.CompareNoCase(L"btnOrgeleSendEmail") == 0) {
         OpenMail();
     } else if (name.CompareNoCase(L"btnOrgeleSendFile") == 0) {
-        if (tag > 0) {
-            OpenChatDialog(tag);
-            if (HWND chat = ChatDialogWindow(tag))
-                ::PostMessageW(chat, MenuMessage::kChooseFileToSend, 0, 0);
-        }
+        if (tag > 0)
+            OpenChatToSendFile(tag);
     } else if (name.CompareNoCase(L"btnOrgelePellith") == 0) {
-        ShowPellithDialog();
-        if (HWND pellith = PellithDialogWindow())
-            ::PostMessageW(pellith, MenuMessage::kSelectInPellith, static_cast<WPARAM>(tag), 0);
+        if (CMenuHost* host = CMenuHost::Get())
+            host->ShowPellithFor(tag, 0);
     } else if (name.CompareNoCase(L"btnleft") == 0 || name.CompareNoCase(L"btnright") == 0) {
         const bool show = name.CompareNoCase(L"btnright") == 0;
         if (DuiLib::CControlUI* left = Find(L"LeftMainPanel"))
@@ -545,8 +541,6 @@ void MainFrame::ShowNoRecentTip() {
 }
 
 void MainFrame::OnRemoveRecent(int id, int conversationType) {
-    // Conversations still queued for the store would come back after the removal.
-    pellith::RecordStore().WaitForQueue();
     RemoveRecentContact(id, conversationType);
     if (id == 0) {
         RebuildRecentList(true);

@@ -100,6 +100,8 @@ bool SearchPage(int kind, int id, const std::string& text, int since, int start,
 }
 
 void ClearMessages(int kind, int id) {
+    // Rows still queued would be written after the delete and come back.
+    RecordStore().WaitForQueue();
     RecordStore().Exec("delete from " + PeerTableName(kind, id));
 }
 

@@ -29,6 +29,8 @@ void AddRecentContact(int CId, std::string& CName, int CTime, int CType) {
 }
 
 bool RemoveRecentContact(int CId, int CType) {
+    // Conversations still queued would be written after the delete and come back.
+    RecordStore().WaitForQueue();
     if (CId == 0) {
         return RecordStore().Exec("delete from ze_recent_contact");
     }

@@ -6,7 +6,8 @@
 
 using PersonalTest = StoreTest;
 
-TEST_F(PersonalTest, RecentContactsKeepTheNewestThousand) {
+TEST_F(PersonalTest, RecentContactsKeepTheNewestThousandAndRemovalsFollowTheQueue) {
+    st_TextFormat font;
     std::string name = "x";
     for (int i = 1; i <= 1200; ++i) {
         AddRecentContact(i, name, i, 1);
@@ -24,6 +25,21 @@ TEST_F(PersonalTest, RecentContactsKeepTheNewestThousand) {
     EXPECT_EQ(Count("select count(*) from ze_recent_contact"), 1199);
     EXPECT_TRUE(RemoveRecentContact(0, 1));
     EXPECT_EQ(Count("select count(*) from ze_recent_contact"), 0);
+
+    // A removal comes after what was queued before it, so nothing queued comes back.
+    for (int i = 1; i <= 300; ++i) {
+        AddRecentContact(i, name, i, 1);
+    }
+    EXPECT_TRUE(RemoveRecentContact(0, 1));
+    Flush();
+    EXPECT_EQ(Count("select count(*) from ze_recent_contact"), 0);
+    font.FontSz = 9;
+    for (int i = 1; i <= 300; ++i) {
+        AddMemberMsgToTabel(5, "王五", 5, "queued", i, "", 0, &font);
+    }
+    ClearAllMsgByMemberId(5);
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(5), 0);
 }
 
 TEST_F(PersonalTest, SettingsRowsAreWrittenByUpdateOrInsert) {
