@@ -61,7 +61,6 @@ public:
     static constexpr UINT kMsgEditMenuCommand = 1140;
     static constexpr UINT kMsgVoiceStopped = 2053;
     static constexpr UINT kMsgScreenShotDone = 5024;
-    static constexpr UINT kNotifyPaste = 2048;
 
     // The edit menus' commands (message 1140).
     static constexpr int kCmdCut = 0;

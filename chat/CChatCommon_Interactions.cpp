@@ -555,7 +555,7 @@ LRESULT CChatCommon::HandleChatWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lP
             if (header == nullptr) {
                 return 0;
             }
-            if (header->code == kNotifyPaste) {
+            if (header->code == kPasteNotifyCode) {
                 ITextServices* input = ServicesOf(m_inputBox);
                 if (input != nullptr && header->idFrom == reinterpret_cast<UINT_PTR>(input)) {
                     const auto* paste = reinterpret_cast<const NMPASTEMARKUP*>(lParam);

@@ -192,6 +192,10 @@ std::wstring CChatMarkup::PictureToken(const std::wstring& source) {
     return L"/c" + std::wstring(kQuoteOpen) + source + kQuoteClose;
 }
 
+std::wstring CChatMarkup::FaceFileToken(const std::wstring& title) {
+    return L"/f" + std::wstring(kQuoteOpen) + title + kQuoteClose;
+}
+
 std::wstring CChatMarkup::FaceToken(int id) {
     return L"[!" + std::to_wstring(id) + L"]";
 }
@@ -206,8 +210,16 @@ std::vector<std::wstring> CChatMarkup::PictureSources(const std::wstring& markup
     return sources;
 }
 
+size_t CChatMarkup::Utf16Units(const std::wstring& text) {
+    size_t units = 0;
+    for (wchar_t c : text) {
+        units += static_cast<unsigned long>(c) > 0xFFFF ? 2 : 1;
+    }
+    return units;
+}
+
 bool CChatMarkup::CanSend(const std::wstring& markup, const CFaceTable& faces, bool toVisitor) {
-    if (markup.size() > (toVisitor ? kMaxSendCharsToVisitor : kMaxSendChars)) {
+    if (Utf16Units(markup) > (toVisitor ? kMaxSendCharsToVisitor : kMaxSendChars)) {
         return false;
     }
     return PictureSources(markup, faces).size() <= static_cast<size_t>(kMaxPictures);

@@ -43,11 +43,15 @@ public:
     static std::wstring EscapeText(const std::wstring& text);
     static std::wstring PictureToken(const std::wstring& source);
     static std::wstring FaceToken(int id);
+    // "/f" with a face picture's file title, as a face file from the face folder is sent.
+    static std::wstring FaceFileToken(const std::wstring& title);
 
     // The non-empty picture tokens' sources, as the reader would take them.
     static std::vector<std::wstring> PictureSources(const std::wstring& markup, const CFaceTable& faces);
     // Whether a chat window may send the mark-up: not longer than the limit and at most five pictures.
     static bool CanSend(const std::wstring& markup, const CFaceTable& faces, bool toVisitor);
+    // The length limits count UTF-16 code units, as a peer counts them.
+    static size_t Utf16Units(const std::wstring& text);
 
     static std::string ToUtf8(const std::wstring& markup);
     // A received body: inflated first when compressed (into at most kInflateLimitBytes; a body that

@@ -46,9 +46,6 @@ HWND CChatWindows::OpenChatWindow(int peerId, int kind) {
     if (kind != kMember && kind != kWebVisitor) {
         return nullptr;
     }
-    if (kind == kMember && peerId == CSessionData::Instance().GetMyUserInfo().memid()) {
-        return nullptr;
-    }
     if (ChatDialog* open = Find(peerId, kind)) {
         open->ShowAndActivate();
         return open->GetHWND();

@@ -1,5 +1,6 @@
 #include "chat/ChatDialogRules.h"
 
+#include "chat/CChatMarkup.h"
 #include "core/LoginPageRules.h"
 
 namespace {
@@ -28,14 +29,6 @@ constexpr SearchSpan kSearchSpans[] = {{0, 604800}, {1, 2592000}, {2, 7776000}};
 
 }  // namespace
 
-size_t ChatDialogRules::Utf16Units(const std::wstring& text) {
-    size_t units = 0;
-    for (wchar_t c : text) {
-        units += static_cast<unsigned long>(c) > 0xFFFF ? 2 : 1;
-    }
-    return units;
-}
-
 ChatDialogRules::SendCheck ChatDialogRules::CheckSend(bool signedIn, int kind, const std::wstring& markup,
                                                       size_t pictureCount) {
     if (!signedIn) {
@@ -44,11 +37,11 @@ ChatDialogRules::SendCheck ChatDialogRules::CheckSend(bool signedIn, int kind, c
     if (markup.empty()) {
         return SendCheck::kEmpty;
     }
-    const size_t limit = kind == kVisitorKind ? kVisitorMaxUnits : kMemberMaxUnits;
-    if (Utf16Units(markup) > limit) {
+    const size_t limit = kind == kVisitorKind ? CChatMarkup::kMaxSendCharsToVisitor : CChatMarkup::kMaxSendChars;
+    if (CChatMarkup::Utf16Units(markup) > limit) {
         return SendCheck::kTooLong;
     }
-    if (pictureCount > kMaxPictures) {
+    if (pictureCount > static_cast<size_t>(CChatMarkup::kMaxPictures)) {
         return SendCheck::kTooManyPictures;
     }
     return SendCheck::kSend;

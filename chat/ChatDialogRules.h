@@ -17,10 +17,6 @@ public:
     static constexpr int kPersonalChatType = 1;
     static constexpr int kTempChatType = 4;
 
-    static constexpr size_t kMemberMaxUnits = 4500;
-    static constexpr size_t kVisitorMaxUnits = 1000;
-    static constexpr size_t kMaxPictures = 5;
-
     static constexpr DWORD kShakeMinIntervalMs = 5000;
     static constexpr UINT kShakeTimerId = 101;
     static constexpr UINT kShakeDelayMs = 400;
@@ -71,8 +67,7 @@ public:
     static SendCheck CheckSend(bool signedIn, int kind, const std::wstring& markup, size_t pictureCount);
     // The notice of a refusal; null for kSend and kEmpty, which show none.
     static const wchar_t* RefusalNotice(SendCheck check);
-    // Length in UTF-16 code units (characters above U+FFFF count two).
-    static size_t Utf16Units(const std::wstring& text);
+
     // Chat and recent-list conversation type of a window kind.
     static int ConversationType(int kind) { return kind == kVisitorKind ? kTempChatType : kPersonalChatType; }
 

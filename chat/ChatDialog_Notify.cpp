@@ -9,7 +9,6 @@
 #include "core/CAppContext.h"
 #include "core/CClientConfig.h"
 #include "core/COperatorApp.h"
-#include "core/CSessionData.h"
 #include "core/CTimeSync.h"
 #include "core/IChatSearchPopup.h"
 #include "core/MainFrame.h"
@@ -17,7 +16,6 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CScreenShotSetMenu.h"
 #include "foundation/CSendFileAndOpenFloderMenu.h"
-#include "recordstore/RecordStore.h"
 
 namespace {
 
@@ -316,13 +314,10 @@ bool ChatDialog::OnFontBarEvent(DuiLib::TNotifyUI& msg) {
     return false;
 }
 
-// The chosen font is the user's from now on: kept in the settings of this run and in the user's store.
+// The chosen font is the user's from now on.
 void ChatDialog::FontChanged(int bits, bool focus) {
     m_fontChangedBits |= bits;
-    const ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
-    UpdateMyFontInfo(CSessionData::Instance().GetMyUserInfo().memid(), font.fontfam(), font.fontsz(),
-                     font.fontwei(), font.fontline(), font.fontitalic(), static_cast<int>(font.fontcolor()));
-    ApplyOwnFont(focus);
+    ApplyOwnFont(focus);  // which also stores it
 }
 
 // ---- Right column ----------------------------------------------------------------------------------

@@ -20,15 +20,8 @@ namespace {
 
 constexpr int kOffline = 3;
 
-// "/f" with the quoted face title: the picture token's quoting with the face tag.
-std::wstring FaceTitleToken(const std::wstring& title) {
-    std::wstring token = CChatMarkup::PictureToken(title);
-    token[1] = L'f';
-    return token;
-}
-
 std::wstring FailedPictureToken() {
-    return FaceTitleToken(std::to_wstring(CChatMarkup::kFailedPictureFaceId));
+    return CChatMarkup::FaceFileToken(std::to_wstring(CChatMarkup::kFailedPictureFaceId));
 }
 
 bool IsSignedIn() {
@@ -46,7 +39,7 @@ bool ChatDialog::ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>&
             ++it;
             continue;
         }
-        ReplaceAllW(markup, CChatMarkup::PictureToken(*it), FaceTitleToken(GetFileTitle(it->c_str())));
+        ReplaceAllW(markup, CChatMarkup::PictureToken(*it), CChatMarkup::FaceFileToken(GetFileTitle(it->c_str())));
         it = pictures.erase(it);
     }
     return !pictures.empty();

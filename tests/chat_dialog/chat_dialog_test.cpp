@@ -203,7 +203,7 @@ TEST_F(ChatDialogTest, OpeningAgainActivatesTheOpenWindowAndNewOnesCascade) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(CChatWindows::Instance().OpenChatWindow(kLisi, R::kMemberKind), first);
     EXPECT_EQ(GetForegroundWindow(), first);
-    EXPECT_EQ(CChatWindows::Instance().OpenChatWindow(kSelf, R::kMemberKind), nullptr);
+    EXPECT_EQ(frame->OpenChatDialog(kSelf), nullptr);  // no conversation with oneself
 
     const HWND second = CChatWindows::Instance().OpenChatWindow(kWangwu, R::kMemberKind);
     ASSERT_NE(second, nullptr);
