@@ -11,6 +11,7 @@
 #include "core/CClientConfig.h"
 #include "core/CSessionData.h"
 #include "foundation/CommonHelper.h"
+#include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TextConvert.h"
 #include "foundation/TimeText.h"
@@ -433,7 +434,7 @@ void CChatCommon::ShowReceivedFile(DuiLib::CRichEditUI* box, const std::wstring&
         return;
     }
     RichEditSetSel(ts, -1, -1);
-    WriteRun(box, L"成功接收文件“" + ChatMessageText::FileNameOf(path) + L"”\r\n", kFileFace, kFileSizePt,
+    WriteRun(box, L"成功接收文件“" + LastComponent(path) + L"”\r\n", kFileFace, kFileSizePt,
              kFileColour, false, false, false, false, 0);
     WriteRun(box, L"保存在：“" + path + L"”\r\n", kFileFace, kFileSizePt, kFileColour, false, false, false,
              false, 0);

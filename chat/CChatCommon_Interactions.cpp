@@ -372,7 +372,7 @@ void CChatCommon::OnEditMenuCommand(int command) {
 
 void CChatCommon::OpenFileWithShell(const std::wstring& path) {
     if (ShellIsProgramFile(path.c_str())) {
-        const std::wstring question = L"“" + ChatMessageText::FileNameOf(path) +
+        const std::wstring question = L"“" + LastComponent(path) +
                                       L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
         if (ShowMessageBox(m_hWnd, 1, question.c_str(), L"提示") != CMessageBoxEx::kResultOk) {
             return;
@@ -389,7 +389,7 @@ void CChatCommon::OpenFileWithShell(const std::wstring& path) {
             L"提示");
     } else if (result == SE_ERR_ACCESSDENIED) {
         // The shell never starts a received program: it is shown in its folder instead.
-        ShowInExplorer(m_hWnd, GetFileFolder(path.c_str()), ChatMessageText::FileNameOf(path));
+        ShowInExplorer(m_hWnd, GetFileFolder(path.c_str()), LastComponent(path));
     }
 }
 
@@ -403,7 +403,7 @@ void CChatCommon::OpenFileLink(LONG first, LONG end, const std::vector<std::uniq
     }
     for (const CChatLink& link : hits) {
         if (link.kind == CChatLink::kShowInFolder) {
-            ShowInExplorer(m_hWnd, GetFileFolder(link.path.c_str()), ChatMessageText::FileNameOf(link.path));
+            ShowInExplorer(m_hWnd, GetFileFolder(link.path.c_str()), LastComponent(link.path));
         } else {
             OpenFileWithShell(link.path);
         }

@@ -109,8 +109,3 @@ std::wstring ChatMessageText::ShellParameter(const std::wstring& path) {
     }
     return L"\"" + path + L"\"";
 }
-
-std::wstring ChatMessageText::FileNameOf(const std::wstring& path) {
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}

@@ -49,6 +49,4 @@ public:
     // A path as one parameter of the shell: quoted when it holds a blank; empty when it holds a
     // quotation mark, which no parameter can carry.
     static std::wstring ShellParameter(const std::wstring& path);
-    // The name with extension after the last separator.
-    static std::wstring FileNameOf(const std::wstring& path);
 };

@@ -17,10 +17,6 @@ size_t LastSeparator(const std::wstring& path) {
     return path.find_last_of(L"\\/");
 }
 
-std::wstring LastComponent(const std::wstring& path) {
-    size_t slash = LastSeparator(path);
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
 
 bool IsFolder(const wchar_t* path) {
     DWORD attributes = GetFileAttributesW(path);
@@ -46,6 +42,11 @@ std::wstring TwoDecimals(float quotient, const wchar_t* unit) {
 }
 
 }  // namespace
+
+std::wstring LastComponent(const std::wstring& path) {
+    size_t slash = LastSeparator(path);
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
 
 void ShowInExplorer(HWND owner, const std::wstring& folder, const std::wstring& fileName) {
     // The shell layer turns this into the file manager on the file's folder, started by argument vector.

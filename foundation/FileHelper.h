@@ -27,6 +27,8 @@ std::wstring FormatFileSize(uint64_t size);
 std::wstring GetModuleDir();
 // The current folder with a trailing '\' when it ends in no separator.
 std::wstring GetCurrentDir();
+// The text after the last '/' or '\'; the whole path when it has none.
+std::wstring LastComponent(const std::wstring& path);
 // The path with '\' turned into '/', cut after its last '/'.
 std::wstring GetFileFolder(const wchar_t* path);
 // The last component cut before its last '.'.

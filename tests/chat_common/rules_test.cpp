@@ -136,7 +136,6 @@ TEST(ChatMessageText, ShellParameters) {
     EXPECT_EQ(ChatMessageText::ShellParameter(L"/a/b.png"), L"/a/b.png");
     EXPECT_EQ(ChatMessageText::ShellParameter(L"/a b/c.png"), L"\"/a b/c.png\"");
     EXPECT_EQ(ChatMessageText::ShellParameter(L"/a\"b.png"), L"");
-    EXPECT_EQ(ChatMessageText::FileNameOf(L"/a/b/c.txt"), L"c.txt");
 }
 
 }  // namespace
