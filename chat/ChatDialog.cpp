@@ -163,6 +163,7 @@ void ChatDialog::OnWindowInit() {
     InstallOleCallbacks();
     if (m_kind == ChatDialogRules::kMemberKind) {
         RegisterInputDropTarget();
+        DragAcceptFiles(m_hWnd, TRUE);
     }
     for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
         if (box != nullptr) {

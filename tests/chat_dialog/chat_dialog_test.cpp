@@ -18,6 +18,8 @@ bool Contains(const std::wstring& text, const std::wstring& part) {
 TEST_F(ChatDialogTest, MemberMessagesAtTheLengthLimitGoAndLongerOnesStay) {
     ChatDialog* dialog = Open(kLisi, R::kMemberKind);
     ASSERT_NE(dialog, nullptr);
+    // Files dropped from the desktop reach a colleague's window.
+    EXPECT_NE(GetWindowLongW(dialog->GetHWND(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
     server->ClearReceived();
 
     Send(dialog, std::wstring(4501, L'a'));
@@ -41,6 +43,8 @@ TEST_F(ChatDialogTest, VisitorMessagesHaveTheirOwnLimitAndChannel) {
          {L"imagebtn", L"btn_sendpic", L"shockbtn", L"screenshotsbtn", L"btn_sendfile"}) {
         EXPECT_FALSE(Control(dialog, disabled)->IsEnabled()) << disabled;
     }
+    // Files cannot be offered to a visitor, so none can be dropped on the window either.
+    EXPECT_EQ(GetWindowLongW(dialog->GetHWND(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
     server->ClearReceived();
 
     Send(dialog, std::wstring(1001, L'a'));

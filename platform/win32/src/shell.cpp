@@ -491,6 +491,11 @@ UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch) {
     return static_cast<UINT>(count);
 }
 
+void DragAcceptFiles(HWND hWnd, BOOL fAccept) {
+    const LONG exStyle = GetWindowLongW(hWnd, GWL_EXSTYLE);
+    SetWindowLongW(hWnd, GWL_EXSTYLE, fAccept ? exStyle | WS_EX_ACCEPTFILES : exStyle & ~WS_EX_ACCEPTFILES);
+}
+
 void DragFinish(HDROP hDrop) {
     GlobalFree(reinterpret_cast<HGLOBAL>(hDrop));
 }

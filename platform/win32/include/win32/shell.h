@@ -53,6 +53,8 @@ typedef struct _DROPFILES {
 // 0xFFFFFFFF as index gives the number of files; a NULL buffer gives a name's length.
 WIN32_API UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
 WIN32_API void DragFinish(HDROP hDrop);
+// Files dropped on the window from the desktop arrive as WM_DROPFILES (the window's WS_EX_ACCEPTFILES).
+WIN32_API void DragAcceptFiles(HWND hWnd, BOOL fAccept);
 
 namespace win32 {
 namespace testing {
