@@ -448,10 +448,14 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         box->SetVisible(true);
         box->SetFocus();
     } else if (name.CompareNoCase(L"search_tip") == 0) {
+        // The box takes the prompt's place; it is given that place now, since the popup below is placed
+        // from it before the next layout.
+        const RECT place = msg.pSender->GetPos();
         msg.pSender->SetVisible(false);
         if (DuiLib::CControlUI* edit = Find(L"search_edit")) {
             edit->SetText(L"");
             edit->SetVisible(true);
+            edit->SetPos(place);
             edit->SetFocus();
         }
         if (DuiLib::CControlUI* b = Find(L"searchclose"))

@@ -358,8 +358,27 @@ TEST_F(PanelRowsTest, RightClickOpensTheMenuOfTheRowsKind) {
 
 TEST_F(PanelRowsTest, SearchPopupHangsUnderTheBoxFollowsTheTextAndTheKeys) {
     SignInAndLoad();
+    // A search typed elsewhere before (a chat window's) reopens at once, under the box shown the first
+    // time.
+    CClientConfig::Instance().lastSearchText = L"wang";
     ASSERT_TRUE(ui::Click(Hwnd(), L"search_tip"));
     DuiLib::CControlUI* edit = ui::FindControl(Hwnd(), L"search_edit");
+    ui::Pump();
+    {
+        HWND reopened = ui::FindWindowHandle(L"SearchDialog");
+        ASSERT_NE(reopened, nullptr);
+        const RECT box = edit->GetPos();
+        POINT corner{box.left, box.bottom};
+        ClientToScreen(Hwnd(), &corner);
+        RECT at{};
+        GetWindowRect(reopened, &at);
+        EXPECT_EQ(at.left, corner.x);
+        EXPECT_EQ(at.top, corner.y + 1);
+        EXPECT_EQ(at.right - at.left, box.right - box.left + 24);
+        DestroyWindow(reopened);
+        ui::Pump();
+    }
+    CClientConfig::Instance().lastSearchText.clear();
     ASSERT_TRUE(edit->IsVisible());
     EXPECT_TRUE(Visible(L"searchclose"));
     EXPECT_FALSE(Visible(L"searchokbtn"));
