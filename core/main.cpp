@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <UIlib.h>
+#include <display/Presenters.h>
 #include <duilib/UIAutomation.h>
 
 #include <atomic>
@@ -57,6 +58,19 @@ int main(int argc, char** argv) {
         }
     });
 
+    // The presenter comes before the first window: the windows live in the model either way, and it
+    // decides whether a person sees them. Asked for a screen that cannot be opened, the program says so
+    // rather than running where nobody can see or close it.
+    std::string why;
+    if (!display::StartPresenter(&why)) {
+        std::fprintf(stderr, "Korvane: no display to show the windows on%s%s\n", why.empty() ? "" : ": ",
+                     why.c_str());
+        leaving.store(true);
+        pthread_kill(watcher.native_handle(), SIGUSR1);
+        watcher.join();
+        return 1;
+    }
+
     DuiLib::testing::AutomationServer automation;
     const std::string automationPath = AutomationPath(argc, argv);
     int result = 0;
@@ -69,6 +83,7 @@ int main(int argc, char** argv) {
         result = wWinMain(GetModuleHandleW(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
     }
     automation.Stop();
+    display::StopPresenter();
 
     leaving.store(true);
     pthread_kill(watcher.native_handle(), SIGUSR1);

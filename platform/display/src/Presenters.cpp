@@ -47,6 +47,10 @@ bool StartPresenter(PresenterKind kind, std::string* error) {
     return true;
 }
 
+void StopPresenter() {
+    StartPresenter(PresenterKind::Headless);
+}
+
 const char* RunningPresenterName() {
     return win32::CurrentPresenter().Name();
 }

@@ -19,6 +19,10 @@ PresenterKind ChoosePresenter(const char* korvaneDisplay, const char* x11Display
 bool StartPresenter(std::string* error = nullptr);
 bool StartPresenter(PresenterKind kind, std::string* error = nullptr);
 
+// Puts the headless presenter back, last thing before the process ends: nothing is shown any more,
+// and what is still queued in the model is handled without the display.
+void StopPresenter();
+
 // "headless" or "gtk": the presenter running now.
 const char* RunningPresenterName();
 
