@@ -308,6 +308,29 @@ std::string TrayClick(const std::vector<std::string>& f, HWND, CControlUI*) {
     return Error("no such icon");
 }
 
+// A control's rectangle on the screen, for drivers that move the real pointer to it.
+std::string ScreenRect(HWND hwnd, const RECT& client) {
+    POINT topLeft = {client.left, client.top};
+    POINT bottomRight = {client.right, client.bottom};
+    ClientToScreen(hwnd, &topLeft);
+    ClientToScreen(hwnd, &bottomRight);
+    return Ok({std::to_string(topLeft.x), std::to_string(topLeft.y), std::to_string(bottomRight.x),
+               std::to_string(bottomRight.y)});
+}
+
+std::string Where(const std::vector<std::string>&, HWND hwnd, CControlUI* c) {
+    return ScreenRect(hwnd, c->GetPos());
+}
+
+std::string RowWhere(const std::vector<std::string>& f, HWND hwnd, CControlUI* c) {
+    CContainerUI* list = AsContainer(c);
+    long long index = 0;
+    if (list == nullptr || !ParseNumber(f[3], index) || index < 0 || index >= list->GetCount()) {
+        return Error("no such row");
+    }
+    return ScreenRect(hwnd, list->GetItemAt(int(index))->GetPos());
+}
+
 std::string ChooseFile(const std::vector<std::string>& f, HWND, CControlUI*) {
     win32::testing::QueueFileDialogAnswer(Wide(f[1]));
     return Ok();
@@ -333,6 +356,8 @@ const std::map<std::string, Operation>& Operations() {
         {"tray", {1, Tray, false, false}},
         {"trayclick", {2, TrayClick, false, false}},
         {"choosefile", {2, ChooseFile, false, false}},
+        {"where", {3, Where, true, true}},
+        {"rowwhere", {4, RowWhere, true, true}},
     };
     return operations;
 }

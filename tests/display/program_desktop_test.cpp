@@ -1,0 +1,472 @@
+// The real Korvane program on a real X server, used as a person would: the pointer and the keyboard
+// are XTest input, the screen is read back, and the automation channel only tells the test where a
+// control stands and what the program holds. Once with no window manager, once under openbox.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/ProgramHarness.h"
+#include "tests/login/DemoServer.h"
+
+// After the toolkit's headers: Xlib's macros (None, Status …) would rename their enumerators.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using programtest::Fields;
+using programtest::ProgramFolder;
+using programtest::Program;
+using programtest::ProgramFolderCopy;
+
+constexpr const char* kMain = "ZEGuiMainFrame";
+constexpr int kPersonalBlinkIcon = 107;
+constexpr int kLisi = 1002;
+
+bool IsOk(const Fields& answer) {
+    return !answer.empty() && answer[0] == "ok";
+}
+
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+ScreenRect RectFrom(const Fields& f) {
+    ScreenRect r;
+    if (IsOk(f) && f.size() == 5) {
+        r.left = std::stoi(f[1]);
+        r.top = std::stoi(f[2]);
+        r.right = std::stoi(f[3]);
+        r.bottom = std::stoi(f[4]);
+    }
+    return r;
+}
+
+// The person at the screen: a second X connection that moves the pointer, presses keys and looks.
+class Person {
+public:
+    Person() : m_x(XOpenDisplay(nullptr)) {}
+    ~Person() {
+        if (m_x)
+            XCloseDisplay(m_x);
+    }
+    bool Ready() const {
+        int event, error, major, minor;
+        return m_x != nullptr && XTestQueryExtension(m_x, &event, &error, &major, &minor);
+    }
+
+    void Click(int x, int y, int count = 1) {
+        XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+        XSync(m_x, False);
+        std::this_thread::sleep_for(30ms);  // the program sees the pointer arrive before the press
+        for (int i = 0; i < count; ++i) {
+            XTestFakeButtonEvent(m_x, 1, True, CurrentTime);
+            XTestFakeButtonEvent(m_x, 1, False, CurrentTime);
+            XSync(m_x, False);
+        }
+    }
+    void Key(KeySym keysym) {
+        const KeyCode code = CodeFor(keysym);
+        XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+        XSync(m_x, False);
+        std::this_thread::sleep_for(15ms);
+    }
+    // Types text as key presses; characters the keyboard has no key for (Chinese) get a spare key
+    // mapped to their Unicode key symbol, as on-screen keyboards do.
+    void Type(const std::wstring& text) {
+        for (wchar_t c : text)
+            Key(c < 0x80 ? KeySym(c) : KeySym(0x01000000 | uint32_t(c)));
+    }
+
+    // The colour at a point of the screen, as 0xRRGGBB.
+    uint32_t Pixel(int x, int y) {
+        XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        const uint32_t value = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return value;
+    }
+    // How many of a grid of points inside the rectangle are not black: a window that is shown and
+    // painted has almost none black, one that is missing or unpainted has all of them black.
+    int PaintedShare(const ScreenRect& r) {
+        if (r.Empty())
+            return 0;
+        XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), r.left, r.top, unsigned(r.right - r.left),
+                                  unsigned(r.bottom - r.top), AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        int painted = 0, points = 0;
+        for (int gy = 1; gy < 10; ++gy)
+            for (int gx = 1; gx < 10; ++gx) {
+                ++points;
+                const uint32_t p = uint32_t(XGetPixel(image, (r.right - r.left) * gx / 10, (r.bottom - r.top) * gy / 10));
+                painted += (p & 0xFFFFFFu) != 0;
+            }
+        XDestroyImage(image);
+        return painted * 100 / points;
+    }
+
+    // The whole screen as PNG in $KORVANE_SCREENSHOTS, for a person to look at what the test saw.
+    void Photograph(const std::string& name) {
+        const char* folder = std::getenv("KORVANE_SCREENSHOTS");
+        if (!folder || !*folder)
+            return;
+        const std::string command = ProgramFolder() + "korvane-screenshot '" + folder + "/" + name + ".png'";
+        if (std::system(command.c_str()) != 0)
+            ADD_FAILURE() << "no screenshot: " << command;
+    }
+
+    // The top-level X windows that are mapped, bottom to top, with their titles.
+    std::vector<std::pair<Window, std::string>> MappedWindows() {
+        std::vector<std::pair<Window, std::string>> out;
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_x, DefaultRootWindow(m_x), &root, &parent, &children, &count))
+            return out;
+        for (unsigned int i = 0; i < count; ++i)
+            Collect(children[i], 0, out);
+        if (children)
+            XFree(children);
+        return out;
+    }
+
+    // The window manager's stacking list, bottom to top (empty without a window manager).
+    std::vector<Window> Stacking() { return WindowList("_NET_CLIENT_LIST_STACKING"); }
+    Window Active() {
+        const std::vector<Window> active = WindowList("_NET_ACTIVE_WINDOW");
+        return active.empty() ? 0 : active[0];
+    }
+    Display* X() const { return m_x; }
+
+private:
+    KeyCode CodeFor(KeySym keysym) {
+        KeyCode code = XKeysymToKeycode(m_x, keysym);
+        if (code != 0 && XkbKeycodeToKeysymOrFirst(code) == keysym)
+            return code;
+        // A key with nothing on it, given the symbol.
+        int low = 0, high = 0, perCode = 0;
+        XDisplayKeycodes(m_x, &low, &high);
+        KeySym* map = XGetKeyboardMapping(m_x, KeyCode(low), high - low + 1, &perCode);
+        KeyCode spare = 0;
+        for (int k = high; k >= low && spare == 0; --k) {
+            bool empty = true;
+            for (int j = 0; j < perCode; ++j)
+                empty = empty && map[(k - low) * perCode + j] == NoSymbol;
+            if (empty)
+                spare = KeyCode(k);
+        }
+        XFree(map);
+        if (spare == 0)
+            spare = KeyCode(high);
+        KeySym symbols[2] = {keysym, keysym};
+        XChangeKeyboardMapping(m_x, spare, 2, symbols, 1);
+        XSync(m_x, False);
+        std::this_thread::sleep_for(40ms);  // the program reads the new mapping before the key
+        return spare;
+    }
+    KeySym XkbKeycodeToKeysymOrFirst(KeyCode code) {
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(m_x, code, 1, &perCode);
+        const KeySym first = perCode > 0 ? map[0] : NoSymbol;
+        XFree(map);
+        return first;
+    }
+    void Collect(Window w, int depth, std::vector<std::pair<Window, std::string>>& out) {
+        XWindowAttributes attrs;
+        if (!XGetWindowAttributes(m_x, w, &attrs) || attrs.map_state != IsViewable)
+            return;
+        char* name = nullptr;
+        if (XFetchName(m_x, w, &name) && name) {
+            out.emplace_back(w, name);
+            XFree(name);
+            return;
+        }
+        if (depth > 2)
+            return;
+        // Under a window manager the program's windows sit inside its frames.
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(m_x, w, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i)
+                Collect(children[i], depth + 1, out);
+            if (children)
+                XFree(children);
+        }
+    }
+    std::vector<Window> WindowList(const char* property) {
+        std::vector<Window> out;
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_x, DefaultRootWindow(m_x), XInternAtom(m_x, property, False), 0, 4096, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data) {
+            auto* windows = reinterpret_cast<Window*>(data);
+            out.assign(windows, windows + count);
+            XFree(data);
+        }
+        return out;
+    }
+
+    Display* m_x;
+};
+
+// A plain window manager on the test's display, for as long as the object lives.
+class WindowManager {
+public:
+    bool Start() {
+        const char* argv[] = {"openbox", "--sm-disable", nullptr};
+        if (posix_spawnp(&m_pid, "openbox", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            m_pid = -1;
+            return false;
+        }
+        // It owns the screen once it has set its supporting-window property.
+        Person probe;
+        return apptest::WaitFor(
+            [&] {
+                Atom type;
+                int format;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                const bool set = XGetWindowProperty(probe.X(), DefaultRootWindow(probe.X()),
+                                                    XInternAtom(probe.X(), "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                                    1, False, XA_WINDOW, &type, &format, &count, &after,
+                                                    &data) == Success &&
+                                 count == 1;
+                if (data)
+                    XFree(data);
+                return set;
+            },
+            10s);
+    }
+    ~WindowManager() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// One member's real program showing its windows on the display.
+struct Desk {
+    Desk(const std::string& tag, int accessPort)
+        : folder(tag, accessPort), program(std::make_unique<Program>(folder, tag, "gtk")) {}
+
+    ScreenRect Where(const std::string& window, const std::string& control) {
+        return RectFrom(program->Ask("where\t" + window + "\t" + control));
+    }
+    std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 10s) {
+        std::string handle;
+        apptest::WaitFor(
+            [&] {
+                handle = program->VisibleWindow(className);
+                return !handle.empty();
+            },
+            timeout);
+        return handle;
+    }
+    bool SignedInAs(const std::string& name) {
+        return program->AskUntil(
+            "text\t" + std::string(kMain) + "\tmainMemName",
+            [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 15s);
+    }
+    // Signs in through the channel, for the member whose own input is not under test.
+    bool SignInThroughChannel(const std::string& account, const std::string& password, const std::string& name) {
+        const std::string main = kMain;
+        return IsOk(program->Ask("type\t" + main + "\tusername\t" + account)) &&
+               IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) &&
+               IsOk(program->Ask("click\t" + main + "\tbtnlogin")) && SignedInAs(name);
+    }
+    int RowIndex(const std::string& list, const std::string& label) {
+        const Fields rows = program->Ask("rows\t" + std::string(kMain) + "\t" + list);
+        for (size_t i = 1; i + 1 < rows.size(); i += 2)
+            if (rows[i] == "1" && rows[i + 1].find(label) != std::string::npos)
+                return int((i - 1) / 2);
+        return -1;
+    }
+    int TrayIcon() {
+        const Fields f = program->Ask("tray");
+        return IsOk(f) && f.size() >= 4 ? std::stoi(f[2]) : -1;
+    }
+    int TrayIconId() {
+        const Fields f = program->Ask("tray");
+        return IsOk(f) && f.size() >= 4 ? std::stoi(f[1]) : 0;
+    }
+    bool ViewShows(const std::string& window, const std::string& text) {
+        return program->AskUntil("text\t" + window + "\tview_richedit", [&](const Fields& f) {
+            return f.size() == 2 && f[1].find(text) != std::string::npos;
+        });
+    }
+
+    ProgramFolderCopy folder;
+    std::unique_ptr<Program> program;
+};
+
+class ProgramOnTheDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+            GTEST_SKIP() << "needs an X display (scripts/test runs these under xvfb-run)";
+        person = std::make_unique<Person>();
+        ASSERT_TRUE(person->Ready());
+        server = StartDemoServer();
+    }
+    void TearDown() override {
+        if (server)
+            server->Stop();
+    }
+
+    // The login page on the screen, filled and sent with the pointer and the keyboard.
+    void SignInByHand(Desk& desk, const std::wstring& account, const std::wstring& password,
+                      const std::string& name) {
+        const ScreenRect button = desk.Where(kMain, "btnlogin");
+        ASSERT_FALSE(button.Empty());
+        // The real window shows the painted page.
+        ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(button) > 90; }, 10s))
+            << "the login page is not on the screen";
+        person->Click(desk.Where(kMain, "username").CentreX(), desk.Where(kMain, "username").CentreY());
+        person->Type(account);
+        person->Click(desk.Where(kMain, "userpwd").CentreX(), desk.Where(kMain, "userpwd").CentreY());
+        person->Type(password);
+        person->Click(button.CentreX(), button.CentreY());
+        ASSERT_TRUE(desk.SignedInAs(name)) << "typed sign-in did not reach the main panel";
+    }
+
+    // Opens the colleague's conversation with a double click on the tree row, as a person does.
+    std::string OpenChatFromTree(Desk& desk, const std::string& colleague, const std::string& department) {
+        for (int attempt = 0; attempt < 20 && desk.RowIndex("organize", colleague) < 0; ++attempt) {
+            const int folderRow = desk.RowIndex("organize", department);
+            if (folderRow >= 0) {
+                const ScreenRect r = RectFrom(
+                    desk.program->Ask("rowwhere\t" + std::string(kMain) + "\torganize\t" + std::to_string(folderRow)));
+                person->Click(r.CentreX(), r.CentreY(), 2);
+            }
+            apptest::WaitFor([] { return false; }, 200ms);
+        }
+        const int row = desk.RowIndex("organize", colleague);
+        if (row < 0)
+            return std::string();
+        const ScreenRect r =
+            RectFrom(desk.program->Ask("rowwhere\t" + std::string(kMain) + "\torganize\t" + std::to_string(row)));
+        person->Click(r.CentreX(), r.CentreY(), 2);
+        return desk.WaitWindow("ChatDialog");
+    }
+
+    // Photographs the screen when the test body ends, however it ends, while its programs still run:
+    // declare it after them.
+    struct PhotoAtEnd {
+        Person& person;
+        ~PhotoAtEnd() { person.Photograph(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    };
+
+    std::unique_ptr<Person> person;
+    std::unique_ptr<testserver::TestServer> server;
+};
+
+TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgramTakesItFromTheTray) {
+    Desk a("deska", server->AccessPort());
+    ASSERT_TRUE(a.program->Connect());
+    ASSERT_FALSE(a.WaitWindow(kMain).empty());
+    SignInByHand(a, L"zhangsan", L"demo123", "张三");
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(kMain, "mainMemName")) > 0; }, 5s));
+
+    Desk b("deskb", server->AccessPort());
+    PhotoAtEnd photo{*person};
+    ASSERT_TRUE(b.program->Connect());
+    ASSERT_FALSE(b.WaitWindow(kMain).empty());
+    ASSERT_TRUE(b.SignInThroughChannel("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+    // B's windows stand over A's; A's person brings A's main window back with a click on it, as on a
+    // desktop without a window manager.
+    const ScreenRect aName = a.Where(kMain, "mainMemName");
+    person->Click(aName.CentreX(), aName.CentreY());
+
+    const std::string chat = OpenChatFromTree(a, "李四", "销售部");
+    ASSERT_FALSE(chat.empty()) << "no chat window opened from the tree";
+    const ScreenRect input = a.Where(chat, "input_richedit");
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(input) > 90; }, 10s))
+        << "the chat window is not on the screen";
+    person->Click(input.CentreX(), input.CentreY());
+    person->Type(L"你好 desk");
+    person->Key(XK_Return);
+    EXPECT_TRUE(a.ViewShows(chat, "你好 desk"));
+
+    // The other program has no window open for it: the tray blinks, and the tray opens it.
+    ASSERT_TRUE(apptest::WaitFor([&] { return b.TrayIcon() == kPersonalBlinkIcon; }, 10s));
+    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
+    const std::string chatB = b.WaitWindow("ChatDialog");
+    ASSERT_FALSE(chatB.empty());
+    EXPECT_TRUE(b.ViewShows(chatB, "你好 desk"));
+
+    // Both chat windows are real windows on the screen, and the top one is painted.
+    int chatWindows = 0;
+    for (const auto& [window, title] : person->MappedWindows())
+        chatWindows += title.find("李四") != std::string::npos || title.find("张三") != std::string::npos;
+    EXPECT_GE(chatWindows, 2) << "two chat windows are not mapped on the X server";
+    EXPECT_GT(person->PaintedShare(b.Where(chatB, "input_richedit")), 90);
+}
+
+TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTheFront) {
+    WindowManager manager;
+    if (!manager.Start())
+        GTEST_SKIP() << "openbox is not installed";
+    Desk a("deskwm", server->AccessPort());
+    PhotoAtEnd photo{*person};
+    ASSERT_TRUE(a.program->Connect());
+    ASSERT_FALSE(a.WaitWindow(kMain).empty());
+    SignInByHand(a, L"zhangsan", L"demo123", "张三");
+
+    const std::string chat = OpenChatFromTree(a, "李四", "销售部");
+    ASSERT_FALSE(chat.empty()) << "no chat window opened from the tree";
+    // The window manager gave the new window the focus and put it on top of the main window.
+    Window chatWindow = 0, mainWindow = 0;
+    ASSERT_TRUE(apptest::WaitFor(
+        [&] {
+            for (const auto& [window, title] : person->MappedWindows()) {
+                if (title.find("李四") != std::string::npos)
+                    chatWindow = window;
+                else if (!title.empty() && title.find("李四") == std::string::npos && mainWindow == 0)
+                    mainWindow = window;
+            }
+            return chatWindow != 0 && person->Active() == chatWindow;
+        },
+        10s))
+        << "the chat window did not become the active window";
+    const std::vector<Window> stacking = person->Stacking();
+    ASSERT_FALSE(stacking.empty());
+    EXPECT_EQ(stacking.back(), chatWindow);
+    const ScreenRect input = a.Where(chat, "input_richedit");
+    EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(input) > 90; }, 10s));
+    person->Click(input.CentreX(), input.CentreY());
+    person->Type(L"wm ok");
+    person->Key(XK_Return);
+    EXPECT_TRUE(a.ViewShows(chat, "wm ok"));
+}
+
+}  // namespace
