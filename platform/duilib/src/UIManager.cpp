@@ -549,7 +549,11 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward) {
         size_t i = size_t(it - stops.begin());
         next = bForward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
     }
-    SetFocus(stops[next], false);
+    CControlUI* to = stops[next];
+    SetFocus(to, false);
+    // A text box reached by the keyboard selects its text, so typing replaces it.
+    if (auto* edit = d.focus == to ? static_cast<CEditUI*>(to->GetInterface(L"Edit")) : nullptr)
+        edit->SetSelAll();
     return true;
 }
 
