@@ -945,7 +945,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (!c || c->GetManager() != this)
                 return false;
             d.click = c;
-            c->SetFocus();
+            // A control that takes no keys leaves the focus where typing goes on.
+            if (c->IsKeyboardEnabled())
+                c->SetFocus();
             if (d.click != c)
                 return false;  // the focus change removed it
             SetCapture();
