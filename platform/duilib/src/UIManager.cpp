@@ -75,6 +75,17 @@ void PreOrder(CControlUI* c, std::vector<CControlUI*>& out) {
         PreOrder(container->GetItemAt(i), out);
 }
 
+// A list row or menu item under the mouse paints hot even where one of its own controls is what the
+// mouse is over, so it is repainted when the mouse comes to or leaves any of them.
+void InvalidateRowOf(CControlUI* control) {
+    for (CControlUI* c = control; c; c = c->GetParent()) {
+        if (c->GetInterface(L"ListItem")) {
+            c->Invalidate();
+            return;
+        }
+    }
+}
+
 std::vector<CControlUI*> TopDown(CControlUI* root) {
     std::vector<CControlUI*> out;
     PreOrder(root, out);
@@ -906,6 +917,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (hover && hover->GetManager() != this)
                 hover = nullptr;
             if (hover != d.hover) {
+                InvalidateRowOf(d.hover);
+                InvalidateRowOf(hover);
                 if (d.hover) {
                     TEventUI e = makeEvent(UIEVENT_MOUSELEAVE, d.hover);
                     CControlUI* old = d.hover;
@@ -926,6 +939,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return false;
         }
         case WM_MOUSELEAVE:
+            InvalidateRowOf(d.hover);
             if (d.hover) {
                 TEventUI e = makeEvent(UIEVENT_MOUSELEAVE, d.hover);
                 CControlUI* old = d.hover;
