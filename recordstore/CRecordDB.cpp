@@ -1,5 +1,6 @@
 #include "recordstore/CRecordDB.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,37 @@ std::string FolderOf(const std::string& path) {
 bool MustOpenReadOnly(const std::string& path) {
     return FileExists(path) &&
            (::access(FolderOf(path).c_str(), W_OK | X_OK) != 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
+// Takes every access of others away from a file or folder, keeping the owner's own bits.
+void TakeAwayOthers(const std::string& path, bool folder) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))) {
+        return;
+    }
+    // A shared folder such as /tmp (sticky, or someone else's) is left as it is.
+    if (folder && (info.st_uid != ::geteuid() || (info.st_mode & S_ISVTX) != 0)) {
+        return;
+    }
+    if ((info.st_mode & 077) != 0) {
+        ::chmod(path.c_str(), info.st_mode & 07700);
+    }
+}
+
+// The history is the user's alone, whatever the umask: a new file is made 0600 before SQLite opens
+// it (SQLite gives its journal files the main file's mode), and a file an earlier run left readable,
+// its journal files and its folder lose every access of others.
+void KeepToTheUser(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        TakeAwayOthers(file + suffix, false);
+    }
+    if (file.find('/') != std::string::npos) {
+        TakeAwayOthers(FolderOf(file), true);
+    }
 }
 
 // "file:" address of a path, for SQLite's URI parameters.
@@ -143,6 +175,7 @@ void CRecordDB::Release() {
 bool CRecordDB::OpenDatabase(const std::string& path) {
     CAutoMutex lock(&lock_);
     const std::string file = WithSlashes(path);
+    KeepToTheUser(file);
     if (MustOpenReadOnly(file)) {
         // Without write access there is no WAL and no schema update, but the history still reads.
         if (OpenReadOnly(file) == SQLITE_OK) {
@@ -170,6 +203,9 @@ bool CRecordDB::OpenDatabase(const std::string& path) {
         if (FileExists(file + suffix)) {
             std::rename((file + suffix).c_str(), (aside + suffix).c_str());
         }
+    }
+    if (moved) {
+        KeepToTheUser(file);
     }
     if (moved && OpenConnection(file, false) == SQLITE_OK) {
         RunSchema();
