@@ -1,5 +1,6 @@
 #include "recordstore/CRecordDB.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,21 @@ constexpr uint64_t kEverything = ~uint64_t{0};
 
 bool IsBusy(int rc) {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// A write that failed for want of the file (locked by another process) or of room (a full disk) is
+// tried again later; giving it up would lose the row.
+bool MustRetry(int rc) {
+    return IsBusy(rc) || (rc & 0xff) == SQLITE_FULL;
+}
+
+// Bookkeeping per record waiting in memory, counted against the queue's memory bound.
+constexpr size_t kMemoryRecordOverhead = 64;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string WithSlashes(std::string path) {
@@ -55,6 +71,37 @@ std::string FolderOf(const std::string& path) {
 bool MustOpenReadOnly(const std::string& path) {
     return FileExists(path) &&
            (::access(FolderOf(path).c_str(), W_OK | X_OK) != 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
+// Takes every access of others away from a file or folder, keeping the owner's own bits.
+void TakeAwayOthers(const std::string& path, bool folder) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))) {
+        return;
+    }
+    // A shared folder such as /tmp (sticky, or someone else's) is left as it is.
+    if (folder && (info.st_uid != ::geteuid() || (info.st_mode & S_ISVTX) != 0)) {
+        return;
+    }
+    if ((info.st_mode & 077) != 0) {
+        ::chmod(path.c_str(), info.st_mode & 07700);
+    }
+}
+
+// The history is the user's alone, whatever the umask: a new file is made 0600 before SQLite opens
+// it (SQLite gives its journal files the main file's mode), and a file an earlier run left readable,
+// its journal files and its folder lose every access of others.
+void KeepToTheUser(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        TakeAwayOthers(file + suffix, false);
+    }
+    if (file.find('/') != std::string::npos) {
+        TakeAwayOthers(FolderOf(file), true);
+    }
 }
 
 // "file:" address of a path, for SQLite's URI parameters.
@@ -120,13 +167,19 @@ bool CRecordDB::IsReadOnly() {
 }
 
 bool CRecordDB::Open(const std::string& utf8Path) {
-    WaitForQueue();
-    CloseDatabase();
+    CloseAfterQueue();
     return OpenDatabase(utf8Path);
 }
 
 void CRecordDB::Close() {
-    WaitForQueue();
+    CloseAfterQueue();
+}
+
+// What is still queued was meant for the file that closes and is dropped with it: said, not silent.
+void CRecordDB::CloseAfterQueue() {
+    const bool written = WaitForQueue();
+    ReportUnwritten(written ? "because they were queued while the file closed" : "before the file closed",
+                    !written);
     CloseDatabase();
 }
 
@@ -138,11 +191,14 @@ void CRecordDB::Release() {
     pendingDone_.notify_all();
     // Whatever the worker had not taken goes into the database it was queued for.
     DrainOnThisThread(kEverything, kReleaseBusyRounds);
+    ReportUnwritten("as the store was released", true);
 }
 
 bool CRecordDB::OpenDatabase(const std::string& path) {
     CAutoMutex lock(&lock_);
     const std::string file = WithSlashes(path);
+    NoteQueue("");
+    KeepToTheUser(file);
     if (MustOpenReadOnly(file)) {
         // Without write access there is no WAL and no schema update, but the history still reads.
         if (OpenReadOnly(file) == SQLITE_OK) {
@@ -170,6 +226,9 @@ bool CRecordDB::OpenDatabase(const std::string& path) {
         if (FileExists(file + suffix)) {
             std::rename((file + suffix).c_str(), (aside + suffix).c_str());
         }
+    }
+    if (moved) {
+        KeepToTheUser(file);
     }
     if (moved && OpenConnection(file, false) == SQLITE_OK) {
         RunSchema();
@@ -262,6 +321,7 @@ int CRecordDB::OnBusy(void* self, int attempts) {
 }
 
 void CRecordDB::CloseConnection() {
+    NoteQueue("");  // a note about the queue belongs to the file it was given for
     ClearStatementCache();
     peerTables_.clear();
     if (db_) {
@@ -351,6 +411,11 @@ int CRecordDB::LastResult() {
 
 std::string CRecordDB::LastError() {
     CAutoMutex lock(&lock_);
+    std::lock_guard<std::mutex> queue(queueMutex_);
+    if (!queueNote_.empty()) {
+        lastError_ = std::move(queueNote_);
+        queueNote_.clear();
+    }
     return lastError_;
 }
 
@@ -494,37 +559,87 @@ bool CRecordDB::QueueSql(int kind, int peerId, const std::string& sql, const Sql
     }
     thread_local std::vector<uint8_t> bytes;
     EncodeQueuedRecord(kind, peerId, generation_.load(), sql, params, bytes);
-    TBuffer* buffer = AcquireFreeBuffer();
-    if (!buffer) {
-        return false;
-    }
-    if (!buffer->SetData(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-        PutFreeBuffer(buffer);
-        return false;
-    }
+    const size_t cost = bytes.size() + kMemoryRecordOverhead;
+    bool first = false;
     {
-        std::lock_guard<std::mutex> lock(pendingMutex_);
-        ++queued_;
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        if (waitingInMemory_.empty()) {
+            if (TBuffer* buffer = GetFreeBuffer(0)) {
+                if (!buffer->SetData(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+                    PutFreeBuffer(buffer);
+                    return false;
+                }
+                CountQueued();
+                PutFullBuffer(buffer);
+                return true;
+            }
+        }
+        // Every buffer is taken, typically while the file is locked by another process or the disk
+        // is full: the record waits in memory behind them rather than the caller waiting for a buffer.
+        const bool room = queueRoom_.wait_for(lock, std::chrono::milliseconds(kUiWaitMs), [&] {
+            return bytesInMemory_ + cost <= kQueueMemoryBytes || released_;
+        });
+        if (!room || released_) {
+            lock.unlock();
+            NoteQueue("the write queue holds all the memory it may: a record could not be kept");
+            return false;
+        }
+        try {
+            waitingInMemory_.emplace_back(bytes.begin(), bytes.end());
+        } catch (const std::bad_alloc&) {
+            lock.unlock();
+            NoteQueue("out of memory: a record for the store could not be kept");
+            return false;
+        }
+        bytesInMemory_ += cost;
+        CountQueued();
+        first = !memoryNoted_;
+        memoryNoted_ = true;
     }
-    PutFullBuffer(buffer);
+    if (first) {
+        NoteQueue("the write queue is full: records wait in memory until the file can be written");
+    }
     return true;
 }
 
-TBuffer* CRecordDB::AcquireFreeBuffer() {
-    for (;;) {
-        if (workerRunning_) {
-            return GetFreeBuffer(kWaitForeverMs);
+void CRecordDB::CountQueued() {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    ++queued_;
+}
+
+void CRecordDB::NoteQueue(std::string note) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queueNote_ = std::move(note);
+}
+
+void CRecordDB::RefillBuffers() {
+    bool moved = false;
+    while (!waitingInMemory_.empty()) {
+        TBuffer* buffer = GetFreeBuffer(0);
+        if (!buffer) {
+            break;
         }
-        if (TBuffer* buffer = GetFreeBuffer(0)) {
-            return buffer;
+        const std::vector<uint8_t>& record = waitingInMemory_.front();
+        if (!buffer->SetData(record.data(), static_cast<uint32_t>(record.size()))) {
+            PutFreeBuffer(buffer);  // tried again as the next buffers come free
+            break;
         }
-        if (IsStopped()) {
-            return nullptr;
-        }
-        // No worker will free a buffer: write what is queued here instead of waiting forever, but
-        // not what other threads queue meanwhile.
-        DrainOnThisThread(QueuedSoFar(), 0);
+        PutFullBuffer(buffer);
+        bytesInMemory_ -= record.size() + kMemoryRecordOverhead;
+        waitingInMemory_.pop_front();
+        moved = true;
     }
+    if (waitingInMemory_.empty()) {
+        memoryNoted_ = false;
+    }
+    if (moved) {
+        queueRoom_.notify_all();
+    }
+}
+
+bool CRecordDB::HasQueued() {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return QueuedCount() > 0 || !waitingInMemory_.empty();
 }
 
 unsigned CRecordDB::Run() {
@@ -565,9 +680,7 @@ size_t CRecordDB::ExecuteSlice(TBuffer* first, bool& busy) {
         if (first) {
             TakeIntoSlice(&first, 1, finished);
         }
-        TBuffer* taken[kSliceRecords];
-        const size_t room = sliceCount_ < kSliceRecords ? kSliceRecords - sliceCount_ : 0;
-        TakeIntoSlice(taken, TakeQueuedBuffers(taken, room), finished);
+        FillSlice(finished);
         if (sliceCount_ > 0) {
             busy = !RunSlice(finished);
         }
@@ -575,23 +688,54 @@ size_t CRecordDB::ExecuteSlice(TBuffer* first, bool& busy) {
         // A caller's wait for the store lock is measured in the records run meanwhile.
         lock_.AddWork(static_cast<uint64_t>(finished));
     }
+    if (busy && finished == 0) {
+        int64_t none = 0;
+        stalledSinceMs_.compare_exchange_strong(none, NowMs());
+    } else {
+        stalledSinceMs_ = 0;
+    }
     FinishRecords(finished);
+    if (left == 0 && HasQueued()) {
+        left = 1;  // records wait in memory: the next slice takes them without waiting for a buffer
+    }
     return left;
+}
+
+void CRecordDB::FillSlice(int& finished) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    TBuffer* taken[kSliceRecords];
+    const size_t room = sliceCount_ < kSliceRecords ? kSliceRecords - sliceCount_ : 0;
+    const size_t count = TakeQueuedBuffers(taken, room);
+    TakeIntoSlice(taken, count, finished);
+    // No buffer is queued now, and none can be while this lock is held: the records in memory are
+    // the next in order. (Buffers are not refilled from them while the pool is stopped.)
+    for (size_t i = count; i < room && !waitingInMemory_.empty(); ++i) {
+        const std::vector<uint8_t>& record = waitingInMemory_.front();
+        TakeRecord(record.data(), record.size(), finished);
+        bytesInMemory_ -= record.size() + kMemoryRecordOverhead;
+        waitingInMemory_.pop_front();
+        queueRoom_.notify_all();
+    }
+    RefillBuffers();
 }
 
 void CRecordDB::TakeIntoSlice(TBuffer* const* buffers, size_t count, int& finished) {
     for (size_t i = 0; i < count; ++i) {
-        if (sliceCount_ == slice_.size()) {
-            slice_.emplace_back();
-        }
-        // The slice's records are reused: decoding assigns in place and keeps their storage.
-        if (DecodeQueuedRecord(buffers[i]->GetData(), buffers[i]->GetLength(), slice_[sliceCount_])) {
-            ++sliceCount_;
-        } else {
-            ++finished;
-        }
+        TakeRecord(buffers[i]->GetData(), buffers[i]->GetLength(), finished);
     }
     PutFreeBuffers(buffers, count);
+}
+
+void CRecordDB::TakeRecord(const uint8_t* data, size_t length, int& finished) {
+    if (sliceCount_ == slice_.size()) {
+        slice_.emplace_back();
+    }
+    // The slice's records are reused: decoding assigns in place and keeps their storage.
+    if (DecodeQueuedRecord(data, length, slice_[sliceCount_])) {
+        ++sliceCount_;
+    } else {
+        ++finished;
+    }
 }
 
 void CRecordDB::ConsumeSlice(size_t count) {
@@ -600,8 +744,9 @@ void CRecordDB::ConsumeSlice(size_t count) {
     sliceCount_ -= count;
 }
 
-// Returns false when the file was locked by another process: the slice keeps its records and runs
-// again. Records are consumed only once committed, or once they failed for a reason of their own.
+// Returns false when the file was locked by another process or the disk full: the slice keeps its
+// records and runs again. Records are consumed only once committed, or once they failed for a reason of their
+// own.
 bool CRecordDB::RunSlice(int& finished) {
     if (!db_) {
         // No database: dropped, as every record taken without one is.
@@ -618,7 +763,7 @@ bool CRecordDB::RunSlice(int& finished) {
     // The write lock is taken up front: a transaction that reads first and writes later can meet
     // another process's commit, and then fails without waiting.
     int rc = Step("begin immediate transaction", {}, nullptr);
-    if (IsBusy(rc)) {
+    if (MustRetry(rc)) {
         return false;
     }
     if (rc != SQLITE_DONE) {
@@ -628,9 +773,9 @@ bool CRecordDB::RunSlice(int& finished) {
     size_t ran = 0;
     while (ran < sliceCount_) {
         rc = ExecQueued(slice_[ran]);
-        if (IsBusy(rc) || sqlite3_get_autocommit(db_)) {
+        if (MustRetry(rc) || sqlite3_get_autocommit(db_)) {
             AbandonSliceTransaction();
-            if (IsBusy(rc)) {
+            if (MustRetry(rc)) {
                 return false;
             }
             // The record's failure ended the transaction: it alone is given up; those before it
@@ -653,7 +798,7 @@ bool CRecordDB::RunSlice(int& finished) {
         return true;
     }
     AbandonSliceTransaction();
-    if (IsBusy(lastResult_)) {
+    if (MustRetry(lastResult_)) {
         return false;
     }
     // One record spoils the commit (a deferred constraint): run each alone, so only it is lost.
@@ -675,7 +820,7 @@ void CRecordDB::AbandonSliceTransaction() {
 
 bool CRecordDB::RunEachAlone(size_t count, int& finished) {
     size_t ran = 0;
-    while (ran < count && !IsBusy(ExecQueued(slice_[ran]))) {
+    while (ran < count && !MustRetry(ExecQueued(slice_[ran]))) {
         ++ran;
     }
     ConsumeSlice(ran);
@@ -713,7 +858,7 @@ void CRecordDB::DrainOnThisThread(uint64_t ticket, int busyRounds) {
                 return;
             }
             std::this_thread::sleep_for(kBusyRetryPause);
-        } else if (left == 0 && QueuedCount() == 0) {
+        } else if (left == 0 && !HasQueued()) {
             return;
         }
     }
@@ -737,16 +882,43 @@ uint64_t CRecordDB::QueuedSoFar() {
     return queued_;
 }
 
-void CRecordDB::WaitForQueue() {
+bool CRecordDB::WaitForQueue() {
     const uint64_t ticket = QueuedSoFar();
     if (workerRunning_) {
         std::unique_lock<std::mutex> lock(pendingMutex_);
-        pendingDone_.wait(lock, [&] { return finished_ >= ticket || !workerRunning_; });
+        // A worker that meets nothing but a locked file or a full disk may never get through: the
+        // wait ends once it has been stuck as long as a statement waits for a lock.
+        while (finished_ < ticket && workerRunning_) {
+            pendingDone_.wait_for(lock, std::chrono::milliseconds(kUiWaitMs));
+            const int64_t since = stalledSinceMs_.load();
+            if (since != 0 && NowMs() - since >= kBusyTimeoutMs) {
+                return false;
+            }
+        }
         if (finished_ >= ticket) {
-            return;
+            return true;
         }
     }
     DrainOnThisThread(ticket, kReleaseBusyRounds);
+    return FinishedCount() >= ticket;
+}
+
+void CRecordDB::ReportUnwritten(const char* when, bool withCause) {
+    uint64_t left = 0;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        left = queued_ - finished_;
+    }
+    if (left == 0) {
+        return;
+    }
+    CAutoMutex lock(&lock_);
+    std::string text = std::to_string(left) + " queued records could not be written " + when;
+    if (withCause && !lastError_.empty()) {
+        text += " (" + lastError_ + ")";
+    }
+    lastError_ = std::move(text);
+    std::fprintf(stderr, "Pellith: %s\n", lastError_.c_str());
 }
 
 }  // namespace pellith

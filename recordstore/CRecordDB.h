@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -33,6 +34,11 @@ constexpr size_t kSliceRecords = 128;
 constexpr int kSliceMs = 2;
 // How long a statement waits for another process's lock on the file before it gives up.
 constexpr int kBusyTimeoutMs = 5000;
+// A queued write never keeps its caller (the UI thread) longer than this.
+constexpr int kUiWaitMs = 100;
+// While every buffer is taken (the file locked by another process, the disk full) records wait in
+// memory behind them, up to this many bytes; only beyond it is a write refused, and said so.
+constexpr size_t kQueueMemoryBytes = size_t{256} << 20;
 
 class CRecordDB : public CThread, public TBufferPool {
 public:
@@ -46,9 +52,11 @@ public:
     void Release();
 
     // Returns once every write queued before the call has been executed (on the calling thread if
-    // no worker runs); writes queued meanwhile by other threads are not waited for. Never call it
+    // no worker runs), or once the worker has met only a locked file or a full disk for the busy
+    // time-out; writes queued meanwhile by other threads are not waited for. Never call it
     // while holding the store lock: the worker needs that lock.
-    void WaitForQueue();
+    // True when everything queued before the call was written.
+    bool WaitForQueue();
 
     // True when the open database is read-only because its folder or file cannot be written.
     bool IsReadOnly();
@@ -68,7 +76,9 @@ public:
     // or a failed commit, is rolled back. True exactly when the commit succeeded.
     bool RunTransaction(const std::function<bool()>& body);
 
-    // Queues one write; false when the store has been released or memory cannot be had.
+    // Queues one write without waiting for the disk; false when the store has been released or the
+    // record cannot be kept (memory, or the queue's memory bound reached), which the last-error text
+    // then says.
     bool QueueSql(int kind, int peerId, const std::string& sql, const SqlParams& params);
 
     bool HasColumn(const std::string& table, const std::string& column);
@@ -95,12 +105,24 @@ private:
     void SetResult(int rc);
     bool CreatePeerTable(int kind, int id);
 
-    TBuffer* AcquireFreeBuffer();
+    // Under queueMutex_: moves records waiting in memory into free buffers, oldest first.
+    void RefillBuffers();
+    // A note about the queue for the last-error text, given without the store lock.
+    void NoteQueue(std::string note);
+    // Says how many queued records were not written and why, in the last-error text and on stderr.
+    void ReportUnwritten(const char* when, bool withCause);
+    void CloseAfterQueue();
+    bool HasQueued();
     // Runs one slice under the store lock; first, when given, is taken into the slice before the
     // queue. Returns the records still waiting in the slice; busy is set when the file was locked
     // by another process and the slice must run again.
     size_t ExecuteSlice(TBuffer* first, bool& busy);
     void TakeIntoSlice(TBuffer* const* buffers, size_t count, int& finished);
+    void TakeRecord(const uint8_t* data, size_t length, int& finished);
+    void CountQueued();
+    // Takes up to a slice's room of the oldest queued records: the queued buffers, then the records
+    // waiting in memory behind them.
+    void FillSlice(int& finished);
     bool RunSlice(int& finished);
     bool RunEachAlone(size_t count, int& finished);
     void AbandonSliceTransaction();
@@ -132,6 +154,18 @@ private:
     std::atomic<uint32_t> generation_{1};
     std::atomic<bool> workerRunning_{false};
     std::atomic<bool> released_{false};
+
+    // Records that found every buffer taken, in queue order behind the buffers; while any wait here,
+    // new records queue behind them, so the order holds. Buffers are filled from here as they come
+    // free. queueMutex_ is taken inside the store lock, never the other way round.
+    std::mutex queueMutex_;
+    std::condition_variable queueRoom_;
+    std::deque<std::vector<uint8_t>> waitingInMemory_;
+    size_t bytesInMemory_ = 0;
+    bool memoryNoted_ = false;  // the note for this spell of records in memory was given
+    std::string queueNote_;     // for the last-error text, taken by the next LastError
+    // Since when (steady clock, ms; 0: not) the worker has only met a locked file or a full disk.
+    std::atomic<int64_t> stalledSinceMs_{0};
 
     std::mutex pendingMutex_;
     std::condition_variable pendingDone_;

@@ -82,17 +82,16 @@ bool MessagePage(int kind, int id, int start, int end, std::list<st_MsgContent*>
 }
 
 std::string SearchFilter() {
-    return std::string(" where MsgCtn like ?") + kLikeEscape + " and MsgTime >= ?";
+    return std::string(" where ") + kMessageContains + " and MsgTime >= ?";
 }
 
 int SearchCount(int kind, int id, const std::string& text, int since) {
-    return CountOf("select count(*) from " + PeerTableName(kind, id) + SearchFilter(),
-                   {ContainsPattern(text), since});
+    return CountOf("select count(*) from " + PeerTableName(kind, id) + SearchFilter(), {text, since});
 }
 
 bool SearchPage(int kind, int id, const std::string& text, int since, int start, int end,
                 std::list<st_MsgContent*>& out) {
-    SqlParams params{ContainsPattern(text), since};
+    SqlParams params{text, since};
     AddPage(params, start, end);
     return ReadList(
         SelectColumns(kind) + PeerTableName(kind, id) + SearchFilter() + " order by MsgId desc" + kPageClause,

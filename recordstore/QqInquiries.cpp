@@ -81,7 +81,7 @@ bool InsertSearchIcModel(std::string model, int time) {
 bool GetSearchIcModel(std::list<st_SearchIc*>& out, int limit, std::string prefix) {
     SqlFilter filter;
     if (!prefix.empty()) {
-        filter.Add("IcModel like ? escape '\\'", PrefixPattern(prefix));
+        filter.Add(kModelStartsWith, prefix);
     }
     SqlParams params = filter.Params();
     params.push_back(SqlValue(limit));

@@ -45,41 +45,11 @@ bool UpdateOrInsert(const char* table, const char* keyColumn, int key,
                               params);
 }
 
-std::string EscapeLike(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        if (c == '\\' || c == '%' || c == '_') {
-            escaped += '\\';
-        }
-        escaped += c;
-    }
-    return escaped;
-}
-
 void AddPage(SqlParams& params, int start, int end) {
     const int64_t width = static_cast<int64_t>(end) - static_cast<int64_t>(start);
     const int64_t kept = std::max<int64_t>(-1, std::min<int64_t>(width, std::numeric_limits<int>::max()));
     params.push_back(SqlValue(static_cast<int>(kept)));
     params.push_back(SqlValue(start));
-}
-
-std::string SearchText(const std::string& text) {
-    // Counts UTF-8 characters: a continuation byte (10xxxxxx) never starts one, so no character is cut.
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == kMaxSearchChars) {
-            return text.substr(0, i);
-        }
-    }
-    return text;
-}
-
-std::string ContainsPattern(const std::string& text) {
-    return "%" + EscapeLike(SearchText(text)) + "%";
-}
-std::string PrefixPattern(const std::string& text) {
-    return EscapeLike(SearchText(text)) + "%";
 }
 
 void SqlFilter::Add(const char* condition, SqlValue value) {
@@ -95,7 +65,7 @@ SqlFilter TradeFilter(const std::string& model, int maxId, int readFlag, int min
                       const char* timeCondition) {
     SqlFilter filter;
     if (!model.empty()) {
-        filter.Add("IcModel like ? escape '\\'", ContainsPattern(model));
+        filter.Add(kModelContains, model);
     }
     if (maxId != 0) {
         filter.Add("Id <= ?", maxId);

@@ -41,15 +41,13 @@ int CountOf(const std::string& sql, const SqlParams& params = {});
 bool UpdateOrInsert(const char* table, const char* keyColumn, int key,
                     const std::vector<const char*>& columns, const SqlParams& values);
 
-// LIKE patterns with the user's text escaped by '\', so "%" and "_" in a search are plain characters.
-// The text is cut to its first kMaxSearchChars characters: a pattern beyond the database's limit
-// would fail, and the search would find nothing.
-constexpr size_t kMaxSearchChars = 1000;
-std::string SearchText(const std::string& text);
-std::string EscapeLike(const std::string& text);
-std::string ContainsPattern(const std::string& text);
-std::string PrefixPattern(const std::string& text);
-constexpr const char* kLikeEscape = " escape '\\'";
+// Searches match the user's text literally, whatever its length: "%" and "_" are plain characters, an
+// embedded NUL is a character like any other, and ASCII letters match in either case (SQLite's own
+// lower() folds ASCII only). A pattern would have a length limit and wildcards; instr() has neither.
+// Each condition takes the search text as its one bound value.
+constexpr const char* kMessageContains = "instr(lower(MsgCtn), lower(?)) > 0";
+constexpr const char* kModelContains = "instr(lower(IcModel), lower(?)) > 0";
+constexpr const char* kModelStartsWith = "instr(lower(IcModel), lower(?)) = 1";
 
 // Optional filters joined by AND; conditions are fixed texts from the code, values are bound.
 class SqlFilter {

@@ -164,4 +164,48 @@ TEST(HtmlTextLimits, ManyLinksAndOpenTagsParseToTheSameResult) {
     EXPECT_FALSE(t.runs[3].underline);
 }
 
+// An element with more attributes than the cap is refused with the reason and its line, at once
+// (the XML library would take quadratic time over it); at the cap, and with '=' inside quoted values,
+// comments and character data, the skin still loads.
+TEST_F(SkinFolder, AnElementWithTooManyAttributesIsRefusedQuickly) {
+    auto attributes = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; i++)
+            text += " a" + std::to_string(i) + "=\"1\"";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string skin;
+        bool loads;
+    } cases[] = {
+        {"100,000 attributes", "<Window>\n<Control" + attributes(100000) + "/></Window>", false},
+        {"1,001 attributes", "<Window><Control" + attributes(1001) + "></Control></Window>", false},
+        {"1,000 attributes", "<Window><Control" + attributes(1000) + "/></Window>", true},
+        {"'=' inside values and elsewhere",
+         "<Window><!-- " + std::string(2000, '=') + " --><Control text='" + std::string(2000, '=') +
+             "' tip=\"a=b\"/><![CDATA[" + std::string(2000, '=') + "]]></Window>",
+         true},
+    };
+    for (const Case& c : cases) {
+        CMarkup markup;
+        EXPECT_EQ(markup.Load(std::wstring(c.skin.begin(), c.skin.end()).c_str()), c.loads) << c.what;
+        if (c.loads)
+            continue;
+        wchar_t message[200] = {}, location[200] = {};
+        markup.GetLastErrorMessage(message, 200);
+        markup.GetLastErrorLocation(location, 200);
+        EXPECT_STREQ(message, L"element <Control> has more than 1000 attributes") << c.what;
+        EXPECT_STREQ(location, c.skin[8] == '\n' ? L"line 2" : L"line 1") << c.what;
+    }
+    // From a file, through the builder: nothing is built and the file is named.
+    Write("overfull.xml", "<Window><Control" + attributes(100000) + "/></Window>");
+    CDialogBuilder builder;
+    CPaintManagerUI manager;
+    EXPECT_EQ(builder.Create(L"overfull.xml", (LPCTSTR) nullptr, nullptr, &manager), nullptr);
+    wchar_t location[400] = {};
+    builder.GetLastErrorLocation(location, 400);
+    EXPECT_NE(std::wstring(location).find(L"overfull.xml: line 1"), std::wstring::npos);
+}
+
 }  // namespace

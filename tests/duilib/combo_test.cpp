@@ -301,6 +301,56 @@ TEST_F(ComboDrop, TheWindowOrTheComboGoingAwayWhileTheListIsOpenIsSafe) {
     EXPECT_EQ(drv::FindWindowHandle(L"ComboHost"), nullptr);
 }
 
+// The saved-account list of the login form: rows built from the shipped row skin (a name and a
+// remove button) are added after the window is up. The list stands under the combo as tall as its
+// rows, paints them on white with their names and the hot row's picture; a combo without rows opens
+// no list at all (it once showed as a 240x3 black strip).
+TEST_F(ComboDrop, RowsAddedLaterSizeAndPaintTheList) {
+    std::vector<uint32_t> green(64, 0xFF20A040);
+    ASSERT_TRUE(drv::WritePng(green, 8, 8, Wide(folder + "hot.png")));
+    Open("dropboxsize=\"0,150\" itemhotimage=\"hot.png\"");
+    CComboUI* combo = host->Combo();
+    combo->RemoveAll();
+    EXPECT_EQ(drv::OpenDropList(combo), nullptr);
+    EXPECT_FALSE(combo->IsDropped());
+    EXPECT_EQ(host->notes, std::vector<std::wstring>{L"dropdown 0"});
+
+    CDialogBuilder builder;
+    const std::string rowSkin = KORVANE_SOURCE_DIR "/skin/LoginMemberComboItem.xml";
+    const wchar_t* names[] = {L"zhangsan", L"lisi", L"wangwu"};
+    for (const wchar_t* name : names) {
+        CControlUI* row =
+            builder.GetMarkup()->IsValid()
+                ? builder.Create(nullptr, &host->Manager())
+                : builder.Create(Wide(rowSkin).c_str(), (LPCTSTR) nullptr, nullptr, &host->Manager());
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(combo->Add(row));
+        static_cast<CContainerUI*>(row)->FindSubControl(L"TxtLoginUserName")->SetText(name);
+    }
+    ASSERT_TRUE(drv::Click(host->GetHWND(), L"other"));  // so the next click is not a double click
+    HWND drop = drv::OpenDropList(combo);
+    ASSERT_NE(drop, nullptr);
+    RECT rc = WindowRect(drop);
+    EXPECT_EQ(rc.left, 100 + 20);
+    EXPECT_EQ(rc.top, 100 + 44);
+    EXPECT_EQ(rc.right - rc.left, 160);
+    EXPECT_EQ(rc.bottom - rc.top, 3 * 30 + 2);  // three 30-pixel rows and the edge
+
+    CControlUI* second = combo->GetItemAt(1);
+    ASSERT_TRUE(drv::Hover(static_cast<CContainerUI*>(second)->FindSubControl(L"TxtLoginUserName")));
+    ASSERT_TRUE(drv::PaintNow(drop));
+    RECT first = combo->GetItemAt(0)->GetPos(), hot = second->GetPos();
+    EXPECT_EQ(drv::PixelAt(drop, first.right - 40, first.top + 3), kWhite);
+    EXPECT_EQ(drv::PixelAt(drop, hot.right - 40, hot.top + 3), 0xFF20A040u);
+    EXPECT_EQ(drv::PixelAt(drop, 0, 0), 0xFF9DA3ABu);  // the edge
+    // The name is written inside the first row.
+    int ink = 0;
+    for (int x = first.left; x < first.left + 80; x++)
+        for (int y = first.top; y < first.bottom; y++)
+            ink += drv::PixelAt(drop, x, y) != kWhite;
+    EXPECT_GT(ink, 20);
+}
+
 TEST_F(ComboDrop, TheListPaintsRowsHotSelectedAndAScrollBar) {
     Open("dropboxsize=\"0,82\" itemselectedbkcolor=\"#FF3070C0\" itemhotbkcolor=\"#FFE0E0E0\"");
     CComboUI* combo = host->Combo();

@@ -248,6 +248,32 @@ TEST_F(Paint, StatePicturesFollowHotPushedAndDisabled) {
     EXPECT_EQ(At(30, 50), kWhite);
 }
 
+// Menu items and tree rows are rows whose label covers them: the row shows its hot picture while the
+// mouse is over the label, and loses it when the mouse moves on (only the changed parts repainted).
+TEST_F(Paint, RowsShowTheirHotPictureWhileTheMouseIsOverTheirControls) {
+    folder.Solid("hot.png", kGreen);
+    HWND hwnd = Open(
+        "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+        "<ListContainerElement name=\"r1\" height=\"30\" hotimage=\"hot.png\"><Label name=\"l1\" text=\"a\"/>"
+        "</ListContainerElement>"
+        "<ListContainerElement name=\"r2\" height=\"30\" hotimage=\"hot.png\"><Label name=\"l2\" text=\"b\"/>"
+        "</ListContainerElement><Control/></VerticalLayout>");
+    auto rowPixel = [&](const wchar_t* row) {
+        RECT rc = host->Find(row)->GetPos();
+        return At(rc.right - 3, rc.top + 3);
+    };
+    EXPECT_EQ(rowPixel(L"r1"), kWhite);
+    ASSERT_TRUE(drv::Hover(host->Find(L"l1")));
+    EXPECT_EQ(rowPixel(L"r1"), kGreen);
+    EXPECT_EQ(rowPixel(L"r2"), kWhite);
+    ASSERT_TRUE(drv::Hover(host->Find(L"l2")));
+    EXPECT_EQ(rowPixel(L"r1"), kWhite);
+    EXPECT_EQ(rowPixel(L"r2"), kGreen);
+    ::PostMessageW(hwnd, WM_MOUSELEAVE, 0, 0);
+    drv::Pump();
+    EXPECT_EQ(rowPixel(L"r2"), kWhite);
+}
+
 TEST_F(Paint, BordersGradientsAndRoundCorners) {
     Open(
         "<VerticalLayout bkcolor=\"#FFFFFFFF\">"

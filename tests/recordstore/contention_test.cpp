@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -158,6 +159,67 @@ TEST_F(ContentionTest, RowsQueuedWhileAnotherConnectionHoldsTheWriteLockArriveAn
     EXPECT_EQ(GetMemberMsgCount(42), kRows);
     EXPECT_EQ(Count("select count(distinct MsgCtn) from ze_rcd_member_42"), kRows);
     EXPECT_EQ(Count("select count(*) from ze_my_id"), 1);
+}
+
+TEST_F(ContentionTest, AddsReturnAtOnceWhileAnotherConnectionHoldsTheFileExclusively) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(UserPath(1).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    constexpr int kRows = 2000;  // well past a slice and every buffer
+    auto longest = std::chrono::steady_clock::duration::zero();
+    for (int i = 0; i < kRows; ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(AddChat(42, ChatText(i)));
+        longest = std::max(longest, std::chrono::steady_clock::now() - started);
+    }
+    EXPECT_LT(longest, std::chrono::milliseconds(pellith::kUiWaitMs));
+    const std::string error = pellith::RecordStore().LastError();
+    EXPECT_NE(error.find("write queue is full"), std::string::npos) << error;
+    ASSERT_EQ(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(42), kRows);
+    EXPECT_EQ(Count("select count(distinct MsgCtn) from ze_rcd_member_42"), kRows);
+}
+
+TEST_F(ContentionTest, RowsQueuedWhileTheDiskIsFullAreWrittenOnceThereIsRoom) {
+    auto& store = pellith::RecordStore();
+    ASSERT_TRUE(AddChat(42, "before"));
+    Flush();
+    // The connection's page limit stands in for a full disk: any growth of the file fails as
+    // SQLITE_FULL.
+    const int pages = Count("PRAGMA page_count");
+    ASSERT_TRUE(store.Exec("PRAGMA max_page_count = " + std::to_string(pages)));
+    constexpr int kRows = 2400;
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_TRUE(AddChat(42, ChatText(i)));
+    }
+    while ((store.LastResult() & 0xff) != SQLITE_FULL) {
+        std::this_thread::yield();  // until the worker has met the full disk
+    }
+    EXPECT_LT(GetMemberMsgCount(42), kRows + 1);
+    ASSERT_TRUE(store.Exec("PRAGMA max_page_count = 1073741823"));
+    Flush();
+    EXPECT_EQ(GetMemberMsgCount(42), kRows + 1);
+    EXPECT_EQ(Count("select count(distinct MsgCtn) from ze_rcd_member_42"), kRows + 1);
+}
+
+// The main window closes while the disk stays full: the close does not wait for ever, and says what
+// it could not keep.
+TEST_F(ContentionTest, CloseOnAFullDiskReturnsAndSaysWhatWasNotWritten) {
+    auto& store = pellith::RecordStore();
+    ASSERT_TRUE(AddChat(42, "before"));
+    Flush();
+    ASSERT_TRUE(store.Exec("PRAGMA max_page_count = " + std::to_string(Count("PRAGMA page_count"))));
+    const std::string text(8000, 'x');  // no row fits in what the file has free
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(AddChat(42, text + std::to_string(i)));
+    }
+    CloseRecordTabel();
+    const std::string error = store.LastError();
+    EXPECT_NE(error.find("10 queued records could not be written before the file closed"), std::string::npos)
+        << error;
+    EXPECT_NE(error.find("full"), std::string::npos) << error;
 }
 
 TEST_F(ContentionTest, ProcessesOpeningOneNewFileTogetherAllOpenItAndKeepTheirRows) {

@@ -2,7 +2,6 @@
 #include <climits>
 
 #include "StoreFixture.h"
-#include "recordstore/StoreAccess.h"
 
 namespace {
 
@@ -182,35 +181,46 @@ TEST_F(HistoryTest, SearchMatchesTextLiterallyAndCountAgreesWithPages) {
     }
 }
 
-TEST_F(HistoryTest, ASearchLongerThanThePatternLimitUsesItsFirstThousandCharacters) {
-    struct Case {
-        const char* name;
-        std::string unit;  // one character
-    };
-    for (const Case& c : {Case{"latin", "a"}, Case{"chinese", "报"}}) {
-        std::string stored, search;
-        for (int i = 0; i < 1200; ++i) {
-            stored += c.unit;
-        }
-        for (int i = 0; i < 60000; ++i) {
-            search += c.unit;
-        }
-        std::string shortSearch = search.substr(0, 999 * c.unit.size()) + "x";
+TEST_F(HistoryTest, ASearchOfAnyLengthFindsOnlyTextThatHoldsIt) {
+    const std::string nulByte("nul\0byte", 8);
+    for (const std::string unit : {"a", "报"}) {
+        auto run = [&unit](size_t n) {
+            std::string text;
+            for (size_t i = 0; i < n; ++i) {
+                text += unit;
+            }
+            return text;
+        };
+        const std::string stored = "head " + run(1200) + " tail";
+        struct Search {
+            std::string text;
+            std::vector<std::string> found;  // newest first
+        };
+        const std::vector<Search> searches = {
+            {run(1518), {}},  // longer than the run it would match on its first thousand
+            {run(999) + "x", {}},
+            {run(60000), {}},
+            {run(1200), {stored}},
+            {stored, {stored}},
+            {"HEAD " + run(1200), {stored}},
+            {nulByte, {nulByte}},  // the NUL is matched, not the end of the text
+            {std::string("nul\0x", 5), {}},
+            {"nul", {"nul", nulByte}},
+        };
         for (const PeerKind& kind : kKinds) {
-            SCOPED_TRACE(std::string(c.name) + " " + kind.name);
-            AddAll(kind, {"head " + stored + " tail", "other"});
-            EXPECT_EQ(kind.searchCount(kPeer, search, 0), 1);
-            OwnedList<st_MsgContent> page;
-            EXPECT_TRUE(kind.searchPage(kPeer, search, 0, 0, 10, page.items));
-            EXPECT_EQ(page.size(), 1u);
-            // Only the first thousand characters count: a difference after them is not seen, one
-            // within them is.
-            EXPECT_EQ(kind.searchCount(kPeer, shortSearch, 0), 0);
+            AddAll(kind, {stored, nulByte, "nul", "other"});
+            for (size_t i = 0; i < searches.size(); ++i) {
+                SCOPED_TRACE(std::string(kind.name) + " " + unit + " search " + std::to_string(i));
+                std::string text = searches[i].text;
+                EXPECT_EQ(kind.searchCount(kPeer, text, 0), static_cast<int>(searches[i].found.size()));
+                OwnedList<st_MsgContent> page;
+                EXPECT_TRUE(kind.searchPage(kPeer, text, 0, 0, 10, page.items));
+                EXPECT_EQ(Texts(page), searches[i].found);
+                EXPECT_EQ(text, searches[i].text);
+            }
             kind.clear(kPeer);
         }
     }
-    EXPECT_EQ(pellith::SearchText(std::string(1000, 'a')), std::string(1000, 'a'));
-    EXPECT_EQ(pellith::SearchText(std::string(1001, 'a')), std::string(1000, 'a'));
 }
 
 TEST_F(HistoryTest, APeerWithoutHistoryHasNoTable) {

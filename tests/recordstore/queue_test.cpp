@@ -100,33 +100,32 @@ TEST_F(QueueTest, ReleaseWritesWhatIsStillQueuedAndRefusesLaterWrites) {
     EXPECT_EQ(GetMemberMsgCount(43), kWrites + 1);
 }
 
-TEST_F(QueueTest, AFullQueueHoldsTheProducerUntilTheWorkerFreesABuffer) {
-    constexpr int kWrites = pellith::kQueueBufferCount + 1;
-    std::atomic<int> returned{0};
-    std::thread producer;
+TEST_F(QueueTest, AFullQueueKeepsFurtherWritesInMemoryInOrderWithoutHoldingTheProducer) {
+    constexpr int kWrites = 3 * pellith::kQueueBufferCount;
+    auto& store = pellith::RecordStore();
     {
-        // The worker waits for the store lock, so no buffer comes free: the last write must wait.
-        pellith::CAutoMutex hold(pellith::RecordStore().Lock());
-        producer = std::thread([&] {
+        // The worker waits for the store lock, so no buffer comes free; the producer goes on all the
+        // same and never needs the lock.
+        pellith::CAutoMutex hold(store.Lock());
+        std::atomic<int> returned{0};
+        std::thread producer([&] {
             for (int i = 0; i < kWrites; ++i) {
                 AddLine(44, "line " + std::to_string(i));
                 ++returned;
             }
         });
-        while (returned < pellith::kQueueBufferCount) {
-            std::this_thread::yield();
-        }
-        for (int i = 0; i < 10000; ++i) {
-            std::this_thread::yield();
-        }
-        EXPECT_EQ(returned, pellith::kQueueBufferCount);
+        producer.join();
+        EXPECT_EQ(returned, kWrites);
     }
-    producer.join();
+    EXPECT_NE(store.LastError().find("write queue is full"), std::string::npos) << store.LastError();
     Flush();
-    EXPECT_EQ(GetMemberMsgCount(44), kWrites);
-    OwnedList<st_MsgContent> newest;
-    ASSERT_TRUE(GetMemberMsgById(44, 0, 1, newest.items));
-    EXPECT_EQ(newest.at(0).MsgCtn, "line " + std::to_string(kWrites - 1));
+    std::vector<std::string> texts;
+    store.Query("select MsgCtn from ze_rcd_member_44 order by MsgId", {},
+                [&](const pellith::SqlRow& row) { texts.push_back(row.Text(0)); });
+    ASSERT_EQ(texts.size(), static_cast<size_t>(kWrites));
+    for (int i = 0; i < kWrites; ++i) {
+        ASSERT_EQ(texts[i], "line " + std::to_string(i));
+    }
 }
 
 TEST_F(QueueTest, ARecordThatSpoilsItsSliceCommitIsTheOnlyOneLost) {
@@ -173,4 +172,23 @@ TEST_F(QueueTest, WithoutAWorkerAFullQueueIsWrittenByTheProducer) {
                 [&](const pellith::SqlRow& row) { rows = row.Int(0); });
     EXPECT_EQ(rows, kWrites);
     EXPECT_FALSE(store.QueueSql(pellith::kKindTwinklingDelete, 0, "delete from ze_twinkling", {}));
+}
+
+// The disk stays full up to the end: what could not be written is counted and said, never silently
+// lost.
+TEST_F(QueueTest, ReleaseSaysHowManyRecordsTheFullDiskKeptOut) {
+    pellith::CRecordDB store;
+    ASSERT_TRUE(store.Open(UserFile(5)));
+    int pages = 0;
+    store.Query("PRAGMA page_count", {}, [&](const pellith::SqlRow& row) { pages = row.Int(0); });
+    ASSERT_TRUE(store.Exec("PRAGMA max_page_count = " + std::to_string(pages)));
+    const std::string text(2000, 'x');  // no row fits in what the file has free
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(store.QueueSql(pellith::kKindTwinklingDelete, 0,
+                                   "insert into ze_twinkling(CType, MsgCtn) values(?, ?)", {i, text}));
+    }
+    store.Release();
+    EXPECT_NE(store.LastError().find("40 queued records could not be written as the store was released"),
+              std::string::npos)
+        << store.LastError();
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,4 +252,39 @@ TEST_F(SchemaTest, UnusableFilesAreMovedAsideAndReplaced) {
         std::string pending = "a";
         EXPECT_EQ(AddTwinklingMsg(0, pending), 1);  // a fresh, working file
     }
+}
+
+// With the usual umask SQLite would make the history readable by every local user.
+TEST_F(SchemaTest, TheFileItsJournalsAndItsFolderAreTheUsersAlone) {
+    const mode_t previous = umask(022);
+    struct Restore {
+        mode_t mask;
+        ~Restore() { umask(mask); }
+    } restore{previous};
+    auto mode = [](const fs::path& path) {
+        struct stat info;
+        return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0u;
+    };
+    const fs::path file = UserPath(7);
+    const fs::path folder = file.parent_path();
+    for (const char* round : {"new file", "file an earlier run left readable"}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(OpenUser(7));
+        st_TextFormat font;
+        ASSERT_TRUE(AddMemberMsgToTabel(3, "me", 1, "private", 1000, "", 0, &font));
+        Flush();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            EXPECT_EQ(mode(file.string() + suffix), 0600u) << suffix;
+        }
+        EXPECT_EQ(mode(folder), 0700u);
+        CloseRecordTabel();
+        ::chmod(file.c_str(), 0644);
+        ::chmod(folder.c_str(), 0755);
+    }
+    // A damaged file's fresh replacement too.
+    std::ofstream(file, std::ios::trunc) << "not a database, long enough to look like a file header";
+    ::chmod(file.c_str(), 0644);
+    EXPECT_FALSE(OpenUser(7));
+    EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(mode(folder), 0700u);
 }

@@ -263,15 +263,23 @@ TEST_F(TradeTest, SearchedModelsKeepTheirLatestTime) {
     }
 }
 
-TEST_F(TradeTest, AModelFilterLongerThanThePatternLimitUsesItsFirstThousandCharacters) {
-    const std::string model(1100, 'B');
-    const std::string filter(60000, 'B');
+TEST_F(TradeTest, AModelFilterOfAnyLengthMatchesOnlyModelsThatHoldIt) {
+    const std::string model = std::string(1100, 'B') + "%_";
     ASSERT_TRUE(AddQq(model, 100, 0));
     ASSERT_TRUE(AddRecv(model, 100, 0, 0));
     ASSERT_TRUE(InsertSearchIcModel(model, 100));
-    EXPECT_EQ(GetQqXunjiaInfoCount(filter, 0, -1, 0), 1);
-    EXPECT_EQ(GetRecvXunjiaCount(filter, 0, -1, 0), 1);
-    OwnedList<st_SearchIc> found;
-    ASSERT_TRUE(GetSearchIcModel(found.items, -1, filter));
-    EXPECT_EQ(found.size(), 1u);
+    struct Filter {
+        std::string text;
+        int found;  // by contents and by prefix
+    };
+    for (const Filter& f :
+         {Filter{std::string(60000, 'B'), 0}, Filter{std::string(1101, 'B'), 0},
+          Filter{std::string(1100, 'b'), 1}, Filter{model, 1}, Filter{std::string(1100, 'B') + "__", 0}}) {
+        SCOPED_TRACE(f.text.size());
+        EXPECT_EQ(GetQqXunjiaInfoCount(f.text, 0, -1, 0), f.found);
+        EXPECT_EQ(GetRecvXunjiaCount(f.text, 0, -1, 0), f.found);
+        OwnedList<st_SearchIc> found;
+        ASSERT_TRUE(GetSearchIcModel(found.items, -1, f.text));
+        EXPECT_EQ(static_cast<int>(found.size()), f.found);
+    }
 }

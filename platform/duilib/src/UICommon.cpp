@@ -12,39 +12,6 @@ namespace {
 constexpr UINT kDefaultEditMaxChars = 255;
 constexpr TCHAR kDefaultPasswordChar = L'*';
 
-bool IsControlChar(WPARAM ch) {
-    return ch < 0x20 || ch == 0x7F;
-}
-
-// Replaces the selection [start, end) of text with insert, cut to a total of limit characters (-1: none),
-// and leaves the caret after the inserted text. True when the text changed.
-bool ReplaceSelection(CDuiString& text, long& start, long& end, const std::wstring& insert, long limit) {
-    std::wstring s = text.str();
-    size_t from = size_t(std::min<long>(std::min(start, end), long(s.size())));
-    size_t to = size_t(std::min<long>(std::max(start, end), long(s.size())));
-    s.erase(from, to - from);
-    std::wstring added = insert;
-    if (limit >= 0 && s.size() + added.size() > size_t(limit)) {
-        added.resize(s.size() >= size_t(limit) ? 0 : size_t(limit) - s.size());
-    }
-    s.insert(from, added);
-    bool changed = s != text.str();
-    text = s.c_str();
-    start = end = long(from + added.size());
-    return changed;
-}
-
-// Backspace and Delete widen an empty selection by one character before the caret or after it.
-bool WidenForDeletion(UINT vk, long& start, long& end, long length) {
-    if (start == end) {
-        if (vk == VK_BACK && start > 0)
-            start--;
-        if (vk == VK_DELETE && end < length)
-            end++;
-    }
-    return start != end;
-}
-
 }  // namespace
 
 // ---- CLabelUI
@@ -546,21 +513,23 @@ bool CEditUI::IsNumberOnly() const {
     return m_bNumberOnly;
 }
 
+// The start is the anchor, the end the caret: SetSel(5, 2) selects 2..5 with the caret at 2.
 void CEditUI::SetSel(long nStartChar, long nEndChar) {
     long len = long(m_sText.GetLength());
     if (nStartChar < 0 || nStartChar > len)
         nStartChar = len;
     if (nEndChar < 0 || nEndChar > len)
         nEndChar = len;
-    m_nSelStart = std::min(nStartChar, nEndChar);
-    m_nSelEnd = std::max(nStartChar, nEndChar);
+    m_nSelStart = nStartChar;
+    m_nSelEnd = nEndChar;
+    Invalidate();
 }
 void CEditUI::SetSelAll() {
     SetSel(0, -1);
 }
 void CEditUI::GetSel(long& nStartChar, long& nEndChar) const {
-    nStartChar = m_nSelStart;
-    nEndChar = m_nSelEnd;
+    nStartChar = std::min(m_nSelStart, m_nSelEnd);
+    nEndChar = std::max(m_nSelStart, m_nSelEnd);
 }
 void CEditUI::SetReplaceSel(LPCTSTR lpszReplace) {
     InsertText(lpszReplace ? lpszReplace : L"");
@@ -570,91 +539,6 @@ CDuiString CEditUI::GetDisplayText() const {
     if (!m_bPasswordMode)
         return m_sText;
     return CDuiString(std::wstring(size_t(m_sText.GetLength()), m_cPasswordChar));
-}
-
-void CEditUI::InsertText(const std::wstring& text) {
-    long limit = m_uMaxChar > 0 ? long(m_uMaxChar) : -1;
-    bool changed = ReplaceSelection(m_sText, m_nSelStart, m_nSelEnd, text, limit);
-    Invalidate();
-    if (changed && m_pManager)
-        m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
-}
-
-void CEditUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && IsEventMouse(event.Type)) {
-        if (m_pParent) {
-            m_pParent->DoEvent(event);
-        } else {
-            CLabelUI::DoEvent(event);
-        }
-        return;
-    }
-    switch (event.Type) {
-        case UIEVENT_SETCURSOR:
-            return;
-        case UIEVENT_SETFOCUS:
-        case UIEVENT_KILLFOCUS:
-            m_bFocused = event.Type == UIEVENT_SETFOCUS;
-            Invalidate();
-            return;
-        case UIEVENT_BUTTONDOWN:
-            // A click puts the caret at the character boundary nearest the point.
-            if (IsEnabled()) {
-                m_nSelStart = m_nSelEnd = CharFromPoint(event.ptMouse);
-                Invalidate();
-            }
-            return;
-        case UIEVENT_DBLCLICK:
-        case UIEVENT_BUTTONUP:
-        case UIEVENT_MOUSEMOVE:
-        case UIEVENT_MOUSEENTER:
-        case UIEVENT_MOUSELEAVE:
-            return;
-        case UIEVENT_KEYDOWN: {
-            UINT vk = UINT(event.wParam);
-            if (!m_pManager)
-                return;
-            m_pManager->SendNotify(this, DUI_MSGTYPE_KEYDOWN, vk);
-            if (vk == VK_UP || vk == VK_DOWN)
-                m_pManager->SendNotify(this, DUI_MSGTYPE_KEYUPDOWN, vk);
-            if (vk == VK_RETURN) {
-                m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
-                return;
-            }
-            long len = long(m_sText.GetLength());
-            if (vk == VK_LEFT) {
-                long to = m_nSelStart == m_nSelEnd ? std::max(0L, m_nSelStart - 1) : m_nSelStart;
-                m_nSelStart = m_nSelEnd = to;
-            } else if (vk == VK_RIGHT) {
-                long to = std::min(len, m_nSelEnd + (m_nSelStart == m_nSelEnd ? 1 : 0));
-                m_nSelStart = m_nSelEnd = to;
-            } else if (vk == VK_HOME) {
-                m_nSelStart = m_nSelEnd = 0;
-            } else if (vk == VK_END) {
-                m_nSelStart = m_nSelEnd = len;
-            } else if ((vk == VK_BACK || vk == VK_DELETE) && !m_bReadOnly) {
-                if (WidenForDeletion(vk, m_nSelStart, m_nSelEnd, len))
-                    InsertText(L"");
-            }
-            return;
-        }
-        case UIEVENT_KEYUP:
-            if (m_pManager)
-                m_pManager->SendNotify(this, DUI_MSGTYPE_KEYUP, event.wParam);
-            return;
-        case UIEVENT_CHAR: {
-            if (m_bReadOnly || IsControlChar(event.wParam))
-                return;
-            wchar_t ch = wchar_t(event.wParam);
-            if (m_bNumberOnly && (ch < L'0' || ch > L'9'))
-                return;
-            InsertText(std::wstring(1, ch));
-            return;
-        }
-        default:
-            break;
-    }
-    CLabelUI::DoEvent(event);
 }
 
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {

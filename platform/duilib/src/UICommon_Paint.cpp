@@ -193,7 +193,8 @@ void CEditUI::PaintText(HDC hDC) {
     CRenderClip clip(hDC, rc);
     const SIZE line = CRenderEngine::GetTextSize(hDC, m_pManager, L"Ag", m_iFont, 0);
     const int top = rc.top + (rc.bottom - rc.top - line.cy) / 2;
-    const long selStart = std::clamp(m_nSelStart, 0L, len), selEnd = std::clamp(m_nSelEnd, 0L, len);
+    const long selStart = std::clamp(std::min(m_nSelStart, m_nSelEnd), 0L, len),
+               selEnd = std::clamp(std::max(m_nSelStart, m_nSelEnd), 0L, len);
     if (selEnd > selStart && IsFocused()) {
         RECT sel{rc.left + offsets[size_t(selStart)] - m_nScrollX, top,
                  rc.left + offsets[size_t(selEnd)] - m_nScrollX, top + line.cy};

@@ -986,6 +986,14 @@ bool CComboUI::Activate() {
         m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
     if (hold.WindowGone() || !m_bDropped)
         return true;
+    // Nothing to show (the "dropdown" handler may have filled it): no empty strip of a list.
+    bool anyRow = false;
+    for (int i = 0; i < GetCount() && !anyRow; i++)
+        anyRow = GetItemAt(i)->IsVisible();
+    if (!anyRow) {
+        m_bDropped = false;
+        return true;
+    }
     // Without a window (a combo not yet placed) the list is only marked open.
     if (WindowOf(this))
         m_pWindow = CComboWnd::Open(this);

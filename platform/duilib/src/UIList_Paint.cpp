@@ -73,6 +73,16 @@ DWORD RowTextColor(const TListInfoUI& info, CControlUI* row, UINT state, bool se
     return info.dwTextColor;
 }
 
+// The mouse over one of a row's own controls (its label, its picture) is over the row.
+bool HotWithin(CControlUI* row) {
+    CPaintManagerUI* manager = row->GetManager();
+    for (CControlUI* c = manager ? manager->GetHotControl() : nullptr; c; c = c->GetParent()) {
+        if (c == row)
+            return true;
+    }
+    return false;
+}
+
 RECT Deflate(const RECT& rc, const RECT& by) {
     return RECT{rc.left + by.left, rc.top + by.top, rc.right - by.right, rc.bottom - by.bottom};
 }
@@ -156,7 +166,10 @@ void CListContainerElementUI::DrawItemBk(HDC hDC, const RECT&) {
         look.selectedBk = m_dwSelectedBkColor;
     if (!m_sSelectedImage.IsEmpty())
         look.selectedImage = m_sSelectedImage;
-    DrawRowBk(hDC, this, look, m_uButtonState, m_bSelected, m_iIndex);
+    UINT state = m_uButtonState;
+    if (IsEnabled() && HotWithin(this))
+        state |= UISTATE_HOT;
+    DrawRowBk(hDC, this, look, state, m_bSelected, m_iIndex);
 }
 
 void CListContainerElementUI::DoPaint(HDC hDC, const RECT& rcPaint) {

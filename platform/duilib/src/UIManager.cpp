@@ -75,6 +75,17 @@ void PreOrder(CControlUI* c, std::vector<CControlUI*>& out) {
         PreOrder(container->GetItemAt(i), out);
 }
 
+// A list row or menu item under the mouse paints hot even where one of its own controls is what the
+// mouse is over, so it is repainted when the mouse comes to or leaves any of them.
+void InvalidateRowOf(CControlUI* control) {
+    for (CControlUI* c = control; c; c = c->GetParent()) {
+        if (c->GetInterface(L"ListItem")) {
+            c->Invalidate();
+            return;
+        }
+    }
+}
+
 std::vector<CControlUI*> TopDown(CControlUI* root) {
     std::vector<CControlUI*> out;
     PreOrder(root, out);
@@ -549,7 +560,11 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward) {
         size_t i = size_t(it - stops.begin());
         next = bForward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
     }
-    SetFocus(stops[next], false);
+    CControlUI* to = stops[next];
+    SetFocus(to, false);
+    // A text box reached by the keyboard selects its text, so typing replaces it.
+    if (auto* edit = d.focus == to ? static_cast<CEditUI*>(to->GetInterface(L"Edit")) : nullptr)
+        edit->SetSelAll();
     return true;
 }
 
@@ -902,6 +917,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (hover && hover->GetManager() != this)
                 hover = nullptr;
             if (hover != d.hover) {
+                InvalidateRowOf(d.hover);
+                InvalidateRowOf(hover);
                 if (d.hover) {
                     TEventUI e = makeEvent(UIEVENT_MOUSELEAVE, d.hover);
                     CControlUI* old = d.hover;
@@ -922,6 +939,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return false;
         }
         case WM_MOUSELEAVE:
+            InvalidateRowOf(d.hover);
             if (d.hover) {
                 TEventUI e = makeEvent(UIEVENT_MOUSELEAVE, d.hover);
                 CControlUI* old = d.hover;
@@ -941,7 +959,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (!c || c->GetManager() != this)
                 return false;
             d.click = c;
-            c->SetFocus();
+            // A control that takes no keys leaves the focus where typing goes on.
+            if (c->IsKeyboardEnabled())
+                c->SetFocus();
             if (d.click != c)
                 return false;  // the focus change removed it
             SetCapture();

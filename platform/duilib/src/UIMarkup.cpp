@@ -22,6 +22,9 @@ constexpr size_t kMaxSkinBytes = 16u << 20;
 // counts multiplied through the include levels cannot hang the program or exhaust its memory.
 constexpr int kMaxIncludeCount = 100;
 constexpr int kMaxBuiltControls = 20000;
+// The XML library checks each attribute against the element's earlier ones, so an element with very
+// many takes quadratic time to parse: such an element is refused before the library sees it.
+constexpr size_t kMaxAttributesPerElement = 1000;
 
 // What is left of the control budget of the build running on this thread.
 thread_local int t_controlsLeft = kMaxBuiltControls;
@@ -68,6 +71,65 @@ bool ReadFile(const std::wstring& path, std::string* data) {
     }
     ::close(fd);
     return ok;
+}
+
+// The first start tag with more than kMaxAttributesPerElement attributes: its name and line; false
+// when there is none. One pass over the text; comments, character data, declarations and quoted values
+// are stepped over, and every '=' left inside a start tag is one attribute.
+bool FindOverfullElement(const std::string& xml, std::string* name, int* line) {
+    const size_t n = xml.size();
+    int at = 1;
+    size_t i = 0;
+    // Moves i past the next occurrence of end (or to the end of the text), counting lines.
+    auto skipPast = [&](const char* end) {
+        const size_t found = xml.find(end, i);
+        const size_t stop = found == std::string::npos ? n : found + std::strlen(end);
+        for (; i < stop; i++)
+            at += xml[i] == '\n';
+    };
+    while (i < n) {
+        if (xml[i] != '<') {
+            at += xml[i] == '\n';
+            i++;
+            continue;
+        }
+        if (xml.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+        } else if (xml.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+        } else if (xml.compare(i, 2, "<?") == 0) {
+            skipPast("?>");
+        } else if (xml.compare(i, 2, "<!") == 0 || xml.compare(i, 2, "</") == 0) {
+            skipPast(">");
+        } else {
+            const int tagLine = at;
+            const size_t nameStart = i + 1;
+            size_t nameEnd = nameStart;
+            while (nameEnd < n && !std::strchr(" \t\r\n/>", xml[nameEnd]))
+                nameEnd++;
+            size_t attributes = 0;
+            for (i = nameEnd; i < n && xml[i] != '>'; i++) {
+                const char c = xml[i];
+                at += c == '\n';
+                if (c == '=') {
+                    if (++attributes > kMaxAttributesPerElement) {
+                        *name = xml.substr(nameStart, nameEnd - nameStart);
+                        *line = tagLine;
+                        return true;
+                    }
+                } else if (c == '"' || c == '\'') {
+                    const size_t close = xml.find(c, i + 1);
+                    const size_t stop = close == std::string::npos ? n : close;
+                    for (i++; i < stop; i++)
+                        at += xml[i] == '\n';
+                    if (i >= n)
+                        break;
+                }
+            }
+            i++;
+        }
+    }
+    return false;
 }
 
 bool IsAbsolute(const std::wstring& path) {
@@ -171,6 +233,14 @@ CMarkup::~CMarkup() = default;
 
 bool CMarkup::Parse(const std::string& utf8) {
     m_elements.clear();
+    std::string overfull;
+    int overfullLine = 0;
+    if (FindOverfullElement(utf8, &overfull, &overfullLine)) {
+        m_error = L"element <" + Utf8ToWide(overfull) + L"> has more than " +
+                  std::to_wstring(kMaxAttributesPerElement) + L" attributes";
+        m_errorLocation = L"line " + std::to_wstring(overfullLine);
+        return false;
+    }
     tinyxml2::XMLDocument doc;
     if (doc.Parse(utf8.data(), utf8.size()) != tinyxml2::XML_SUCCESS) {
         m_error = Utf8ToWide(doc.ErrorStr() ? doc.ErrorStr() : "malformed mark-up");

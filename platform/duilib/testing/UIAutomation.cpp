@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -29,6 +31,9 @@ namespace testing {
 namespace {
 
 constexpr size_t kMaxLineBytes = 64 * 1024;
+// A client that leaves an answer untaken this long is dropped: one that never reads would otherwise
+// hold the listening thread in send(), and through it the program's exit.
+constexpr int kDefaultAnswerTimeoutMs = 2000;
 constexpr UINT kRunRequestMessage = WM_APP + 0x41;
 constexpr const wchar_t* kWindowClass = L"KorvaneAutomation";
 
@@ -379,10 +384,12 @@ struct AutomationServer::State {
     std::mutex lock;
     std::condition_variable answered;
     bool stopping = false;
+    std::atomic<int> answerTimeoutMs{kDefaultAnswerTimeoutMs};
 
     void Serve();
     void ServeConnection(int fd);
     bool RunOnUiThread(Request& request);
+    bool SendAnswer(int fd, const std::string& answer);
 };
 
 std::vector<std::string> AutomationServer::SplitFields(const std::string& line) {
@@ -477,6 +484,39 @@ bool AutomationServer::State::RunOnUiThread(Request& request) {
     return true;
 }
 
+// False when the client went away, did not take the answer in time, or the server is stopping.
+bool AutomationServer::State::SendAnswer(int fd, const std::string& answer) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(answerTimeoutMs.load());
+    size_t sent = 0;
+    while (sent < answer.size()) {
+        const ssize_t n = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return false;
+        }
+        const long long left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFds[0], POLLIN, 0}};
+        if (poll(fds, 2, int(left)) < 0 && errno != EINTR) {
+            return false;
+        }
+        if (fds[1].revents != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AutomationServer::State::ServeConnection(int fd) {
     std::string buffer;
     bool discarding = false;
@@ -514,7 +554,7 @@ void AutomationServer::State::ServeConnection(int fd) {
                 answer = RunOnUiThread(request) ? request.answer : Error("the program is closing");
             }
             answer += '\n';
-            if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) != ssize_t(answer.size())) {
+            if (!SendAnswer(fd, answer)) {
                 return;
             }
         }
@@ -612,6 +652,10 @@ bool AutomationServer::Start(const std::string& socketPath, std::string* error) 
     s.stopping = false;
     s.thread = std::thread([&s] { s.Serve(); });
     return true;
+}
+
+void AutomationServer::SetAnswerTimeout(int milliseconds) {
+    m_state->answerTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultAnswerTimeoutMs;
 }
 
 void AutomationServer::Stop() {

@@ -173,12 +173,19 @@ public:
     void SetNumberOnly(bool bNumberOnly);
     bool IsNumberOnly() const;
 
-    // Caret and selection, in characters.
+    // Caret and selection, in characters. SetSel's start is the anchor and its end the caret; GetSel
+    // gives the selection's first and last boundary.
     void SetSel(long nStartChar, long nEndChar);
     void SetSelAll();
     void SetReplaceSel(LPCTSTR lpszReplace);
     long GetCaretPos() const { return m_nSelEnd; }
     void GetSel(long& nStartChar, long& nEndChar) const;
+    CDuiString GetSelText() const;
+    // The clipboard (CF_UNICODETEXT), as Ctrl+C, Ctrl+X and Ctrl+V do. A password box gives nothing
+    // away and a read-only one takes nothing; a paste keeps the first line. False when nothing was done.
+    bool Copy();
+    bool Cut();
+    bool Paste();
     // The text as shown: password boxes show the password character.
     CDuiString GetDisplayText() const;
     // The grey hint an empty box shows.
@@ -198,6 +205,12 @@ public:
 
 protected:
     void InsertText(const std::wstring& text);
+    // Editing and caret keys; false for a key the box does not use.
+    bool OnEditKey(UINT vk);
+    // Moves the caret; with extend the anchor stays, so the selection grows or shrinks.
+    void MoveCaret(long to, bool extend);
+    void SelectWordAt(long index);
+    bool CopySelection(bool cut);
 
     CDuiString m_sTipValue;
     DWORD m_dwTipValueColor = 0xFFBAC0C8;
@@ -209,8 +222,9 @@ protected:
     bool m_bPasswordMode;
     bool m_bNumberOnly;
     TCHAR m_cPasswordChar;
-    long m_nSelStart;
-    long m_nSelEnd;
+    long m_nSelStart;  // the anchor
+    long m_nSelEnd;    // the caret
+    bool m_bMouseSelecting = false;
 };
 
 // A rich-text box: windowless rich-edit text services hosted in the control, which paints them, feeds

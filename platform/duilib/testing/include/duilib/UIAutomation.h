@@ -3,7 +3,7 @@
 // --automation PATH (or KORVANE_AUTOMATION=PATH).
 //
 // The socket is created with mode 0600, and a peer of another user is refused. One connection is
-// served at a time. Every operation runs on the UI thread: the listening thread posts it there and
+// served at a time; a client that does not take an answer within the time-out (2 s) is dropped. Every operation runs on the UI thread: the listening thread posts it there and
 // waits for the answer, so it sees the windows exactly as the program does, also while a modal loop
 // runs.
 //
@@ -61,6 +61,8 @@ public:
     bool Start(const std::string& socketPath, std::string* error);
     // On the UI thread: closes the socket and ends the listening thread.
     void Stop();
+    // How long a client may leave an answer untaken before it is dropped (0 or less: the default).
+    void SetAnswerTimeout(int milliseconds);
 
     // One request line (without its line feed) to its answer line; runs on the calling thread, which
     // must be the UI thread. The listening thread uses it through the UI thread's queue.
