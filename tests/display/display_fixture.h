@@ -20,6 +20,14 @@
 #include <functional>
 #include <string>
 
+// WM_PAINT of a window that shows nothing of its own: validated, so it is not asked again.
+inline LRESULT PaintNothing(HWND hwnd) {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 class DisplayTest : public ::testing::Test {
 protected:
     // Waits for what a real display does in its own time; far longer than it takes.

@@ -226,15 +226,28 @@ void GtkPresenter::Sync() {
         SyncZOrder();
     if (publish)
         PublishNow(items);
-    // The model's activation brings the real window to the front and gives it the keyboard.
+    // A new activation of the model brings the real window to the front and gives it the keyboard;
+    // one the server told us of is there already. A window about to be shown is presented once mapped.
     HWND active = win32::testing::ActiveWindow();
     if (active != lastActive_) {
-        lastActive_ = active;
         auto it = shown_.find(active);
-        if (it != shown_.end() && it->second.mapped && !it->second.popup)
-            gtk_window_present(GTK_WINDOW(it->second.window));
+        if (it != shown_.end() && it->second.mapped) {
+            lastActive_ = active;
+            if (!it->second.popup && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+                Present(it->second);
+        } else if (!active || !IsWindowVisible(active)) {
+            lastActive_ = active;
+        }
     }
     FlushDamage();
+}
+
+void GtkPresenter::Present(Shown& shown) {
+    focus_.Asked(shown.hwnd, NextRequest(xdisplay_));
+    // The window manager gives the focus to a request made on behalf of the person's latest input,
+    // and keeps it from a request without a time.
+    const guint32 time = gdk_x11_display_get_user_time(gdk_display_get_default());
+    gtk_window_present_with_time(GTK_WINDOW(shown.window), time ? time : GDK_CURRENT_TIME);
 }
 
 void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "display/FocusRequests.h"
+
 #include "win32/dialogs.h"
 #include "win32/presenter.h"
 #include "win32/testing.h"
@@ -122,6 +124,8 @@ private:
     // The deepest enabled, visible window of `root` under a screen point.
     HWND TargetAt(HWND root, POINT screen) const;
     void PlaceImeWindow(Shown& shown);
+    // Brings the window to the front with the keyboard, on behalf of the person's last input.
+    void Present(Shown& shown);
     // Runs a GTK dialog as a modal loop of the model, so posts and timers go on meanwhile.
     int RunModal(GtkWidget* dialog, HWND owner);
     // Waits in the main context until `done` or the time is up.
@@ -148,7 +152,9 @@ private:
     bool inFilter_ = false;
     std::string committed_;
     HCURSOR cursor_ = nullptr;
-    HWND lastActive_ = nullptr;
+    HWND lastActive_ = nullptr;  // the model's activation the X server was last told of or told us
+    FocusRequests focus_;
+    unsigned long lastSerial_ = 0;  // of the X event GDK is handling now
 
     // The tray icons shown on the desktop's tray, by window and id.
     std::map<std::pair<HWND, UINT>, GtkStatusIcon*> trayIcons_;
