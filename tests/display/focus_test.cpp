@@ -60,13 +60,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         g_activated.clear();
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = ActivatedProc;
-        wc.lpszClassName = L"ActivatedWindow";
-        RegisterClassW(&wc);
-        // Without a window manager the window under the pointer would take the keyboard.
-        XTestFakeMotionEvent(x, -1, 1270, 790, CurrentTime);
-        XSync(x, False);
+        Register(L"ActivatedWindow", ActivatedProc);
+        ParkPointer();
     }
 
     HWND Open(const wchar_t* title, int left, DWORD exStyle = 0) {

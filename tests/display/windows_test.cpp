@@ -62,10 +62,6 @@ protected:
     }
 };
 
-uint32_t Rgb(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
 TEST_F(WindowsOnScreen, AWindowAppearsWithTheModelsRectangleAndShowsItsSurface) {
     HWND hwnd = Open(L"Painted", 40, 50, 240, 160);
     ASSERT_TRUE(hwnd);

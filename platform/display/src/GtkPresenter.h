@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "display/FocusRequests.h"
+#include "display/WorkAreaPlacement.h"
 
 #include "win32/dialogs.h"
 #include "win32/presenter.h"
@@ -70,7 +71,8 @@ private:
         bool popup = false;  // override-redirect: menus, drop lists, tips, shadows
         bool rgba = false;
         bool mapped = false;
-        RECT rect{};  // where the real window is, as last told to or heard from the window manager
+        RECT rect{};       // where the real window is, as last told to or heard from the window manager
+        RECT movedFrom{};  // the model's place last moved onto the work area, asked once
         std::wstring title;
         HWND owner = nullptr;
         bool topmost = false;
@@ -131,6 +133,10 @@ private:
     // Waits in the main context until `done` or the time is up.
     bool WaitUntil(const bool& done, int timeoutMs);
 
+    // The model's place for a window, kept on the work area; tells the model when it moves it.
+    RECT OnWorkArea(Shown& shown, const win32::testing::WindowInfo& info);
+
+    std::vector<WorkAreaPlacement::Monitor> monitors_;
     DWORD uiThread_ = 0;
     int wakeFd_ = -1;
     guint wakeSource_ = 0;
