@@ -166,6 +166,9 @@ private:
     std::map<std::pair<HWND, UINT>, GtkStatusIcon*> trayIcons_;
     std::map<std::pair<HWND, UINT>, GObject*> indicators_;
     static gboolean OnTrayButton(GtkStatusIcon* status, GdkEventButton* event, gpointer self);
+    // The picture of one of the model's icons, read once and kept for the process.
+    GdkPixbuf* TrayPicture(HICON icon);
+    std::map<std::string, GdkPixbuf*> trayPictures_;  // by picture file; "" is the clear one
 
     // The desktop clipboard while this process owns it.
     bool clipboardOwned_ = false;
