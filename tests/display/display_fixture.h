@@ -20,6 +20,19 @@
 #include <functional>
 #include <string>
 
+// WM_PAINT of a window that shows nothing of its own: validated, so it is not asked again.
+inline LRESULT PaintNothing(HWND hwnd) {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// A colour as the screen's pixels give it, 0xRRGGBB.
+inline uint32_t Rgb(COLORREF c) {
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+
 class DisplayTest : public ::testing::Test {
 protected:
     // Waits for what a real display does in its own time; far longer than it takes.
@@ -101,6 +114,22 @@ protected:
         uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
         XDestroyImage(image);
         return pixel;
+    }
+
+    // A class of test windows with their own procedure.
+    static void Register(const wchar_t* name, WNDPROC proc) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = name;
+        RegisterClassW(&wc);
+    }
+
+    // Without a window manager the window under the pointer takes the keyboard: the pointer goes to
+    // the corner, away from the test's windows.
+    void ParkPointer() {
+        XTestFakeMotionEvent(x, -1, DisplayWidth(x, DefaultScreen(x)) - 1,
+                             DisplayHeight(x, DefaultScreen(x)) - 1, CurrentTime);
+        XSync(x, False);
     }
 
     // Writes the screen's rectangle to a PNG for people to look at (KORVANE_SCREENSHOTS names the folder).

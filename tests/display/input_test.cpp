@@ -29,12 +29,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         g_keys.push_back(m);
         return 0;
     }
-    if (msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    if (msg == WM_PAINT)
+        return PaintNothing(hwnd);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 

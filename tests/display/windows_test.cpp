@@ -22,6 +22,9 @@ LRESULT CALLBACK PaintedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     g_messages.push_back(msg);
     if (msg == WM_MOVE)
         g_moves.push_back(lParam);
+    // The skinned windows draw their own frame: all of the window is client area.
+    if (msg == WM_NCCALCSIZE && GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION)
+        return 0;
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -59,10 +62,6 @@ protected:
     }
 };
 
-uint32_t Rgb(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
 TEST_F(WindowsOnScreen, AWindowAppearsWithTheModelsRectangleAndShowsItsSurface) {
     HWND hwnd = Open(L"Painted", 40, 50, 240, 160);
     ASSERT_TRUE(hwnd);
@@ -95,6 +94,41 @@ TEST_F(WindowsOnScreen, AWindowAppearsWithTheModelsRectangleAndShowsItsSurface) 
     EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Painted") != 0; }));
     DestroyWindow(hwnd);
     EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Painted") == 0; }));
+}
+
+TEST_F(WindowsOnScreen, PopupsShowTheirFirstPaint) {
+    // The search results (a framed tool window that never takes the keyboard, placed without a repaint
+    // and shown without activation), a tip and a menu: what the model painted first is on the screen.
+    struct Case {
+        const wchar_t* title;
+        DWORD style;
+        DWORD exStyle;
+        int show;
+    };
+    const Case cases[] = {
+        {L"SearchResults", WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME,
+         SW_SHOWNOACTIVATE},
+        {L"Tip", WS_POPUP, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SW_SHOWNOACTIVATE},
+        {L"Menu", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SW_SHOW},
+    };
+    int left = 20;
+    for (const Case& c : cases) {
+        const std::string title(c.title, c.title + wcslen(c.title));
+        HWND hwnd = CreateWindowExW(c.exStyle, L"PaintedWindow", c.title, c.style, 0, 0, 10, 10, nullptr,
+                                    nullptr, nullptr, nullptr);
+        ASSERT_TRUE(hwnd);
+        MoveWindow(hwnd, left, 300, 150, 120, FALSE);
+        ShowWindow(hwnd, c.show);
+        EXPECT_TRUE(PumpUntil([&] {
+            return ScreenPixel(left + 30, 300 + 30) == Rgb(kSquare) &&
+                   ScreenPixel(left + 100, 300 + 100) == Rgb(kBackground);
+        })) << title
+            << ": screen " << std::hex << ScreenPixel(left + 100, 300 + 100);
+        SaveScreenshot(RECT{left, 300, left + 150, 420}, "first-paint-" + title);
+        left += 200;
+    }
+    for (const Case& c : cases)
+        DestroyWindow(FindWindowW(L"PaintedWindow", c.title));
 }
 
 TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {

@@ -112,6 +112,15 @@ void GtkPresenter::TakeScreenGeometry() {
     if (!primary)
         return;
     GdkRectangle geometry, work;
+    monitors_.clear();
+    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        gdk_monitor_get_geometry(monitor, &geometry);
+        gdk_monitor_get_workarea(monitor, &work);
+        monitors_.push_back(
+            {RECT{geometry.x, geometry.y, geometry.x + geometry.width, geometry.y + geometry.height},
+             RECT{work.x, work.y, work.x + work.width, work.y + work.height}});
+    }
     gdk_monitor_get_geometry(primary, &geometry);
     gdk_monitor_get_workarea(primary, &work);
     win32::testing::SetScreenSize(geometry.x + geometry.width, geometry.y + geometry.height);
@@ -226,15 +235,28 @@ void GtkPresenter::Sync() {
         SyncZOrder();
     if (publish)
         PublishNow(items);
-    // The model's activation brings the real window to the front and gives it the keyboard.
+    // A new activation of the model brings the real window to the front and gives it the keyboard;
+    // one the server told us of is there already. A window about to be shown is presented once mapped.
     HWND active = win32::testing::ActiveWindow();
     if (active != lastActive_) {
-        lastActive_ = active;
         auto it = shown_.find(active);
-        if (it != shown_.end() && it->second.mapped && !it->second.popup)
-            gtk_window_present(GTK_WINDOW(it->second.window));
+        if (it != shown_.end() && it->second.mapped) {
+            lastActive_ = active;
+            if (!it->second.popup && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+                Present(it->second);
+        } else if (!active || !IsWindowVisible(active)) {
+            lastActive_ = active;
+        }
     }
     FlushDamage();
+}
+
+void GtkPresenter::Present(Shown& shown) {
+    focus_.Asked(shown.hwnd, NextRequest(xdisplay_));
+    // The window manager gives the focus to a request made on behalf of the person's latest input,
+    // and keeps it from a request without a time.
+    const guint32 time = gdk_x11_display_get_user_time(gdk_display_get_default());
+    gtk_window_present_with_time(GTK_WINDOW(shown.window), time ? time : GDK_CURRENT_TIME);
 }
 
 void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
@@ -277,9 +299,7 @@ void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
         shown->topmost = info.topmost;
         gtk_window_set_keep_above(GTK_WINDOW(shown->window), info.topmost);
     }
-    RECT rect = info.rect;
-    rect.right = rect.left + ClampSide(rect.right - rect.left);
-    rect.bottom = rect.top + ClampSide(rect.bottom - rect.top);
+    RECT rect = OnWorkArea(*shown, info);
     if (!info.iconic && !info.zoomed && !SameRect(rect, shown->rect)) {
         const bool resized = rect.right - rect.left != shown->rect.right - shown->rect.left ||
                              rect.bottom - rect.top != shown->rect.bottom - shown->rect.top;
@@ -322,6 +342,27 @@ void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
     }
     if (whole)
         RedrawWhenPainted(hwnd, hwnd);
+}
+
+RECT GtkPresenter::OnWorkArea(Shown& shown, const win32::testing::WindowInfo& info) {
+    RECT rect = info.rect;
+    rect.right = rect.left + ClampSide(rect.right - rect.left);
+    rect.bottom = rect.top + ClampSide(rect.bottom - rect.top);
+    // Shadows and glows follow their window wherever it is; minimised and maximised windows are the
+    // window manager's to place.
+    if (info.iconic || info.zoomed || (info.exStyle & WS_EX_TRANSPARENT))
+        return rect;
+    const RECT onScreen = WorkAreaPlacement::Clamp(rect, monitors_);
+    if (SameRect(onScreen, rect))
+        return rect;
+    // The model hears of it as of any move. Asked once per place: a window that insists on its place is
+    // still shown on the screen, without the two sides moving it back and forth.
+    if (!SameRect(shown.movedFrom, info.rect) && info.threadId == GetCurrentThreadId()) {
+        shown.movedFrom = info.rect;
+        SetWindowPos(info.hwnd, nullptr, onScreen.left, onScreen.top, onScreen.right - onScreen.left,
+                     onScreen.bottom - onScreen.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return onScreen;
 }
 
 // Showing and sizing invalidate the window inside the model: it is drawn again once it has painted.

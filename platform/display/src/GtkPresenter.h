@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include "display/FocusRequests.h"
+#include "display/WorkAreaPlacement.h"
+
 #include "win32/dialogs.h"
 #include "win32/presenter.h"
 #include "win32/testing.h"
@@ -68,7 +71,8 @@ private:
         bool popup = false;  // override-redirect: menus, drop lists, tips, shadows
         bool rgba = false;
         bool mapped = false;
-        RECT rect{};  // where the real window is, as last told to or heard from the window manager
+        RECT rect{};       // where the real window is, as last told to or heard from the window manager
+        RECT movedFrom{};  // the model's place last moved onto the work area, asked once
         std::wstring title;
         HWND owner = nullptr;
         bool topmost = false;
@@ -122,11 +126,17 @@ private:
     // The deepest enabled, visible window of `root` under a screen point.
     HWND TargetAt(HWND root, POINT screen) const;
     void PlaceImeWindow(Shown& shown);
+    // Brings the window to the front with the keyboard, on behalf of the person's last input.
+    void Present(Shown& shown);
     // Runs a GTK dialog as a modal loop of the model, so posts and timers go on meanwhile.
     int RunModal(GtkWidget* dialog, HWND owner);
     // Waits in the main context until `done` or the time is up.
     bool WaitUntil(const bool& done, int timeoutMs);
 
+    // The model's place for a window, kept on the work area; tells the model when it moves it.
+    RECT OnWorkArea(Shown& shown, const win32::testing::WindowInfo& info);
+
+    std::vector<WorkAreaPlacement::Monitor> monitors_;
     DWORD uiThread_ = 0;
     int wakeFd_ = -1;
     guint wakeSource_ = 0;
@@ -148,12 +158,17 @@ private:
     bool inFilter_ = false;
     std::string committed_;
     HCURSOR cursor_ = nullptr;
-    HWND lastActive_ = nullptr;
+    HWND lastActive_ = nullptr;  // the model's activation the X server was last told of or told us
+    FocusRequests focus_;
+    unsigned long lastSerial_ = 0;  // of the X event GDK is handling now
 
     // The tray icons shown on the desktop's tray, by window and id.
     std::map<std::pair<HWND, UINT>, GtkStatusIcon*> trayIcons_;
     std::map<std::pair<HWND, UINT>, GObject*> indicators_;
     static gboolean OnTrayButton(GtkStatusIcon* status, GdkEventButton* event, gpointer self);
+    // The picture of one of the model's icons, read once and kept for the process.
+    GdkPixbuf* TrayPicture(HICON icon);
+    std::map<std::string, GdkPixbuf*> trayPictures_;  // by picture file; "" is the clear one
 
     // The desktop clipboard while this process owns it.
     bool clipboardOwned_ = false;

@@ -112,6 +112,15 @@ gboolean GtkPresenter::OnButton(GtkWidget* widget, GdkEventButton* event, gpoint
         win32::testing::MouseUp(target, client.x, client.y, button);
         return TRUE;
     }
+    // A click brings a window of the program to the front, as the window manager would where there is
+    // one; the model's order is what the real windows follow.
+    // Another client may have restacked the real windows: they are put in the model's order again.
+    auto shown = self->shown_.find(root);
+    if (shown != self->shown_.end() && !shown->second.popup) {
+        SetWindowPos(root, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        std::lock_guard<std::mutex> guard(self->pendingLock_);
+        self->zorderDirty_ = true;
+    }
     win32::testing::MouseDown(target, client.x, client.y, button);
     if (button != Button::Left || GetCapture())
         return TRUE;

@@ -636,6 +636,8 @@ void GtkPresenter::UngrabHotKey(UINT modifiers, UINT vk) {
 GdkFilterReturn GtkPresenter::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer presenter) {
     auto* self = static_cast<GtkPresenter*>(presenter);
     auto* ev = static_cast<XEvent*>(xevent);
+    // GDK makes at most one event of each X event before handling it: this is the one in hand.
+    self->lastSerial_ = ev->xany.serial;
     if (ev->type != KeyPress || ev->xkey.window != DefaultRootWindow(self->xdisplay_))
         return GDK_FILTER_CONTINUE;
     const unsigned int state = ev->xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);

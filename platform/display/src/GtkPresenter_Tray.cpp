@@ -10,6 +10,9 @@
 #include "WideText.h"
 
 #include "win32/message.h"
+#include "win32/tray.h"
+
+#include <cstdlib>
 
 namespace display {
 
@@ -86,7 +89,47 @@ GtkWidget* IndicatorMenu(const TrayKey& key) {
 }
 #endif
 
+// The tray's side: the program's icons are 32 pixels square; the blink's dark phase shows a clear one.
+constexpr int kTrayIconSide = 32;
+
+GdkPixbuf* ClearPicture() {
+    GdkPixbuf* clear = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, kTrayIconSide, kTrayIconSide);
+    gdk_pixbuf_fill(clear, 0);
+    return clear;
+}
+
+#ifdef KORVANE_HAVE_APPINDICATOR
+// An indicator takes a picture file: the icon's own, or a clear one made once for the dark phase.
+std::string PictureFile(HICON icon) {
+    std::string file = win32::testing::IconFile(icon);
+    if (!file.empty())
+        return file;
+    static const std::string clear = [] {
+        std::string path = std::string(g_get_user_runtime_dir()) + "/korvane-clear-tray.png";
+        GdkPixbuf* picture = ClearPicture();
+        gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr);
+        g_object_unref(picture);
+        return path;
+    }();
+    return clear;
+}
+#endif
+
 }  // namespace
+
+GdkPixbuf* GtkPresenter::TrayPicture(HICON icon) {
+    // The model's icons are picture files, kept by name: a handle may be used again for another icon.
+    const std::string file = icon ? win32::testing::IconFile(icon) : std::string();
+    auto known = trayPictures_.find(file);
+    if (known != trayPictures_.end())
+        return known->second;
+    // What cannot be read shows as nothing rather than as another program's picture.
+    GdkPixbuf* picture = file.empty() ? nullptr : gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    if (!picture)
+        picture = ClearPicture();
+    trayPictures_[file] = picture;
+    return picture;
+}
 
 bool GtkPresenter::ShowTrayIcon(const win32::TrayIcon& icon) {
     if (GetCurrentThreadId() != uiThread_)
@@ -98,8 +141,8 @@ bool GtkPresenter::ShowTrayIcon(const win32::TrayIcon& icon) {
         if (!indicator) {
             const std::string name =
                 "korvane-" + std::to_string(uintptr_t(icon.hwnd)) + "-" + std::to_string(icon.id);
-            AppIndicator* made =
-                app_indicator_new(name.c_str(), "mail-message-new", APP_INDICATOR_CATEGORY_COMMUNICATIONS);
+            AppIndicator* made = app_indicator_new(name.c_str(), PictureFile(icon.icon).c_str(),
+                                                   APP_INDICATOR_CATEGORY_COMMUNICATIONS);
             GtkWidget* menu = IndicatorMenu(TrayKey{icon.hwnd, icon.id});
             app_indicator_set_menu(made, GTK_MENU(menu));
             // The middle button is the nearest an indicator has to a click on the icon.
@@ -109,6 +152,7 @@ bool GtkPresenter::ShowTrayIcon(const win32::TrayIcon& icon) {
             indicator = G_OBJECT(made);
         }
         AppIndicator* shown = APP_INDICATOR(indicator);
+        app_indicator_set_icon_full(shown, PictureFile(icon.icon).c_str(), ToUtf8(icon.tip).c_str());
         app_indicator_set_title(shown, ToUtf8(icon.tip).c_str());
         app_indicator_set_status(shown,
                                  icon.hidden ? APP_INDICATOR_STATUS_PASSIVE : APP_INDICATOR_STATUS_ACTIVE);
@@ -117,12 +161,16 @@ bool GtkPresenter::ShowTrayIcon(const win32::TrayIcon& icon) {
 #endif
     GtkStatusIcon*& status = trayIcons_[key];
     if (!status) {
-        status = gtk_status_icon_new_from_icon_name("mail-message-new");
+        status = gtk_status_icon_new_from_pixbuf(TrayPicture(icon.icon));
         g_object_set_data_full(G_OBJECT(status), "korvane-tray", new TrayKey{icon.hwnd, icon.id},
                                [](gpointer p) { delete static_cast<TrayKey*>(p); });
         g_signal_connect(status, "button-press-event", G_CALLBACK(OnTrayButton), this);
         g_signal_connect(status, "button-release-event", G_CALLBACK(OnTrayButton), this);
     }
+    // The state's icon, or the blink's: as the program set it last.
+    GdkPixbuf* picture = TrayPicture(icon.icon);
+    if (gtk_status_icon_get_pixbuf(status) != picture)
+        gtk_status_icon_set_from_pixbuf(status, picture);
     gtk_status_icon_set_tooltip_text(status, ToUtf8(icon.tip).c_str());
     gtk_status_icon_set_visible(status, !icon.hidden);
     return gtk_status_icon_is_embedded(status);

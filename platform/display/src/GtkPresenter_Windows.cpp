@@ -144,6 +144,7 @@ void GtkPresenter::Destroy(HWND hwnd) {
     if (it == shown_.end())
         return;
     Shown& shown = it->second;
+    focus_.Forget(hwnd);
     byWidget_.erase(shown.window);
     if (shown.im) {
         gtk_im_context_set_client_window(shown.im, nullptr);
@@ -321,7 +322,14 @@ gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer dat
         std::lock_guard<std::mutex> guard(self->pendingLock_);
         self->dirty_.emplace(hwnd, false);
     }
-    if (win32::testing::ActiveWindow() != hwnd && !(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+    // Our own request coming back, or news older than it, would start the two sides chasing each
+    // other's stale focus.
+    if (!self->focus_.ShouldFollow(hwnd, self->lastSerial_))
+        return FALSE;
+    if (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)
+        return FALSE;
+    self->lastActive_ = hwnd;
+    if (win32::testing::ActiveWindow() != hwnd)
         SetActiveWindow(hwnd);
     return FALSE;
 }

@@ -1,0 +1,125 @@
+// Activation between the model and the X server: the model's activation reaches the server once, the
+// server's answers and stale focus events do not bounce back into the model, and a focus change made
+// outside the program (the window manager, the person) is followed.
+#include "display_fixture.h"
+
+#include "display/FocusRequests.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<HWND> g_activated;
+
+LRESULT CALLBACK ActivatedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+        g_activated.push_back(hwnd);
+    if (msg == WM_PAINT)
+        return PaintNothing(hwnd);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST(FocusRequests, OnlyNewsAfterTheRequestMovesTheModel) {
+    HWND a = reinterpret_cast<HWND>(0x10), b = reinterpret_cast<HWND>(0x20);
+    struct Case {
+        const char* what;
+        unsigned long asked;  // 0: nothing asked
+        HWND focused;
+        unsigned long serial;
+        bool follow;
+    };
+    const Case cases[] = {
+        {"nothing asked: the person moved it", 0, b, 5, true},
+        {"the answer to our request", 100, a, 100, false},
+        {"stale focus of another window", 100, b, 99, false},
+        {"stale focus of the asked window", 100, a, 40, false},
+        {"refused: focus went elsewhere after the request", 100, b, 101, true},
+        {"serials wrapped round", ~0ul - 2, b, 3, true},
+        {"stale across the wrap", 3, b, ~0ul - 2, false},
+    };
+    for (const Case& c : cases) {
+        display::FocusRequests requests;
+        if (c.asked)
+            requests.Asked(a, c.asked);
+        EXPECT_EQ(requests.ShouldFollow(c.focused, c.serial), c.follow) << c.what;
+    }
+    // Once answered, what follows is news again; a window that went away has no answer to wait for.
+    display::FocusRequests requests;
+    requests.Asked(a, 10);
+    EXPECT_FALSE(requests.ShouldFollow(a, 11));
+    EXPECT_TRUE(requests.ShouldFollow(b, 12));
+    requests.Asked(a, 20);
+    requests.Forget(a);
+    EXPECT_TRUE(requests.ShouldFollow(b, 15));
+}
+
+class FocusOnScreen : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        g_activated.clear();
+        Register(L"ActivatedWindow", ActivatedProc);
+        ParkPointer();
+    }
+
+    HWND Open(const wchar_t* title, int left, DWORD exStyle = 0) {
+        return CreateWindowExW(exStyle, L"ActivatedWindow", title, WS_POPUP | WS_VISIBLE, left, 10, 200, 150,
+                               nullptr, nullptr, nullptr, nullptr);
+    }
+
+    Window XFocus() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x, &focus, &revert);
+        return focus;
+    }
+};
+
+TEST_F(FocusOnScreen, QuickActivationsSettleOnTheLastWithoutAFight) {
+    HWND main = Open(L"FocusMain", 10), chat = Open(L"FocusChat", 300);
+    Window realMain = 0, realChat = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (realMain = FindXWindow("FocusMain")) && (realChat = FindXWindow("FocusChat")); }));
+    SetActiveWindow(main);
+    ASSERT_TRUE(PumpUntil([&] { return XFocus() == realMain; }));
+    // The picker closes and the chat window takes over while the server still answers older requests.
+    for (int i = 0; i < 3; ++i) {
+        SetActiveWindow(chat);
+        win32::CurrentPresenter().DispatchPending();
+        SetActiveWindow(main);
+        win32::CurrentPresenter().DispatchPending();
+    }
+    SetActiveWindow(chat);
+    ASSERT_TRUE(PumpUntil([&] { return XFocus() == realChat; }));
+    g_activated.clear();
+    PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(g_activated.empty()) << g_activated.size() << " activations after the model settled";
+    EXPECT_EQ(win32::testing::ActiveWindow(), chat);
+    EXPECT_EQ(XFocus(), realChat);
+    DestroyWindow(main);
+    DestroyWindow(chat);
+}
+
+TEST_F(FocusOnScreen, FocusGivenFromOutsideActivatesTheModelOnce) {
+    HWND main = Open(L"OutsideMain", 10), chat = Open(L"OutsideChat", 300);
+    Window realMain = 0, realChat = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (realMain = FindXWindow("OutsideMain")) && (realChat = FindXWindow("OutsideChat")); }));
+    SetActiveWindow(main);
+    ASSERT_TRUE(PumpUntil([&] { return XFocus() == realMain; }));
+    PumpUntil([] { return false; }, 100);
+    g_activated.clear();
+    // The window manager's part, played by this connection.
+    XSetInputFocus(x, realChat, RevertToParent, CurrentTime);
+    XSync(x, False);
+    ASSERT_TRUE(PumpUntil([&] { return win32::testing::ActiveWindow() == chat; }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(g_activated, std::vector<HWND>{chat});
+    EXPECT_EQ(XFocus(), realChat);
+    DestroyWindow(main);
+    DestroyWindow(chat);
+}
+
+}  // namespace
