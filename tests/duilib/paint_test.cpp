@@ -364,7 +364,7 @@ TEST_F(Paint, LinksReportTheLinkUnderTheMouse) {
     // Click on the right part of the ink: the second link.
     RECT ink = InkBox(RECT{0, 0, 300, 40}, kWhite);
     POINT pt{ink.right - 3, (ink.top + ink.bottom) / 2};
-    ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    win32::testing::MouseMove(hwnd, pt.x, pt.y);  // the mouse really there: the window tracks its leaving
     ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     ::PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     drv::Pump();

@@ -177,6 +177,36 @@ Draw Minimise(double alpha) {
     };
 }
 
+// The title bar's settings button: a white gear with eight teeth and a hole, beside the minimise
+// button and unlike it.
+Draw SettingsGear(double alpha) {
+    return [alpha](cairo_t* cr) {
+        if (alpha > 0) {
+            cairo_rectangle(cr, 0, 0, 28, 24);
+            cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+            cairo_fill(cr);
+        }
+        const double cx = 14, cy = 12;
+        cairo_push_group(cr);
+        SetColour(cr, kPanelWhite);
+        cairo_arc(cr, cx, cy, 4.9, 0, 2 * M_PI);
+        cairo_fill(cr);
+        for (int i = 0; i < 8; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, i * M_PI / 4);
+            cairo_rectangle(cr, -1.35, -7.2, 2.7, 3.2);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_arc(cr, cx, cy, 2.1, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    };
+}
+
 // The sign shown while signing in: a ring of dots fading round.
 void Busy(cairo_t* cr) {
     const double c = 24;
@@ -217,6 +247,9 @@ KORVANE_SKINART({
     {"min_normal.png", 28, 24, Minimise(0)},
     {"min_hot.png", 28, 24, Minimise(0.2)},
     {"min_pushed.png", 28, 24, Minimise(0.35)},
+    {"set_normal.png", 28, 24, SettingsGear(0)},
+    {"set_hot.png", 28, 24, SettingsGear(0.2)},
+    {"set_pushed.png", 28, 24, SettingsGear(0.35)},
     {"login_busy.png", 48, 48, Busy},
     {"combo_item_hot.png", 40, 30, ItemHot},
 });

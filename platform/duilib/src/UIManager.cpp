@@ -1,5 +1,6 @@
 // The paint manager: window messages to control events, focus, capture, timers, notifications.
 #include "UIInternal.h"
+#include "UIToolTipWnd.h"
 
 #include <algorithm>
 #include <set>
@@ -14,6 +15,9 @@ namespace {
 constexpr UINT kMsgAsyncWork = WM_APP + 1;
 // Control timers get window timer ids from here up, above the ids the windows use themselves.
 constexpr UINT kFirstControlTimerId = 0x1000;
+// The window timer that shows the hovered control's tool tip, and the hover time before it does.
+constexpr UINT kToolTipTimerId = kFirstControlTimerId - 1;
+constexpr UINT kToolTipDelayMs = 500;
 
 struct ControlTimer {
     CControlUI* control;
@@ -127,6 +131,9 @@ struct CPaintManagerUI::Impl {
     bool firstLayout = true;
     bool focusNeeded = false;
     bool mouseCapture = false;
+    bool mouseTracked = false;  // a WM_MOUSELEAVE is asked for
+    std::unique_ptr<CToolTipWnd> toolTip;
+    CControlUI* toolTipFor = nullptr;  // the control whose tip is waiting or shown
     bool asyncPosted = false;
     bool destroying = false;
     // Cleared when the manager goes, so that a notification loop can tell that a handler destroyed it.
@@ -168,6 +175,37 @@ struct CPaintManagerUI::Impl {
             return;
         asyncPosted = ::PostMessageW(hwnd, kMsgAsyncWork, 0, 0) != FALSE;
     }
+
+    // Leave, click, key: the tip goes, and a waiting one is not shown.
+    void HideToolTip() {
+        if (toolTipFor && hwnd)
+            ::KillTimer(hwnd, kToolTipTimerId);
+        toolTipFor = nullptr;
+        if (toolTip)
+            toolTip->Hide();
+    }
+    // The mouse came to another control: its tip, if it has one, after the hover time.
+    void ToolTipHover(CControlUI* control) {
+        HideToolTip();
+        if (!control || control->GetToolTip().IsEmpty() || !hwnd)
+            return;
+        toolTipFor = control;
+        ::SetTimer(hwnd, kToolTipTimerId, kToolTipDelayMs, nullptr);
+    }
+    void ShowToolTip(CPaintManagerUI* self) {
+        ::KillTimer(hwnd, kToolTipTimerId);
+        CControlUI* control = toolTipFor;
+        if (!control || control != hover || !::IsWindowVisible(hwnd))
+            return;
+        const CDuiString text = control->GetToolTip();
+        if (text.IsEmpty())
+            return;
+        if (!toolTip)
+            toolTip = std::make_unique<CToolTipWnd>(self);
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        toolTip->ShowAt(text, cursor);
+    }
 };
 
 CPaintManagerUI::CPaintManagerUI() : m_impl(new Impl) {
@@ -178,6 +216,7 @@ CPaintManagerUI::~CPaintManagerUI() {
     Impl& d = *m_impl;
     d.destroying = true;
     *d.alive = false;
+    d.toolTip.reset();
     for (CControlUI* c : d.delayedCleanup)
         c->Delete();
     d.delayedCleanup.clear();
@@ -887,6 +926,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case WM_SHOWWINDOW:
             if (wParam)
                 Invalidate();
+            else
+                d.HideToolTip();
             return false;
         case WM_SIZE:
             if (d.focus) {
@@ -898,6 +939,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             d.updateNeeded = true;
             return false;
         case WM_TIMER:
+            if (wParam == kToolTipTimerId) {
+                d.ShowToolTip(this);
+                lRes = 0;
+                return true;
+            }
             for (auto& t : d.timers) {
                 if (t.windowId == wParam) {
                     CControlUI* c = t.control;
@@ -916,7 +962,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             CControlUI* hover = FindControl(pt);
             if (hover && hover->GetManager() != this)
                 hover = nullptr;
+            if (!d.mouseTracked) {
+                // The hover state and the tip end when the mouse leaves the window.
+                TRACKMOUSEEVENT track{};
+                track.cbSize = sizeof track;
+                track.dwFlags = TME_LEAVE;
+                track.hwndTrack = d.hwnd;
+                d.mouseTracked = ::TrackMouseEvent(&track) != FALSE;
+            }
             if (hover != d.hover) {
+                d.ToolTipHover(hover);
                 InvalidateRowOf(d.hover);
                 InvalidateRowOf(hover);
                 if (d.hover) {
@@ -939,6 +994,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return false;
         }
         case WM_MOUSELEAVE:
+            d.mouseTracked = false;
+            d.HideToolTip();
             InvalidateRowOf(d.hover);
             if (d.hover) {
                 TEventUI e = makeEvent(UIEVENT_MOUSELEAVE, d.hover);
@@ -950,6 +1007,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
+            d.HideToolTip();
             UpdateLayout();
             if (::GetFocus() != d.hwnd)
                 ::SetFocus(d.hwnd);
@@ -1012,6 +1070,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         case WM_MOUSEWHEEL: {
+            d.HideToolTip();
             UpdateLayout();
             POINT pt = PointFromLParam(lParam);
             ::ScreenToClient(d.hwnd, &pt);
@@ -1036,6 +1095,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return false;
         }
         case WM_KEYDOWN: {
+            d.HideToolTip();
             if (!d.focus)
                 return false;
             if (wParam == VK_TAB && !(d.focus->GetControlFlags() & UIFLAG_WANTRETURN) &&
@@ -1125,6 +1185,8 @@ void CPaintManagerUI::ForgetControl(CControlUI* pControl) {
         d.focus = nullptr;
     if (d.hover == pControl)
         d.hover = nullptr;
+    if (d.toolTipFor == pControl)
+        d.HideToolTip();
     if (d.click == pControl)
         d.click = nullptr;
     if (d.key == pControl)
