@@ -7,6 +7,7 @@
 #include "chat/CFaceSelDlg.h"
 #include "chat/CFaceTable.h"
 #include "chat/ChatMessageText.h"
+#include "chat/MarkupRenderer.h"
 #include "chat/RichEditOperations.h"
 #include "core/CClientConfig.h"
 #include "core/CSessionData.h"
@@ -194,6 +195,7 @@ void CChatCommon::WriteMarkup(DuiLib::CRichEditUI* box, const std::wstring& text
     const CChatMarkup::Source source =
         files != nullptr ? CChatMarkup::Source::Received : CChatMarkup::Source::Local;
     std::vector<MarkupPiece> pieces = CChatMarkup::Read(text, Faces(), source);
+    LimitShownObjects(pieces);
     size_t lastText = pieces.size();
     for (size_t i = pieces.size(); i-- > 0;) {
         if (pieces[i].kind == MarkupPiece::Text || pieces[i].kind == MarkupPiece::Voice) {
@@ -434,8 +436,8 @@ void CChatCommon::ShowReceivedFile(DuiLib::CRichEditUI* box, const std::wstring&
         return;
     }
     RichEditSetSel(ts, -1, -1);
-    WriteRun(box, L"成功接收文件“" + LastComponent(path) + L"”\r\n", kFileFace, kFileSizePt,
-             kFileColour, false, false, false, false, 0);
+    WriteRun(box, L"成功接收文件“" + LastComponent(path) + L"”\r\n", kFileFace, kFileSizePt, kFileColour,
+             false, false, false, false, 0);
     WriteRun(box, L"保存在：“" + path + L"”\r\n", kFileFace, kFileSizePt, kFileColour, false, false, false,
              false, 0);
     WriteLink(box, L"打开文件", path, CChatLink::kOpenFile);

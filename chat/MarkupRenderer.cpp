@@ -2,6 +2,8 @@
 
 #include "chat/RichEditOperations.h"
 
+#include <unordered_map>
+
 namespace {
 
 // The chat boxes' picture settings: a white back, fitted to the box less a margin.
@@ -24,10 +26,43 @@ void WriteRun(ITextServices* ts, const std::wstring& text, const ChatFont& font,
 
 }  // namespace
 
+void LimitShownObjects(std::vector<MarkupPiece>& pieces) {
+    size_t objects = 0;
+    std::vector<MarkupPiece> out;
+    // A flood of faces repeats a few codes: each is written once.
+    std::unordered_map<int, std::wstring> faceCodes;
+    auto appendText = [&](const std::wstring& text) {
+        if (out.empty() || out.back().kind != MarkupPiece::Text) {
+            out.emplace_back();
+        }
+        out.back().text += text;
+    };
+    for (MarkupPiece& piece : pieces) {
+        if (piece.kind == MarkupPiece::Text) {
+            appendText(piece.text);
+        } else if (++objects <= kMaxShownObjects) {
+            out.push_back(std::move(piece));
+        } else if (piece.kind == MarkupPiece::Face) {
+            auto code = faceCodes.find(piece.faceId);
+            if (code == faceCodes.end()) {
+                code = faceCodes.emplace(piece.faceId, CChatMarkup::FaceToken(piece.faceId)).first;
+            }
+            appendText(code->second);
+        } else if (piece.kind == MarkupPiece::Picture) {
+            appendText(CChatMarkup::PictureToken(piece.text));
+        } else {
+            appendText(L" " + piece.seconds + L"\u2033");
+        }
+    }
+    pieces.swap(out);
+}
+
 int RenderMarkup(ITextServices* ts, ITextHost* host, const std::wstring& markup, const CFaceTable& faces,
                  const MarkupRenderOptions& options) {
     int objects = 0;
-    for (const MarkupPiece& piece : CChatMarkup::Read(markup, faces, options.source)) {
+    std::vector<MarkupPiece> pieces = CChatMarkup::Read(markup, faces, options.source);
+    LimitShownObjects(pieces);
+    for (const MarkupPiece& piece : pieces) {
         switch (piece.kind) {
             case MarkupPiece::Text:
                 WriteRun(ts, piece.text, options.font, options.startIndentTwips);

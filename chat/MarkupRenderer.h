@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chat/CChatMarkup.h"
 #include "richedit.h"
@@ -24,6 +25,14 @@ struct MarkupRenderOptions {
     // The picture shown for a voice message (its file stays the voice recording).
     std::wstring voiceIcon;
 };
+
+// At most this many objects of one message are shown as objects; the rest are shown as the text of
+// their tokens. Senders are held to five pictures a message, so only a hostile message reaches the
+// bound, and 200,000 face codes then cost one text run instead of 200,000 objects.
+constexpr size_t kMaxShownObjects = 50;
+// Turns the object pieces past kMaxShownObjects into text (a face as its code, a picture as its token,
+// a voice message as its seconds) and merges adjacent text pieces into one.
+void LimitShownObjects(std::vector<MarkupPiece>& pieces);
 
 // Returns the number of objects inserted.
 int RenderMarkup(ITextServices* textServices, ITextHost* textHost, const std::wstring& markup,

@@ -2,6 +2,9 @@
 // the end, and a 4,500-character mark-up read into an input box. Goals (Release): an append costs at
 // most 0.5 ms on average, the last appends cost at most twice the early ones (counter growth, the
 // 990th-1000th against the 6th-15th, in the same run), and reading the mark-up takes at most 2 ms.
+// The largest messages a peer can send (2 MiB of text in one line without a blank, and 200,000 face
+// codes), read into a view, scrolled to their end and drawn: each at most 200 ms, and the time per
+// character against a 20,000-character line in the same run (counter growth_per_char) at most 2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +21,7 @@
 #include "foundation/FileSystemHelper.h"
 #include "gdiplus.h"
 #include "tests/richedit/TestTextHost.h"
+#include "win32/gdi.h"
 
 namespace {
 
@@ -118,8 +122,70 @@ void BM_ReadMarkup4500(benchmark::State& state) {
     state.counters["chars"] = static_cast<double>(markup.size());
 }
 
+// Reads the mark-up into a fresh view, scrolls to its end and paints the view: what the chat window
+// does with a received message. Milliseconds.
+double ShowMessage(const std::wstring& markup) {
+    Box view;
+    LRESULT ignored = 0;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 480, 400);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto start = std::chrono::steady_clock::now();
+    view.ts->TxSendMessage(EM_SETREADONLY, TRUE, 0, &ignored);
+    MarkupRenderOptions options;
+    options.source = CChatMarkup::Source::Received;
+    RenderMarkup(view.ts, &view.host, markup, CFaceTable::Instance(), options);
+    view.ts->TxSendMessage(EM_SCROLLCARET, 0, 0, &ignored);
+    RECTL bounds{0, 0, 480, 400};
+    view.ts->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, nullptr, nullptr, 0,
+                    0);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ms;
+}
+
+std::wstring HugeLine(size_t chars) {
+    std::wstring text;
+    text.reserve(chars);
+    while (text.size() < chars) {
+        text += L"STM32F103C8T6现货";
+    }
+    text.resize(chars);
+    return text;
+}
+
+void BM_HugeMessages(benchmark::State& state) {
+    Environment();
+    constexpr size_t kSmall = 20000;
+    constexpr size_t kLarge = 2 * 1024 * 1024;
+    const std::wstring small = HugeLine(kSmall);
+    const std::wstring large = HugeLine(kLarge);
+    std::wstring faces;
+    for (int i = 0; i < 200000; ++i) {
+        faces += CChatMarkup::FaceToken(5 + i % 20);
+    }
+    double smallMs = 0, largeMs = 0, facesMs = 0;
+    ShowMessage(small);  // fonts and faces loaded once, outside the figures
+    for (auto _ : state) {
+        smallMs += ShowMessage(small);
+        largeMs += ShowMessage(large);
+        facesMs += ShowMessage(faces);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["small_ms"] = smallMs / runs;
+    state.counters["line_2MiB_ms"] = largeMs / runs;
+    state.counters["faces_200k_ms"] = facesMs / runs;
+    state.counters["growth_per_char"] =
+        smallMs > 0 ? (largeMs / static_cast<double>(kLarge)) / (smallMs / static_cast<double>(kSmall)) : 0;
+}
+
 BENCHMARK(BM_AppendMessages)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadMarkup4500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeMessages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

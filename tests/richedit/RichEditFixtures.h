@@ -168,4 +168,56 @@ struct Box {
     }
 };
 
+// A white bitmap a box paints into (its host's client rectangle from the origin), read back by pixel.
+struct Canvas {
+    int width;
+    int height;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    explicit Canvas(int w = 300, int h = 200) : width(w), height(h) {
+        HDC screen = GetDC(nullptr);
+        bitmap = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(dc, bitmap);
+        RECT all{0, 0, width, height};
+        HBRUSH white = CreateSolidBrush(0xFFFFFF);
+        FillRect(dc, &all, white);
+        DeleteObject(white);
+    }
+    ~Canvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    void Paint(Box& box) {
+        RECTL bounds{0, 0, width, height};
+        box.ts->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, nullptr, nullptr,
+                       0, 0);
+    }
+    std::vector<COLORREF> Pixels() const {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                out.push_back(GetPixel(dc, x, y));
+            }
+        }
+        return out;
+    }
+    int InkedRows(int top, int bottom) const {
+        int rows = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (GetPixel(dc, x, y) != 0xFFFFFFu) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    }
+};
+
 }  // namespace fixtures

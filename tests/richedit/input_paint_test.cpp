@@ -8,6 +8,7 @@ namespace {
 
 using fixtures::Box;
 using fixtures::BoxObject;
+using fixtures::Canvas;
 
 LPARAM At(int x, int y) {
     return MAKELPARAM(x, y);
@@ -134,33 +135,6 @@ TEST(RichEditInput, ScrollCaretKeepsTheEndInView) {
     box.ts->TxGetVScroll(&min, &max, &pos, &page, &enabled);
     EXPECT_EQ(pos, 0);
 }
-
-// Paints the box into a white 300 x 200 bitmap and reads pixels back.
-struct Canvas {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    Canvas() {
-        HDC screen = GetDC(nullptr);
-        bitmap = CreateCompatibleBitmap(screen, 300, 200);
-        ReleaseDC(nullptr, screen);
-        old = SelectObject(dc, bitmap);
-        RECT all{0, 0, 300, 200};
-        HBRUSH white = CreateSolidBrush(0xFFFFFF);
-        FillRect(dc, &all, white);
-        DeleteObject(white);
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    void Paint(Box& box) {
-        RECTL bounds{0, 0, 300, 200};
-        box.ts->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, nullptr, nullptr,
-                       0, 0);
-    }
-};
 
 TEST(RichEditPaint, ObjectIsDrawnInsideItsExtent) {
     Box box;

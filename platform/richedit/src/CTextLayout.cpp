@@ -1,4 +1,5 @@
 #include "CTextLayout.h"
+#include "win32/gdi_text.h"
 #include "win32/utf8.h"
 
 #include <algorithm>
@@ -24,16 +25,29 @@ void AppendUtf8(std::string& out, wchar_t c) {
 
 PangoFontDescription* FontOf(const CharFormat& f) {
     PangoFontDescription* d = pango_font_description_new();
-    std::string face;
-    for (wchar_t c : f.face) {
-        AppendUtf8(face, c);
-    }
-    pango_font_description_set_family(d, face.empty() ? "Sans" : face.c_str());
+    // The face as named with the installed CJK face behind it, as GDI text has it: Latin and Chinese
+    // characters of one run then come from one face wherever the named one is missing.
+    pango_font_description_set_family(d, win32::gdi::FontFamilyList(f.face).c_str());
     // Twips are 1/20 point; pango sizes are points in pango units, at the 96 dpi the context uses.
     pango_font_description_set_size(d, std::max<LONG>(f.heightTwips, 20) * PANGO_SCALE / 20);
     pango_font_description_set_weight(d, (f.effects & CFE_BOLD) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, (f.effects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
+}
+
+bool IsWide(wchar_t c) {
+    return c >= 0x2E80;
+}
+
+// Where a long paragraph may be cut without splitting a word: after a blank or a CJK character, and
+// never before a combining mark.
+bool CanCutBefore(const std::wstring& text, size_t at) {
+    wchar_t before = text[at - 1];
+    wchar_t after = text[at];
+    if (g_unichar_ismark(static_cast<gunichar>(after))) {
+        return false;
+    }
+    return before == L' ' || before == L'\t' || IsWide(before);
 }
 
 guint16 Channel(COLORREF c, int shift) {
@@ -43,24 +57,36 @@ guint16 Channel(COLORREF c, int shift) {
 }  // namespace
 
 CTextLayout::CTextLayout(CTextDocument& document) : m_doc(document) {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
-    m_context = pango_font_map_create_context(map);
-    pango_cairo_context_set_resolution(m_context, kPixelsPerInch);
+    m_context = win32::gdi::NewTextContext();
     m_paras.push_back(Paragraph{});
 }
 
 CTextLayout::~CTextLayout() {
     for (Paragraph& p : m_paras) {
-        Free(p);
+        Free(p, false);
     }
     g_object_unref(m_context);
 }
 
-void CTextLayout::Free(Paragraph& p) {
+void CTextLayout::Free(Paragraph& p, bool keepHeight) {
     if (p.layout != nullptr) {
         g_object_unref(p.layout);
         p.layout = nullptr;
+        m_laidOutChars -= static_cast<LONG>(p.bytes.size()) - 1;
+        p.bytes = std::vector<int>();
     }
+    if (!keepHeight) {
+        p.heightKnown = false;
+        p.measured = false;
+    }
+}
+
+size_t CTextLayout::LaidOutBlocks() const {
+    size_t n = 0;
+    for (const Paragraph& p : m_paras) {
+        n += p.layout != nullptr;
+    }
+    return n;
 }
 
 size_t CTextLayout::ParagraphAt(LONG cp) const {
@@ -70,38 +96,68 @@ size_t CTextLayout::ParagraphAt(LONG cp) const {
     return std::min(i, m_paras.size() - 1);
 }
 
+LONG CTextLayout::ShownLength(const Paragraph& p) const {
+    LONG shown = p.length;
+    if (shown > 0 && m_doc.Text()[static_cast<size_t>(p.start + shown - 1)] == L'\r') {
+        --shown;
+    }
+    return shown;
+}
+
+void CTextLayout::Split(LONG from, LONG to, bool toDocumentEnd, std::vector<Paragraph>& out) const {
+    const std::wstring& text = m_doc.Text();
+    // Far enough back to find a blank in ordinary text, near enough that a piece stays long.
+    constexpr LONG kCutLookBack = kMaxBlockChars / 4;
+    LONG s = from;
+    auto cut = [&](LONG end) {
+        Paragraph p;
+        p.start = s;
+        p.length = end - s;
+        out.push_back(p);
+        s = end;
+    };
+    for (LONG i = from; i < to; ++i) {
+        if (text[static_cast<size_t>(i)] == L'\r') {
+            cut(i + 1);
+        } else if (i + 1 - s >= kMaxBlockChars && i + 1 < to) {
+            LONG at = i + 1;
+            while (at > i + 1 - kCutLookBack && !CanCutBefore(text, static_cast<size_t>(at))) {
+                --at;
+            }
+            cut(at > i + 1 - kCutLookBack ? at : i + 1);
+        }
+    }
+    if (s < to || toDocumentEnd) {
+        cut(to);
+    }
+}
+
 void CTextLayout::OnChange(LONG first, LONG removed, LONG inserted) {
-    // The paragraphs holding the first and the last changed position, in old coordinates.
+    // The blocks holding the first and the last changed position, in old coordinates.
     size_t p0 = ParagraphAt(first);
     size_t p1 = ParagraphAt(first + removed);
+    const LONG delta = inserted - removed;
+    // A piece of a long paragraph is joined with the next piece and cut again, so edits do not leave
+    // ever smaller pieces behind.
+    const std::wstring& text = m_doc.Text();
+    auto softEnd = [&](size_t i) {
+        LONG end = m_paras[i].start + m_paras[i].length + delta;
+        return i + 1 < m_paras.size() && m_paras[i].length > 0 && text[static_cast<size_t>(end - 1)] != L'\r';
+    };
+    if (softEnd(p1)) {
+        ++p1;
+    }
     LONG regionStart = m_paras[p0].start;
-    LONG regionEnd = m_paras[p1].start + m_paras[p1].length + inserted - removed;
-    if (p1 + 1 == m_paras.size()) {
+    LONG regionEnd = m_paras[p1].start + m_paras[p1].length + delta;
+    const bool last = p1 + 1 == m_paras.size();
+    if (last) {
         regionEnd = m_doc.Length();
     }
     for (size_t i = p0; i <= p1; ++i) {
-        Free(m_paras[i]);
+        Free(m_paras[i], false);
     }
     std::vector<Paragraph> fresh;
-    const std::wstring& text = m_doc.Text();
-    LONG s = regionStart;
-    // The first paragraph's text before the change holds no mark: the scan starts at the change.
-    for (LONG i = std::max(first, regionStart); i < regionEnd; ++i) {
-        if (text[static_cast<size_t>(i)] == L'\r') {
-            Paragraph p;
-            p.start = s;
-            p.length = i + 1 - s;
-            fresh.push_back(p);
-            s = i + 1;
-        }
-    }
-    if (s < regionEnd || p1 + 1 == m_paras.size()) {
-        Paragraph p;
-        p.start = s;
-        p.length = regionEnd - s;
-        fresh.push_back(p);
-    }
-    const LONG delta = inserted - removed;
+    Split(regionStart, regionEnd, last, fresh);
     for (size_t i = p1 + 1; i < m_paras.size(); ++i) {
         m_paras[i].start += delta;
     }
@@ -117,14 +173,14 @@ void CTextLayout::Invalidate(LONG first, LONG last) {
     size_t a = ParagraphAt(first);
     size_t b = ParagraphAt(last);
     for (size_t i = a; i <= b; ++i) {
-        Free(m_paras[i]);
+        Free(m_paras[i], false);
     }
     m_positionsValid = std::min(m_positionsValid, a);
 }
 
 void CTextLayout::InvalidateAll() {
     for (Paragraph& p : m_paras) {
-        Free(p);
+        Free(p, false);
     }
     m_positionsValid = 0;
 }
@@ -141,11 +197,17 @@ void CTextLayout::SetSelection(LONG first, LONG last) {
     if (first == m_selFirst && last == m_selLast) {
         return;
     }
+    // The selection's colours do not change any height: the blocks are drawn again, their heights stay.
+    auto redraw = [&](LONG a, LONG b) {
+        for (size_t i = ParagraphAt(a), e = ParagraphAt(b); i <= e; ++i) {
+            Free(m_paras[i], true);
+        }
+    };
     if (m_selFirst != m_selLast) {
-        Invalidate(m_selFirst, m_selLast);
+        redraw(m_selFirst, m_selLast);
     }
     if (first != last) {
-        Invalidate(first, last);
+        redraw(first, last);
     }
     m_selFirst = first;
     m_selLast = last;
@@ -174,11 +236,9 @@ void CTextLayout::RefreshObjectExtents(LONG first, LONG last) {
 
 void CTextLayout::Build(Paragraph& p) {
     const std::wstring& text = m_doc.Text();
-    LONG shown = p.length;
-    if (shown > 0 && text[static_cast<size_t>(p.start + shown - 1)] == L'\r') {
-        --shown;
-    }
+    const LONG shown = ShownLength(p);
     std::string utf8;
+    utf8.reserve(static_cast<size_t>(shown));
     p.bytes.assign(static_cast<size_t>(shown) + 1, 0);
     for (LONG i = 0; i < shown; ++i) {
         p.bytes[static_cast<size_t>(i)] = static_cast<int>(utf8.size());
@@ -208,7 +268,6 @@ void CTextLayout::Build(Paragraph& p) {
     pango_font_description_free(base);
 
     PangoAttrList* attrs = pango_attr_list_new();
-    p.hasObjects = false;
     LONG i = 0;
     while (i < shown) {
         uint32_t fi = m_doc.FormatAt(p.start + i);
@@ -240,7 +299,6 @@ void CTextLayout::Build(Paragraph& p) {
     auto [ob, oe] = m_doc.ObjectsIn(p.start, p.start + shown);
     for (size_t k = ob; k < oe; ++k) {
         const Embedded& o = m_doc.Objects()[k];
-        p.hasObjects = true;
         int w = HimetricToPx(o.size.cx);
         int h = HimetricToPx(o.size.cy);
         int below = (o.flags & REO_BELOWBASELINE) ? kBelowBaselinePx : 0;
@@ -269,21 +327,97 @@ void CTextLayout::Build(Paragraph& p) {
     int h = 0;
     pango_layout_get_pixel_size(p.layout, &w, &h);
     p.height = h;
+    p.heightKnown = true;
+    p.measured = true;
+    m_laidOutChars += shown;
 }
 
 void CTextLayout::Ensure(size_t index) {
     Paragraph& p = m_paras[index];
-    if (p.layout == nullptr) {
-        RefreshObjectExtents(p.start, p.start + p.length);
-        Build(p);
+    p.lastUse = ++m_useClock;
+    if (p.layout != nullptr) {
+        return;
     }
+    RefreshObjectExtents(p.start, p.start + p.length);
+    const bool hadHeight = p.heightKnown;
+    const int before = p.height;
+    Build(p);
+    // The blocks below move when the measure differs from the estimate they were placed by.
+    if (!hadHeight || before != p.height) {
+        m_positionsValid = std::min(m_positionsValid, index + 1);
+    }
+    if (m_laidOutChars > kMaxLaidOutChars) {
+        DropLeastRecentlyUsed();
+    }
+}
+
+void CTextLayout::DropLeastRecentlyUsed() {
+    std::vector<size_t> laid;
+    for (size_t i = 0; i < m_paras.size(); ++i) {
+        if (m_paras[i].layout != nullptr) {
+            laid.push_back(i);
+        }
+    }
+    std::sort(laid.begin(), laid.end(),
+              [&](size_t a, size_t b) { return m_paras[a].lastUse < m_paras[b].lastUse; });
+    // Down to half the bound, so this runs once per many layouts; the block laid last always stays.
+    for (size_t k = 0; k + 1 < laid.size() && m_laidOutChars > kMaxLaidOutChars / 2; ++k) {
+        Free(m_paras[laid[k]], true);
+    }
+}
+
+const CTextLayout::FontMetrics& CTextLayout::MetricsOf(uint32_t format) {
+    auto it = m_metrics.find(format);
+    if (it != m_metrics.end()) {
+        return it->second;
+    }
+    FontMetrics m;
+    PangoFontDescription* d = FontOf(m_doc.Format(format));
+    PangoFontMetrics* fm = pango_context_get_metrics(m_context, d, nullptr);
+    m.lineHeight =
+        std::max(PANGO_PIXELS(pango_font_metrics_get_ascent(fm) + pango_font_metrics_get_descent(fm)), 1);
+    m.charWidth = std::max(PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(fm)), 1);
+    m.wideWidth = std::max(PANGO_PIXELS(pango_font_description_get_size(d) * kPixelsPerInch / 72), 1);
+    pango_font_metrics_unref(fm);
+    pango_font_description_free(d);
+    return m_metrics.emplace(format, m).first->second;
+}
+
+int CTextLayout::EstimateHeight(const Paragraph& p) {
+    const LONG shown = ShownLength(p);
+    const LONG fontCp = std::min(p.start, std::max<LONG>(m_doc.Length() - 1, 0));
+    const FontMetrics& m = MetricsOf(m_doc.Length() > 0 ? m_doc.FormatAt(fontCp) : 0);
+    const std::wstring& text = m_doc.Text();
+    long long width = 0;
+    int tallest = m.lineHeight;
+    for (LONG i = 0; i < shown; ++i) {
+        wchar_t c = text[static_cast<size_t>(p.start + i)];
+        if (c == kObjectChar) {
+            int k = m_doc.ObjectIndexAt(p.start + i);
+            if (k >= 0) {
+                const Embedded& o = m_doc.Objects()[static_cast<size_t>(k)];
+                width += HimetricToPx(o.size.cx);
+                tallest = std::max(tallest, HimetricToPx(o.size.cy));
+                continue;
+            }
+        }
+        width += IsWide(c) ? m.wideWidth : m.charWidth;
+    }
+    const long long room = std::max(m_width - 1, 1);
+    const long long lines = std::max<long long>((width + room - 1) / room, 1);
+    return static_cast<int>(
+        std::min<long long>(lines * m.lineHeight + (tallest - m.lineHeight), INT32_MAX / 4));
 }
 
 void CTextLayout::EnsurePositions(size_t upTo) {
     upTo = std::min(upTo, m_paras.size());
     for (size_t i = m_positionsValid; i < upTo; ++i) {
-        Ensure(i);
-        m_paras[i].y = i == 0 ? 0 : m_paras[i - 1].y + m_paras[i - 1].height;
+        Paragraph& p = m_paras[i];
+        if (!p.heightKnown) {
+            p.height = EstimateHeight(p);
+            p.heightKnown = true;
+        }
+        p.y = i == 0 ? 0 : m_paras[i - 1].y + m_paras[i - 1].height;
     }
     m_positionsValid = std::max(m_positionsValid, upTo);
 }
@@ -311,6 +445,8 @@ LONG CTextLayout::CharFromPoint(int x, int y) {
         return 0;
     }
     size_t i = ParagraphAtY(y);
+    Ensure(i);
+    EnsurePositions(i + 1);
     Paragraph& p = m_paras[i];
     if (y >= p.y + p.height && i + 1 == m_paras.size()) {
         return m_doc.Length();
@@ -327,6 +463,7 @@ LONG CTextLayout::CharFromPoint(int x, int y) {
 void CTextLayout::CaretPos(LONG cp, int* x, int* y, int* height) {
     cp = std::clamp<LONG>(cp, 0, m_doc.Length());
     size_t i = ParagraphAt(cp);
+    Ensure(i);
     EnsurePositions(i + 1);
     Paragraph& p = m_paras[i];
     LONG rel = std::min<LONG>(cp - p.start, static_cast<LONG>(p.bytes.size()) - 1);
@@ -342,6 +479,7 @@ bool CTextLayout::ObjectRect(LONG cp, RECT* rect) {
         return false;
     }
     size_t i = ParagraphAt(cp);
+    Ensure(i);
     EnsurePositions(i + 1);
     Paragraph& p = m_paras[i];
     PangoRectangle pos;
@@ -370,8 +508,13 @@ bool CTextLayout::ObjectRect(LONG cp, RECT* rect) {
 }
 
 void CTextLayout::Draw(cairo_t* cr, int originX, int originY, int top, int bottom) {
-    EnsurePositions(m_paras.size());
-    for (size_t i = ParagraphAtY(top); i < m_paras.size() && m_paras[i].y < bottom; ++i) {
+    // Blocks are laid out as they come into view; each one placed moves only the blocks below it.
+    for (size_t i = ParagraphAtY(top); i < m_paras.size(); ++i) {
+        EnsurePositions(i + 1);
+        if (m_paras[i].y >= bottom) {
+            break;
+        }
+        Ensure(i);
         Paragraph& p = m_paras[i];
         cairo_move_to(cr, originX + p.indentPx, originY + p.y);
         pango_cairo_show_layout(cr, p.layout);

@@ -1,10 +1,18 @@
-// Lays the document out with pango: one layout per paragraph, attributes per run, embedded objects as
-// shapes sized by their extents. Paragraphs are re-laid only where a change touched them, so appending
-// to a long document costs the same as to a short one.
+// Lays the document out with pango in blocks: a block is a paragraph, or a piece of at most
+// kMaxBlockChars characters of a longer one, each with its own layout (attributes per run, embedded
+// objects as shapes sized by their extents). Shaping one huge paragraph costs far more than linear
+// time, so a peer's line of two million characters without a space is laid out as many small pieces
+// instead. Blocks are laid out only when something needs their lines (drawing what is visible, the
+// caret, a hit test); until then their height is estimated from their font's metrics. Laid-out blocks
+// beyond a bound are dropped again (keeping their measured height), so memory stays bounded too.
+// Blocks are re-laid only where a change touched them, so appending to a long document costs the same
+// as to a short one.
 #pragma once
 
 #include <pango/pangocairo.h>
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "CTextDocument.h"
@@ -13,6 +21,12 @@ namespace richedit {
 
 class CTextLayout {
 public:
+    // A longer paragraph is cut into pieces of at most this many characters, each of which starts a
+    // new line; the cut is put after a blank or a CJK character near the limit where there is one.
+    static constexpr LONG kMaxBlockChars = 1024;
+    // Laid-out blocks holding more characters than this are dropped, least recently used first.
+    static constexpr LONG kMaxLaidOutChars = 256 * 1024;
+
     explicit CTextLayout(CTextDocument& document);
     ~CTextLayout();
     CTextLayout(const CTextLayout&) = delete;
@@ -20,15 +34,16 @@ public:
 
     // The document changed at first: removed characters gave way to inserted ones.
     void OnChange(LONG first, LONG removed, LONG inserted);
-    // Paragraphs holding [first, last] are laid again (formats or selection changed there).
+    // Blocks holding [first, last] are laid again (formats changed there).
     void Invalidate(LONG first, LONG last);
     void InvalidateAll();
     void SetWidth(int width);
     void SetSelection(LONG first, LONG last);
-    // The extent of an object in pixels, asked of the object when its paragraph is laid.
+    // The extent of an object in pixels, asked of the object when its block is laid.
     void RefreshObjectExtents(LONG first, LONG last);
 
-    // Document coordinates: (0, 0) is the top left of the first paragraph.
+    // Document coordinates: (0, 0) is the top left of the first block. Heights of blocks not laid out
+    // yet are estimates.
     int TotalHeight();
     LONG CharFromPoint(int x, int y);
     // Top left and height of the caret place before cp.
@@ -36,7 +51,7 @@ public:
     // Where an embedded object at cp is laid; false when there is none.
     bool ObjectRect(LONG cp, RECT* rect);
 
-    // Draws paragraphs meeting [top, bottom) (document y) with their top left at (originX, originY).
+    // Draws blocks meeting [top, bottom) (document y) with their top left at (originX, originY).
     void Draw(cairo_t* cr, int originX, int originY, int top, int bottom);
     // Calls fn(cp, rect) for each object laid in [top, bottom).
     template <typename Fn>
@@ -45,33 +60,53 @@ public:
     // The range of the link run holding cp, or false.
     bool LinkRangeAt(LONG cp, CHARRANGE* range) const;
 
+    // For tests and the benchmark: how many blocks there are and how many hold a layout now.
+    size_t BlockCount() const { return m_paras.size(); }
+    size_t LaidOutBlocks() const;
+
 private:
     struct Paragraph {
         LONG start = 0;
-        LONG length = 0;  // including the mark
+        LONG length = 0;  // including the paragraph mark when the block ends its paragraph
         int y = 0;
         int height = 0;
+        bool heightKnown = false;  // height holds a measure or an estimate at the current width
+        bool measured = false;     // height was measured from a layout
         int indentPx = 0;
         PangoLayout* layout = nullptr;
         std::vector<int> bytes;  // byte offset of each character, and of the end
-        bool hasObjects = false;
+        uint64_t lastUse = 0;
+    };
+    struct FontMetrics {
+        int lineHeight = 0;
+        int charWidth = 0;  // an average Latin character
+        int wideWidth = 0;  // a CJK character: one em
     };
     size_t ParagraphAt(LONG cp) const;
     size_t ParagraphAtY(int y);
+    // Cuts [from, to) into blocks; from is a block start.
+    void Split(LONG from, LONG to, bool toDocumentEnd, std::vector<Paragraph>& out) const;
     void Build(Paragraph& p);
     void Ensure(size_t index);
     void EnsurePositions(size_t upTo);
-    void Free(Paragraph& p);
+    int EstimateHeight(const Paragraph& p);
+    const FontMetrics& MetricsOf(uint32_t format);
+    // Drops the layout; the height stays (true) or must be found again (false).
+    void Free(Paragraph& p, bool keepHeight);
+    void DropLeastRecentlyUsed();
     LONG ByteToChar(const Paragraph& p, int byte) const;
-    int ObjectExtentPx(LONG cp, int* height);
+    LONG ShownLength(const Paragraph& p) const;
 
     CTextDocument& m_doc;
     PangoContext* m_context = nullptr;
     std::vector<Paragraph> m_paras;
-    size_t m_positionsValid = 0;  // paragraphs [0, m_positionsValid) have y and height
+    size_t m_positionsValid = 0;  // blocks [0, m_positionsValid) have y
     int m_width = 200;
     LONG m_selFirst = 0;
     LONG m_selLast = 0;
+    LONG m_laidOutChars = 0;
+    uint64_t m_useClock = 0;
+    std::unordered_map<uint32_t, FontMetrics> m_metrics;
 };
 
 template <typename Fn>
@@ -79,10 +114,10 @@ void CTextLayout::ForEachObject(int top, int bottom, Fn fn) {
     if (m_doc.Objects().empty()) {
         return;
     }
-    EnsurePositions(m_paras.size());
-    for (size_t i = ParagraphAtY(top); i < m_paras.size() && m_paras[i].y < bottom; ++i) {
-        if (!m_paras[i].hasObjects) {
-            continue;
+    for (size_t i = ParagraphAtY(top); i < m_paras.size(); ++i) {
+        EnsurePositions(i + 1);
+        if (m_paras[i].y >= bottom) {
+            break;
         }
         const Paragraph& p = m_paras[i];
         auto [b, e] = m_doc.ObjectsIn(p.start, p.start + p.length);

@@ -292,12 +292,30 @@ void CTextServices::Repaint() {
     }
 }
 
-void CTextServices::ScrollTo(int y) {
+int CTextServices::MaxScroll() {
     RECT f = FormatRect();
     m_layout.SetWidth(f.right - f.left);
-    int page = f.bottom - f.top;
-    int maxScroll = std::max(m_layout.TotalHeight() - page, 0);
+    return std::max(m_layout.TotalHeight() - (f.bottom - f.top), 0);
+}
+
+void CTextServices::ClampScroll() {
+    // A box scrolled to its end stays at its end when its size or its text's height changes; any other
+    // position is kept where it still lies inside the text. A box filled while hidden (no width, so
+    // its text was very tall) would otherwise show an empty stretch past the end when shown.
+    int maxScroll = MaxScroll();
+    int y = m_pinnedToEnd ? maxScroll : std::min(m_scrollY, maxScroll);
+    if (y != m_scrollY) {
+        m_scrollY = y;
+        if (m_host != nullptr) {
+            m_host->TxSetScrollPos(SB_VERT, y, TRUE);
+        }
+    }
+}
+
+void CTextServices::ScrollTo(int y) {
+    int maxScroll = MaxScroll();
     y = std::clamp(y, 0, maxScroll);
+    m_pinnedToEnd = maxScroll > 0 && y == maxScroll;
     if (y != m_scrollY) {
         m_scrollY = y;
         if (m_host != nullptr) {
@@ -357,6 +375,7 @@ LRESULT CTextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, bool* ha
             ReplaceWithSlice(0, n, std::move(s), false);
             SetSelection(0, 0);
             m_scrollY = 0;
+            m_pinnedToEnd = false;
             return TRUE;
         }
         case EM_REPLACESEL: {
@@ -588,6 +607,7 @@ LRESULT CTextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, bool* ha
         case WM_RBUTTONUP:
             return OnMouse(msg, wparam, lparam);
         case WM_SIZE:
+            ClampScroll();
             Repaint();
             return 0;
         default:
@@ -798,6 +818,7 @@ STDMETHODIMP CTextServices::TxDraw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC hdcD
         f = *lprcBounds;
     }
     m_layout.SetWidth(f.right - f.left);
+    ClampScroll();
     const int top = m_scrollY;
     const int bottom = m_scrollY + (f.bottom - f.top);
     // The text first, then each object draws itself into its shape's place.
@@ -869,8 +890,8 @@ STDMETHODIMP CTextServices::TxGetHScroll(LONG* plMin, LONG* plMax, LONG* plPos, 
 
 STDMETHODIMP CTextServices::TxGetVScroll(LONG* plMin, LONG* plMax, LONG* plPos, LONG* plPage,
                                          BOOL* pfEnabled) {
+    ClampScroll();
     RECT f = FormatRect();
-    m_layout.SetWidth(f.right - f.left);
     LONG total = m_layout.TotalHeight();
     LONG page = f.bottom - f.top;
     if (plMin != nullptr) {

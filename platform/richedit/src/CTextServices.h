@@ -102,6 +102,8 @@ private:
     std::wstring TextRange(LONG first, LONG last) const;
     void Changed();
     void ScrollTo(int y);
+    int MaxScroll();
+    void ClampScroll();
     void ScrollCaretIntoView();
     RECT FormatRect() const;
     void Repaint();
@@ -124,7 +126,8 @@ private:
     bool m_dragging = false;
     bool m_inSetText = false;
     int m_scrollY = 0;
-    int m_caretX = -1;  // kept across up and down moves
+    bool m_pinnedToEnd = false;  // scrolled to the end, and kept there as the text grows or the box resizes
+    int m_caretX = -1;           // kept across up and down moves
     LONG m_zoomNumerator = 0;
     LONG m_zoomDenominator = 0;
     RECT m_lastClient{0, 0, 0, 0};

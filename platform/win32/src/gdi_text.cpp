@@ -26,19 +26,7 @@ constexpr int kMaxFontPx = 2048;
 
 // One measuring context per thread: pango contexts are not shared between threads.
 struct ThreadPango {
-    PangoContext* context = nullptr;
-    ThreadPango() {
-        PangoFontMap* map = pango_cairo_font_map_get_default();
-        context = pango_font_map_create_context(map);
-        pango_cairo_context_set_resolution(context, kDpi);
-        pango_context_set_language(context, pango_language_from_string(kTextLanguage));
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-    }
+    PangoContext* context = win32::gdi::NewTextContext();
     ~ThreadPango() { g_object_unref(context); }
 };
 
@@ -83,10 +71,7 @@ std::string FamilyList(const WCHAR* face) {
     size_t n = 0;
     while (n < LF_FACESIZE && face[n])
         n++;
-    std::string name = ToUtf8(face, n).bytes;
-    // A comma would split the name into a list of its own.
-    std::replace(name.begin(), name.end(), ',', ' ');
-    return name.empty() ? std::string(kFallbackFamily) : name + "," + kFallbackFamily;
+    return win32::gdi::FontFamilyList(std::wstring(face, n));
 }
 
 PangoFontDescription* Describe(const LOGFONTW& lf, int px) {
@@ -217,6 +202,26 @@ PangoLayout* NewTextLayout(const PangoFontDescription* font, const wchar_t* text
         pango_layout_set_text(layout, utf8.bytes.data(), int(utf8.bytes.size()));
     }
     return layout;
+}
+
+PangoContext* NewTextContext() {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_context_set_resolution(context, detail::kDpi);
+    pango_context_set_language(context, pango_language_from_string(detail::kTextLanguage));
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    return context;
+}
+
+std::string FontFamilyList(const std::wstring& face) {
+    std::string name = detail::ToUtf8(face.data(), face.size()).bytes;
+    // A comma would split the name into a list of its own.
+    std::replace(name.begin(), name.end(), ',', ' ');
+    return name.empty() ? std::string(detail::kFallbackFamily) : name + "," + detail::kFallbackFamily;
 }
 
 std::string ResolvedFamily(HFONT font, const std::wstring& text) {

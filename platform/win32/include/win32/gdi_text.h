@@ -195,6 +195,7 @@ WIN32_API int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
 
 namespace win32 {
 namespace gdi {
@@ -209,6 +210,12 @@ WIN32_CXX_API std::string ResolvedFamily(HFONT font, const std::wstring& text);
 // is drawn with), so other layers measure and draw text exactly as GDI does. Characters pango cannot
 // take (zeros, lone surrogates) become U+FFFD. The caller releases it with g_object_unref.
 WIN32_CXX_API PangoLayout* NewTextLayout(const PangoFontDescription* font, const wchar_t* text, size_t count);
+// A new pango context set up as GDI text's (96 dpi, Chinese as the text language, the same font
+// options), for layers that keep their own; the caller releases it with g_object_unref.
+WIN32_CXX_API PangoContext* NewTextContext();
+// The pango family list a face name is drawn with: the face as named, then the installed CJK face, so
+// one run of Latin and Chinese text takes one face where the named one is not installed.
+WIN32_CXX_API std::string FontFamilyList(const std::wstring& face);
 
 }  // namespace gdi
 }  // namespace win32
