@@ -282,6 +282,8 @@ protected:
 private:
     // Fills the form from one saved login; the auto-login timer starts only when asked.
     void FillForm(const CSavedLogin* login, bool startAutoLogin);
+    // The drop-down of saved accounts from the in-memory list, the form left as it is.
+    void FillAccountList();
     void ClearForm();
     void OnAccountSelected();
     void ShowLoginRunning(bool running);
