@@ -268,7 +268,8 @@ void MainFrame::ApplyWorkspace(bool show) {
     // Grown to the right past the screen's edge, the window moves left so its close button stays on it.
     const RECT grown = {rc.left, rc.top, rc.left + size.width, rc.bottom};
     const RECT fitted = WorkAreaFit::Fit(grown, WorkAreaFit::WorkAreaNear(rc));
-    ::MoveWindow(m_hWnd, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top, TRUE);
+    ::MoveWindow(m_hWnd, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                 TRUE);
     panel->SetVisible(show);
 }
 
