@@ -330,6 +330,9 @@ private:
     void StartReconnect();
     void BackToLoginPage(const wchar_t* failureText);
     bool m_reconnectPending = false;  // timer 1005 runs, or a refused reconnection waits for the user
+    // Whether the workspace panel was open when the main panel was last left (or as the placement file
+    // last said): what a placement saved from the login page records for the next sign-in.
+    bool m_workspaceLeftOpen = false;
     bool m_newVersionPending = false;
     HWND m_newVersionBox = nullptr;
     EngineFactory m_engineFactory = nullptr;

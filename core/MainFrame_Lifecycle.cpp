@@ -480,6 +480,7 @@ bool MainFrame::Logout(bool forced) {
     // next sign-in shows.
     if (!m_onLoginPage) {
         SaveWindowPlacement();
+        m_workspaceLeftOpen = m_workspaceShown;
     }
     if (m_signInRunning) {
         // A reconnection still under way ends here; its result, should one still be queued, finds no

@@ -218,7 +218,13 @@ TEST(SignInEndToEnd, WorkspaceChoiceAndSavedAccountsHoldAcrossSignInsAndStarts) 
     ASSERT_TRUE(client.SignIn());
     ASSERT_TRUE(client.ListsLoaded("[2/4]"));
     EXPECT_TRUE(client.WidthBecomes(900));
-    EXPECT_TRUE(client.Stop());
+
+    // Signed out with the panel open and the program ended from the login page: still open next time.
+    ASSERT_TRUE(client.ChooseFromStateMenu("menu_log_out"));
+    EXPECT_TRUE(client.WidthBecomes(300));
+    ASSERT_TRUE(client.Stop());
+    EXPECT_EQ(client.PlacementFile().width, 900);
+    EXPECT_EQ(client.PlacementFile().workspace, 1);
     server->Stop();
 }
 
