@@ -3,9 +3,11 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/ConfigFileText.h"
+#include "core/WorkAreaFit.h"
 
 namespace {
 
@@ -86,16 +88,11 @@ RECT CWindowPlacementFile::StartBounds(const WindowPlacement& placement, const R
     if (height < kMinHeight || height > areaHeight) {
         height = kDefaultHeight;
     }
-    int64_t x = placement.x;
-    int64_t y = placement.y;
     // Off the work area, or only partly on it: pulled back so the whole window is visible.
-    // A work area smaller than the window keeps its top left corner visible.
-    x = std::max<int64_t>(workArea.left, std::min<int64_t>(x, workArea.right - width));
-    y = std::max<int64_t>(workArea.top, std::min<int64_t>(y, workArea.bottom - height));
     RECT bounds;
-    bounds.left = static_cast<LONG>(x);
-    bounds.top = static_cast<LONG>(y);
-    bounds.right = static_cast<LONG>(x + width);
-    bounds.bottom = static_cast<LONG>(y + height);
-    return bounds;
+    bounds.left = static_cast<LONG>(std::clamp<int64_t>(placement.x, INT32_MIN, INT32_MAX - width));
+    bounds.top = static_cast<LONG>(std::clamp<int64_t>(placement.y, INT32_MIN, INT32_MAX - height));
+    bounds.right = static_cast<LONG>(bounds.left + width);
+    bounds.bottom = static_cast<LONG>(bounds.top + height);
+    return WorkAreaFit::Fit(bounds, workArea);
 }

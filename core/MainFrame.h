@@ -282,6 +282,8 @@ protected:
 private:
     // Fills the form from one saved login; the auto-login timer starts only when asked.
     void FillForm(const CSavedLogin* login, bool startAutoLogin);
+    // The drop-down of saved accounts from the in-memory list, the form left as it is.
+    void FillAccountList();
     void ClearForm();
     void OnAccountSelected();
     void ShowLoginRunning(bool running);
@@ -328,6 +330,9 @@ private:
     void StartReconnect();
     void BackToLoginPage(const wchar_t* failureText);
     bool m_reconnectPending = false;  // timer 1005 runs, or a refused reconnection waits for the user
+    // Whether the workspace panel was open when the main panel was last left (or as the placement file
+    // last said): what a placement saved from the login page records for the next sign-in.
+    bool m_workspaceLeftOpen = false;
     bool m_newVersionPending = false;
     HWND m_newVersionBox = nullptr;
     EngineFactory m_engineFactory = nullptr;

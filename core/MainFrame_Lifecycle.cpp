@@ -14,7 +14,6 @@
 #include "core/CParserApp.h"
 #include "core/CSessionData.h"
 #include "core/CSignInRecords.h"
-#include "core/CTrayIcon.h"
 #include "foundation/CWindowRegistry.h"
 #include "core/ClientVersion.h"
 #include "core/LoginPageRules.h"
@@ -224,6 +223,14 @@ bool MainFrame::HandOverSocket(SOCKET socket, bool fresh) {
     } else {
         m_signedIn = true;
         CAppContext::Instance().signedIn = true;
+        // The server took the reconnection as a sign-in on line and tells nobody back, not even this
+        // client: the own state shows on line again here, or it would stay grey for the whole session.
+        if (COrgMemData* me = CSessionData::Instance().GetMyMember()) {
+            me->DeskState = kStateOnline;
+        }
+        m_awayByHand = false;
+        CAppContext::Instance().awayByHand = false;
+        SetPresence(kStateOnline);
         sender.SendGetAllContactLoginInfoRequest();
     }
     return true;
@@ -418,14 +425,7 @@ void MainFrame::OnConnectionLost(WPARAM reason) {
 }
 
 void MainFrame::ShowPresenceOffline() {
-    if (DuiLib::CControlUI* state = Find(L"mainmemstate")) {
-        state->SetBkImage(L"btn_state_offline.png");
-        state->SetToolTip(L"未登录");
-    }
-    CTrayIcon::Instance().SetTip(L"ZIzEDE - 未登录");
-    CTrayIcon::Instance().SetStateIcon(kStateOffline);
-    m_presence = kStateOffline;
-    CAppContext::Instance().ownState = kStateOffline;
+    SetPresence(kStateOffline);
 }
 
 void MainFrame::OnSetMyState(WPARAM state) {
@@ -476,6 +476,12 @@ bool MainFrame::Logout(bool forced) {
     }
     CloseAllChatWindows();
     CWindowRegistry::Instance().CloseOtherDialogs();
+    // The panel is closed below for the login page: what the user left open or closed is what the
+    // next sign-in shows.
+    if (!m_onLoginPage) {
+        SaveWindowPlacement();
+        m_workspaceLeftOpen = m_workspaceShown;
+    }
     if (m_signInRunning) {
         // A reconnection still under way ends here; its result, should one still be queued, finds no
         // sign-in running and is dropped.
@@ -502,6 +508,8 @@ bool MainFrame::Logout(bool forced) {
     RebuildCommunityList();
     RebuildRecentList(false);
     SwitchPage(false);
+    // The account just signed out, newly saved by this sign-in, is offered with the others.
+    FillAccountList();
     UnregisterHotKeys(m_hWnd);
     m_awayByHand = false;
     CAppContext::Instance().awayByHand = false;

@@ -154,35 +154,37 @@ bool MainFrame::SwitchPage(bool mainPanel) {
 }
 
 void MainFrame::FillSavedLogins() {
-    auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
-    if (combo != nullptr) {
-        // Filled again after a logout: the list shows each account once.
-        combo->RemoveAll();
+    FillAccountList();
+    const std::list<CSavedLogin*>& logins = CSavedLoginList::Instance().GetSavedLogins();
+    if (!logins.empty()) {
+        FillForm(logins.front(), true);
     }
-    bool first = true;
+}
+
+void MainFrame::FillAccountList() {
+    auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
+    if (combo == nullptr) {
+        return;
+    }
+    // Filled again after a logout: the list shows each account once.
+    combo->RemoveAll();
     for (CSavedLogin* login : CSavedLoginList::Instance().GetSavedLogins()) {
-        if (combo != nullptr) {
-            // The builder parses the item file once; later items reuse the parsed mark-up.
-            DuiLib::CControlUI* item =
-                m_comboItemBuilder.GetMarkup()->IsValid()
-                    ? m_comboItemBuilder.Create(this, &m_PaintManager)
-                    : m_comboItemBuilder.Create(L"LoginMemberComboItem.xml", (LPCTSTR) nullptr, this,
-                                                &m_PaintManager);
-            if (item != nullptr) {
-                item->SetTag(reinterpret_cast<UINT_PTR>(login));
-                combo->Add(item);
-                if (auto* name = FindIn(item, L"TxtLoginUserName")) {
-                    name->SetText(LoginPageRules::AccountLabel(login->UserName).c_str());
-                }
-                if (auto* remove = FindIn(item, L"btnRemoveAll")) {
-                    remove->SetTag(reinterpret_cast<UINT_PTR>(login));
-                    remove->OnEvent += DuiLib::MakeDelegate(this, &MainFrame::OnRemoveAccountEvent);
-                }
-            }
+        // The builder parses the item file once; later items reuse the parsed mark-up.
+        DuiLib::CControlUI* item = m_comboItemBuilder.GetMarkup()->IsValid()
+                                       ? m_comboItemBuilder.Create(this, &m_PaintManager)
+                                       : m_comboItemBuilder.Create(L"LoginMemberComboItem.xml",
+                                                                   (LPCTSTR) nullptr, this, &m_PaintManager);
+        if (item == nullptr) {
+            continue;
         }
-        if (first) {
-            FillForm(login, true);
-            first = false;
+        item->SetTag(reinterpret_cast<UINT_PTR>(login));
+        combo->Add(item);
+        if (auto* name = FindIn(item, L"TxtLoginUserName")) {
+            name->SetText(LoginPageRules::AccountLabel(login->UserName).c_str());
+        }
+        if (auto* remove = FindIn(item, L"btnRemoveAll")) {
+            remove->SetTag(reinterpret_cast<UINT_PTR>(login));
+            remove->OnEvent += DuiLib::MakeDelegate(this, &MainFrame::OnRemoveAccountEvent);
         }
     }
 }

@@ -37,6 +37,7 @@
 #include "core/MainFrame.h"
 #include "core/LoginPageRules.h"
 #include "core/MainPanelRules.h"
+#include "core/WorkAreaFit.h"
 #include "foundation/TimeText.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"
@@ -254,14 +255,21 @@ void MainFrame::ApplyWorkspace(bool show) {
     if (DuiLib::CControlUI* b = Find(L"btnHideSpace"))
         b->SetVisible(show);
     DuiLib::CControlUI* panel = Find(L"rigWorkspace");
-    if (panel == nullptr || panel->IsVisible() == show)
+    // The panel's own visibility drops while the login page hides the main panel, so the state is
+    // kept apart; the placement file records it.
+    if (panel == nullptr || m_workspaceShown == show)
         return;
+    m_workspaceShown = show;
     RECT rc{};
     ::GetWindowRect(m_hWnd, &rc);
     const WorkspaceSize size = MainPanelRules::Workspace(show, rc.right - rc.left, panel->GetFixedWidth(),
                                                          ::GetSystemMetrics(SM_CXSCREEN));
     m_PaintManager.SetMinInfo(size.minWidth, size.minHeight);
-    ::MoveWindow(m_hWnd, rc.left, rc.top, size.width, rc.bottom - rc.top, TRUE);
+    // Grown to the right past the screen's edge, the window moves left so its close button stays on it.
+    const RECT grown = {rc.left, rc.top, rc.left + size.width, rc.bottom};
+    const RECT fitted = WorkAreaFit::Fit(grown, WorkAreaFit::WorkAreaNear(rc));
+    ::MoveWindow(m_hWnd, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                 TRUE);
     panel->SetVisible(show);
 }
 

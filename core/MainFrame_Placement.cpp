@@ -24,6 +24,7 @@ void MainFrame::LoadWindowPlacement(int& width, int& height, int& x, int& y, int
     x = placement.x;
     y = placement.y;
     workspace = placement.workspace;
+    m_workspaceLeftOpen = placement.workspace > 0;
 }
 
 void MainFrame::SaveWindowPlacement() {
@@ -37,6 +38,12 @@ void MainFrame::SaveWindowPlacement() {
     placement.width = rect.right - rect.left;
     placement.height = rect.bottom - rect.top;
     placement.workspace = IsWorkspaceShown() ? 1 : 0;
+    // The login page never shows the panel: leaving the program from there keeps the choice of the
+    // last signed-in period, with the width the panel will take again.
+    if (IsOnLoginPage() && !IsWorkspaceShown() && m_workspaceLeftOpen) {
+        placement.workspace = 1;
+        placement.width += CWindowPlacementFile::kWorkspaceWidth;
+    }
     CreateDirectoryW(ConfigFolder().c_str(), nullptr);
     CWindowPlacementFile::Save(ConfigFolder() + kPlacementFile, placement);
 }

@@ -11,6 +11,7 @@
 #include "core/CClientConfig.h"
 #include "core/CServerConfigFile.h"
 #include "core/CWindowPlacementFile.h"
+#include "core/WorkAreaFit.h"
 
 namespace {
 
@@ -109,6 +110,40 @@ TEST(WindowPlacementFile, StartBoundsStayOnTheWorkAreaWithAUsableSize) {
         EXPECT_EQ(got.top, c.expected.top) << c.stored.y;
         EXPECT_EQ(got.right, c.expected.right) << c.stored.width;
         EXPECT_EQ(got.bottom, c.expected.bottom) << c.stored.height;
+    }
+}
+
+TEST(WorkAreaFit, WindowsAreMovedOntoTheirWorkAreaAsLittleAsItTakes) {
+    const RECT primary = {0, 0, 1280, 984};
+    const RECT second = {1280, -200, 2560, 824};  // a monitor to the right, its top higher up
+    struct Case {
+        RECT window;
+        RECT area;
+        RECT expected;
+    };
+    const Case cases[] = {
+        // The workspace opened at the right edge: moved left until the close button is on the screen.
+        {{600, 60, 1500, 720}, primary, {380, 60, 1280, 720}},
+        // Inside already, or touching the edges: unchanged.
+        {{100, 60, 1000, 720}, primary, {100, 60, 1000, 720}},
+        {{380, 324, 1280, 984}, primary, {380, 324, 1280, 984}},
+        // Off to the left or above: moved right or down.
+        {{-50, -10, 250, 650}, primary, {0, 0, 300, 660}},
+        // On the second monitor, against its own edges.
+        {{2000, -300, 2900, 360}, second, {1660, -200, 2560, 460}},
+        // Larger than the work area: cut to it.
+        {{-100, -100, 2000, 1200}, primary, {0, 0, 1280, 984}},
+        // Limits of the coordinates, and an empty work area: no overflow, nothing outside.
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, primary, {0, 0, 1280, 984}},
+        {{INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX}, primary, {1270, 974, 1280, 984}},
+        {{10, 10, 310, 670}, {50, 50, 50, 50}, {50, 50, 50, 50}},
+    };
+    for (const Case& c : cases) {
+        const RECT got = WorkAreaFit::Fit(c.window, c.area);
+        EXPECT_EQ(got.left, c.expected.left) << c.window.left << "," << c.window.top;
+        EXPECT_EQ(got.top, c.expected.top) << c.window.left << "," << c.window.top;
+        EXPECT_EQ(got.right, c.expected.right) << c.window.left << "," << c.window.top;
+        EXPECT_EQ(got.bottom, c.expected.bottom) << c.window.left << "," << c.window.top;
     }
 }
 

@@ -146,8 +146,9 @@ TEST_F(EntryTest, StartsAndStopsInOrderAndWritesQueuedRecordsBeforeTheStoreGoes)
     EXPECT_EQ(trayAtLoop[0].tip, L"ZIzEDE - 未登录");
     EXPECT_TRUE(win32::testing::TrayIcons().empty());
     EXPECT_EQ(FindWindowW(L"ZEGuiMainFrame", nullptr), nullptr);
+    // Ended from the login page: the open panel is still recorded, with its width, for the next sign-in.
     EXPECT_EQ(ReadFile(m_placementPath),
-              "<MainWndInfo xpos=\"100\" ypos=\"50\" width=\"300\" height=\"700\" workspace=\"0\"/>\n");
+              "<MainWndInfo xpos=\"100\" ypos=\"50\" width=\"900\" height=\"700\" workspace=\"1\"/>\n");
 
     ASSERT_TRUE(InitRecordDb());
     std::string path = store;

@@ -85,6 +85,7 @@ TEST(Program, TwoInstancesEndingOnSignalsLeaveAWholePlacementFile) {
     text << written.rdbuf();
     // One writer's whole file, as the program writes it: no default placement, no mixture.
     EXPECT_EQ(text.str(), CWindowPlacementFile::Format(CWindowPlacementFile::Parse(text.str(), 1920)));
-    EXPECT_EQ(CWindowPlacementFile::Parse(text.str(), 1920).workspace, 0);
-    EXPECT_EQ(CWindowPlacementFile::Parse(text.str(), 1920).width, 300);
+    // Left from the login page: the panel's flag as it was read (open, by default) with its width.
+    EXPECT_EQ(CWindowPlacementFile::Parse(text.str(), 1920).workspace, 1);
+    EXPECT_EQ(CWindowPlacementFile::Parse(text.str(), 1920).width, 900);
 }

@@ -184,7 +184,8 @@ TEST_F(LifecycleTest, SignInLoadsTheWholeChainAndEntersTheMainPanel) {
     const std::wstring userFolder = CClientConfig::Instance().picturesFolder;
     EXPECT_NE(userFolder.find(L"UserData/1001/img/"), std::wstring::npos);
     EXPECT_EQ(UniqueImagePath(L"http://pictures.example/abc").rfind(userFolder, 0), 0u);
-    EXPECT_EQ(UniqueVoicePath(L"http://voice.example/v1").rfind(CClientConfig::Instance().voiceFolder, 0), 0u);
+    EXPECT_EQ(UniqueVoicePath(L"http://voice.example/v1").rfind(CClientConfig::Instance().voiceFolder, 0),
+              0u);
     std::vector<uint32_t> order;
     for (const auto& packet : server->Received()) {
         if (packet.memberId == 1001 && packet.type >= 1003 && packet.type <= 1428) {
@@ -234,6 +235,10 @@ TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackO
     server->SetAnswerDelay(std::chrono::milliseconds(0));
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kSignedIn; }));
     EXPECT_EQ(frame->ReconnectAttempts(), 0);
+    // Back on line, and shown so: nothing from the server says it again.
+    EXPECT_EQ(frame->GetPresence(), kStateOnline);
+    EXPECT_EQ(Control(L"mainmemstate")->GetToolTip(), L"我在线上");
+    EXPECT_EQ(CSessionData::Instance().GetMyMember()->DeskState, kStateOnline);
     // A reconnection refreshes presence only.
     ASSERT_TRUE(PumpForPacket(1428));
     EXPECT_FALSE(server->WaitForPacket(1003, 1001, std::chrono::milliseconds(0)));
@@ -259,6 +264,28 @@ TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackO
     EXPECT_EQ(frame->LifeState(), S::kReconnecting);
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kSignedIn; }));
     EXPECT_EQ(frame->ReconnectAttempts(), 0);
+}
+
+TEST_F(LifecycleTest, WorkspaceOpenedAtTheScreenEdgeKeepsTheWindowOnTheWorkAreaAndLogoutClosesIt) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    win32::testing::SetScreenSize(1280, 800);
+    SetWindowPos(frame->GetHWND(), nullptr, 1000, 60, 300, 660, SWP_NOZORDER);
+    // The first sign-in on this computer opens the panel, 600 pixels to the right.
+    SignIn();
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsWorkspaceShown(); }));
+    RECT rc = {};
+    GetWindowRect(frame->GetHWND(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 900);
+    EXPECT_EQ(rc.right, 1280);
+    EXPECT_EQ(rc.left, 380);
+    // Logout closes it for the login page, which keeps the place the window was moved to.
+    ASSERT_TRUE(frame->Logout(false));
+    EXPECT_FALSE(frame->IsWorkspaceShown());
+    GetWindowRect(frame->GetHWND(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 300);
+    EXPECT_EQ(rc.left, 380);
+    win32::testing::SetScreenSize(screenWidth, screenHeight);
 }
 
 TEST_F(LifecycleTest, ChoosingOnlineOnTheLoginPageAfterLogoutSignsNobodyIn) {

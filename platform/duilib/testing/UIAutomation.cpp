@@ -171,6 +171,12 @@ std::string Text(const std::vector<std::string>&, HWND, CControlUI* c) {
     return Ok({Utf8(c->GetText().GetData())});
 }
 
+// What a control shows that is not its text: a picture-only button's state is told by these two.
+std::string Look(const std::vector<std::string>&, HWND, CControlUI* c) {
+    const LPCTSTR image = c->GetBkImage();
+    return Ok({Utf8(c->GetToolTip().GetData()), Utf8(image != nullptr ? image : L"")});
+}
+
 std::string State(const std::vector<std::string>&, HWND, CControlUI* c) {
     auto* option = static_cast<COptionUI*>(c->GetInterface(L"Option"));
     return Ok({Flag(c->IsVisible()), Flag(c->IsEnabled()), Flag(c->IsFocused()),
@@ -347,6 +353,7 @@ const std::map<std::string, Operation>& Operations() {
         {"find", {3, Find, true, true}},
         {"text", {3, Text, true, true}},
         {"state", {3, State, true, true}},
+        {"look", {3, Look, true, true}},
         {"click", {3, ClickControl, true, true}},
         {"type", {4, Type, true, true}},
         {"key", {3, Key, true, false}},

@@ -21,6 +21,7 @@
 //   text WINDOW CONTROL               ok TEXT
 //   state WINDOW CONTROL              ok VISIBLE ENABLED FOCUSED SELECTED (1 or 0 each; SELECTED is 0
 //                                     for controls that cannot be selected)
+//   look WINDOW CONTROL               ok TOOLTIP BKIMAGE: the control's tool tip and background picture
 //   click WINDOW CONTROL              ok: a left click at the control's centre
 //   type WINDOW CONTROL TEXT          ok: focuses the control and types the text
 //   key WINDOW KEY [MODIFIER...]      ok: a key press; KEY is a virtual-key number or one of RETURN,
