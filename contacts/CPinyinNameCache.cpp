@@ -1,10 +1,32 @@
 #include "contacts/CPinyinNameCache.h"
 
+#include <algorithm>
+
 #include "core/CSessionData.h"
 
 namespace {
 // Names are kept until there are this many; then the cache starts again (a company's worth fits).
 constexpr size_t kMaxForms = 200000;
+
+// Accounts are letters, digits, "_" and "-": folding ASCII capitals is enough.
+wchar_t FoldAscii(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? wchar_t(c + (L'a' - L'A')) : c;
+}
+
+// Whether the account's name part (before the at sign) holds the folded needle, in any case.
+bool ContainsFolded(const std::wstring& account, const std::wstring& needle) {
+    const size_t length = std::min(account.find(L'@'), account.size());
+    for (size_t i = 0; i + needle.size() <= length; ++i) {
+        size_t k = 0;
+        while (k < needle.size() && FoldAscii(account[i + k]) == needle[k]) {
+            ++k;
+        }
+        if (k == needle.size()) {
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 CPinyinNameCache& CPinyinNameCache::Instance() {
@@ -23,7 +45,10 @@ const CPinyinNameCache::Form& CPinyinNameCache::FormOf(const void* record, const
             return it->second;
         }
         if (m_recordForms.size() >= kMaxForms) {
+            // The places point into the forms by record.
             m_recordForms.clear();
+            m_memberOrder.clear();
+            m_departmentOrder.clear();
         }
         return m_recordForms[record] = MakeForm(name);
     }
@@ -37,6 +62,21 @@ const CPinyinNameCache::Form& CPinyinNameCache::FormOf(const void* record, const
     return m_forms.emplace(name, MakeForm(name)).first->second;
 }
 
+const CPinyinNameCache::Form& CPinyinNameCache::FormAt(std::vector<Placed>& order, size_t index,
+                                                       const void* record, const std::wstring& name) {
+    if (index < order.size() && order[index].record == record && order[index].form->name == name) {
+        return *order[index].form;
+    }
+    const Form& form = FormOf(record, name);
+    // FormOf may have started the cache again, and the places with it.
+    if (index > order.size()) {
+        return form;
+    }
+    order.resize(index + 1);
+    order[index] = Placed{record, &form};
+    return form;
+}
+
 bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const std::wstring& query,
                              CSearchResult& hit) {
     if (name.empty()) {
@@ -45,28 +85,41 @@ bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const
     return MatchSearchName(name, FormOf(record, name).forms, query, hit);
 }
 
-void CPinyinNameCache::Offer(const void* record, const std::wstring* name, const std::wstring& query, int id,
-                             int kind, std::list<CSearchResult*>& results) {
+void CPinyinNameCache::SearchOrgMembers(const std::wstring& query, search_query::Hits& results,
+                                        bool withAccounts) {
+    std::wstring needle = query;
+    for (wchar_t& c : needle) {
+        c = FoldAscii(c);
+    }
+    std::vector<int> byAccount;
+    size_t index = 0;
     CSearchResult hit;
-    if (!name || !Match(record, *name, query, hit)) {
-        return;
-    }
-    hit.Id = id;
-    hit.Kind = kind;
-    hit.Name = *name;
-    results.push_back(new CSearchResult(std::move(hit)));
-}
-
-void CPinyinNameCache::SearchOrgMembers(const std::wstring& query, std::list<CSearchResult*>& results) {
     for (const COrgMemData* member : CSessionData::Instance().GetMembers()) {
-        Offer(member, member->RealName ? &*member->RealName : nullptr, query, member->MemId,
-              CSearchResult::kOrgMember, results);
+        const std::wstring* name = member->RealName ? &*member->RealName : nullptr;
+        if (name && !name->empty() &&
+            MatchSearchName(*name, FormAt(m_memberOrder, index++, member, *name).forms, query, hit)) {
+            results.AddRecord(member->MemId, CSearchResult::kOrgMember, hit.Position, hit.MatchedText.size());
+        } else if (withAccounts && !needle.empty() && member->UserName &&
+                   ContainsFolded(*member->UserName, needle)) {
+            byAccount.push_back(member->MemId);
+        }
+    }
+    for (int id : byAccount) {
+        results.AddRecord(id, CSearchResult::kOrgMember, 0, 0);
     }
 }
 
-void CPinyinNameCache::SearchDepartments(const std::wstring& query, std::list<CSearchResult*>& results) {
+void CPinyinNameCache::SearchDepartments(const std::wstring& query, search_query::Hits& results) {
+    size_t index = 0;
+    CSearchResult hit;
     for (const COrgDepData* department : CSessionData::Instance().GetDepartments()) {
-        Offer(department, department->Name ? &*department->Name : nullptr, query, department->DepId,
-              CSearchResult::kDepartment, results);
+        if (!department->Name || department->Name->empty()) {
+            continue;
+        }
+        const std::wstring& name = *department->Name;
+        if (MatchSearchName(name, FormAt(m_departmentOrder, index++, department, name).forms, query, hit)) {
+            results.AddRecord(department->DepId, CSearchResult::kDepartment, hit.Position,
+                              hit.MatchedText.size());
+        }
     }
 }

@@ -2,6 +2,9 @@
 // initials and its full pinyin with where each character's syllable starts) do not depend on the
 // query, so they are made once per name and kept here; a match then costs a few string searches.
 // Matching itself is MatchSearchName (foundation/SearchMatch.h) over the kept forms.
+// The session's members and departments are also remembered in their list order, with their forms,
+// so that a keystroke walks the lists once without looking any record up; a record that is not where
+// it was, or whose name has changed, is looked up and the order learnt again.
 #pragma once
 
 #include <list>
@@ -9,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "contacts/SearchQuery.h"
 #include "foundation/CSearchResult.h"
 #include "foundation/SearchMatch.h"
 
@@ -22,12 +26,16 @@ public:
     // The same for the name of a record: its forms are kept by the record (and made again when
     // the record's name has changed), which is cheaper to find than by the text.
     bool Match(const void* record, const std::wstring& name, const std::wstring& query, CSearchResult& hit);
-    // SearchOrgMembers and SearchDepartments over the session data, through the cache.
-    void SearchOrgMembers(const std::wstring& query, std::list<CSearchResult*>& results);
-    void SearchDepartments(const std::wstring& query, std::list<CSearchResult*>& results);
+    // The organisation members whose name matches, in list order; with `withAccounts`, after them
+    // the members whose name does not match but whose account (before the at sign) holds the query
+    // in any letter case, their names shown without a highlight.
+    void SearchOrgMembers(const std::wstring& query, search_query::Hits& results, bool withAccounts = false);
+    void SearchDepartments(const std::wstring& query, search_query::Hits& results);
     void Clear() {
         m_forms.clear();
         m_recordForms.clear();
+        m_memberOrder.clear();
+        m_departmentOrder.clear();
     }
 
 private:
@@ -35,11 +43,19 @@ private:
         std::wstring name;
         CSearchNameForm forms;
     };
+    // A record of a session list at its place in the list, with its kept forms.
+    struct Placed {
+        const void* record;
+        const Form* form;
+    };
     const Form& FormOf(const void* record, const std::wstring& name);
+    // The forms of the record at `index` of a session list, learning the place when it is new.
+    const Form& FormAt(std::vector<Placed>& order, size_t index, const void* record,
+                       const std::wstring& name);
     static Form MakeForm(const std::wstring& name);
-    void Offer(const void* record, const std::wstring* name, const std::wstring& query, int id, int kind,
-               std::list<CSearchResult*>& results);
 
     std::unordered_map<std::wstring, Form> m_forms;
     std::unordered_map<const void*, Form> m_recordForms;
+    std::vector<Placed> m_memberOrder;
+    std::vector<Placed> m_departmentOrder;
 };

@@ -44,31 +44,30 @@ void CSearchDialog::Fill(const search_query::Request& request, HWND focusWindow)
     if (!m_list) {
         return;
     }
-    std::list<CSearchResult*> results;
+    search_query::Hits results;
     search_query::Run(request, results);
-    m_list->RemoveAll();
-    int index = 0;
-    for (CSearchResult* result : results) {
-        index += m_list->AddResult(result, index) ? 1 : 0;
-    }
-    if (m_list->GetCount() > 0) {
-        m_list->SelectItem(0, false);
-    }
+    const int count = int(results.size());
     const bool addressBook = request.search == search_query::Search::AddressBook;
+    // The window takes its height first, so that the list builds the rows that height shows.
+    if (addressBook && (!m_autoHeight || count == 0)) {
+        m_list->SetResults(std::move(results));
+        ::ShowWindow(m_hWnd, SW_HIDE);
+        return;
+    }
     if (addressBook) {
-        if (!m_autoHeight || m_list->GetCount() == 0) {
-            ::ShowWindow(m_hWnd, SW_HIDE);
-            return;
-        }
         ::ShowWindow(m_hWnd, SW_SHOW);
     }
     if (m_autoHeight) {
-        const int height = std::min(m_list->GetCount() * CSearchList::kRowHeight + 2, kMaxAutoHeight);
+        const int height = std::min(count * CSearchList::kRowHeight + 2, kMaxAutoHeight);
         RECT rc{};
         ::GetWindowRect(m_hWnd, &rc);
         const int top = m_growUpward ? rc.bottom - height : rc.top;
         ::SetWindowPos(m_hWnd, nullptr, rc.left, top, rc.right - rc.left, height,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+    m_list->SetResults(std::move(results));
+    if (count > 0) {
+        m_list->SelectItem(0, false);
     }
 }
 
@@ -115,7 +114,7 @@ void CSearchDialog::Choose(const CSearchResult& result) {
 }
 
 void CSearchDialog::OnKey(WPARAM key) {
-    if (!m_list || m_list->GetCount() == 0) {
+    if (!m_list || m_list->ResultCount() == 0) {
         return;
     }
     const int current = m_list->GetCurSel();
@@ -128,12 +127,13 @@ void CSearchDialog::OnKey(WPARAM key) {
         }
         return;
     }
-    const int last = m_list->GetCount() - 1;
+    const int last = m_list->ResultCount() - 1;
     int next = 0;
     if (current >= 0) {
         next = key == kKeyUp ? current - 1 : current + 1;
     }
-    m_list->SelectItem(std::clamp(next, 0, last), false);
+    // Rows further down are built as the selection reaches them.
+    m_list->SelectResult(std::clamp(next, 0, last));
 }
 
 void CSearchDialog::Notify(TNotifyUI& msg) {

@@ -1,5 +1,6 @@
 #include "contacts/CSearchList.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "contacts/SearchQuery.h"
@@ -22,6 +23,7 @@ CSearchList::~CSearchList() {
         delete ResultOf(GetItemAt(i));
         GetItemAt(i)->SetTag(0);
     }
+    DropPending();
 }
 
 CSearchResult* CSearchList::ResultOf(CControlUI* row) {
@@ -39,6 +41,58 @@ bool CSearchList::AddResult(CSearchResult* result, int index) {
         return false;
     }
     return true;
+}
+
+void CSearchList::SetResults(search_query::Hits&& results) {
+    RemoveAll();
+    CInertialListUI::SetScrollPos(SIZE{0, 0});
+    m_pending = std::move(results);
+    m_nextPending = 0;
+    BuildRows(std::max(1, RowsForView(0, ViewHeight())));
+}
+
+bool CSearchList::SelectResult(int index) {
+    if (index < 0 || index >= ResultCount()) {
+        return false;
+    }
+    // The row and the one after it exist and have their places before the selection scrolls to it.
+    if (BuildRows(std::max(index + 1 + kSpareRows, RowsForView(GetScrollPos().cy, ViewHeight()))) &&
+        !::IsRectEmpty(&GetPos())) {
+        SetPos(GetPos(), false);
+    }
+    return SelectItem(index, false);
+}
+
+int CSearchList::RowsForView(int scrollY, int viewHeight) const {
+    return (std::max(scrollY, 0) + std::max(viewHeight, 0) + kRowHeight - 1) / kRowHeight + kSpareRows;
+}
+
+int CSearchList::ViewHeight() const {
+    // The list fills its popup, whose size is known before the list is laid out again.
+    RECT client{};
+    if (m_pManager && ::GetClientRect(m_pManager->GetPaintWindow(), &client)) {
+        return client.bottom - client.top;
+    }
+    const RECT& pos = GetPos();
+    return pos.bottom - pos.top;
+}
+
+bool CSearchList::BuildRows(int rows) {
+    bool built = false;
+    while (GetCount() < rows && m_nextPending < m_pending.size()) {
+        auto* result = new CSearchResult(m_pending.Take(m_nextPending++));
+        built = AddResult(result, GetCount()) || built;
+    }
+    if (m_nextPending == m_pending.size()) {
+        m_pending = search_query::Hits();
+        m_nextPending = 0;
+    }
+    return built;
+}
+
+void CSearchList::DropPending() {
+    m_pending = search_query::Hits();
+    m_nextPending = 0;
 }
 
 bool CSearchList::Add(CControlUI* control) {
@@ -70,5 +124,32 @@ bool CSearchList::RemoveAt(int index) {
 void CSearchList::RemoveAll() {
     for (int i = GetCount(); i-- > 0;) {
         RemoveAt(i);
+    }
+    DropPending();
+}
+
+void CSearchList::SetPos(RECT rc, bool bNeedInvalidate) {
+    // Rows a taller list shows are built before the layout places them.
+    BuildRows(RowsForView(GetScrollPos().cy, rc.bottom - rc.top));
+    CInertialListUI::SetPos(rc, bNeedInvalidate);
+}
+
+void CSearchList::SetScrollPos(SIZE szPos) {
+    CInertialListUI::SetScrollPos(szPos);
+    BuildAhead();
+}
+
+void CSearchList::DoPaint(HDC hDC, const RECT& rcPaint) {
+    // The scroll bar moves the list's body without telling the list: catch up before painting.
+    BuildAhead();
+    CInertialListUI::DoPaint(hDC, rcPaint);
+}
+
+void CSearchList::BuildAhead() {
+    const int height = ViewHeight();
+    const int rows = RowsForView(GetScrollPos().cy, height);
+    if (rows > GetCount()) {
+        // A page beyond the view, so that a glide of the wheel does not stop at every new row.
+        BuildRows(rows + height / kRowHeight);
     }
 }

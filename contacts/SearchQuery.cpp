@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <set>
 
 #include "contacts/CPinyinNameCache.h"
 #include "contacts/PersonPicture.h"
@@ -17,30 +16,13 @@ namespace search_query {
 namespace {
 
 constexpr int kRowIndent = 8;
+// Room kept for the hits after the people (contacts, communities, groups, web rows) before a vector
+// of a whole company's hits has to grow.
+constexpr size_t kReservedOtherHits = 64;
 const wchar_t kSiteHost[] = L"www.korvane.com";
 const wchar_t kSiteName[] = L"科沃芯城";
 const wchar_t kEngineHost[] = L"www.baidu.com";
 const wchar_t kEngineName[] = L"百度";
-
-// Accounts are letters, digits, "_" and "-": folding ASCII capitals is enough.
-wchar_t FoldAscii(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? wchar_t(c + (L'a' - L'A')) : c;
-}
-
-// Whether the account's name part (before the at sign) holds the lowered needle, in any case.
-bool ContainsFolded(const std::wstring& account, const std::wstring& needle) {
-    const size_t length = std::min(account.find(L'@'), account.size());
-    for (size_t i = 0; i + needle.size() <= length; ++i) {
-        size_t k = 0;
-        while (k < needle.size() && FoldAscii(account[i + k]) == needle[k]) {
-            ++k;
-        }
-        if (k == needle.size()) {
-            return true;
-        }
-    }
-    return false;
-}
 
 CSearchResult* WebRow(int kind, const wchar_t* siteName, const std::wstring& query) {
     auto* row = new CSearchResult();
@@ -92,65 +74,101 @@ std::wstring KindIcon(const CSearchResult& result) {
 
 }  // namespace
 
-void SearchMemberAccounts(const std::wstring& query, std::list<CSearchResult*>& results) {
-    std::wstring needle = query;
-    for (wchar_t& c : needle) {
-        c = FoldAscii(c);
+namespace {
+
+// Moves the hits of a matcher that lists them one by one to the end of the results.
+void TakeAll(std::list<CSearchResult*>& found, Hits& results) {
+    for (CSearchResult* hit : found) {
+        results.AddWhole(std::move(*hit));
+        delete hit;
     }
-    if (needle.empty()) {
-        return;
-    }
-    std::set<int> named;
-    for (const CSearchResult* hit : results) {
-        if (hit->Kind == CSearchResult::kOrgMember) {
-            named.insert(hit->Id);
-        }
-    }
-    for (const COrgMemData* member : CSessionData::Instance().GetMembers()) {
-        if (!member->UserName || !ContainsFolded(*member->UserName, needle) || named.count(member->MemId)) {
-            continue;
-        }
-        auto* hit = new CSearchResult();
-        hit->Id = member->MemId;
-        hit->Kind = CSearchResult::kOrgMember;
-        hit->Name = member->GetName();
-        hit->Position = 0;
-        results.push_back(hit);
-        named.insert(member->MemId);
-    }
+    found.clear();
 }
 
-void Run(const Request& request, std::list<CSearchResult*>& results) {
+// Members by name, then by account, then departments: the people searches of the search box.
+void SearchPeople(const std::wstring& query, Hits& results) {
+    CPinyinNameCache& cache = CPinyinNameCache::Instance();
+    // A search that finds everyone is the slow one: room for every hit at once, no regrowing.
+    const CSessionData& session = CSessionData::Instance();
+    results.hits.reserve(results.size() + session.GetMembers().size() + session.GetDepartments().size() +
+                         kReservedOtherHits);
+    cache.SearchOrgMembers(query, results, true);
+    cache.SearchDepartments(query, results);
+}
+
+const std::wstring* RecordName(const Hit& hit) {
+    const CSessionData& session = CSessionData::Instance();
+    if (hit.kind == CSearchResult::kOrgMember) {
+        const COrgMemData* member = session.FindMember(hit.id);
+        return member && member->RealName ? &*member->RealName : nullptr;
+    }
+    const COrgDepData* department = session.FindDepartment(hit.id);
+    return department && department->Name ? &*department->Name : nullptr;
+}
+
+}  // namespace
+
+void Hits::AddWhole(CSearchResult&& result) {
+    hits.push_back(
+        Hit{result.Id, result.Kind, result.Position, int(result.MatchedText.size()), int(whole.size())});
+    whole.push_back(std::move(result));
+}
+
+CSearchResult Hits::Take(size_t index) {
+    const Hit& hit = hits[index];
+    if (hit.whole >= 0) {
+        return std::move(whole[size_t(hit.whole)]);
+    }
+    CSearchResult result;
+    result.Id = hit.id;
+    result.Kind = hit.kind;
+    result.Position = hit.position;
+    // A record that has gone since the search leaves a row without a name.
+    if (const std::wstring* name = RecordName(hit)) {
+        result.Name = *name;
+        const size_t start = std::min(size_t(std::max(hit.position, 0)), name->size());
+        result.MatchedText = name->substr(start, size_t(hit.length));
+    }
+    return result;
+}
+
+void Run(const Request& request, Hits& results) {
     const std::wstring& query = request.query;
+    std::list<CSearchResult*> found;
     switch (request.search) {
         case Search::WithWeb:
         case Search::All:
-            CPinyinNameCache::Instance().SearchOrgMembers(query, results);
-            SearchMemberAccounts(query, results);
-            CPinyinNameCache::Instance().SearchDepartments(query, results);
-            SearchContacts(query, results, 1);
-            SearchCommunities(query, results);
-            SearchDiscGroups(query, results);
+            SearchPeople(query, results);
+            SearchContacts(query, found, 1);
+            SearchCommunities(query, found);
+            SearchDiscGroups(query, found);
             if (request.search == Search::WithWeb) {
-                AppendWebRows(query, results);
+                AppendWebRows(query, found);
             }
             break;
         case Search::People:
-            CPinyinNameCache::Instance().SearchOrgMembers(query, results);
-            SearchMemberAccounts(query, results);
-            CPinyinNameCache::Instance().SearchDepartments(query, results);
+            SearchPeople(query, results);
             break;
         case Search::ContactGroups:
-            SearchContacts(query, results, -1);
+            SearchContacts(query, found, -1);
             break;
         case Search::CommunityMembers:
-            SearchCommunityMembers(request.communityId, query, results);
+            SearchCommunityMembers(request.communityId, query, found);
             break;
         case Search::AddressBook:
             if (request.book) {
-                SearchContactBook(query, results, *request.book);
+                SearchContactBook(query, found, *request.book);
             }
             break;
+    }
+    TakeAll(found, results);
+}
+
+void Run(const Request& request, std::list<CSearchResult*>& results) {
+    Hits hits;
+    Run(request, hits);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        results.push_back(new CSearchResult(hits.Take(i)));
     }
 }
 

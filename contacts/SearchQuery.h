@@ -4,6 +4,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "foundation/CSearchResult.h"
 
@@ -24,11 +25,33 @@ struct Request {
     const std::list<st_ContactBook*>* book = nullptr;  // AddressBook
 };
 
-// Appends every hit of the request in the matchers' order (the caller owns them).
+// One hit as a search keeps it. A search can find every member of a large company, so members and
+// departments are kept small: by id, with where the highlight lies; their result is made, with the
+// record's name, only when it is shown. The few hits of the other kinds are kept whole.
+struct Hit {
+    int id = 0;
+    int kind = 0;
+    int position = 0;
+    int length = 0;  // of the highlight, in characters
+    int whole = -1;  // index into Hits::whole, or -1
+};
+struct Hits {
+    std::vector<Hit> hits;
+    std::vector<CSearchResult> whole;
+
+    size_t size() const { return hits.size(); }
+    void AddRecord(int id, int kind, int position, size_t length) {
+        hits.push_back(Hit{id, kind, position, int(length), -1});
+    }
+    void AddWhole(CSearchResult&& result);
+    // The result of hit `index`; a whole one is moved out, so each is asked for once.
+    CSearchResult Take(size_t index);
+};
+
+// Appends every hit of the request in the matchers' order.
+void Run(const Request& request, Hits& results);
+// The same, one allocated hit each (the caller owns them).
 void Run(const Request& request, std::list<CSearchResult*>& results);
-// Members whose account contains the query (any case) and whose name did not match already: the
-// name is shown without a highlight.
-void SearchMemberAccounts(const std::wstring& query, std::list<CSearchResult*>& results);
 // The web rows of the main search box: the IC site for a query of 4 characters or more, then the
 // web engine.
 void AppendWebRows(const std::wstring& query, std::list<CSearchResult*>& results);

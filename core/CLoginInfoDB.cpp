@@ -112,6 +112,7 @@ bool CLoginInfoDB::Open(const std::string& path) {
             m_db = nullptr;
             return false;
         }
+        sqlite3_busy_timeout(m_db, kBusyWaitMs);
         if (Run(kTableStatement)) {
             return true;
         }
@@ -332,7 +333,12 @@ bool CLoginInfoDB::RunForUser(const char* sql, int userId, const std::string* te
 }
 
 bool CLoginInfoDB::SetRealName(int userId, const std::string& realName) {
-    return UpdateText("UPDATE ze_logininfo SET RealName = ? WHERE UserID = ?", userId, realName);
+    return UpdateText(kSetRealNameStatement, userId, realName);
+}
+
+std::string CLoginInfoDB::FilePath() const {
+    const char* file = m_db != nullptr ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return file != nullptr ? file : "";
 }
 
 bool CLoginInfoDB::SetLogoUrl(int userId, const std::string& logoUrl) {

@@ -17,6 +17,11 @@ public:
         "nvarchar(40), UserPwd nvarchar(33), RemeberPwd int,AutoLogin int,RealName nvarchar(32),CompId "
         "int,LoginTime datetime,CompName nvarchar(200),LogoUrl nvarchar(200) )";
 
+    static constexpr const char* kSetRealNameStatement =
+        "UPDATE ze_logininfo SET RealName = ? WHERE UserID = ?";
+    // A write waits this long for the file while another connection (CLoginInfoWriter's) writes it.
+    static constexpr int kBusyWaitMs = 100;
+
     static CLoginInfoDB& Instance();
 
     CLoginInfoDB() = default;
@@ -41,6 +46,8 @@ public:
     bool Close();
 
     bool IsOpen() const { return m_db != nullptr; }
+    // The open file's path, empty when none is open.
+    std::string FilePath() const;
     int GetLastResult() const { return m_lastResult; }
     const std::string& GetLastError() const { return m_lastError; }
 

@@ -11,6 +11,7 @@
 #include "Msg.pb.h"
 #include "OrganizeMsg.pb.h"
 #include "core/CLoginInfoDB.h"
+#include "core/CLoginInfoWriter.h"
 #include "core/COperatorApp.h"
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
@@ -143,7 +144,9 @@ void StoreOrganisation(ReceiveContext& context, const OrganizePack::OrganizeResp
         session.AddMember(member);
         if (member->MemId == myId && session.GetMyMember() == nullptr) {
             session.SetMyMember(member);
-            CLoginInfoDB::Instance().SetRealName(myId, info.realname());
+            // Written by the worker: the loading goes on while the file is written.
+            CLoginInfoWriter::Instance().SetRealName(CLoginInfoDB::Instance().FilePath(), myId,
+                                                     info.realname());
         }
     }
 }

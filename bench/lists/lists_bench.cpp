@@ -4,9 +4,13 @@
 //   - one keystroke's search over the company (the main search box's search), against the same
 //     matcher run over a plain vector of the names;
 //   - one wheel step of the filled tree in a window, scrolled and repainted, against the same step
-//     of a plain list holding the same row texts.
-// Goals: rebuild at most 30 ms, a keystroke at most 5 ms, a wheel step's repaint at most 4 ms, and
-// each at most 3 times its plain baseline (both are printed after the run).
+//     of a plain list holding the same row texts;
+//   - one keystroke in the main panel's search popup as the program runs it: the search, the rows
+//     replaced and the popup repainted, for one letter that every account holds, at 10,000 members
+//     and at 60,000 (the same company six times as large).
+// Goals: rebuild at most 30 ms, a keystroke's matching at most 5 ms, a wheel step's repaint at most
+// 4 ms, and each at most 3 times its plain baseline; the popup's keystroke at most 5 ms at 10,000
+// members and 10 ms at 60,000, growing no faster than the company (all printed after the run).
 #include <UIlib.h>
 #include <duilib/UISnapshot.h>
 #include <duilib/UITesting.h>
@@ -26,7 +30,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "contacts/CChatSearchPopup.h"
 #include "contacts/CPinyinNameCache.h"
+#include "contacts/CSearchDialog.h"
+#include "contacts/CSearchList.h"
 #include "contacts/ListControlFactory.h"
 #include "contacts/SearchQuery.h"
 #include "core/CSessionData.h"
@@ -34,8 +41,10 @@
 
 namespace {
 
-constexpr int kDepartments = 500;
 constexpr int kMembers = 10000;
+constexpr int kLargeMembers = 60000;
+constexpr int kMembersPerDepartment = 20;
+int g_companyMembers = 0;
 
 std::map<std::string, double>& Times() {
     static std::map<std::string, double> times;
@@ -55,13 +64,23 @@ std::vector<PlainDep> g_deps;
 std::vector<PlainMem> g_mems;
 
 // The same company in the session data and in plain vectors: a top department, 20 divisions, and
-// the rest of the departments spread under the divisions; members spread evenly.
-void MakeCompany() {
+// the rest of the departments spread under the divisions; members spread evenly. Made again only
+// when a benchmark asks for another size.
+void MakeCompany(int members) {
+    if (g_companyMembers == members) {
+        return;
+    }
+    g_companyMembers = members;
+    const int departments = members / kMembersPerDepartment;
+    g_deps.clear();
+    g_mems.clear();
+    CSessionData::Instance().ClearOrganization();
+    CPinyinNameCache::Instance().Clear();
     const wchar_t surnames[] = L"张王李赵陈刘杨黄周吴徐孙马朱胡郭何高林罗";
     const wchar_t given[] = L"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华";
     std::mt19937 random(7);
     CSessionData& session = CSessionData::Instance();
-    for (int i = 0; i < kDepartments; ++i) {
+    for (int i = 0; i < departments; ++i) {
         const int id = i + 1;
         const int parent = i == 0 ? 0 : i <= 20 ? 1 : 2 + int(random() % 20);
         const std::wstring name = i == 0 ? L"华芯电子有限公司" : L"部门" + std::to_wstring(id);
@@ -73,14 +92,14 @@ void MakeCompany() {
         d->SetName(name.c_str());
         session.AddDepartment(d);
     }
-    for (int i = 0; i < kMembers; ++i) {
+    for (int i = 0; i < members; ++i) {
         std::wstring name;
         name += surnames[random() % 20];
         name += given[random() % 24];
         if (random() % 2) {
             name += given[random() % 24];
         }
-        const int dep = 1 + i % kDepartments;
+        const int dep = 1 + i % departments;
         const bool online = random() % 3 == 0;
         g_mems.push_back({100000 + i, dep, int(random() % 100), online, name});
         auto* m = new COrgMemData();
@@ -101,6 +120,7 @@ void Record(const char* name, benchmark::State& state, std::chrono::steady_clock
 }
 
 void BM_RebuildOrganizeList(benchmark::State& state) {
+    MakeCompany(kMembers);
     COrganizeList list(nullptr);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -111,6 +131,7 @@ void BM_RebuildOrganizeList(benchmark::State& state) {
 }
 
 void BM_BuildOrgTreeModel(benchmark::State& state) {
+    MakeCompany(kMembers);
     COrgTree tree;
     for (auto _ : state) {
         tree.Build(CSessionData::Instance());
@@ -128,6 +149,7 @@ void BM_RebuildPlainVectors(benchmark::State& state) {
         int total = 0, online = 0;
         std::vector<int> children;
     };
+    MakeCompany(kMembers);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::unordered_map<int, std::vector<const PlainDep*>> childDeps;
@@ -175,6 +197,7 @@ void BM_RebuildPlainVectors(benchmark::State& state) {
 }
 
 void BM_SearchKeystroke(benchmark::State& state) {
+    MakeCompany(kMembers);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::list<CSearchResult*> results;
@@ -189,6 +212,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 
 // The plain baseline keeps the names' pinyin forms the same way, in a cache of its own.
 void BM_SearchPlainVectors(benchmark::State& state) {
+    MakeCompany(kMembers);
     CPinyinNameCache cache;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -240,6 +264,7 @@ private:
 
 // One wheel step: the view moves by the first step of a glide and the window repaints the list.
 void WheelStep(benchmark::State& state, const wchar_t* listClass, const char* name) {
+    MakeCompany(kMembers);
     Host host(listClass);
     HWND hwnd = host.Create(nullptr, L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 280, 600);
     auto* list = static_cast<DuiLib::CListUI*>(DuiLib::testing::FindControl(hwnd, L"list"));
@@ -284,6 +309,39 @@ void BM_WheelStepPlainList(benchmark::State& state) {
     WheelStep(state, L"PlainList", "wheel plain");
 }
 
+// One keystroke in the search popup of the main panel, opened as the main window opens it: the
+// search runs, the popup's rows are replaced and the popup repaints. The two letters alternate so
+// that every keystroke replaces a full list; both are in every account ("user<N>@1").
+void BM_PopupKeystroke(benchmark::State& state) {
+    const int members = int(state.range(0));
+    MakeCompany(members);
+    Host owner(L"PlainList");
+    HWND ownerWindow = owner.Create(nullptr, L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 280, 600);
+    IChatSearchPopup& popups = CChatSearchPopup::Instance();
+    // Where the main window puts it: under the search box, down to near the window's bottom.
+    if (!popups.Open(ownerWindow, ownerWindow, RECT{10, 90, 294, 560}, false, false)) {
+        state.SkipWithError("the popup did not open");
+        return;
+    }
+    HWND popup = popups.Window();
+    const wchar_t* const letters[] = {L"u", L"e"};
+    // The first search makes the names' pinyin forms; the keystrokes after it are the ones timed.
+    popups.Search(0, letters[1], nullptr);
+    DuiLib::testing::Pump();
+    ::UpdateWindow(popup);
+    size_t keystroke = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        popups.Search(0, letters[keystroke++ % 2], nullptr);
+        ::UpdateWindow(popup);
+    }
+    Record(members == kMembers ? "popup" : "popup large", state, start);
+    state.counters["rows_built"] = double(CSearchDialog::Instance()->List()->GetCount());
+    ::DestroyWindow(popup);
+    ::DestroyWindow(ownerWindow);
+    DuiLib::testing::Pump();
+}
+
 BENCHMARK(BM_RebuildOrganizeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildOrgTreeModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildPlainVectors)->Unit(benchmark::kMillisecond);
@@ -291,6 +349,7 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPlainVectors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStepOrganizeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStepPlainList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopupKeystroke)->Arg(kMembers)->Arg(kLargeMembers)->Unit(benchmark::kMillisecond);
 
 void Report(const char* what, const char* mine, const char* plain, double goalMs) {
     const double a = Times()[mine], b = Times()[plain];
@@ -306,12 +365,19 @@ int main(int argc, char** argv) {
     setlocale(LC_ALL, "C.UTF-8");
     win32::testing::SetScreenSize(1920, 1080);
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    MakeCompany();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Report("rebuild of the organisation tree", "rebuild", "rebuild plain", 30);
     Report("one keystroke's search", "search", "search plain", 5);
     Report("one wheel step's repaint", "wheel", "wheel plain", 4);
+    const double popup = Times()["popup"], large = Times()["popup large"];
+    if (popup > 0 && large > 0) {
+        std::printf(
+            "one keystroke in the search popup: %.3f ms at %d members (goal <= 5 ms), %.3f ms at %d "
+            "(goal <= 10 ms), %.2f times for %.0f times the company (goal: no more)\n",
+            popup / 1e6, kMembers, large / 1e6, kLargeMembers, large / popup,
+            double(kLargeMembers) / kMembers);
+    }
     return 0;
 }

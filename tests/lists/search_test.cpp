@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <UIlib.h>
+#include <duilib/UISnapshot.h>
 #include <duilib/UITesting.h>
 #include <win32/shell.h>
 
@@ -207,6 +208,95 @@ TEST_F(SearchPopupTest, AutoHeightFollowsTheRowsAndReturnWithoutRowsDoesNothing)
     ::GetWindowRect(*popup, &rc);
     EXPECT_EQ(rc.bottom - rc.top, popup->List()->GetCount() * 28 + 2);
     EXPECT_EQ(rc.top, 30);
+}
+
+// A company where one search finds hundreds: the popup builds only the rows it shows, and the rest
+// as the view scrolls or the selection keys move past them.
+class LargeSearchPopupTest : public SearchPopupTest {
+protected:
+    static constexpr int kStaff = 300;
+    void SetUp() override {
+        SearchPopupTest::SetUp();
+        for (int i = 0; i < kStaff; ++i) {
+            AddMember(5000 + i, 2, 10 + i, L"员工" + std::to_wstring(i), 0, 3, 3,
+                      L"staff" + std::to_wstring(i));
+        }
+        popup->SearchPeople(L"staff", nullptr);
+        Settle();
+        list = popup->List();
+    }
+    void Settle() {
+        DuiLib::testing::Pump();
+        DuiLib::testing::PaintNow(*popup);
+        DuiLib::testing::Pump();
+    }
+    // The most rows the list can show at once, a part-row at each end included.
+    int RowsInView() const { return list->GetHeight() / CSearchList::kRowHeight + 2; }
+    int IdAt(int index) const { return CSearchList::ResultOf(list->GetItemAt(index))->Id; }
+    bool InView(int index) const {
+        const RECT row = list->GetItemAt(index)->GetPos();
+        const RECT body = list->GetList()->GetPos();
+        return row.top >= body.top && row.bottom <= body.bottom;
+    }
+    CSearchList* list = nullptr;
+};
+
+TEST_F(LargeSearchPopupTest, OnlyTheRowsInViewAreBuiltAndTheCountHoldsEveryHit) {
+    EXPECT_EQ(list->ResultCount(), kStaff);
+    EXPECT_GT(list->GetCount(), list->GetHeight() / CSearchList::kRowHeight);
+    EXPECT_LE(list->GetCount(), RowsInView());
+    EXPECT_EQ(list->GetCurSel(), 0);
+    // A new search replaces every row and kept hit, and starts at the top again.
+    popup->SearchPeople(L"staff29", nullptr);  // staff29 and staff290 to staff299
+    Settle();
+    EXPECT_EQ(list->ResultCount(), 11);
+    EXPECT_EQ(list->GetCount(), 11);
+    EXPECT_EQ(IdAt(10), 5299);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+}
+
+TEST_F(LargeSearchPopupTest, TheSelectionKeysCrossTheBuiltRowsAndReturnPicksTheRowReached) {
+    const int built = list->GetCount();
+    for (int i = 0; i < built + 5; ++i) {
+        Key(CSearchDialog::kKeyDown);
+    }
+    Settle();
+    ASSERT_EQ(list->GetCurSel(), built + 5);
+    EXPECT_EQ(IdAt(built + 5), 5000 + built + 5);
+    EXPECT_TRUE(InView(built + 5)) << "the selection scrolls into view";
+    EXPECT_LE(list->GetCount(), built + 5 + RowsInView());
+    Key(CSearchDialog::kKeyUp);
+    EXPECT_EQ(list->GetCurSel(), built + 4);
+    opener->messages.clear();
+    Key(CSearchDialog::kKeyReturn);
+    EXPECT_EQ(opener->messages, (std::vector<Opener::Message>{{1225, 5000 + built + 4, 0}, {1226, 0, 0}}));
+}
+
+TEST_F(LargeSearchPopupTest, ScrollingBuildsTheRowsComingIntoViewUpToTheLastHit) {
+    // The wheel moves the list; the scroll bar moves its body alone: both bring rows.
+    for (const bool byScrollBar : {false, true}) {
+        SCOPED_TRACE(byScrollBar ? "scroll bar" : "wheel");
+        popup->SearchPeople(L"staff", nullptr);
+        Settle();
+        int steps = 0;
+        while (list->GetCount() < list->ResultCount() && steps++ < kStaff) {
+            const SIZE to{0, list->GetScrollRange().cy};
+            if (byScrollBar) {
+                list->GetList()->SetScrollPos(to);
+            } else {
+                list->SetScrollPos(to);
+            }
+            Settle();
+        }
+        ASSERT_EQ(list->GetCount(), kStaff);
+        EXPECT_EQ(IdAt(kStaff - 1), 5000 + kStaff - 1);
+        Settle();  // the last rows built are placed
+        list->SetScrollPos(SIZE{0, list->GetScrollRange().cy});
+        Settle();
+        EXPECT_TRUE(InView(kStaff - 1));
+        EXPECT_NE(std::wstring(list->GetItemAt(kStaff - 1)->GetText().GetData()).find(L"员工299"),
+                  std::wstring::npos);
+    }
 }
 
 }  // namespace
