@@ -40,6 +40,9 @@
 //                                     icon shown now (0 while a blink shows none), tip
 //   trayclick ID                      ok: a left click on the tray icon with that id
 //   choosefile PATH                   ok: the next file dialog chooses PATH
+//   advance MS                        ok: stops the program's clock where it stands (when it still
+//                                     follows the real time) and moves it on by MS milliseconds, so
+//                                     timers and timed workers run as if that time had passed
 #pragma once
 
 #include <UIlib.h>
