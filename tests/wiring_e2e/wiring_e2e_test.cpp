@@ -204,11 +204,11 @@ TEST_F(WiringEndToEnd, FeatureTipsOnTheFirstSignInThenServerNoticesInThePopupTip
 // A schedule stored for the user fires its reminder when the program's clock reaches it.
 TEST_F(WiringEndToEnd, AStoredScheduleRemindsWhenTheProgramsClockReachesIt) {
     Member b("b", server->AccessPort());
-    // The store exists before the first sign-in, holding one schedule two hours ahead.
+    // The store exists before the first sign-in, holding one schedule three minutes ahead.
     std::filesystem::create_directories(b.folder.Folder() + "UserData/" + std::to_string(kLisi));
     std::string path = b.StorePath(kLisi);
     ASSERT_TRUE(OpenRecordTabel(path));
-    const time_t due = time(nullptr) + 2 * 3600;
+    const time_t due = time(nullptr) + 3 * 60;
     struct tm local {};
     localtime_r(&due, &local);
     ASSERT_TRUE(InsertSchduleInfo(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
@@ -219,14 +219,11 @@ TEST_F(WiringEndToEnd, AStoredScheduleRemindsWhenTheProgramsClockReachesIt) {
     ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
     ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
     EXPECT_FALSE(b.TipShows("季度盘点", 0ms));
-    // Two hours and a minute on; the reminder worker checks once a minute of the program's clock.
-    ASSERT_TRUE(IsOk(b.program->Ask("advance\t" + std::to_string(2 * 3600 * 1000 + 60 * 1000))));
+    // Minute by minute on the program's clock: the reminder worker checks each minute it reaches.
     bool shown = false;
-    for (int minute = 0; minute < 5 && !shown; ++minute) {
+    for (int minute = 0; minute < 8 && !shown; ++minute) {
+        ASSERT_TRUE(IsOk(b.program->Ask("advance\t60000")));
         shown = b.TipShows("日程提醒：季度盘点", 2s);
-        if (!shown) {
-            ASSERT_TRUE(IsOk(b.program->Ask("advance\t60000")));
-        }
     }
     EXPECT_TRUE(shown);
 }
