@@ -77,8 +77,8 @@ void AddressBook(CSearchDialog& popup, const std::wstring& text, HWND focus, int
 }
 
 // In the order of IChatSearchPopup::Scope.
-constexpr ScopeSearch kScopeSearches[] = {&WithWeb, &All, &People, &ContactGroups, &CommunityMembers,
-                                          &AddressBook};
+constexpr ScopeSearch kScopeSearches[] = {&WithWeb,          &All,        &People, &ContactGroups,
+                                          &CommunityMembers, &AddressBook};
 static_assert(sizeof kScopeSearches / sizeof kScopeSearches[0] ==
                   static_cast<size_t>(IChatSearchPopup::Scope::kAddressBook) + 1,
               "one search per scope");

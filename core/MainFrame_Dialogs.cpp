@@ -175,8 +175,8 @@ void MainFrame::OnShowFunctionTip(int step) {
         anchor = Find(place.fallback);
     }
     const int tipNumber = step + 1;
-    CFunctionTip* tip = place.above ? ShowFunctionTipAbove(anchor, tipNumber)
-                                    : ShowFunctionTipBelow(anchor, tipNumber);
+    CFunctionTip* tip =
+        place.above ? ShowFunctionTipAbove(anchor, tipNumber) : ShowFunctionTipBelow(anchor, tipNumber);
     // The main window waits for the walk only while a tip is there to end it.
     if (tip != nullptr && step == 0) {
         ::EnableWindow(m_hWnd, FALSE);

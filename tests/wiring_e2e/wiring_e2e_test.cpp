@@ -58,8 +58,9 @@ struct Member {
             !IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) ||
             !IsOk(program->Ask("click\t" + main + "\tbtnlogin")))
             return false;
-        return program->AskUntil("text\t" + main + "\tmainMemName",
-                                 [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 30s);
+        return program->AskUntil(
+            "text\t" + main + "\tmainMemName", [&](const Fields& f) { return f.size() == 2 && f[1] == name; },
+            30s);
     }
 
     std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 5s) {
@@ -144,8 +145,10 @@ TEST_F(WiringEndToEnd, MessagesWaitingBeforeARestartWaitAgainAndOpenInOrder) {
     ASSERT_TRUE(b.Start());
     ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
     ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
-    ASSERT_TRUE(server->InjectPacket(kLisi, Msg::Chat_Message_s2c, ChatMessage(kZhangsan, kLisi, "第一条"), 71));
-    ASSERT_TRUE(server->InjectPacket(kLisi, Msg::Chat_Message_s2c, ChatMessage(kZhangsan, kLisi, "第二条"), 72));
+    ASSERT_TRUE(
+        server->InjectPacket(kLisi, Msg::Chat_Message_s2c, ChatMessage(kZhangsan, kLisi, "第一条"), 71));
+    ASSERT_TRUE(
+        server->InjectPacket(kLisi, Msg::Chat_Message_s2c, ChatMessage(kZhangsan, kLisi, "第二条"), 72));
     ASSERT_TRUE(b.TrayBlinksPersonal());
 
     ASSERT_TRUE(b.Restart());
@@ -194,9 +197,8 @@ TEST_F(WiringEndToEnd, FeatureTipsOnTheFirstSignInThenServerNoticesInThePopupTip
                                      refused.SerializeAsString(), 82));
     const std::string tip = b.WaitWindow(kPopupTip);
     ASSERT_FALSE(tip.empty());
-    EXPECT_TRUE(b.program->AskUntil("text\t" + tip + "\tlbTitle", [](const Fields& f) {
-        return f.size() == 2 && f[1] == "提示(1/2)";
-    }));
+    EXPECT_TRUE(b.program->AskUntil("text\t" + tip + "\tlbTitle",
+                                    [](const Fields& f) { return f.size() == 2 && f[1] == "提示(1/2)"; }));
     ASSERT_TRUE(IsOk(b.program->Ask("click\t" + tip + "\tbtnpagedown")));
     EXPECT_TRUE(b.TipShows("【outsider2】拒绝添加你为联系人。"));
 }
@@ -233,8 +235,8 @@ TEST_F(WiringEndToEnd, AStoredScheduleRemindsWhenTheProgramsClockReachesIt) {
 TEST(WiringDeepOrganisation, ATwentyThousandLevelChainLoadsAndTheProgramKeepsAnswering) {
     testserver::Fixture fixture;
     std::string error;
-    ASSERT_TRUE(testserver::LoadFixture(std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml",
-                                        &fixture, &error))
+    ASSERT_TRUE(testserver::LoadFixture(
+        std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &fixture, &error))
         << error;
     ASSERT_NE(testserver::AddDepartmentChain(&fixture, 20000), 0);
     testserver::TestServer server(fixture);
