@@ -50,7 +50,7 @@ public:
     // Moves the items of one conversation, oldest first, to the end of out and drops their rows.
     bool TakeForConversation(int id, int chatType, CTwinklingItems& out);
     // Rebuilds the list from the signed-in user's store (after sign-in and each reconnection).
-    void LoadAll();
+    void LoadAll() override;
     // At logout: the list forgets the user's items and stops blinking; their rows stay stored for the
     // user's next sign-in.
     void Clear();

@@ -2,6 +2,10 @@
 
 #include "contacts/CSearchDialog.h"
 
+#include <list>
+
+#include "recordstore/RecordStore.h"
+
 namespace {
 constexpr DWORD kPopupStyle = 0xCF0000;
 constexpr DWORD kPopupExStyle = 0x8000081;  // no activation, tool window, modal frame
@@ -41,13 +45,51 @@ bool CChatSearchPopup::Open(HWND notifyWindow, HWND resultWindow, const RECT& sc
 }
 
 void CChatSearchPopup::Search(int communityId, const std::wstring& text, HWND focusWindow) {
+    SearchIn(communityId != 0 ? Scope::kCommunityMembers : Scope::kWithWeb, text, focusWindow, communityId);
+}
+
+namespace {
+
+using ScopeSearch = void (*)(CSearchDialog& popup, const std::wstring& text, HWND focus, int communityId);
+
+void WithWeb(CSearchDialog& popup, const std::wstring& text, HWND focus, int) {
+    popup.SearchWithWeb(text, focus);
+}
+void All(CSearchDialog& popup, const std::wstring& text, HWND focus, int) {
+    popup.SearchAll(text, focus);
+}
+void People(CSearchDialog& popup, const std::wstring& text, HWND focus, int) {
+    popup.SearchPeople(text, focus);
+}
+void ContactGroups(CSearchDialog& popup, const std::wstring& text, HWND focus, int) {
+    popup.SearchContactGroups(text, focus);
+}
+void CommunityMembers(CSearchDialog& popup, const std::wstring& text, HWND focus, int communityId) {
+    popup.SearchCommunityMembers(communityId, text, focus);
+}
+void AddressBook(CSearchDialog& popup, const std::wstring& text, HWND focus, int) {
+    std::list<st_ContactBook*> book;
+    GetAllContactBook(book);  // a failed read searches an empty book
+    popup.SearchAddressBook(text, focus, book);
+    for (st_ContactBook* entry : book) {
+        delete entry;
+    }
+}
+
+// In the order of IChatSearchPopup::Scope.
+constexpr ScopeSearch kScopeSearches[] = {&WithWeb,          &All,        &People, &ContactGroups,
+                                          &CommunityMembers, &AddressBook};
+static_assert(sizeof kScopeSearches / sizeof kScopeSearches[0] ==
+                  static_cast<size_t>(IChatSearchPopup::Scope::kAddressBook) + 1,
+              "one search per scope");
+
+}  // namespace
+
+void CChatSearchPopup::SearchIn(Scope scope, const std::wstring& text, HWND focusWindow, int communityId) {
     CSearchDialog* popup = CSearchDialog::Instance();
-    if (popup == nullptr) {
+    const auto index = static_cast<size_t>(scope);
+    if (popup == nullptr || index >= sizeof kScopeSearches / sizeof kScopeSearches[0]) {
         return;
     }
-    if (communityId != 0) {
-        popup->SearchCommunityMembers(communityId, text, focusWindow);
-    } else {
-        popup->SearchWithWeb(text, focusWindow);
-    }
+    kScopeSearches[index](*popup, text, focusWindow, communityId);
 }

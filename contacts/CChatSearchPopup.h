@@ -13,4 +13,5 @@ public:
     bool Open(HWND notifyWindow, HWND resultWindow, const RECT& screenRect, bool growUpward,
               bool fitToResults) override;
     void Search(int communityId, const std::wstring& text, HWND focusWindow) override;
+    void SearchIn(Scope scope, const std::wstring& text, HWND focusWindow, int communityId) override;
 };

@@ -27,6 +27,7 @@
 #include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TimeText.h"
+#include "office/COfficeWindows.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
 
@@ -226,6 +227,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IMainPanelLists::Install(&CMainPanelLists::Instance());
     IChatWindows::Install(&CChatWindows::Instance());
     IChatSearchPopup::Install(&CChatSearchPopup::Instance());
+    IOfficeWindows::Install(&COfficeWindows::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

@@ -10,6 +10,15 @@
 class CClientConfig {
 public:
     static constexpr int kDefaultIdleMinutes = 15;
+    // The eight notification switches of a user with no stored tip settings, in their column order.
+    static constexpr bool kDefaultLoginTip = false;
+    static constexpr bool kDefaultBulletinTip = true;
+    static constexpr bool kDefaultOfflineFileTip = true;
+    static constexpr bool kDefaultInquiryTip = true;
+    static constexpr bool kDefaultQuotationTip = true;
+    static constexpr bool kDefaultSound = true;
+    static constexpr bool kDefaultQqPurchaseTip = true;
+    static constexpr bool kDefaultVisitorClickTip = true;
 
     CClientConfig();
     ~CClientConfig();
@@ -52,14 +61,14 @@ public:
     std::wstring showMainHotKey = L"Ctrl + W";
     std::wstring captureHotKey = L"Ctrl + Alt + A";
     std::wstring nextMessageHotKey = L"Ctrl + Q";
-    bool loginTip = false;
-    bool bulletinTip = true;
-    bool offlineFileTip = true;
-    bool inquiryTip = true;
-    bool quotationTip = true;
-    bool sound = true;
-    bool qqPurchaseTip = true;
-    bool visitorClickTip = true;
+    bool loginTip = kDefaultLoginTip;
+    bool bulletinTip = kDefaultBulletinTip;
+    bool offlineFileTip = kDefaultOfflineFileTip;
+    bool inquiryTip = kDefaultInquiryTip;
+    bool quotationTip = kDefaultQuotationTip;
+    bool sound = kDefaultSound;
+    bool qqPurchaseTip = kDefaultQqPurchaseTip;
+    bool visitorClickTip = kDefaultVisitorClickTip;
     bool localMail = true;
     std::wstring localMailProgram;
     std::wstring webMailPage = L"http://";

@@ -3,8 +3,16 @@
 #include <algorithm>
 
 CListTreeNode::~CListTreeNode() {
-    for (CListTreeNode* child : m_children) {
-        delete child;
+    // Freed from an explicit list, each node emptied before its delete: nested destructors would
+    // exhaust the call stack on a deep tree (a department chain thousands of levels deep).
+    std::vector<CListTreeNode*> pending;
+    pending.swap(m_children);
+    while (!pending.empty()) {
+        CListTreeNode* node = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), node->m_children.begin(), node->m_children.end());
+        node->m_children.clear();
+        delete node;
     }
 }
 

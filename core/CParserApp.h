@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/CClientConfig.h"
 #include "netengine/INetParser.h"
 
 class COperatorApp;
@@ -18,16 +19,18 @@ struct ReceiveRow;
 constexpr UINT kMsgDeferredReceive = WM_USER + 300;
 
 // The notification switches the main window loads from the tip settings after sign-in, in the order
-// of their columns. Handlers read them; the dispatcher itself does not. UI thread only.
+// of their columns; until a user's settings row is read they are the configuration's defaults, so a
+// user who never saved settings hears the sounds and sees the tips. Handlers read them; the
+// dispatcher itself does not. UI thread only.
 struct TipSwitches {
-    bool LoginTip = false;  // a colleague comes on line
-    bool NotifyTip = false;
-    bool OfflineFileTip = false;  // an offline file is offered
-    bool XunjiaTip = false;       // inquiry pop-ups
-    bool BaojiaTip = false;       // quotation pop-ups
-    bool AudioTip = false;        // sounds
-    bool RaveltoTip = false;      // QQ-sourced purchase pop-ups
-    bool ClickTip = false;        // visitor-click pop-ups
+    bool LoginTip = CClientConfig::kDefaultLoginTip;  // a colleague comes on line
+    bool NotifyTip = CClientConfig::kDefaultBulletinTip;
+    bool OfflineFileTip = CClientConfig::kDefaultOfflineFileTip;  // an offline file is offered
+    bool XunjiaTip = CClientConfig::kDefaultInquiryTip;           // inquiry pop-ups
+    bool BaojiaTip = CClientConfig::kDefaultQuotationTip;         // quotation pop-ups
+    bool AudioTip = CClientConfig::kDefaultSound;                 // sounds
+    bool RaveltoTip = CClientConfig::kDefaultQqPurchaseTip;       // QQ-sourced purchase pop-ups
+    bool ClickTip = CClientConfig::kDefaultVisitorClickTip;       // visitor-click pop-ups
 };
 
 class CParserApp : public INetParser {

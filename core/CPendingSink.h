@@ -24,6 +24,9 @@ public:
     // The newest pending conversation {id, chat type (ChatMsgType, 4 a web visitor)}; false when
     // nothing is pending.
     virtual bool PeekLatest(int& id, int& chatType) const = 0;
+    // Rebuilds the list from the signed-in user's store, so what waited before a restart or a lost
+    // connection waits again (the tray blinks for it).
+    virtual void LoadAll() = 0;
 
 private:
     static CPendingSink*& Slot() {

@@ -156,12 +156,19 @@ int64_t CTimeSync::QuerySntpServer(const char* ip) {
     return result > 0 ? result : 0;
 }
 
+void CTimeSync::CountClock() {
+    m_clock.store(m_baseClock + static_cast<int64_t>((GetTickCount64() - m_baseTickMs) / 1000));
+}
+
 bool CTimeSync::SynchroniseOnce() {
     for (int round = 0; round < kRounds; ++round) {
         for (const std::string& server : m_servers) {
             if (m_stop.IsStopped()) {
                 return false;
             }
+            // A pass over servers that do not answer takes many seconds: the clock keeps counting
+            // meanwhile instead of standing still until the last one has timed out.
+            CountClock();
             const int64_t serverTime = QuerySntpServer(server.c_str());
             if (serverTime > 0) {
                 m_baseClock = serverTime;
@@ -180,7 +187,7 @@ bool CTimeSync::SynchroniseOnce() {
 
 unsigned CTimeSync::Run() {
     while (m_stop.WaitUntil(m_nextPassMs)) {
-        m_clock.store(m_baseClock + static_cast<int64_t>((GetTickCount64() - m_baseTickMs) / 1000));
+        CountClock();
         if (m_clock.load() - m_lastSync >= kResyncSeconds) {
             SynchroniseOnce();
         }

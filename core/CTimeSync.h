@@ -56,6 +56,8 @@ public:
 
 private:
     bool SynchroniseOnce();
+    // The last synchronised time plus the seconds counted since.
+    void CountClock();
     void CloseWakeSocket();
 
     std::atomic<int64_t> m_clock{0};

@@ -22,6 +22,16 @@ public:
     // Gives the open popup a new text: everyone (communityId 0) or the members of one community.
     virtual void Search(int communityId, const std::wstring& text, HWND focusWindow) = 0;
 
+    // What a search box looks through; the window that owns the box decides. kWithWeb is the main
+    // window's and the one-to-one chat window's (with the web rows); kAll the message manager's;
+    // kPeople members and departments only (management centre, organisation pickers); kContactGroups
+    // every contact group (contact pickers); kCommunityMembers one community's members; kAddressBook
+    // the user's stored address book.
+    enum class Scope { kWithWeb, kAll, kPeople, kContactGroups, kCommunityMembers, kAddressBook };
+    // Gives the open popup a new text in that scope; communityId names the community of
+    // kCommunityMembers. Nothing when no popup is open.
+    virtual void SearchIn(Scope scope, const std::wstring& text, HWND focusWindow, int communityId) = 0;
+
     // The installed popup, or null before the entry installs it (no popup is then shown).
     static IChatSearchPopup* Installed();
     static void Install(IChatSearchPopup* popup);

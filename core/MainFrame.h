@@ -189,6 +189,32 @@ public:
     bool IsWorkspaceShown() const { return m_workspaceShown; }
     bool m_workspaceShown = false;
     CPendingContactRequests m_pendingContactRequests;
+    // The targets of the menus' and workers' messages (MainFrame_Dialogs.cpp). Those whose dialog is
+    // not built yet keep their names and do what can be done without it.
+    void ShowCreateCommDialog();                              // 1129
+    void OnCreateContactGroup(WPARAM w, LPARAM l);            // 1133
+    void OnRenameContactGroup(WPARAM w, LPARAM l);            // 1134
+    void OnDeleteContactGroup(int groupId);                   // 1135
+    void OnAddMemberToContacts(int memId);                    // 1136
+    void OnDeleteContact(int contactId);                      // 1137
+    void OnAddContact();                                      // 1138
+    void ShowApplyToCommDialog();                             // 1141
+    void OnSystemMenu(int action);                            // 1228
+    void OnLeaveDiscGroup(int groupId);                       // 1235
+    void OnLeaveCommunity(int communityId);                   // 1236
+    int ShowCommunitySetDialog(int communityId, HWND owner);  // 1237
+    void OnShowCard(bool department, int id);                 // 1238
+    void OnMoveContact(int contactId);                        // 1239
+    void ShowAboutDialog();                                   // 1246
+    void ShowWebNotifyDialog(int receiverId, int kind);       // 1251
+    void ShowVersionInfoDialog();
+    void OnScheduleDue(int scheduleId);                   // 1263
+    void OnSnoozeReminder(int minutes, int scheduleId);   // 1264
+    void OnSpiderResult(WPARAM success, LPARAM fetcher);  // 1266
+    void OnShowFunctionTip(int step);                     // 1269
+    void OnScreenShotDone(WPARAM result);                 // 5024
+    // At 2038: the pending messages and the schedules of the signed-in user's store.
+    void LoadPendingAndSchedules();
     // ---- end of the main panel and its menus ------------------------------------------------------------
 
     // ---- Conversations (MainFrame_Chat.cpp) -----------------------------------------------------------

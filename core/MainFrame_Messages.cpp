@@ -15,6 +15,7 @@ constexpr UINT kRebuildFirst = WM_USER + 1000;  // 2024
 constexpr UINT kRebuildLast = WM_USER + 1008;   // 2032
 constexpr UINT kBroadcastFirst = WM_USER + 1000;
 constexpr UINT kBroadcastLast = WM_USER + 1033;  // 2057
+constexpr UINT kScreenShotDoneMessage = 5024;
 
 void LoginResult(MainFrame& f, WPARAM w, LPARAM l) {
     // A result with no sign-in running belongs to one that logout ended: it must not sign anybody in.
@@ -55,6 +56,8 @@ void OrganisationChanged(MainFrame& f, WPARAM w, LPARAM) {
     }
 }
 void ListsLoaded(MainFrame& f, WPARAM, LPARAM) {
+    // Before the rest of the loading end, which shows today's schedules from the loaded cache.
+    f.LoadPendingAndSchedules();
     f.OnListsLoaded();
 }
 void MemberChanged(MainFrame& f, WPARAM w, LPARAM) {
@@ -90,6 +93,72 @@ void WebVisitorChanged(MainFrame& f, WPARAM w, LPARAM) {
 void MsgUploadResult(MainFrame& f, WPARAM w, LPARAM l) {
     f.OnMsgUploadResult(static_cast<int>(l), w != 0);
 }
+void CreateDiscGroup(MainFrame& f, WPARAM, LPARAM) {
+    f.ShowCreateDiscGroupDialog();
+}
+void CreateCommunity(MainFrame& f, WPARAM, LPARAM) {
+    f.ShowCreateCommDialog();
+}
+void CreateContactGroup(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnCreateContactGroup(w, l);
+}
+void RenameContactGroup(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnRenameContactGroup(w, l);
+}
+void DeleteContactGroup(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnDeleteContactGroup(static_cast<int>(w));
+}
+void AddMemberToContacts(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnAddMemberToContacts(static_cast<int>(w));
+}
+void DeleteContact(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnDeleteContact(static_cast<int>(w));
+}
+void AddContact(MainFrame& f, WPARAM, LPARAM) {
+    f.OnAddContact();
+}
+void ApplyToCommunity(MainFrame& f, WPARAM, LPARAM) {
+    f.ShowApplyToCommDialog();
+}
+void SystemMenu(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnSystemMenu(static_cast<int>(w));
+}
+void LeaveDiscGroup(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnLeaveDiscGroup(static_cast<int>(w));
+}
+void LeaveCommunity(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnLeaveCommunity(static_cast<int>(w));
+}
+void CommunitySettings(MainFrame& f, WPARAM w, LPARAM) {
+    f.ShowCommunitySetDialog(static_cast<int>(w), f.GetHWND());
+}
+void ShowCard(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnShowCard(w != 0, static_cast<int>(l));
+}
+void MoveContact(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnMoveContact(static_cast<int>(w));
+}
+void About(MainFrame& f, WPARAM, LPARAM) {
+    f.ShowAboutDialog();
+}
+void WebNotify(MainFrame& f, WPARAM w, LPARAM l) {
+    f.ShowWebNotifyDialog(static_cast<int>(w), static_cast<int>(l));
+}
+void ScheduleDue(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnScheduleDue(static_cast<int>(w));
+}
+void SnoozeReminder(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnSnoozeReminder(static_cast<int>(w), static_cast<int>(l));
+}
+void SpiderResult(MainFrame& f, WPARAM w, LPARAM l) {
+    f.OnSpiderResult(w, l);
+}
+void FunctionTip(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnShowFunctionTip(static_cast<int>(w));
+}
+void ScreenShotDone(MainFrame& f, WPARAM w, LPARAM) {
+    f.OnScreenShotDone(w);
+}
 void DeferredReceive(MainFrame& f, WPARAM, LPARAM l) {
     CParserApp::RunDeferred(l, COperatorApp::Instance(), CSessionData::Instance(), f.GetHWND());
 }
@@ -102,19 +171,40 @@ const MainFrame::MessageRow kRows[] = {
     {WM_NCLBUTTONDOWN, &NcLButtonDown, false, false},
     {MainFrame::kLoginResultMessage, &LoginResult, true, false},
     {MainFrame::kConnectionLostMessage, &ConnectionLost, true, true},
+    {WM_USER + 104, &CreateDiscGroup, false, false},      // 1128 menus
+    {WM_USER + 105, &CreateCommunity, false, false},      // 1129 menus
+    {WM_USER + 109, &CreateContactGroup, false, false},   // 1133 contact-root and group menus
+    {WM_USER + 110, &RenameContactGroup, false, false},   // 1134 contact-group menu
+    {WM_USER + 111, &DeleteContactGroup, false, false},   // 1135 contact-group menu: group id
+    {WM_USER + 112, &AddMemberToContacts, false, false},  // 1136 organisation menu: member id
+    {WM_USER + 113, &DeleteContact, false, false},        // 1137 contact menu: contact id
+    {WM_USER + 114, &AddContact, false, false},           // 1138 menus
+    {WM_USER + 117, &ApplyToCommunity, false, false},     // 1141 add menu
     {WM_USER + 119, &FocusSearchEdit, false, false},   // 1143 from the search popup
     {WM_USER + 201, &PeerChosen, false, false},        // 1225 search popup, menus, pickers
     {WM_USER + 202, &FocusSearchClose, false, false},  // 1226 the search popup closed
+    {WM_USER + 204, &SystemMenu, false, false},        // 1228 settings menu: action
     {WM_USER + 206, &LogoDownloaded, false, false},    // 1230 a logo download ended
+    {WM_USER + 211, &LeaveDiscGroup, false, false},     // 1235 discussion-group menu: group id
+    {WM_USER + 212, &LeaveCommunity, false, false},     // 1236 community menu: community id
+    {WM_USER + 213, &CommunitySettings, false, false},  // 1237 community menu: community id
+    {WM_USER + 214, &ShowCard, false, false},           // 1238 row menus: department flag / id
+    {WM_USER + 215, &MoveContact, false, false},        // 1239 contact menu: contact id
     {WM_USER + 216, &RemoveRecent, false, false},      // 1240 recent rows removed
     {WM_USER + 217, &LocateMyself, false, false},      // 1241
     {MainFrame::kLoginOrReconnectMessage, &LoginOrReconnect, false, false},
     {MainFrame::kExitMessage, &ExitProgram, false, false},
+    {WM_USER + 222, &About, false, false},  // 1246 settings menu
     {MainFrame::kLogoutMessage, &LogoutByUser, false, false},
     {MainFrame::kContactsLoadingMessage, &ContactsLoading, false, false},
     {MainFrame::kGroupsLoadingMessage, &GroupsLoading, false, false},
     {MainFrame::kSetMyStateMessage, &SetMyState, false, false},
+    {WM_USER + 227, &WebNotify, false, false},  // 1251 organisation and contact menus: receiver
     {MainFrame::kRemoveSavedLoginMessage, &RemoveSavedLogin, true, false},
+    {WM_USER + 239, &ScheduleDue, false, false},     // 1263 the reminder worker: schedule id
+    {WM_USER + 240, &SnoozeReminder, false, false},  // 1264 delayed-reminder menu: minutes / id
+    {WM_USER + 242, &SpiderResult, false, false},    // 1266 page fetch: success / fetcher
+    {MainFrame::kFunctionTipMessage, &FunctionTip, false, false},  // 1269 timer 1002, the tips
     {kMsgDeferredReceive, &DeferredReceive, true, false},
     {WM_USER + 1000, &OrganisationChanged, true, true},  // 2024 department added
     {WM_USER + 1001, &OrganisationChanged, true, true},  // 2025 department removed
@@ -128,6 +218,7 @@ const MainFrame::MessageRow kRows[] = {
     {MainFrame::kMemberChangedMessage, &MemberChanged, true, true},
     {WM_USER + 1027, &CompanyInfoChanged, true, true},  // 2051
     {WM_USER + 1032, &WebVisitorChanged, true, true},   // 2056
+    {kScreenShotDoneMessage, &ScreenShotDone, false, false},  // the capture library ended
     {21525, &MsgUploadResult, true, false},  // a message picture's upload ended
 };
 // clang-format on

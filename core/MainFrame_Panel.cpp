@@ -31,7 +31,9 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/FileSystemHelper.h"
 #include "core/HotKeyRegistration.h"
+#include "core/CPendingSink.h"
 #include "core/IChatSearchPopup.h"
+#include "core/IOfficeWindows.h"
 #include "core/IMainPanelLists.h"
 #include "core/CTempUserData.h"
 #include "core/MainFrame.h"
@@ -146,7 +148,13 @@ void MainFrame::RebuildRecentList(bool readStore) {
         COperatorApp::Instance().SendGetTempUserInfoRequest(newVisitors);
 }
 void MainFrame::ShowTodaySchedules() {}
-void MainFrame::ShowTip(const std::wstring&) {}
+
+void MainFrame::LoadPendingAndSchedules() {
+    if (CPendingSink* pending = CPendingSink::Get())
+        pending->LoadAll();
+    if (IOfficeWindows* office = IOfficeWindows::Installed())
+        office->LoadSchedules();
+}
 void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
 
 // The member's rows in the lists, and the own member's presence and name at the top.

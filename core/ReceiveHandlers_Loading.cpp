@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "CommunityMsg.pb.h"
 #include "ContactMsg.pb.h"
@@ -36,13 +37,17 @@ void MainWindowCalls::Set(MainWindowCalls* window) {
 namespace {
 
 // A UTF-8 field as the records keep it; false (field left as it is) when it yields no characters.
-COrgDepData* NewDepartment(const Msg::DepartInfo& info) {
+// The top department (parent 0) stands for the company: it is named after the company record of the
+// sign-in, not after the department name the answer gives it.
+COrgDepData* NewDepartment(const Msg::DepartInfo& info, const CSessionData& session) {
     auto* dep = new COrgDepData();
     dep->DepId = info.depid();
     dep->ParentId = info.parentid();
     dep->SortId = info.sortid();
     std::wstring text;
-    if (Utf8ToWide(info.depname().c_str(), text)) {
+    const std::string& name =
+        info.parentid() == 0 ? session.GetMyCompanyInfo().companyname() : info.depname();
+    if (Utf8ToWide(name.c_str(), text)) {
         dep->Name = text;
     }
     auto optional = [&text](bool has, const std::string& utf8, std::optional<std::wstring>& field) {
@@ -75,30 +80,39 @@ COrgMemData* NewMember(const Msg::MemberInfo& info, int depId) {
 }
 
 // Departments whose parent is missing, or whose parents loop without reaching the top, hang under the
-// top department, so every department stays reachable from the company and no walk runs forever.
+// top department, so every department stays reachable from the company and no walk runs forever. A
+// walk stops at the first department already settled, so each department is visited once however
+// deep the chain: a loop is cut at the department that closes it, a missing parent at the department
+// that names it.
 void ReattachStrayDepartments(const OrganizePack::OrganizeResponse& answer, int rootId,
                               std::unordered_map<int, int>& parentOf) {
+    enum class Mark : char { kOnWalk, kReaches };
+    std::unordered_map<int, Mark> mark;
+    mark.reserve(parentOf.size());
+    mark.emplace(rootId, Mark::kReaches);
+    std::vector<int> walk;
     for (const Msg::DepartInfo& info : answer.depinfo()) {
-        const int depId = info.depid();
-        if (depId == rootId) {
-            continue;
-        }
-        std::unordered_set<int> seen{depId};
-        int at = parentOf[depId];
-        bool reaches = false;
+        walk.clear();
+        int at = info.depid();
         while (true) {
-            if (at == rootId) {
-                reaches = true;
+            auto settled = mark.find(at);
+            if (settled != mark.end()) {
+                if (settled->second == Mark::kOnWalk) {
+                    parentOf[walk.back()] = rootId;
+                }
                 break;
             }
             auto parent = parentOf.find(at);
-            if (parent == parentOf.end() || !seen.insert(at).second) {
+            if (parent == parentOf.end()) {
+                parentOf[walk.back()] = rootId;
                 break;
             }
+            mark.emplace(at, Mark::kOnWalk);
+            walk.push_back(at);
             at = parent->second;
         }
-        if (!reaches) {
-            parentOf[depId] = rootId;
+        for (int id : walk) {
+            mark[id] = Mark::kReaches;
         }
     }
 }
@@ -129,7 +143,7 @@ void StoreOrganisation(ReceiveContext& context, const OrganizePack::OrganizeResp
         if (!added.insert(info.depid()).second) {
             continue;
         }
-        COrgDepData* dep = NewDepartment(info);
+        COrgDepData* dep = NewDepartment(info, session);
         if (haveRoot && dep->DepId != rootId) {
             dep->ParentId = parentOf[dep->DepId];
         }

@@ -78,12 +78,15 @@ void COrganizeList::FillRow(CListTreeNode* node) {
     row->SetTag(UINT_PTR(node));
 }
 
-bool COrganizeList::MakeChildRows(CListTreeNode* node) {
+bool COrganizeList::MakeChildRows(CListTreeNode* node, int nodeIndex, bool ancestorsOpen) {
     if (!node->HasChildren() || node->GetChild(0)->GetRowControl()) {
         return true;
     }
-    int index = node == m_tree.Root() ? 0 : GetItemIndex(node->GetRowControl()) + 1;
-    const bool visible = node->IsExpanded() && AncestorsExpanded(node);
+    if (node != m_tree.Root() && nodeIndex < 0) {
+        nodeIndex = GetItemIndex(node->GetRowControl());
+    }
+    int index = node == m_tree.Root() ? 0 : nodeIndex + 1;
+    const bool visible = node->IsExpanded() && (ancestorsOpen || AncestorsExpanded(node));
     for (CListTreeNode* child : node->Children()) {
         CListContainerElementUI* row = m_rows.Build();
         if (!row) {
@@ -126,43 +129,49 @@ bool COrganizeList::AncestorsExpanded(CListTreeNode* node) const {
     return true;
 }
 
-CListTreeNode* COrganizeList::LastRowDescendant(CListTreeNode* node) const {
-    CListTreeNode* n = node;
-    while (n->HasChildren() && n->Children().back()->GetRowControl()) {
-        n = n->Children().back();
-    }
-    return n;
+void COrganizeList::ExpandNode(CListTreeNode* node, bool expand) {
+    int nodeIndex = -1;
+    OpenOrFold(node, expand, nodeIndex, false);
 }
 
-void COrganizeList::ExpandNode(CListTreeNode* node, bool expand) {
+bool COrganizeList::OpenOrFold(CListTreeNode* node, bool expand, int& nodeIndex, bool ancestorsOpen) {
     if (!node || node == m_tree.Root() || node->IsExpanded() == expand) {
-        return;
+        return false;
     }
     node->SetExpanded(expand);
     WriteExpander(node);
     if (!node->HasChildren()) {
-        return;
+        return false;
     }
-    if (expand && !MakeChildRows(node)) {
-        return;
+    if (expand && !node->GetChild(0)->GetRowControl()) {
+        // Rows made now take the node's visibility and have no rows below them: nothing to walk.
+        if (nodeIndex < 0) {
+            nodeIndex = GetItemIndex(node->GetRowControl());
+        }
+        return MakeChildRows(node, nodeIndex, ancestorsOpen);
     }
     if (!node->GetChild(0)->GetRowControl()) {
-        return;  // never opened: its children have no rows to hide
+        return false;  // never opened: its children have no rows to hide
     }
-    // The walk neither adds nor removes rows, so the end is found once (finding a row is linear).
-    const int first = GetItemIndex(node->GetChild(0)->GetRowControl());
-    const int last = GetItemIndex(LastRowDescendant(node)->GetRowControl());
-    for (int i = first; first >= 0 && i <= last; ++i) {
-        CControlUI* row = GetItemAt(i);
-        if (!IsContainerRow(row)) {
-            continue;
+    // Every row below the node shows when all departments above it are open. One walk over the
+    // subtree's rows carries that down, so a deep chain costs no walk up per row.
+    std::vector<std::pair<CListTreeNode*, bool>> pending;
+    auto pushChildren = [&pending](CListTreeNode* parent, bool shows) {
+        std::vector<CListTreeNode*>& children = parent->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if ((*it)->GetRowControl()) {
+                pending.push_back({*it, shows});
+            }
         }
-        if (!expand) {
-            row->SetVisible(false);
-        } else if (CListTreeNode* rowNode = NodeOfRow(row); rowNode && AncestorsExpanded(rowNode)) {
-            row->SetVisible(true);
-        }
+    };
+    pushChildren(node, expand && AncestorsExpanded(node));
+    while (!pending.empty()) {
+        auto [current, shows] = pending.back();
+        pending.pop_back();
+        current->GetRowControl()->SetVisible(shows);
+        pushChildren(current, shows && current->IsExpanded());
     }
+    return false;
 }
 
 void COrganizeList::SortChildren(CListTreeNode* node) {
@@ -238,23 +247,37 @@ void COrganizeList::UpdateCompanyName() {
 }
 
 void COrganizeList::Reveal(CListTreeNode* node) {
-    // Opened from the top down, so that every department on the path has its rows.
+    // Opened from the top down, so that every department on the path has its rows. Where a department's
+    // rows were made just now, the next one's row index follows from its place among them, so a path
+    // thousands of departments deep is opened without looking each row up in the list.
     std::vector<CListTreeNode*> path;
     for (CListTreeNode* n = node; n && n != m_tree.Root(); n = n->GetParent()) {
         if (COrgTree::DepartmentOf(n)) {
             path.push_back(n);
         }
     }
+    int index = -1;
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        ExpandNode(*it, true);
+        CListTreeNode* department = *it;
+        int departmentIndex = index;
+        const bool made = OpenOrFold(department, true, departmentIndex, true);
+        index = -1;
+        auto next = std::next(it);
+        if (made && departmentIndex >= 0 && next != path.rend()) {
+            const std::vector<CListTreeNode*>& children = department->Children();
+            auto at = std::find(children.begin(), children.end(), *next);
+            if (at != children.end()) {
+                index = departmentIndex + 1 + static_cast<int>(at - children.begin());
+            }
+        }
     }
     CControlUI* row = node->GetRowControl();
     if (!row) {
         return;
     }
-    const int index = GetItemIndex(row);
-    SelectItem(index, false);
-    ScrollRowIntoView(index);
+    const int rowIndex = GetItemIndex(row);
+    SelectItem(rowIndex, false);
+    ScrollRowIntoView(rowIndex);
 }
 
 bool COrganizeList::GetSelectedItem(int* id, bool* department) const {

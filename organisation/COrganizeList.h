@@ -45,11 +45,17 @@ public:
     void RemoveAll() override;
 
 private:
-    bool MakeChildRows(CListTreeNode* node);
+    // Gives the node's children their rows right below the node's own row, found unless the caller
+    // knows its index (nodeIndex, -1 when not known); ancestorsOpen spares the walk up that decides
+    // whether they show. False when a row could not be made.
+    bool MakeChildRows(CListTreeNode* node, int nodeIndex = -1, bool ancestorsOpen = false);
+    // ExpandNode with what the way down to a row already knows: the node's row index (-1 when not
+    // known; set to it when it was looked up) and that every ancestor is open. True when the children's
+    // rows were made by this call, so they follow the node's row in their order.
+    bool OpenOrFold(CListTreeNode* node, bool expand, int& nodeIndex, bool ancestorsOpen);
     void FillRow(CListTreeNode* node);
     void WriteExpander(CListTreeNode* node);
     void WriteCount(CListTreeNode* node);
-    CListTreeNode* LastRowDescendant(CListTreeNode* node) const;
     bool AncestorsExpanded(CListTreeNode* node) const;
     void Reveal(CListTreeNode* node);
     bool IsOwnMember(CListTreeNode* node) const;

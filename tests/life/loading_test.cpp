@@ -81,6 +81,34 @@ TEST_F(LoadingTest, StrayDepartmentsAndMembersHangUnderTheTopDepartment) {
     EXPECT_EQ(all.size(), 2u);
 }
 
+// An answer holding one department chain 20,000 levels deep, listed bottom first, and loops hanging
+// off it: every department settles under the company in one pass (a walk to the top per department
+// took minutes on such an answer).
+TEST_F(LoadingTest, ADeepDepartmentChainAndLoopsOffItSettleInOnePass) {
+    constexpr int kDepth = 20000;
+    OrganizePack::OrganizeResponse o;
+    o.set_result(true);
+    for (int level = kDepth - 1; level >= 0; --level) {
+        Dep(o, 100 + level, level == 0 ? 1 : 99 + level);
+    }
+    Dep(o, 1, 0);
+    Dep(o, 7, 8);  // a loop whose members point at each other only
+    Dep(o, 8, 9);
+    Dep(o, 9, 7);
+    Dep(o, 6, 8);  // hangs off the loop
+    Mem(o, 10, 100 + kDepth - 1);
+    Organise(o);
+
+    ASSERT_EQ(session.GetDepartments().size(), kDepth + 5u);
+    EXPECT_EQ(session.FindDepartment(100 + kDepth - 1)->ParentId, 98 + kDepth);
+    EXPECT_EQ(session.FindDepartment(100)->ParentId, 1);
+    for (int id : {6, 7, 8, 9}) {
+        EXPECT_TRUE(session.IsDepartmentInTree(id, 1)) << id;
+    }
+    EXPECT_EQ(session.FindDepartment(6)->ParentId, 8);  // only the loop was cut
+    EXPECT_TRUE(session.IsMemberInDepartmentTree(1, 10));
+}
+
 TEST_F(LoadingTest, BrokenOrganisationBodiesAndWrongOrderChangeNothing) {
     ReceiveContext context{sender, session, nullptr};
     // Presence and contacts before any organisation, and a body that is no zlib stream.

@@ -210,6 +210,30 @@ TEST_F(OrganizeListTest, CyclesDeepChainsLargeDepartmentsAndStrayRecords) {
     EXPECT_EQ(PartText(list.GetItemAt(0), L"linecount"), L"<x 1><c #808080>[0/201]</c>");
 }
 
+// A chain as deep as a hostile organisation answer can make it: built, opened down to the bottom,
+// folded and freed without running out of call stack.
+TEST_F(OrganizeListTest, TwentyThousandLevelsDeepAreBuiltLocatedFoldedAndFreed) {
+    constexpr int kDepth = 20000;
+    ClearSession();
+    AddDepartment(1, 0, 0, L"公司");
+    for (int level = 0; level < kDepth; ++level) {
+        AddDepartment(100 + level, level == 0 ? 1 : 99 + level, 0, L"层");
+    }
+    AddMember(5000, 100 + kDepth - 1, 0, L"最底");
+    list.Rebuild();
+    EXPECT_EQ(list.Tree().NodeCount(), 1 + kDepth + 1u);
+    EXPECT_EQ(PartText(list.GetItemAt(0), L"linecount"), L"<x 1><c #808080>[0/1]</c>");
+    list.LocateMember(5000);
+    ASSERT_GE(list.GetCurSel(), 0);
+    EXPECT_EQ(PartText(list.GetItemAt(list.GetCurSel()), L"nickname"), L"最底");
+    EXPECT_EQ(list.GetCount(), 1 + kDepth + 1);
+    list.ExpandNode(list.NodeAt(0), false);
+    EXPECT_EQ(VisibleNames(list), (std::vector<std::wstring>{L"公司"}));
+    list.RemoveAll();
+    EXPECT_EQ(list.GetCount(), 0);
+    list.Rebuild();  // the tree of the first build is freed by the second
+}
+
 TEST_F(OrganizeListTest, SixtyThousandMembersInOneDepartmentBuildWithoutTheirRows) {
     ClearSession();
     AddDepartment(1, 0, 0, L"公司");

@@ -9,6 +9,7 @@
 #include <win32/shell.h>
 
 #include "ListFixtures.h"
+#include "contacts/CChatSearchPopup.h"
 #include "contacts/CSearchDialog.h"
 #include "contacts/CPinyinNameCache.h"
 #include "contacts/CSearchList.h"
@@ -296,6 +297,25 @@ TEST_F(LargeSearchPopupTest, ScrollingBuildsTheRowsComingIntoViewUpToTheLastHit)
         EXPECT_TRUE(InView(kStaff - 1));
         EXPECT_NE(std::wstring(list->GetItemAt(kStaff - 1)->GetText().GetData()).find(L"员工299"),
                   std::wstring::npos);
+
+// Each scope the windows' search boxes name reaches its own search of the popup through the
+// process-wide interface: "张" finds the member and the external contact in the main box, the member
+// alone among people, both contacts of every group, and nobody among the members of an unknown
+// community.
+TEST_F(SearchPopupTest, EachScopeOfTheInterfaceRunsItsSearch) {
+    using Scope = IChatSearchPopup::Scope;
+    struct Case {
+        Scope scope;
+        int rows;
+    };
+    const Case cases[] = {
+        {Scope::kWithWeb, 3},          {Scope::kAll, 2}, {Scope::kPeople, 1}, {Scope::kContactGroups, 2},
+        {Scope::kCommunityMembers, 0},
+    };
+    for (const Case& c : cases) {
+        CChatSearchPopup::Instance().SearchIn(c.scope, L"张", nullptr, 424242);
+        DuiLib::testing::Pump();
+        EXPECT_EQ(popup->List()->GetCount(), c.rows) << static_cast<int>(c.scope);
     }
 }
 

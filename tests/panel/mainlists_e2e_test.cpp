@@ -69,11 +69,13 @@ TEST_F(MainListsEndToEndTest, SignInFillsTheOrganisationContactCommunityGroupAnd
     ASSERT_TRUE(PumpUntil([&] { return RowsText(contacts).find(L"同事") != std::wstring::npos; }));
     ASSERT_TRUE(PumpUntil([&] { return communities->GetCount() > 0 && groups->GetCount() > 0; }));
 
-    // The company row is open: its departments and its own member have rows; the departments'
-    // members get theirs as the departments open.
+    // The company row, named after the company rather than its top department, is open: its
+    // departments and its own member have rows; the departments' members get theirs as the
+    // departments open.
     std::wstring orgText = RowsText(organize);
-    for (const wchar_t* name : {L"总公司", L"销售部", L"采购部", L"赵六"})
+    for (const wchar_t* name : {L"华芯电子有限公司", L"销售部", L"采购部", L"赵六"})
         EXPECT_NE(orgText.find(name), std::wstring::npos) << name;
+    EXPECT_EQ(orgText.find(L"总公司"), std::wstring::npos);
     organize->ExpandNode(organize->Tree().FindDepartment(2), true);
     organize->ExpandNode(organize->Tree().FindDepartment(3), true);
     orgText = RowsText(organize);

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -222,6 +223,25 @@ Fixture MakeGeneratedFixture(int memberCount) {
         f.members.push_back(m);
     }
     return f;
+}
+
+int AddDepartmentChain(Fixture* fixture, int depth) {
+    int top = 0;
+    int largest = 0;
+    for (const FixtureDepartment& d : fixture->departments) {
+        if (top == 0 && d.parentId == 0)
+            top = d.id;
+        largest = std::max(largest, d.id);
+    }
+    if (top == 0)
+        return 0;
+    int parent = top;
+    for (int level = 0; level < depth; ++level) {
+        const int id = largest + 1 + level;
+        fixture->departments.push_back({id, parent, level, "Level " + std::to_string(level + 1)});
+        parent = id;
+    }
+    return parent;
 }
 
 }  // namespace testserver

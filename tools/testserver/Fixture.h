@@ -92,6 +92,11 @@ bool LoadFixture(const std::string& path, Fixture* fixture, std::string* error);
 // password "pass<N>".
 Fixture MakeGeneratedFixture(int memberCount);
 
+// A fault for the client's organisation handling: a chain of `depth` departments, each the only child
+// of the one before, under the top department (the first without a parent), with ids after the largest
+// one. Returns the id of the bottom department, or 0 when the fixture has no top department.
+int AddDepartmentChain(Fixture* fixture, int depth);
+
 // Comma list of ids, as the protocol writes member lists.
 std::string JoinIds(const std::vector<int>& ids);
 std::vector<int> SplitIds(const std::string& text);

@@ -1,5 +1,7 @@
 // korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] [--login-port N]
-//                    [--server-version TEXT] [--download-url URL]
+//                    [--server-version TEXT] [--download-url URL] [--department-chain N]
+// --department-chain N hangs a chain of N departments, one inside the other, under the top department:
+// the fault of an organisation answer too deep for walks that recurse or go to the top per department.
 // Prints "access <port>" and "login <port>" once both ports listen, then serves until killed.
 #include <unistd.h>
 
@@ -26,7 +28,8 @@ std::string ProgramDir() {
 int Usage() {
     std::fprintf(stderr,
                  "usage: korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] "
-                 "[--login-port N] [--server-version TEXT] [--download-url URL]\n");
+                 "[--login-port N] [--server-version TEXT] [--download-url URL] "
+                 "[--department-chain N]\n");
     return 2;
 }
 
@@ -44,6 +47,7 @@ bool ParsePort(const char* text, uint16_t* port) {
 int main(int argc, char** argv) {
     testserver::Options options;
     std::string fixturePath = ProgramDir() + "/testserver/demo-company.xml";
+    long chainDepth = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -63,6 +67,11 @@ int main(int argc, char** argv) {
             options.serverVersion = value;
         } else if (arg == "--download-url") {
             options.downloadUrl = value;
+        } else if (arg == "--department-chain") {
+            char* end = nullptr;
+            chainDepth = std::strtol(value, &end, 10);
+            if (!end || *end != '\0' || chainDepth < 0 || chainDepth > 1000000)
+                return Usage();
         } else {
             return Usage();
         }
@@ -71,6 +80,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (!testserver::LoadFixture(fixturePath, &fixture, &error)) {
         std::fprintf(stderr, "korvane-testserver: %s\n", error.c_str());
+        return 1;
+    }
+    if (chainDepth > 0 && testserver::AddDepartmentChain(&fixture, static_cast<int>(chainDepth)) == 0) {
+        std::fprintf(stderr, "korvane-testserver: the fixture has no top department for the chain\n");
         return 1;
     }
     testserver::TestServer server(std::move(fixture), options);

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include <win32/clock.h>
 #include <win32/messagebox.h>
 #include <win32/testing.h>
 #include <win32/dialogs.h>
@@ -347,6 +348,22 @@ std::string ChooseFile(const std::vector<std::string>& f, HWND, CControlUI*) {
     return Ok();
 }
 
+// At most a year at a time: enough for any reminder or timer a test waits for.
+constexpr long long kMaxAdvanceMs = 366LL * 24 * 3600 * 1000;
+
+std::string AdvanceClock(const std::vector<std::string>& f, HWND, CControlUI*) {
+    long long ms = 0;
+    if (!ParseNumber(f[1], ms) || ms < 0 || ms > kMaxAdvanceMs) {
+        return Error("bad milliseconds");
+    }
+    if (!win32::clock::IsManual()) {
+        const int64_t now = win32::clock::NowEpochMs();
+        win32::clock::SetManual(now / 1000, static_cast<int>(now % 1000));
+    }
+    win32::clock::Advance(static_cast<uint64_t>(ms));
+    return Ok();
+}
+
 const std::map<std::string, Operation>& Operations() {
     static const std::map<std::string, Operation> operations = {
         {"windows", {1, ListWindows, false, false}},
@@ -370,6 +387,7 @@ const std::map<std::string, Operation>& Operations() {
         {"choosefile", {2, ChooseFile, false, false}},
         {"where", {3, Where, true, true}},
         {"rowwhere", {4, RowWhere, true, true}},
+        {"advance", {2, AdvanceClock, false, false}},
     };
     return operations;
 }

@@ -43,6 +43,9 @@
 //   choosefile PATH                   ok: the next file dialog chooses PATH
 //   where WINDOW CONTROL              ok LEFT TOP RIGHT BOTTOM: the control's rectangle on the screen
 //   rowwhere WINDOW LIST INDEX        ok LEFT TOP RIGHT BOTTOM: that row's rectangle on the screen
+//   advance MS                        ok: stops the program's clock where it stands (when it still
+//                                     follows the real time) and moves it on by MS milliseconds, so
+//                                     timers and timed workers run as if that time had passed
 #pragma once
 
 #include <UIlib.h>

@@ -1,0 +1,197 @@
+// What the main window's menus and workers ask of it by message (the rows of MainFrame_Messages.cpp):
+// leaving and removing, the system menu, reminders, the first-run feature tips and capture results.
+// The dialogs some of them open belong to windows not built yet; those functions keep their names and
+// do what can be done without the window.
+#include <string>
+
+#include "core/CContactGroupData.h"
+#include "core/CClientConfig.h"
+#include "core/COperatorApp.h"
+#include "core/CSessionData.h"
+#include "core/CUserBriefData.h"
+#include "core/IOfficeWindows.h"
+#include "core/MainFrame.h"
+#include "foundation/CFunctionTip.h"
+#include "foundation/CMessageBoxEx.h"
+
+namespace {
+
+constexpr const wchar_t* kNoticeCaption = L"提示";
+constexpr int kBoxNotice = 0;
+constexpr int kBoxAsk = 1;
+constexpr int kInnerContact = 0;
+constexpr int kOuterContact = 1;
+
+bool Asked(HWND owner, const std::wstring& question) {
+    return ShowMessageBox(owner, kBoxAsk, question.c_str(), kNoticeCaption) == IDOK;
+}
+
+// The feature tips explain buttons of the workspace panel; where the panel has not got them, each tip
+// stands at a control of the main panel so that the walk can still be followed to its end.
+struct FunctionTipPlace {
+    const wchar_t* anchor;
+    const wchar_t* fallback;
+    bool above;
+};
+constexpr FunctionTipPlace kFunctionTipPlaces[] = {
+    {L"btnStock", L"mainMemName", false},
+    {L"btnmanage", L"search_tip", false},
+    {L"btnXunbaoRec", L"btnDailay", true},
+};
+constexpr int kFunctionTipCount = sizeof kFunctionTipPlaces / sizeof kFunctionTipPlaces[0];
+
+}  // namespace
+
+void MainFrame::ShowCreateCommDialog() {}
+void MainFrame::OnCreateContactGroup(WPARAM, LPARAM) {}
+void MainFrame::OnRenameContactGroup(WPARAM, LPARAM) {}
+void MainFrame::OnAddContact() {}
+void MainFrame::ShowApplyToCommDialog() {}
+void MainFrame::OnMoveContact(int) {}
+void MainFrame::OnShowCard(bool, int) {}
+void MainFrame::ShowWebNotifyDialog(int, int) {}
+void MainFrame::ShowAboutDialog() {}
+void MainFrame::ShowVersionInfoDialog() {}
+void MainFrame::OnSpiderResult(WPARAM, LPARAM) {}
+
+int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
+    // Only for a community the user belongs to; the settings dialog itself comes with the community
+    // windows.
+    return CSessionData::Instance().FindCommunity(communityId) != nullptr ? 0 : -1;
+}
+
+void MainFrame::OnDeleteContactGroup(int groupId) {
+    const CContactGroupData* group = CSessionData::Instance().FindContactGroup(groupId);
+    if (group == nullptr) {
+        return;
+    }
+    if (!group->MemberIds.empty()) {
+        ShowMessageBox(m_hWnd, kBoxNotice, L"只有联系人为空的组才能被删除，请先删除该组的联系人。",
+                       kNoticeCaption);
+        return;
+    }
+    COperatorApp::Instance().SendDeleteContactGroup(groupId);
+}
+
+void MainFrame::OnAddMemberToContacts(int memId) {
+    for (const CContactGroupData* group : CSessionData::Instance().GetContactGroups()) {
+        if (group->GroupType == CContactGroupData::kInternal && group->HasMember(memId)) {
+            ShowMessageBox(m_hWnd, kBoxNotice, L"您要添加的内部联系人已经在你的联系人列表中了。",
+                           kNoticeCaption);
+            return;
+        }
+    }
+    // The group picker that adds the member comes with the contact dialogs.
+}
+
+void MainFrame::OnDeleteContact(int contactId) {
+    const CSessionData& session = CSessionData::Instance();
+    int groupId = 0;
+    for (const CContactGroupData* group : session.GetContactGroups()) {
+        if (group->HasMember(contactId)) {
+            groupId = group->GroupId;
+            break;
+        }
+    }
+    if (session.IsMember(contactId)) {
+        COperatorApp::Instance().SendDeleteContactRequest(contactId, kInnerContact, groupId);
+        return;
+    }
+    const CUserBriefData* person = session.FindUserBrief(contactId);
+    if (person == nullptr) {
+        return;
+    }
+    const std::wstring name = person->RealName ? *person->RealName : std::wstring();
+    if (Asked(m_hWnd, L"您确实想删除联系人【" + name + L"】吗？该操作将阻止对方看到你的在线状态。")) {
+        COperatorApp::Instance().SendDeleteContactRequest(contactId, kOuterContact, groupId);
+    }
+}
+
+void MainFrame::OnLeaveDiscGroup(int groupId) {
+    if (Asked(m_hWnd, L"您确定要离开该讨论组？")) {
+        COperatorApp::Instance().SendLeaveDiscGroup(groupId);
+    }
+}
+
+void MainFrame::OnLeaveCommunity(int communityId) {
+    const CSessionData& session = CSessionData::Instance();
+    const CCommunityData* community = session.FindCommunity(communityId);
+    if (community == nullptr) {
+        return;
+    }
+    if (community->CreateId == session.GetMyUserInfo().memid()) {
+        if (Asked(m_hWnd, L"您确定要解散该群？")) {
+            COperatorApp::Instance().SendDismissCommunityNotify(communityId);
+        }
+    } else if (Asked(m_hWnd, L"您确定要离开该群？")) {
+        COperatorApp::Instance().SendLeaveCommunityNotify(communityId);
+    }
+}
+
+void MainFrame::OnSystemMenu(int action) {
+    switch (action) {
+        case 0:
+            ShowSystemSetDialog(0);
+            break;
+        case 1: {
+            const std::wstring& folder = CClientConfig::Instance().receivedFilesFolder;
+            if (!folder.empty()) {
+                ::ShellExecuteW(m_hWnd, L"open", L"Explorer.exe", folder.c_str(), nullptr, SW_SHOWNORMAL);
+            }
+            break;
+        }
+        case 2:
+            ShowVersionInfoDialog();
+            break;
+        default:
+            // 6, the feedback page, needs the web service's address, which no setting gives yet.
+            break;
+    }
+}
+
+void MainFrame::OnScheduleDue(int scheduleId) {
+    IOfficeWindows* office = IOfficeWindows::Installed();
+    std::wstring title;
+    if (office == nullptr || !office->FindScheduleTitle(scheduleId, title)) {
+        return;
+    }
+    // The reminder window comes with the office windows; until then the tip says what is due.
+    ShowTip(L"日程提醒：" + title);
+}
+
+void MainFrame::OnSnoozeReminder(int minutes, int scheduleId) {
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->AddSnoozeReminder(scheduleId, minutes);
+    }
+}
+
+void MainFrame::OnShowFunctionTip(int step) {
+    if (step < 0 || step >= kFunctionTipCount) {
+        return;
+    }
+    const FunctionTipPlace& place = kFunctionTipPlaces[step];
+    DuiLib::CControlUI* anchor = Find(place.anchor);
+    if (anchor == nullptr || !anchor->IsVisible()) {
+        anchor = Find(place.fallback);
+    }
+    const int tipNumber = step + 1;
+    CFunctionTip* tip =
+        place.above ? ShowFunctionTipAbove(anchor, tipNumber) : ShowFunctionTipBelow(anchor, tipNumber);
+    // The main window waits for the walk only while a tip is there to end it.
+    if (tip != nullptr && step == 0) {
+        ::EnableWindow(m_hWnd, FALSE);
+    } else if (tip == nullptr) {
+        ::EnableWindow(m_hWnd, TRUE);
+    }
+}
+
+void MainFrame::OnScreenShotDone(WPARAM) {
+    // The capture library is not part of the program yet, so no capture window is remembered and no
+    // picture reaches the clipboard from it.
+}
+
+void MainFrame::ShowTip(const std::wstring& text) {
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->ShowPopupTip(text, m_observer);
+    }
+}
