@@ -4,9 +4,14 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "core/CTimeSync.h"
@@ -99,6 +104,39 @@ private:
     std::thread m_thread;
 };
 
+// Holds every free descriptor below `count`, so the next socket the process opens is numbered past what
+// an fd_set can hold.
+class LowDescriptorsTaken {
+public:
+    explicit LowDescriptorsTaken(int count) {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        if (limit.rlim_cur < rlim_t(count) + 64 && limit.rlim_max >= rlim_t(count) + 64) {
+            limit.rlim_cur = count + 64;
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        for (;;) {
+            const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                break;
+            }
+            if (fd >= count) {
+                close(fd);
+                break;
+            }
+            m_taken.push_back(fd);
+        }
+    }
+    ~LowDescriptorsTaken() {
+        for (int fd : m_taken) {
+            close(fd);
+        }
+    }
+
+private:
+    std::vector<int> m_taken;
+};
+
 struct SocketsUp {
     SocketsUp() {
         WSADATA data;
@@ -146,6 +184,19 @@ TEST(TimeSync, QueryAcceptsOnlyAWholeReplyFromTheServerAsked) {
     }
     CTimeSync sync;
     EXPECT_EQ(sync.QuerySntpServer("not an address"), 0);
+}
+
+TEST(TimeSync, QueryWorksOnASocketNumberedPastTheSelectLimit) {
+    SocketsUp sockets;
+    SntpResponder responder(Reply::Right);
+    CTimeSync sync;
+    sync.SetServers({"127.0.0.1"}, responder.Port());
+    sync.SetQueryTimeoutMs(10000);
+    LowDescriptorsTaken taken(FD_SETSIZE + 16);
+    const int probe = open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, FD_SETSIZE);
+    close(probe);
+    EXPECT_EQ(sync.QuerySntpServer("127.0.0.1"), 1697261200);
 }
 
 TEST(TimeSync, SynchronisesAtOnceThenCountsRealElapsedTime) {
