@@ -4,6 +4,7 @@
 #include "core/CWindowPlacementFile.h"
 #include "core/MainFrame.h"
 #include "foundation/CommonHelper.h"
+#include "foundation/FileSystemHelper.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void MainFrame::SaveWindowPlacement() {
     placement.width = rect.right - rect.left;
     placement.height = rect.bottom - rect.top;
     placement.workspace = IsWorkspaceShown() ? 1 : 0;
-    CreateDirectoryW(ConfigFolder().c_str(), nullptr);
+    MakeUserOnlyFolder(ConfigFolder());
     CWindowPlacementFile::Save(ConfigFolder() + kPlacementFile, placement);
 }
 
