@@ -126,7 +126,14 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
         return true;
     };
     const CFaceItem* failed = faces.FindById(kFailedPictureFaceId);
+    // Refused tokens that follow each other show as one failed picture: a message of thousands of them
+    // is one face, not thousands.
     auto AddRefused = [&](size_t tokenAt, size_t tokenEnd) {
+        if (!out.empty() && out.back().refusedAt != std::wstring::npos &&
+            out.back().refusedAt + out.back().refusedChars == tokenAt) {
+            out.back().refusedChars = tokenEnd - out.back().refusedAt;
+            return;
+        }
         if (failed != nullptr) {
             AddFace(out, *failed);
             out.back().refusedAt = tokenAt;

@@ -17,8 +17,8 @@ struct MarkupPiece {
     std::wstring seconds;  // Voice: shown after the voice icon as it came
     // Picture and Voice: where the source stands in the mark-up (it is `text.size()` long).
     size_t sourceAt = std::wstring::npos;
-    // A received picture or voice token shown as the failed picture instead: where the whole token
-    // stands and how long it is, so that it is stored as that face too.
+    // Received picture or voice tokens shown as the failed picture instead (one face for a run of them
+    // with nothing between): where the run stands and how long it is, so that it is stored as that face.
     size_t refusedAt = std::wstring::npos;
     size_t refusedChars = 0;
 };

@@ -99,18 +99,19 @@ TEST_F(ChatTest, ReceivedPicturesAndVoiceMustBeAddresses) {
 }
 
 TEST_F(ChatTest, AReceivedMessageDownloadsAtMostItsShare) {
-    // Pictures and voice count together; past the share every source shows the failed picture.
+    // Pictures and voice count together; past the share the sources show the failed picture, one for
+    // each run of them.
     std::wstring markup = L"/a[http://h/v.spx|1]";
     std::wstring expected = L"<Vhttp://h/v.spx|1>";
     for (int i = 1; i < CChatMarkup::kMaxReceivedMedia + 3; ++i) {
         markup += CChatMarkup::PictureToken(L"http://h/" + std::to_wstring(i));
-        expected +=
-            i < CChatMarkup::kMaxReceivedMedia ? L"<Phttp://h/" + std::to_wstring(i) + L">" : L"<F1000>";
+        if (i < CChatMarkup::kMaxReceivedMedia)
+            expected += L"<Phttp://h/" + std::to_wstring(i) + L">";
     }
-    markup += L"/a[http://h/w.spx|2]";
-    expected += L"<F1000>";
+    markup += L"/a[http://h/w.spx|2]x/c[\"/etc/a\"]/c[\"http://h/z\"]";
+    expected += L"<F1000>x<F1000>";
     EXPECT_EQ(Describe(CChatMarkup::Read(markup, faces, CChatMarkup::Source::Received)), expected);
-    EXPECT_EQ(CChatMarkup::PictureSources(markup, faces).size(), size_t(CChatMarkup::kMaxReceivedMedia + 2));
+    EXPECT_EQ(CChatMarkup::PictureSources(markup, faces).size(), size_t(CChatMarkup::kMaxReceivedMedia + 4));
 }
 
 // Mark-up read into a box and written back gives the same mark-up for every well-formed text.

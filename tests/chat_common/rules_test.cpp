@@ -124,8 +124,10 @@ TEST_F(SourceRewrite, OnlyTokenSourcesChange) {
     std::wstring stored;
     for (int i = 0; i < CChatMarkup::kMaxReceivedMedia + 2; ++i) {
         many += L"/c[\"" + address + L"\"]";
-        stored += i < CChatMarkup::kMaxReceivedMedia ? L"/c[\"/u/Image/abc.png\"]" : L"[!1000]";
+        if (i < CChatMarkup::kMaxReceivedMedia)
+            stored += L"/c[\"/u/Image/abc.png\"]";
     }
+    stored += L"[!1000]";  // the run past the share is one face
     EXPECT_EQ(ChatMessageText::ReplaceMediaSources(many, faces, files), stored);
 }
 
