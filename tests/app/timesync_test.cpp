@@ -44,19 +44,7 @@ public:
     int Requests() const { return m_requests.load(); }
 
 private:
-    static SOCKET Bind(unsigned short* port) {
-        SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        if (port != nullptr) {
-            *port = ntohs(address.sin_port);
-        }
-        return s;
-    }
+    static SOCKET Bind(unsigned short* port) { return apptest::BoundLoopbackSocket(SOCK_DGRAM, port); }
     void Serve() {
         while (!m_stop) {
             unsigned char request[64];

@@ -347,15 +347,9 @@ TEST_F(ChatEndToEnd, AWebVisitorsMessageWaitsAndTheAnswerReachesTheVisitor) {
 
 // A port on loopback that nothing listens on: every download from it fails at once.
 int ClosedLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    unsigned short port = 0;
+    close(apptest::BoundLoopbackSocket(SOCK_STREAM, &port));
+    return port;
 }
 
 mode_t ModeOf(const std::string& path) {
