@@ -13,12 +13,14 @@ constexpr wchar_t kQuoteOpen[] = L"[\"";
 constexpr wchar_t kQuoteClose[] = L"\"]";
 constexpr wchar_t kHttp[] = L"http://";
 
-bool ReadDigits(const std::wstring& s, int* value) {
-    if (s.empty()) {
+// The digits of s[from, to), read without copying them: a literal token may reach far into the text.
+bool ReadDigits(const std::wstring& s, size_t from, size_t to, int* value) {
+    if (from >= to) {
         return false;
     }
     long long v = 0;
-    for (wchar_t c : s) {
+    for (size_t at = from; at < to; ++at) {
+        const wchar_t c = s[at];
         if (c < L'0' || c > L'9') {
             return false;
         }
@@ -40,18 +42,40 @@ bool StartsWithNoCase(const std::wstring& s, const wchar_t* prefix) {
     return true;
 }
 
-// The payload of a quoted token whose quote-open stands right after the two-character prefix at i, and
-// the position after its quote-close; false when either marker is missing.
-bool QuotedPayload(const std::wstring& m, size_t i, std::wstring* payload, size_t* after) {
+// The next place of a marker from a position that only grows. The reader asks again from every token
+// that turns out literal; remembering the last answer keeps a message full of such tokens linear.
+class ForwardFind {
+public:
+    ForwardFind(const std::wstring& text, const wchar_t* marker) : m_text(text), m_marker(marker) {}
+    size_t From(size_t from) {
+        if (!m_asked || from < m_lastFrom || (m_lastFound != std::wstring::npos && from > m_lastFound)) {
+            m_lastFound = m_text.find(m_marker, from);
+            m_lastFrom = from;
+            m_asked = true;
+        }
+        return m_lastFound;
+    }
+
+private:
+    const std::wstring& m_text;
+    const wchar_t* m_marker;
+    bool m_asked = false;
+    size_t m_lastFrom = 0;
+    size_t m_lastFound = std::wstring::npos;
+};
+
+// Where the payload of a quoted token ends, when its quote-open stands right after the two-character
+// prefix at i (the payload starts at i + 4, and the token ends 2 past it); false when either marker is
+// missing.
+bool QuotedPayloadEnd(const std::wstring& m, size_t i, size_t* payloadEnd, ForwardFind& quoteClose) {
     if (m.compare(i + 2, 2, kQuoteOpen) != 0) {
         return false;
     }
-    size_t close = m.find(kQuoteClose, i + 4);
+    size_t close = quoteClose.From(i + 4);
     if (close == std::wstring::npos) {
         return false;
     }
-    *payload = m.substr(i + 4, close - (i + 4));
-    *after = close + 2;
+    *payloadEnd = close;
     return true;
 }
 
@@ -86,6 +110,36 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
         AddText(out, pending);
         pending.clear();
     };
+    ForwardFind quoteClose(m, kQuoteClose);
+    ForwardFind bracketClose(m, L"]");
+    int receivedMedia = 0;
+    // Whether a picture or voice source may be shown: every local one may; a received one only when it
+    // is an address within the message's share of downloads.
+    auto TakeReceivedSource = [&](const std::wstring& media) {
+        if (source != Source::Received) {
+            return true;
+        }
+        if (!IsReceivedPictureSource(media) || receivedMedia >= kMaxReceivedMedia) {
+            return false;
+        }
+        ++receivedMedia;
+        return true;
+    };
+    const CFaceItem* failed = faces.FindById(kFailedPictureFaceId);
+    // Refused tokens that follow each other show as one failed picture: a message of thousands of them
+    // is one face, not thousands.
+    auto AddRefused = [&](size_t tokenAt, size_t tokenEnd) {
+        if (!out.empty() && out.back().refusedAt != std::wstring::npos &&
+            out.back().refusedAt + out.back().refusedChars == tokenAt) {
+            out.back().refusedChars = tokenEnd - out.back().refusedAt;
+            return;
+        }
+        if (failed != nullptr) {
+            AddFace(out, *failed);
+            out.back().refusedAt = tokenAt;
+            out.back().refusedChars = tokenEnd - tokenAt;
+        }
+    };
     size_t i = 0;
     const size_t n = m.size();
     while (i < n) {
@@ -93,19 +147,18 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
         if (c == L'/' && i + 1 < n) {
             wchar_t k = m[i + 1];
             std::wstring payload;
-            size_t after = 0;
+            size_t payloadEnd = 0;
             if (k == L'/') {
                 pending += L'/';
                 i += 2;
                 continue;
             }
-            if (k == L'c' && QuotedPayload(m, i, &payload, &after) && !payload.empty()) {
+            if (k == L'c' && QuotedPayloadEnd(m, i, &payloadEnd, quoteClose) && payloadEnd > i + 4) {
+                payload = m.substr(i + 4, payloadEnd - (i + 4));
+                const size_t after = payloadEnd + 2;
                 flush();
-                const CFaceItem* failed = faces.FindById(kFailedPictureFaceId);
-                if (source == Source::Received && !IsReceivedPictureSource(payload)) {
-                    if (failed != nullptr) {
-                        AddFace(out, *failed);
-                    }
+                if (!TakeReceivedSource(payload)) {
+                    AddRefused(i, after);
                 } else {
                     MarkupPiece p;
                     p.kind = MarkupPiece::Picture;
@@ -116,10 +169,11 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
                 i = after;
                 continue;
             }
-            if ((k == L'f' || k == L's') && QuotedPayload(m, i, &payload, &after)) {
+            if ((k == L'f' || k == L's') && QuotedPayloadEnd(m, i, &payloadEnd, quoteClose)) {
+                const size_t after = payloadEnd + 2;
                 int number = 0;
                 const CFaceItem* face = nullptr;
-                if (ReadDigits(payload, &number)) {
+                if (ReadDigits(m, i + 4, payloadEnd, &number)) {
                     face = k == L'f' ? faces.FindById(number) : faces.FindByNumber(number);
                 }
                 if (face != nullptr) {
@@ -130,18 +184,23 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
                 }
             }
             if (k == L'a' && i + 2 < n && m[i + 2] == L'[') {
-                size_t close = m.find(L']', i + 3);
+                size_t close = bracketClose.From(i + 3);
                 if (close != std::wstring::npos && close > i + 3) {
                     payload = m.substr(i + 3, close - (i + 3));
                     flush();
                     size_t bar = payload.find(L'|');
                     if (bar != std::wstring::npos && bar > 0) {
-                        MarkupPiece p;
-                        p.kind = MarkupPiece::Voice;
-                        p.text = payload.substr(0, bar);
-                        p.sourceAt = i + 3;
-                        p.seconds = payload.substr(bar + 1);
-                        out.push_back(std::move(p));
+                        std::wstring voiceSource = payload.substr(0, bar);
+                        if (!TakeReceivedSource(voiceSource)) {
+                            AddRefused(i, close + 1);
+                        } else {
+                            MarkupPiece p;
+                            p.kind = MarkupPiece::Voice;
+                            p.text = std::move(voiceSource);
+                            p.sourceAt = i + 3;
+                            p.seconds = payload.substr(bar + 1);
+                            out.push_back(std::move(p));
+                        }
                     }
                     i = close + 1;
                     continue;
@@ -152,10 +211,10 @@ std::vector<MarkupPiece> CChatMarkup::Read(const std::wstring& m, const CFaceTab
             continue;
         }
         if (c == L'[' && i + 1 < n && m[i + 1] == L'!') {
-            size_t close = m.find(L']', i + 2);
+            size_t close = bracketClose.From(i + 2);
             int id = 0;
             const CFaceItem* face = nullptr;
-            if (close != std::wstring::npos && ReadDigits(m.substr(i + 2, close - (i + 2)), &id)) {
+            if (close != std::wstring::npos && ReadDigits(m, i + 2, close, &id)) {
                 face = faces.FindById(id);
             }
             if (face != nullptr) {

@@ -17,25 +17,33 @@ struct MarkupPiece {
     std::wstring seconds;  // Voice: shown after the voice icon as it came
     // Picture and Voice: where the source stands in the mark-up (it is `text.size()` long).
     size_t sourceAt = std::wstring::npos;
+    // Received picture or voice tokens shown as the failed picture instead (one face for a run of them
+    // with nothing between): where the run stands and how long it is, so that it is stored as that face.
+    size_t refusedAt = std::wstring::npos;
+    size_t refusedChars = 0;
 };
 
 class CChatMarkup {
 public:
-    // Where the mark-up came from. A received message may name only addresses as picture sources: a
-    // local path there is shown as the failed-picture face, never opened.
+    // Where the mark-up came from. A received message may name only addresses as picture and voice
+    // sources, and at most kMaxReceivedMedia of them: a local path there, or a source past the limit, is
+    // shown as the failed-picture face, never opened or downloaded.
     enum class Source { Local, Received };
 
     static constexpr int kFailedPictureFaceId = 1000;
     static constexpr size_t kMaxSendChars = 4500;
     static constexpr size_t kMaxSendCharsToVisitor = 1000;
     static constexpr int kMaxPictures = 5;
+    // Peers send at most five pictures; this leaves room for other clients without letting one message
+    // start thousands of downloads.
+    static constexpr int kMaxReceivedMedia = 32;
     static constexpr size_t kInflateLimitBytes = 2097152;
 
     // Reads left to right with the rules of the grammar; adjacent text is merged into one piece.
     static std::vector<MarkupPiece> Read(const std::wstring& markup, const CFaceTable& faces,
                                          Source source = Source::Local);
 
-    // Whether a received message may name the picture source: only addresses are downloaded.
+    // Whether a received message may name the picture or voice source: only addresses are downloaded.
     static bool IsReceivedPictureSource(const std::wstring& source);
 
     // Every "/" doubled: what typed text becomes in the mark-up. A typed "[!n]" is left as it is, since

@@ -56,13 +56,19 @@ ChatMessageText::SearchSplit ChatMessageText::SplitAtFirstMatch(const std::wstri
 
 std::wstring ChatMessageText::ReplaceMediaSources(const std::wstring& m, const CFaceTable& faces,
                                                   const std::map<std::wstring, std::wstring>& files) {
-    // Only the sources of the tokens the reader finds are rewritten.
-    static const size_t kPictureOpenChars = CChatMarkup::PictureToken(L"").size() - 2;  // "/c[\""
-    static const size_t kPictureCloseChars = 2;                                        // "\"]"
+    // Only the sources of the tokens the reader finds are rewritten. A token shown as the failed picture
+    // (a path on the sender's machine, or one past the message's share) is stored as that face, so that
+    // the history never opens or fetches it here.
     std::wstring out;
     out.reserve(m.size());
     size_t copied = 0;
-    for (const MarkupPiece& piece : CChatMarkup::Read(m, faces)) {
+    for (const MarkupPiece& piece : CChatMarkup::Read(m, faces, CChatMarkup::Source::Received)) {
+        if (piece.refusedAt != std::wstring::npos) {
+            out.append(m, copied, piece.refusedAt - copied);
+            out += CChatMarkup::FaceToken(CChatMarkup::kFailedPictureFaceId);
+            copied = piece.refusedAt + piece.refusedChars;
+            continue;
+        }
         if ((piece.kind != MarkupPiece::Picture && piece.kind != MarkupPiece::Voice) ||
             piece.sourceAt == std::wstring::npos) {
             continue;
@@ -72,13 +78,6 @@ std::wstring ChatMessageText::ReplaceMediaSources(const std::wstring& m, const C
             out.append(m, copied, piece.sourceAt - copied);
             out += found->second;
             copied = piece.sourceAt + piece.text.size();
-        } else if (piece.kind == MarkupPiece::Picture && !CChatMarkup::IsReceivedPictureSource(piece.text)) {
-            // A path on the sender's machine was shown as the failed picture; it is stored as that face,
-            // so that the history never opens a file of that name here.
-            const size_t tokenAt = piece.sourceAt - kPictureOpenChars;
-            out.append(m, copied, tokenAt - copied);
-            out += CChatMarkup::FaceToken(CChatMarkup::kFailedPictureFaceId);
-            copied = piece.sourceAt + piece.text.size() + kPictureCloseChars;
         }
     }
     out.append(m, copied, std::wstring::npos);

@@ -36,8 +36,9 @@ public:
     static SearchSplit SplitAtFirstMatch(const std::wstring& content, const std::wstring& search);
 
     // A received message's mark-up as it is stored: the source of every picture and voice token that the
-    // map names replaced by its local file, and a picture token that names no address as the failed
-    // picture's face; the same text anywhere else in the message stays as it was.
+    // map names replaced by its local file, and a picture or voice token that the received reading shows
+    // as the failed picture (no address, or past the message's share) as that face; the same text
+    // anywhere else in the message stays as it was.
     static std::wstring ReplaceMediaSources(const std::wstring& markup, const CFaceTable& faces,
                                             const std::map<std::wstring, std::wstring>& files);
 

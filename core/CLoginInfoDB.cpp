@@ -1,7 +1,9 @@
 #include "core/CLoginInfoDB.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wincrypt.h>
 
 #include <cstdio>
@@ -11,8 +13,12 @@
 
 #include "core/CSavedLoginList.h"
 #include "foundation/Base64.h"
+#include "foundation/FileSystemHelper.h"
+#include "foundation/TextConvert.h"
 
 namespace {
+
+constexpr mode_t kConfigFileMode = 0600;
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -102,9 +108,18 @@ bool CLoginInfoDB::Open(const std::string& path) {
     }
     const size_t slash = file.rfind('/');
     if (slash != std::string::npos && slash > 0) {
-        mkdir(file.substr(0, slash).c_str(), 0755);
+        std::wstring folder;
+        Utf8ToWide(file.substr(0, slash).c_str(), folder);
+        MakeUserOnlyFolder(folder);
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // The sign-in names and settings are the user's alone: SQLite would make the file by the umask,
+        // and gives its journal the file's mode.
+        const int made = open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kConfigFileMode);
+        if (made >= 0) {
+            fchmod(made, kConfigFileMode);
+            close(made);
+        }
         m_lastResult = sqlite3_open(file.c_str(), &m_db);
         if (m_lastResult != SQLITE_OK) {
             Fail(m_lastResult);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstring>
 
+#include <poll.h>
+
 namespace {
 
 // Public time servers, tried in this order.
@@ -123,16 +125,12 @@ int64_t CTimeSync::QuerySntpServer(const char* ip) {
             if (left.count() <= 0 || m_stop.IsStopped()) {
                 break;
             }
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(s, &readable);
-            if (m_wakeSocket != INVALID_SOCKET) {
-                FD_SET(m_wakeSocket, &readable);
-            }
-            timeval timeout = {static_cast<time_t>(left.count() / 1000000),
-                               static_cast<suseconds_t>(left.count() % 1000000)};
-            if (select(0, &readable, nullptr, nullptr, &timeout) <= 0 ||
-                (m_wakeSocket != INVALID_SOCKET && FD_ISSET(m_wakeSocket, &readable))) {
+            // poll, not select: with many pictures downloading this socket may be numbered past what an
+            // fd_set holds.
+            pollfd watched[2] = {{s, POLLIN, 0}, {m_wakeSocket, POLLIN, 0}};
+            const nfds_t count = m_wakeSocket != INVALID_SOCKET ? 2 : 1;
+            const int waitMs = static_cast<int>((left.count() + 999) / 1000);
+            if (poll(watched, count, waitMs) <= 0 || (count == 2 && watched[1].revents != 0)) {
                 break;
             }
             unsigned char reply[kReceiveBytes];

@@ -562,12 +562,12 @@ void MainFrame::ShowNewVersionBox() {
 }
 
 void MainFrame::PrepareUserFolders() {
+    // Messages, pictures and files of one user: nobody else on the machine may read them.
     const std::wstring base = DataFolder() + L"UserData/" + std::to_wstring(MyId()) + L"/";
-    std::error_code error;
-    const std::filesystem::path root(Utf8Of(base));
-    std::filesystem::create_directories(root, error);
-    for (const char* sub : {"img", "audio", "file"}) {
-        std::filesystem::create_directories(root / sub, error);
+    MakeUserOnlyFolder(DataFolder() + L"UserData/");
+    MakeUserOnlyFolder(base);
+    for (const wchar_t* sub : {L"img", L"audio", L"file"}) {
+        MakeUserOnlyFolder(base + sub);
     }
     CClientConfig& config = CClientConfig::Instance();
     config.picturesFolder = base + L"img/";

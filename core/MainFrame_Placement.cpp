@@ -4,6 +4,7 @@
 #include "core/CWindowPlacementFile.h"
 #include "core/MainFrame.h"
 #include "foundation/CommonHelper.h"
+#include "foundation/FileSystemHelper.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void MainFrame::SaveWindowPlacement() {
         placement.workspace = 1;
         placement.width += CWindowPlacementFile::kWorkspaceWidth;
     }
-    CreateDirectoryW(ConfigFolder().c_str(), nullptr);
+    MakeUserOnlyFolder(ConfigFolder());
     CWindowPlacementFile::Save(ConfigFolder() + kPlacementFile, placement);
 }
 

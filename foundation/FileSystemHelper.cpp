@@ -1,6 +1,7 @@
 #include "foundation/FileSystemHelper.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int kLastNumberedCopy = 99;
+constexpr mode_t kUserOnlyFolderMode = 0700;
+constexpr DWORD kMaxFullPathChars = 4096;
 constexpr size_t kMaxPatternChars = 260;
 // The longest file name the file systems take, in bytes of UTF-8.
 constexpr size_t kMaxComponentBytes = 255;
@@ -171,29 +174,36 @@ std::wstring UniqueMediaPath(const std::wstring& folderPath, const std::wstring&
     return candidate.empty() ? StampedPath(folder, suffix) : candidate;
 }
 
-void DeleteTree(const std::string& path) {
-    DIR* listing = opendir(path.c_str());
-    if (listing != nullptr) {
-        while (dirent* entry = readdir(listing)) {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..") {
-                continue;
-            }
-            std::string child = path + "/" + name;
-            struct stat info;
-            if (lstat(child.c_str(), &info) != 0) {
-                continue;
-            }
-            // A link to a folder is removed as a link; its target is never entered.
-            if (S_ISDIR(info.st_mode)) {
-                DeleteTree(child);
-            } else {
-                std::remove(child.c_str());
-            }
-        }
-        closedir(listing);
+// Empties and removes the folder `name` of the open folder `parent`. Every step is relative to an open
+// folder and refuses to follow a link, so nothing outside the tree is reached.
+void DeleteTreeAt(int parent, const std::string& name) {
+    const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return;
     }
-    rmdir(path.c_str());
+    DIR* listing = fdopendir(fd);
+    if (listing == nullptr) {
+        close(fd);
+        return;
+    }
+    while (dirent* entry = readdir(listing)) {
+        const std::string child = entry->d_name;
+        if (child == "." || child == "..") {
+            continue;
+        }
+        struct stat info;
+        if (fstatat(fd, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        // A link to a folder is removed as a link; its target is never entered.
+        if (S_ISDIR(info.st_mode)) {
+            DeleteTreeAt(fd, child);
+        } else {
+            unlinkat(fd, child.c_str(), 0);
+        }
+    }
+    closedir(listing);
+    unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
 wchar_t AsciiLower(wchar_t c) {
@@ -316,6 +326,24 @@ bool CreateDir(const std::wstring& path) {
     return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
 }
 
+bool MakeUserOnlyFolder(const std::wstring& path) {
+    std::string utf8 = ToUtf8Path(path);
+    while (utf8.size() > 1 && utf8.back() == '/') {
+        utf8.pop_back();
+    }
+    if (utf8.empty()) {
+        return false;
+    }
+    CreateDirectoryW(path.c_str(), nullptr);
+    const int fd = open(utf8.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool mine = fchmod(fd, kUserOnlyFolderMode) == 0;
+    close(fd);
+    return mine;
+}
+
 void DeleteDirectoryTree(const char* path) {
     if (path == nullptr || *path == '\0') {
         return;
@@ -328,20 +356,48 @@ void DeleteDirectoryTree(const char* path) {
 }
 
 void DeleteDirectoryTree(const std::wstring& path) {
-    std::string utf8 = ToUtf8Path(path);
-    while (utf8.size() > 1 && utf8.back() == '/') {
-        utf8.pop_back();
+    // The full path read as text ("." dropped, ".." taking back the component before it), so that a link
+    // never decides where "link/." or "link/sub/.." lead.
+    wchar_t full[kMaxFullPathChars];
+    const DWORD length = GetFullPathNameW(path.c_str(), kMaxFullPathChars, full, nullptr);
+    if (length == 0 || length >= kMaxFullPathChars) {
+        return;
     }
-    if (utf8.empty()) {
+    std::vector<std::string> parts;
+    std::string utf8 = ToUtf8Path(full);
+    for (size_t at = 0; at < utf8.size();) {
+        size_t end = utf8.find('/', at);
+        if (end == std::string::npos) {
+            end = utf8.size();
+        }
+        if (end > at) {
+            parts.push_back(utf8.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    if (parts.empty()) {
+        return;  // never the root
+    }
+    // Walk down to the folder that holds the tree without following a link at any step.
+    int folder = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
+        const int next = openat(folder, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(folder);
+        folder = next;
+    }
+    if (folder < 0) {
         return;
     }
     // A link given as the tree is removed itself; the folder it points to is not emptied.
     struct stat info;
-    if (lstat(utf8.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        unlink(utf8.c_str());
-        return;
+    if (fstatat(folder, parts.back().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            unlinkat(folder, parts.back().c_str(), 0);
+        } else if (S_ISDIR(info.st_mode)) {
+            DeleteTreeAt(folder, parts.back());
+        }
     }
-    DeleteTree(utf8);
+    close(folder);
 }
 
 bool RegisterComServer(const wchar_t* path) {

@@ -29,8 +29,13 @@ std::wstring UniqueVoicePath(const std::wstring& source);
 
 // False also when the folder exists or its parent is missing.
 bool CreateDir(const std::wstring& path);
-// Deletes the folder and everything below it, never following a link out of the tree; a link given as the
-// folder is removed itself. The narrow form
+// The user's own data folder: made when missing, and left to the user alone (0700) whatever the umask or
+// an earlier version left; a link there is not followed. True when the folder is there afterwards.
+bool MakeUserOnlyFolder(const std::wstring& path);
+// Deletes the folder and everything below it, never following a link at any component of the path or in
+// the tree: the path is read as text first ("." dropped, ".." taking back the component before it), so a
+// link given as the folder ("link/.", "link/sub/..") is removed itself, and a path through a link
+// ("link/sub") removes nothing. The narrow form
 // takes a path in the ANSI code page, as its callers hold it. Nothing is reported.
 void DeleteDirectoryTree(const char* path);
 void DeleteDirectoryTree(const std::wstring& path);

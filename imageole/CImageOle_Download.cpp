@@ -1,15 +1,14 @@
-// Remote pictures: a worker downloads the address to the target file and hands its result back to the
-// apartment thread through a message window, holding a reference to the object until the result is
-// applied. The object is never touched from the worker.
+// Remote pictures: a worker of the download pool fetches the address to the target file and hands its
+// result back to the apartment thread through a message window; the object is referenced until the
+// result is applied and is never touched from the worker.
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include <windows.h>
+#include "imageole/CImageDownloadPool.h"
 #include "imageole/CImageOle.h"
 #include "imageole/ImageOleRoutines.h"
 #include "imageole/VendrelModule.h"
-#include "win32/urlmon.h"
 
 namespace {
 
@@ -20,21 +19,12 @@ struct PendingDownload {
     CImageOle* object;  // holds one reference
     bool voice;
     std::wstring target;
-    std::thread worker;
 };
 
-// Downloads still running or not yet applied, by id. The library unloads only when none is left; a
-// worker still running when the process exits is let go rather than joined.
+// Downloads queued, running or not yet applied, by id. The library unloads only when none is left.
 struct PendingDownloads {
     std::mutex lock;
     std::map<UINT_PTR, PendingDownload> downloads;
-    ~PendingDownloads() {
-        for (auto& entry : downloads) {
-            if (entry.second.worker.joinable()) {
-                entry.second.worker.detach();
-            }
-        }
-    }
 };
 
 PendingDownloads& AllPending() {
@@ -64,8 +54,6 @@ LRESULT CALLBACK SinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         done = std::move(it->second);
         Pending().erase(it);
     }
-    // The worker has posted its last word; waiting for it to leave this library is short.
-    done.worker.join();
     done.object->OnDownloadDone(done.voice, lParam != 0, done.target);
     done.object->Release();
     return 0;
@@ -96,16 +84,22 @@ void CImageOle::StartDownload(const std::wstring& address, const std::wstring& t
     std::wstring url = address.substr(0, kMaxAddressChars);
     std::wstring file = target.substr(0, kMaxTargetChars);
     AddRef();  // released on the apartment thread once the result is applied
-    std::lock_guard<std::mutex> lock(PendingLock());
-    UINT_PTR id = g_nextId++;
-    PendingDownload& pending = Pending()[id];
-    pending.object = this;
-    pending.voice = voice;
-    pending.target = file;
-    pending.worker = std::thread([sink, id, url, file] {
-        HRESULT hr = URLDownloadToFileW(nullptr, url.c_str(), file.c_str(), 0, nullptr);
-        PostMessageW(sink, kDownloadDoneMessage, static_cast<WPARAM>(id), SUCCEEDED(hr) ? 1 : 0);
-    });
+    UINT_PTR id = 0;
+    {
+        std::lock_guard<std::mutex> lock(PendingLock());
+        id = g_nextId++;
+        Pending()[id] = PendingDownload{this, voice, file};
+    }
+    CImageDownloadPool::Job job;
+    job.sink = sink;
+    job.message = kDownloadDoneMessage;
+    job.id = id;
+    job.address = url;
+    job.target = file;
+    if (!CImageDownloadPool::Instance().Enqueue(std::move(job))) {
+        // Too many waiting already: the picture shows as not available, through the usual path.
+        PostMessageW(sink, kDownloadDoneMessage, static_cast<WPARAM>(id), 0);
+    }
 }
 
 void CImageOle::OnDownloadDone(bool voice, bool succeeded, const std::wstring& target) {
@@ -123,6 +117,8 @@ namespace vendrel {
 
 // Called when the last object is gone: the sink window goes with it, so the library can unload.
 void CloseDownloadSink() {
+    // No download is left (each holds an object), so the workers are idle and end at once.
+    CImageDownloadPool::Instance().Stop();
     if (g_sinkWindow != nullptr) {
         DestroyWindow(g_sinkWindow);
         g_sinkWindow = nullptr;

@@ -106,7 +106,9 @@ HGLOBAL CopyToGlobal(const char* bytes, int length) {
 
 bool FileExists(const std::wstring& path) {
     DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    // Only a plain file: opening a FIFO would block the apartment thread.
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 std::string Md5HexLower(const char* bytes, size_t length) {

@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -28,5 +32,20 @@ struct ManualClock {
     explicit ManualClock(int64_t epochSeconds = 1700000000) { win32::clock::SetManual(epochSeconds); }
     ~ManualClock() { win32::clock::ResetToReal(); }
 };
+
+// A socket of the type bound to an ephemeral port on loopback, and that port.
+inline int BoundLoopbackSocket(int type, unsigned short* port) {
+    const int fd = socket(AF_INET, type, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    if (port != nullptr) {
+        *port = ntohs(address.sin_port);
+    }
+    return fd;
+}
 
 }  // namespace apptest

@@ -4,9 +4,14 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "core/CTimeSync.h"
@@ -39,19 +44,7 @@ public:
     int Requests() const { return m_requests.load(); }
 
 private:
-    static SOCKET Bind(unsigned short* port) {
-        SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        if (port != nullptr) {
-            *port = ntohs(address.sin_port);
-        }
-        return s;
-    }
+    static SOCKET Bind(unsigned short* port) { return apptest::BoundLoopbackSocket(SOCK_DGRAM, port); }
     void Serve() {
         while (!m_stop) {
             unsigned char request[64];
@@ -97,6 +90,39 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_requests{0};
     std::thread m_thread;
+};
+
+// Holds every free descriptor below `count`, so the next socket the process opens is numbered past what
+// an fd_set can hold.
+class LowDescriptorsTaken {
+public:
+    explicit LowDescriptorsTaken(int count) {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        if (limit.rlim_cur < rlim_t(count) + 64 && limit.rlim_max >= rlim_t(count) + 64) {
+            limit.rlim_cur = count + 64;
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        for (;;) {
+            const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                break;
+            }
+            if (fd >= count) {
+                close(fd);
+                break;
+            }
+            m_taken.push_back(fd);
+        }
+    }
+    ~LowDescriptorsTaken() {
+        for (int fd : m_taken) {
+            close(fd);
+        }
+    }
+
+private:
+    std::vector<int> m_taken;
 };
 
 struct SocketsUp {
@@ -146,6 +172,19 @@ TEST(TimeSync, QueryAcceptsOnlyAWholeReplyFromTheServerAsked) {
     }
     CTimeSync sync;
     EXPECT_EQ(sync.QuerySntpServer("not an address"), 0);
+}
+
+TEST(TimeSync, QueryWorksOnASocketNumberedPastTheSelectLimit) {
+    SocketsUp sockets;
+    SntpResponder responder(Reply::Right);
+    CTimeSync sync;
+    sync.SetServers({"127.0.0.1"}, responder.Port());
+    sync.SetQueryTimeoutMs(10000);
+    LowDescriptorsTaken taken(FD_SETSIZE + 16);
+    const int probe = open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, FD_SETSIZE);
+    close(probe);
+    EXPECT_EQ(sync.QuerySntpServer("127.0.0.1"), 1697261200);
 }
 
 TEST(TimeSync, SynchronisesAtOnceThenCountsRealElapsedTime) {

@@ -74,15 +74,44 @@ TEST_F(ChatTest, GrammarTable) {
     }
 }
 
-TEST_F(ChatTest, ReceivedPicturesMustBeAddresses) {
-    std::wstring local = CChatMarkup::PictureToken(L"/etc/passwd");
-    EXPECT_EQ(Describe(CChatMarkup::Read(local, faces, CChatMarkup::Source::Received)), L"<F1000>");
-    EXPECT_EQ(Describe(CChatMarkup::Read(local, faces, CChatMarkup::Source::Local)), L"<P/etc/passwd>");
-    std::wstring remote = CChatMarkup::PictureToken(L"HTTP://h/a.png");
-    EXPECT_EQ(Describe(CChatMarkup::Read(remote, faces, CChatMarkup::Source::Received)),
-              L"<PHTTP://h/a.png>");
+TEST_F(ChatTest, ReceivedPicturesAndVoiceMustBeAddresses) {
+    struct Case {
+        std::wstring markup;
+        const wchar_t* received;
+        const wchar_t* local;
+    };
+    const Case cases[] = {
+        {CChatMarkup::PictureToken(L"/etc/passwd"), L"<F1000>", L"<P/etc/passwd>"},
+        {CChatMarkup::PictureToken(L"HTTP://h/a.png"), L"<PHTTP://h/a.png>", L"<PHTTP://h/a.png>"},
+        // A voice source naming a file here (a FIFO would block the reader in open()) is never opened.
+        {L"a/a[/tmp/fifo|3]b", L"a<F1000>b", L"a<V/tmp/fifo|3>b"},
+        {L"/a[https://h/v.spx|3]", L"<F1000>", L"<Vhttps://h/v.spx|3>"},
+        {L"/a[http://h/v.spx|3]", L"<Vhttp://h/v.spx|3>", L"<Vhttp://h/v.spx|3>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Describe(CChatMarkup::Read(c.markup, faces, CChatMarkup::Source::Received)), c.received)
+            << c.markup;
+        EXPECT_EQ(Describe(CChatMarkup::Read(c.markup, faces, CChatMarkup::Source::Local)), c.local)
+            << c.markup;
+    }
     CFaceTable empty;
     EXPECT_EQ(Describe(CChatMarkup::Read(L"/f[\"1000\"]", empty)), L"/f[\"1000\"]");
+}
+
+TEST_F(ChatTest, AReceivedMessageDownloadsAtMostItsShare) {
+    // Pictures and voice count together; past the share the sources show the failed picture, one for
+    // each run of them.
+    std::wstring markup = L"/a[http://h/v.spx|1]";
+    std::wstring expected = L"<Vhttp://h/v.spx|1>";
+    for (int i = 1; i < CChatMarkup::kMaxReceivedMedia + 3; ++i) {
+        markup += CChatMarkup::PictureToken(L"http://h/" + std::to_wstring(i));
+        if (i < CChatMarkup::kMaxReceivedMedia)
+            expected += L"<Phttp://h/" + std::to_wstring(i) + L">";
+    }
+    markup += L"/a[http://h/w.spx|2]x/c[\"/etc/a\"]/c[\"http://h/z\"]";
+    expected += L"<F1000>x<F1000>";
+    EXPECT_EQ(Describe(CChatMarkup::Read(markup, faces, CChatMarkup::Source::Received)), expected);
+    EXPECT_EQ(CChatMarkup::PictureSources(markup, faces).size(), size_t(CChatMarkup::kMaxReceivedMedia + 4));
 }
 
 // Mark-up read into a box and written back gives the same mark-up for every well-formed text.

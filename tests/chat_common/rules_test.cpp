@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../chat/ChatFixtures.h"
+#include "chat/CChatMarkup.h"
 #include "chat/ChatHistoryPager.h"
 #include "chat/ChatMessageText.h"
 
@@ -116,6 +117,18 @@ TEST_F(SourceRewrite, OnlyTokenSourcesChange) {
               L"/f[\"1\"] /c[\"http://x/other\"]");
     EXPECT_EQ(ChatMessageText::ReplaceMediaSources(L"a /c[\"/home/peer/secret.png\"] b", faces, files),
               L"a [!1000] b");
+    EXPECT_EQ(ChatMessageText::ReplaceMediaSources(L"a /a[/tmp/peer-fifo|3] b", faces, files),
+              L"a [!1000] b");
+    // Past the message's share of downloads a picture is stored as the failed one too.
+    std::wstring many;
+    std::wstring stored;
+    for (int i = 0; i < CChatMarkup::kMaxReceivedMedia + 2; ++i) {
+        many += L"/c[\"" + address + L"\"]";
+        if (i < CChatMarkup::kMaxReceivedMedia)
+            stored += L"/c[\"/u/Image/abc.png\"]";
+    }
+    stored += L"[!1000]";  // the run past the share is one face
+    EXPECT_EQ(ChatMessageText::ReplaceMediaSources(many, faces, files), stored);
 }
 
 TEST(ChatMessageText, LinkTexts) {

@@ -4,6 +4,13 @@
 // receiver was signed out.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -336,6 +343,83 @@ TEST_F(ChatEndToEnd, AWebVisitorsMessageWaitsAndTheAnswerReachesTheVisitor) {
     const std::vector<std::string> inbox = server->VisitorInbox(kVisitor);
     ASSERT_EQ(inbox.size(), 1u);
     EXPECT_NE(inbox[0].find("有的，欢迎询价"), std::string::npos);
+}
+
+// A port on loopback that nothing listens on: every download from it fails at once.
+int ClosedLoopbackPort() {
+    unsigned short port = 0;
+    close(apptest::BoundLoopbackSocket(SOCK_STREAM, &port));
+    return port;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+// A colleague sends what a hostile peer can: one message of 40,000 pictures (once one thread each, and
+// the end of the program), and a voice token naming a FIFO here (once opened on the UI thread, where it
+// blocks for ever). The program shows both, keeps answering throughout, and keeps the user's folders
+// to the user even under a permissive umask.
+constexpr int kHostilePictures = 40000;
+TEST_F(ChatEndToEnd, HostileMessagesNeverStopTheProgramAnswering) {
+    const mode_t savedUmask = umask(022);
+    const std::string fifo = "/tmp/korvane_e2e_fifo_" + std::to_string(getpid());
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Member b("b", server->AccessPort());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+    umask(savedUmask);
+    const std::string user = b.folder.Folder() + "UserData/" + std::to_string(kLisi) + "/";
+    for (const std::string& folder : {b.folder.Folder() + "UserData/", user, user + "img/", user + "audio/",
+                                      user + "file/", b.folder.Folder() + "Config/"})
+        EXPECT_EQ(ModeOf(folder), 0700u) << folder;
+    EXPECT_EQ(ModeOf(b.folder.Folder() + "Config/config.dll"), 0600u);
+
+    ASSERT_TRUE(server->ColleagueSays({kZhangsan, kLisi, "开始"}));
+    ASSERT_TRUE(b.TrayBlinksPersonal());
+    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
+    const std::string window = b.WaitWindow("ChatDialog");
+    if (window.empty())
+        GTEST_SKIP() << "no one-to-one chat window opens: the chat windows are not installed in this build";
+    ASSERT_TRUE(b.ViewShows(window, "开始"));
+
+    // Asks the view for its text until it shows the marker; the slowest answer on the way.
+    auto worstAnswerUntilShown = [&](const std::string& marker) {
+        auto worst = std::chrono::steady_clock::duration::zero();
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto asked = std::chrono::steady_clock::now();
+            const Fields view = b.program->Ask("text\t" + window + "\tview_richedit");
+            worst = std::max(worst, std::chrono::steady_clock::now() - asked);
+            if (view.empty())
+                return std::chrono::steady_clock::duration::max();  // the program is gone
+            if (view.size() == 2 && view[1].find(marker) != std::string::npos)
+                return worst;
+        }
+        return std::chrono::steady_clock::duration::max();
+    };
+    const std::string address = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/p.png";
+    std::string pictures;
+    for (int i = 0; i < kHostilePictures; ++i)
+        pictures += "/c[\"" + address + "\"]";
+    ASSERT_TRUE(server->ColleagueSays({kZhangsan, kLisi, pictures + "图片之后"}));
+    const auto picturesWorst = worstAnswerUntilShown("图片之后");
+    ASSERT_TRUE(server->ColleagueSays({kZhangsan, kLisi, "/a[" + fifo + "|3]语音之后"}));
+    const auto voiceWorst = worstAnswerUntilShown("语音之后");
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    std::printf("slowest answer: 40,000 pictures %lld ms, voice naming a FIFO %lld ms\n",
+                static_cast<long long>(duration_cast<milliseconds>(picturesWorst).count()),
+                static_cast<long long>(duration_cast<milliseconds>(voiceWorst).count()));
+    // Generous for the sanitizer build; the Release figure stands in the benchmark notes.
+    EXPECT_LT(picturesWorst, 2s);
+    EXPECT_LT(voiceWorst, 2s);
+    // Both are stored as the failed picture where they could not be shown.
+    EXPECT_TRUE(b.HistoryHolds(kLisi, kZhangsan, {"[!1000]语音之后"}));
+    unlink(fifo.c_str());
 }
 
 }  // namespace

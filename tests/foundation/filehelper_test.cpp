@@ -387,6 +387,51 @@ TEST_F(TempFolder, DeleteDirectoryTreeOnALinkRemovesTheLinkOnly) {
     EXPECT_TRUE(OnDisk(Path("target/sub/keep.txt")));
 }
 
+TEST_F(TempFolder, UserOnlyFoldersAreMadeOrTightenedButNeverThroughALink) {
+    const mode_t saved = umask(022);
+    auto modeOf = [this](const std::string& name) {
+        struct stat info {};
+        lstat(Path(name).c_str(), &info);
+        return info.st_mode & 0777;
+    };
+    EXPECT_TRUE(MakeUserOnlyFolder(WPath("fresh")));
+    ASSERT_EQ(mkdir(Path("old").c_str(), 0755), 0);
+    EXPECT_TRUE(MakeUserOnlyFolder(WPath("old") + L"/"));
+    ASSERT_EQ(mkdir(Path("elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(Path("elsewhere").c_str(), Path("link").c_str()), 0);
+    EXPECT_FALSE(MakeUserOnlyFolder(WPath("link")));
+    EXPECT_FALSE(MakeUserOnlyFolder(WPath("missing/child")));
+    umask(saved);
+    EXPECT_EQ(modeOf("fresh"), 0700u);
+    EXPECT_EQ(modeOf("old"), 0700u);
+    EXPECT_EQ(modeOf("elsewhere"), 0755u);
+}
+
+TEST_F(TempFolder, DeleteDirectoryTreeNeverEmptiesALinksTargetWhateverThePathSpelling) {
+    ASSERT_TRUE(CreateDir(WPath("target")));
+    ASSERT_TRUE(CreateDir(WPath("target/sub")));
+    Touch("target/keep.txt");
+    Touch("target/sub/keep.txt");
+    for (const wchar_t* spelling : {L"link/.", L"link/./", L"link\\.", L"link/sub/..", L"link//.//",
+                                    L"link/sub", L"link/sub/../sub", L"other/../link/."}) {
+        ASSERT_EQ(symlink(Path("target").c_str(), Path("link").c_str()), 0);
+        ASSERT_TRUE(CreateDir(WPath("other")));
+        DeleteDirectoryTree(WPath("") + spelling);
+        EXPECT_TRUE(OnDisk(Path("target/keep.txt"))) << spelling;
+        EXPECT_TRUE(OnDisk(Path("target/sub/keep.txt"))) << spelling;
+        unlink(Path("link").c_str());
+        rmdir(Path("other").c_str());
+    }
+    // A real folder spelled the same ways still goes.
+    for (const wchar_t* spelling : {L"real/.", L"real\\sub\\..", L"real/"}) {
+        ASSERT_TRUE(CreateDir(WPath("real")));
+        ASSERT_TRUE(CreateDir(WPath("real/sub")));
+        Touch("real/sub/a.txt");
+        DeleteDirectoryTree(WPath("") + spelling);
+        EXPECT_FALSE(OnDisk(Path("real"))) << spelling;
+    }
+}
+
 TEST_F(TempFolder, DeleteDirectoryTreeTakesChineseNamesInTheAnsiCodePage) {
     ASSERT_TRUE(CreateDir(WPath("用户")));
     Touch("用户/记录.txt");

@@ -102,12 +102,14 @@ TEST_F(Shell, NeverOpensProgramsByTheirKindWithoutAnExecuteBit) {
         bool opened;
     };
     const Case cases[] = {
-        {"setup.exe", false},  {"tool.jar", false},  {"start.bat", false}, {"run.sh", false},
-        {"x.AppImage", false}, {"SETUP.EXE", false}, {"a.Desktop", false}, {"x.cmd", false},
-        {"x.com", false},      {"x.msi", false},     {"x.scr", false},     {"x.bash", false},
-        {"x.py", false},       {"x.pl", false},      {"x.rb", false},      {"x.deb", false},
-        {"x.rpm", false},      {"x.run", false},     {"x.bin", false},     {"a.b.Jar", false},
-        {"notes.txt", true},   {"photo.jpg", true},  {"a.tar.gz", true},   {"sh", true},
+        {"setup.exe", false},  {"tool.jar", false},    {"start.bat", false}, {"run.sh", false},
+        {"x.AppImage", false}, {"SETUP.EXE", false},   {"a.Desktop", false}, {"x.cmd", false},
+        {"x.com", false},      {"x.msi", false},       {"x.scr", false},     {"x.bash", false},
+        {"x.py", false},       {"x.pl", false},        {"x.rb", false},      {"x.deb", false},
+        {"x.rpm", false},      {"x.run", false},       {"x.bin", false},     {"a.b.Jar", false},
+        {"x.jnlp", false},     {"x.pyw", false},       {"x.sh.", false},     {"x.exe ", false},
+        {"x.Exe. .", false},   {"x.desktop\t", false}, {"notes.", true},     {"a. b", true},
+        {"notes.txt", true},   {"photo.jpg", true},    {"a.tar.gz", true},   {"sh", true},
         {"exe.txt", true},     {"报告.xlsx", true},
     };
     for (const Case& c : cases) {
@@ -164,17 +166,37 @@ TEST_F(Shell, TellsProgramsByNameExecuteBitOrHeaderAndNeverOpensAPipeToLook) {
     std::fclose(file);
     ASSERT_EQ(chmod(marked.c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);  // reading it would wait for a writer forever
+    // A script with an interpreter line and no name to tell, and a harmless name on a link to a script.
+    const std::string interpreted = folder_ + "/tidy";
+    const std::string script = folder_ + "/install.sh";
+    const std::string link = folder_ + "/readme.txt";
+    file = std::fopen(interpreted.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("#!/usr/bin/python3\n", file);
+    std::fclose(file);
+    file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_EQ(symlink(script.c_str(), link.c_str()), 0);
     const struct {
         std::string path;
         BOOL program;
-    } cases[] = {{"/r/setup.EXE", TRUE},   {"/r/run.sh", TRUE},      {"/r/app.desktop", TRUE},
-                 {"/r/report.pdf", FALSE}, {"/r.sh/readme", FALSE},  {compiled, TRUE},
-                 {marked, TRUE},           {document_, FALSE},       {pipe, FALSE}};
+    } cases[] = {
+        {"/r/setup.EXE", TRUE},  {"/r/run.sh", TRUE}, {"/r/app.desktop", TRUE}, {"/r/report.pdf", FALSE},
+        {"/r.sh/readme", FALSE}, {compiled, TRUE},    {marked, TRUE},           {document_, FALSE},
+        {pipe, FALSE},           {"/r/x.sh.", TRUE},  {"/r/x.exe ", TRUE},      {"/r/x.jnlp", TRUE},
+        {interpreted, TRUE},     {link, TRUE}};
     for (const auto& c : cases) {
         EXPECT_EQ(ShellIsProgramFile(Wide(c.path).c_str()), c.program) << c.path;
     }
     EXPECT_EQ(ShellIsProgramFile(nullptr), FALSE);
-    for (const std::string& path : {compiled, marked, pipe}) {
+    // Opening judges the same way.
+    for (const std::string& path : {interpreted, link}) {
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(NULL, L"open", Wide(path).c_str(), NULL, NULL, 1)),
+                  SE_ERR_ACCESSDENIED)
+            << path;
+    }
+    for (const std::string& path : {compiled, marked, pipe, interpreted, link, script}) {
         std::remove(path.c_str());
     }
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <windows.h>
 #include "LoopbackHttpServer.h"
 #include "core/CDownloadHttpFile.h"
@@ -33,6 +35,9 @@ protected:
         server_.Route("/old-logo", LoopbackHttpServer::Answer::Redirect(302, "/logo.png"));
         server_.Route("/broken", LoopbackHttpServer::Answer::Error(500));
         server_.Route("/cut", LoopbackHttpServer::Answer::CutShort("only part", 5000));
+        // One byte past the 16 MiB a single download may hold.
+        server_.Route("/huge",
+                      LoopbackHttpServer::Answer::Page(std::string(16 * 1024 * 1024 + 1, 'h'), "image/png"));
     }
     void TearDown() override { fs::remove_all(folder_); }
 
@@ -56,8 +61,13 @@ protected:
 
 TEST_F(Download, WritesTheWholeBodyAndFollowsRedirects) {
     fs::path target = folder_ / "logo.png";
+    const mode_t saved = umask(022);
     ASSERT_EQ(Fetch("/logo.png", target), S_OK);
+    umask(saved);
     EXPECT_EQ(ReadFile(target).size(), 70008u);
+    // The user's alone, whatever the umask.
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     fs::path moved = folder_ / "moved.png";
     ASSERT_EQ(Fetch("/old-logo", moved), S_OK);
     EXPECT_EQ(ReadFile(moved), ReadFile(target));
@@ -72,6 +82,7 @@ TEST_F(Download, FailuresLeaveNoFileAndKeepAnOldOne) {
         {"/missing", INET_E_RESOURCE_NOT_FOUND},
         {"/broken", INET_E_DOWNLOAD_FAILURE},
         {"/cut", INET_E_DOWNLOAD_FAILURE},
+        {"/huge", INET_E_DOWNLOAD_FAILURE},
     };
     for (const Case& c : cases) {
         fs::path fresh = folder_ / "fresh.png";

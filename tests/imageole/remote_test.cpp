@@ -123,4 +123,58 @@ TEST_F(RemoteTest, ReleasingTheObjectDuringADownloadIsSafe) {
     EXPECT_EQ(host.invalidations, 0);  // nobody shows the object any more
 }
 
+size_t ThreadsOfProcess() {
+    size_t count = 0;
+    for (const auto& entry : fixtures::fs::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(RemoteTest, ManyRemotePicturesShareAFewWorkersAndAllEnd) {
+    // More pictures than the queue holds, on an address that answers nothing until released.
+    constexpr int kPictures = 600;
+    FakeTextHost host;
+    const size_t threadsBefore = ThreadsOfProcess();
+    std::vector<IImageOle*> images;
+    for (int i = 0; i < kPictures; ++i) {
+        IImageOle* image = NewImage();
+        image->SetTextHost(&host);
+        const std::wstring target = Temporary() + L"held" + std::to_wstring(i) + L".png";
+        image->SetDownloadPath(target.c_str());
+        ASSERT_EQ(image->LoadImage(server_.WideUrl("/never.png").c_str()), S_OK);
+        images.push_back(image);
+    }
+    server_.WaitForRequests("/never.png", 2);
+    // The pool's few workers and the server's threads for their connections, not one per picture.
+    EXPECT_LE(ThreadsOfProcess(), threadsBefore + 12);
+    server_.ReleaseHeld();
+    // Every one ends, as the failure picture: those the queue had no room for at once, the rest when
+    // their download fails.
+    const std::wstring failed = ProgramFolder() + L"face/1000.png";
+    size_t shown = 0;
+    MSG msg;
+    for (;;) {
+        while (shown < images.size()) {
+            fixtures::DrawnPixel(ViewOf(images[shown]), 10, 10, 5, 5);
+            if (DownloadPath(images[shown]) != failed) {
+                break;
+            }
+            ++shown;
+        }
+        if (shown == images.size() || GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+            break;
+        }
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(shown, images.size());
+    for (IImageOle* image : images) {
+        image->Release();
+    }
+    while (DllCanUnloadNowOfServer() != S_OK && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&msg);
+    }
+}
+
 }  // namespace

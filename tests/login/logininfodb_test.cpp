@@ -195,6 +195,36 @@ TEST(LoginInfoDBFile, DamagedFileIsMovedAsideAndClosedDatabaseRefusesEverything)
     EXPECT_FALSE(db.Open(dir.File("missing/deeper/config.dll")));
 }
 
+TEST(LoginInfoDBFile, TheFileAndItsFolderAreTheUsersAloneWhateverTheUmask) {
+    const mode_t saved = umask(022);
+    LoginTempDir dir;
+    auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info.st_mode & 0777;
+    };
+    // A folder made here, and one an earlier version left open to others.
+    ASSERT_EQ(mkdir(dir.File("Old").c_str(), 0755), 0);
+    for (const char* folder : {"Config", "Old"}) {
+        const std::string file = dir.File(std::string(folder) + "/config.dll");
+        CLoginInfoDB db;
+        ASSERT_TRUE(db.Open(file)) << db.GetLastError();
+        EXPECT_TRUE(db.Save(1, "a", "", false, false, "", 1, "c", ""));
+        EXPECT_TRUE(db.Close());
+        EXPECT_EQ(modeOf(dir.File(folder)), 0700u) << folder;
+        EXPECT_EQ(modeOf(file), 0600u) << folder;
+    }
+    // The fresh file that replaces a damaged one too.
+    const std::string damaged = dir.File("Config/config.dll");
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    chmod(damaged.c_str(), 0644);
+    CLoginInfoDB db;
+    ASSERT_TRUE(db.Open(damaged));
+    EXPECT_TRUE(db.Close());
+    EXPECT_EQ(modeOf(damaged), 0600u);
+    umask(saved);
+}
+
 TEST(CryptProtect, RoundTripAndRefusals) {
     LoginTempDir dir;
     std::string secret = "口令 with bytes \x01\x02";

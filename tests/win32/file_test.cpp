@@ -378,6 +378,55 @@ TEST_F(Win32File, MoveCopyDeleteAndFolders) {
     EXPECT_EQ(GetFileAttributesW(WPath("d").c_str()), (DWORD)FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(Win32File, WhatItCreatesIsTheUsersAloneWhateverTheUmask) {
+    const mode_t saved = umask(022);
+    auto modeOf = [this](const std::string& name) {
+        struct stat info {};
+        stat(Path(name).c_str(), &info);
+        return info.st_mode & 0777;
+    };
+    HANDLE file = CreateFileW(WPath("made.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    ASSERT_TRUE(CreateDirectoryW(WPath("folder").c_str(), nullptr));
+    Write("shared.txt", "a file others may read");
+    chmod(Path("shared.txt").c_str(), 0644);
+    ASSERT_TRUE(CopyFileW(WPath("shared.txt").c_str(), WPath("folder/copy.txt").c_str(), TRUE));
+    umask(saved);
+    EXPECT_EQ(modeOf("made.txt"), 0600u);
+    EXPECT_EQ(modeOf("folder"), 0700u);
+    EXPECT_EQ(modeOf("folder/copy.txt"), 0600u);
+}
+
+TEST_F(Win32File, AFifoOrDeviceIsNeitherOpenedNorCopiedAndNeverBlocks) {
+    // Without a writer, a blocking open of the FIFO would wait forever.
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    for (const char* name : {"pipe"}) {
+        for (DWORD disposition : {DWORD(OPEN_EXISTING), DWORD(OPEN_ALWAYS)}) {
+            HANDLE handle = CreateFileW(WPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+            EXPECT_EQ(handle, INVALID_HANDLE_VALUE) << name;
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED)) << name;
+        }
+        EXPECT_FALSE(CopyFileW(WPath(name).c_str(), WPath("copy").c_str(), FALSE)) << name;
+        EXPECT_EQ(GetFileAttributesW(WPath(name).c_str()), DWORD(FILE_ATTRIBUTE_DEVICE)) << name;
+    }
+    EXPECT_EQ(CreateFileW(L"/dev/zero", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
+    // A plain file still reads and writes blocking as before.
+    Write("plain.txt", "text");
+    HANDLE plain = CreateFileW(WPath("plain.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+    char buffer[8] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(plain, buffer, sizeof buffer, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), "text");
+    CloseHandle(plain);
+}
+
 TEST_F(Win32File, ProgramAndFolderPaths) {
     char exe[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);

@@ -259,4 +259,23 @@ TEST_F(Win32Socket, ErrorCodes) {
     EXPECT_EQ(WSAStartup(MAKEWORD(1, 0), nullptr), WSAVERNOTSUPPORTED);
 }
 
+TEST(Winsock, SetMacrosLeaveOutDescriptorsPastTheSet) {
+    struct Guarded {
+        fd_set set;
+        unsigned char after[256];
+    } guarded;
+    FD_ZERO(&guarded.set);
+    std::memset(guarded.after, 0, sizeof guarded.after);
+    for (SOCKET s : {SOCKET(FD_SETSIZE), SOCKET(FD_SETSIZE + 700), SOCKET(-1)}) {
+        FD_SET(s, &guarded.set);
+        EXPECT_FALSE(FD_ISSET(s, &guarded.set)) << s;
+        FD_CLR(s, &guarded.set);
+    }
+    for (unsigned char byte : guarded.after) {
+        ASSERT_EQ(byte, 0);
+    }
+    FD_SET(FD_SETSIZE - 1, &guarded.set);
+    EXPECT_TRUE(FD_ISSET(FD_SETSIZE - 1, &guarded.set));
+}
+
 }  // namespace

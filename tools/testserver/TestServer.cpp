@@ -128,7 +128,13 @@ std::string MakeFrame(const std::string& payload) {
 }
 
 TestServer::TestServer(Fixture fixture, Options options)
-    : fixture_(std::move(fixture)), options_(std::move(options)) {}
+    : fixture_(std::move(fixture)), options_(std::move(options)) {
+    // The loop does not run yet: these wait for their receivers' sign-in.
+    for (const ColleagueMessage& message : options_.colleagueMessages) {
+        if (fixture_.FindMember(message.fromId) != nullptr && fixture_.FindMember(message.toId) != nullptr)
+            DeliverOrKeep(message.toId, Msg::Chat_Message_s2c, ColleagueChatBody(message));
+    }
+}
 
 TestServer::~TestServer() {
     Stop();

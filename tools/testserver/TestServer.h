@@ -34,6 +34,14 @@ constexpr uint32_t kFrameMagic = 0xEEFFEEFF;
 constexpr uint32_t kMaxFramePayload = 0x200008;
 constexpr size_t kPacketHeaderSize = 12;
 
+// A chat message a colleague wrote (the chat mark-up as it goes on the wire), for fault tests: a message
+// of 40,000 pictures, a voice token naming a local file.
+struct ColleagueMessage {
+    int fromId = 0;
+    int toId = 0;
+    std::string markup;
+};
+
 struct Options {
     std::string host = "127.0.0.1";
     uint16_t accessPort = 0;  // 0: an ephemeral port
@@ -42,6 +50,8 @@ struct Options {
     std::string downloadUrl = "http://127.0.0.1/download/Korvane-setup.exe";
     // A malformed frame or a body that does not parse closes that connection (true) or is dropped.
     bool dropConnectionOnBadInput = true;
+    // Sent before the server starts, so kept for the receiver and handed over at its sign-in.
+    std::vector<ColleagueMessage> colleagueMessages;
 };
 
 // One packet a client sent, as the server read it.
@@ -117,6 +127,9 @@ public:
     // The web-visitor side (TestServer_Chat.cpp). A visitor writes to a member (6004, kept while the
     // member is off line); false when that member has shielded the visitor. An empty name sends none.
     bool VisitorSays(int tempId, int memberId, const std::string& text, const std::string& name = "");
+    // A colleague writes to a member (1402, kept while the member is off line), compressed above 500
+    // bytes as a client sends it; false when either is not a member of the company.
+    bool ColleagueSays(const ColleagueMessage& message);
     // The visitor's state changes; members who talked with the visitor are told (6002).
     void SetVisitorState(int tempId, int state);
     // What members wrote to the visitor (6003), oldest first.
@@ -174,6 +187,7 @@ private:
     void HandleChat(Connection& c, const std::string& body);
     // Sends to the member now, or keeps it for the member's next offline request.
     void DeliverOrKeep(int memberId, uint32_t type, const std::string& body);
+    std::string ColleagueChatBody(const ColleagueMessage& message) const;
     void SendOfflineMessages(Connection& c);
     // Requests of the signed-in period's profile traffic and the drop control (TestServer_Life.cpp);
     // true when the request was dealt with there.

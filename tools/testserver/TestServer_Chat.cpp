@@ -3,6 +3,8 @@
 // receiver's offline request (1403); and the web-visitor channel, where this server also plays the
 // visitors: their messages (6004) and states (6002), the members' answers to them (6003), the state
 // query (6007 -> 6008) and shielding (6009 -> 6010).
+#include <zlib.h>
+
 #include <ctime>
 #include <future>
 #include <memory>
@@ -18,6 +20,8 @@ namespace {
 
 constexpr int kStateOnline = 0;
 constexpr int kStateOffline = 3;
+// A client compresses a chat body longer than this.
+constexpr size_t kCompressAboveBytes = 500;
 
 }  // namespace
 
@@ -165,6 +169,48 @@ void TestServer::SendOfflineMessages(Connection& c) {
 
 void TestServer::AnswerShieldRequests(bool answer) {
     answerShields_ = answer;
+}
+
+std::string TestServer::ColleagueChatBody(const ColleagueMessage& message) const {
+    ChatMsgPack::ChatMessageInfo chat;
+    chat.set_msgtype(Msg::Chat_Personal);
+    chat.set_sendid(message.fromId);
+    chat.set_recvid(message.toId);
+    chat.set_msgtime(static_cast<int64_t>(std::time(nullptr)));
+    chat.set_mode(Msg::login_pc);
+    chat.set_msgiscomp(0);
+    chat.set_msgctn(message.markup);
+    if (message.markup.size() > kCompressAboveBytes) {
+        uLongf size = compressBound(static_cast<uLong>(message.markup.size()));
+        std::string packed(size, '\0');
+        if (compress(reinterpret_cast<Bytef*>(&packed[0]), &size,
+                     reinterpret_cast<const Bytef*>(message.markup.data()),
+                     static_cast<uLong>(message.markup.size())) == Z_OK) {
+            packed.resize(size);
+            chat.set_msgctn(packed);
+            chat.set_msgiscomp(1);
+        }
+    }
+    return chat.SerializeAsString();
+}
+
+bool TestServer::ColleagueSays(const ColleagueMessage& message) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_)
+            return false;
+    }
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = done->get_future();
+    RunOnLoop([this, message, done] {
+        if (fixture_.FindMember(message.fromId) == nullptr || fixture_.FindMember(message.toId) == nullptr) {
+            done->set_value(false);
+            return;
+        }
+        DeliverOrKeep(message.toId, Msg::Chat_Message_s2c, ColleagueChatBody(message));
+        done->set_value(true);
+    });
+    return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready && result.get();
 }
 
 bool TestServer::VisitorSays(int tempId, int memberId, const std::string& text, const std::string& name) {

@@ -1,7 +1,10 @@
 // korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] [--login-port N]
 //                    [--server-version TEXT] [--download-url URL] [--department-chain N]
+//                    [--colleague-says FROM:TO:FILE]...
 // --department-chain N hangs a chain of N departments, one inside the other, under the top department:
 // the fault of an organisation answer too deep for walks that recurse or go to the top per department.
+// --colleague-says keeps the chat mark-up in FILE as a message from member FROM to member TO, handed
+// over at TO's sign-in (to see what a hostile message does to the program).
 // Prints "access <port>" and "login <port>" once both ports listen, then serves until killed.
 #include <unistd.h>
 
@@ -9,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tools/testserver/TestServer.h"
@@ -29,7 +34,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] "
                  "[--login-port N] [--server-version TEXT] [--download-url URL] "
-                 "[--department-chain N]\n");
+                 "[--department-chain N] [--colleague-says FROM:TO:FILE]...\n");
     return 2;
 }
 
@@ -39,6 +44,23 @@ bool ParsePort(const char* text, uint16_t* port) {
     if (!end || *end != '\0' || value < 0 || value > 65535)
         return false;
     *port = static_cast<uint16_t>(value);
+    return true;
+}
+
+// FROM:TO:FILE, the file read whole.
+bool ParseColleagueMessage(const std::string& text, testserver::ColleagueMessage* message) {
+    const size_t first = text.find(':');
+    const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second == std::string::npos)
+        return false;
+    message->fromId = std::atoi(text.substr(0, first).c_str());
+    message->toId = std::atoi(text.substr(first + 1, second - first - 1).c_str());
+    std::ifstream in(text.substr(second + 1), std::ios::binary);
+    if (!in || message->fromId <= 0 || message->toId <= 0)
+        return false;
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    message->markup = whole.str();
     return true;
 }
 
@@ -72,6 +94,11 @@ int main(int argc, char** argv) {
             chainDepth = std::strtol(value, &end, 10);
             if (!end || *end != '\0' || chainDepth < 0 || chainDepth > 1000000)
                 return Usage();
+        } else if (arg == "--colleague-says") {
+            testserver::ColleagueMessage message;
+            if (!ParseColleagueMessage(value, &message))
+                return Usage();
+            options.colleagueMessages.push_back(std::move(message));
         } else {
             return Usage();
         }

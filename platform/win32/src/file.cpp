@@ -150,8 +150,10 @@ HANDLE OpenFile(const std::string& path, DWORD access, DWORD share, DWORD dispos
     const bool read = (access & (GENERIC_READ | GENERIC_ALL)) != 0;
     const bool write = (access & (GENERIC_WRITE | GENERIC_ALL)) != 0;
     int mode = write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
-    mode |= O_CLOEXEC;
-    const mode_t permissions = 0666;
+    // Not blocking in the open: a FIFO would wait for its other end forever. Only files and folders are
+    // kept open, and a file goes back to blocking reads and writes below.
+    mode |= O_CLOEXEC | O_NONBLOCK;
+    const mode_t permissions = win32::file::kNewFileMode;
 
     int fd = -1;
     bool existed = false;
@@ -197,11 +199,13 @@ HANDLE OpenFile(const std::string& path, DWORD access, DWORD share, DWORD dispos
     // Windows opens a folder only for backup semantics.
     struct stat info;
     const bool known = fstat(fd, &info) == 0;
-    if (known && S_ISDIR(info.st_mode) && (flags & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
+    if (!known || (S_ISDIR(info.st_mode) && (flags & FILE_FLAG_BACKUP_SEMANTICS) == 0) ||
+        (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
     auto file = std::make_shared<File>(fd, access, false, deleteOnClose ? path : std::string());
     if (known && !file->ClaimShareMode(FileIdentity{info.st_dev, info.st_ino}, share)) {
@@ -299,6 +303,10 @@ FILETIME FileTimeOf(const struct timespec& time) {
 static DWORD AttributesOf(const struct stat& info) {
     if (S_ISDIR(info.st_mode)) {
         return FILE_ATTRIBUTE_DIRECTORY;
+    }
+    // A FIFO, socket or device: opening one to read may block or never end, so callers can tell.
+    if (!S_ISREG(info.st_mode)) {
+        return FILE_ATTRIBUTE_DEVICE;
     }
     return (info.st_mode & S_IWUSR) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }

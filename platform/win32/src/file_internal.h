@@ -11,6 +11,11 @@ struct timespec;
 namespace win32 {
 namespace file {
 
+// What the program creates holds the user's data (messages, pictures, settings): the user's alone,
+// whatever the umask.
+constexpr unsigned kNewFileMode = 0600;
+constexpr unsigned kNewFolderMode = 0700;
+
 // A wide or ANSI path argument as a native path ('\' becomes '/'); false for NULL or untranslatable text.
 bool NativePath(LPCWSTR path, std::string& out);
 bool NativePathA(LPCSTR path, std::string& out);

@@ -46,12 +46,13 @@ BOOL Delete(const std::string& path) {
 }
 
 BOOL Copy(const std::string& from, const std::string& to, bool failIfExists) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking in the open: a FIFO there would wait for a writer forever, and only files are copied.
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) {
         return Fail(errno, from);
     }
     struct stat source;
-    if (fstat(in, &source) != 0 || S_ISDIR(source.st_mode)) {
+    if (fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
         close(in);
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -64,7 +65,7 @@ BOOL Copy(const std::string& from, const std::string& to, bool failIfExists) {
         return FALSE;
     }
     const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC),
-                         source.st_mode & 0777);
+                         win32::file::kNewFileMode);
     if (out < 0) {
         const int error = errno;
         close(in);
@@ -143,7 +144,7 @@ BOOL Move(const std::string& from, const std::string& to, DWORD flags) {
 }
 
 BOOL MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0777) == 0) {
+    if (mkdir(path.c_str(), win32::file::kNewFolderMode) == 0) {
         return TRUE;
     }
     return Fail(errno, path);

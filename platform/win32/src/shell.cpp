@@ -166,32 +166,47 @@ std::vector<std::string> SplitParameters(const std::wstring& parameters) {
 
 // Programs, scripts, installers and launchers: a desktop may start these, with an interpreter when the
 // file carries no execute bit, so a received one is never handed to the opener.
-const char* const kProgramKinds[] = {".exe", ".com",  ".bat",      ".cmd",       ".msi", ".scr", ".pif",
-                                     ".jar", ".sh",   ".bash",     ".zsh",       ".csh", ".ksh", ".py",
-                                     ".pl",  ".rb",   ".php",      ".ps1",       ".vbs", ".vbe", ".wsf",
-                                     ".js",  ".jse",  ".appimage", ".desktop",   ".deb", ".rpm", ".run",
-                                     ".bin", ".snap", ".flatpak",  ".flatpakref", ".lnk", ".reg", ".hta",
-                                     ".cpl"};
+const char* const kProgramKinds[] = {
+    ".exe",         ".com",     ".bat",  ".cmd", ".msi", ".msp", ".scr",  ".pif",     ".jar",
+    ".jnlp",        ".sh",      ".bash", ".zsh", ".csh", ".ksh", ".fish", ".py",      ".pyw",
+    ".pyz",         ".pyc",     ".pyo",  ".pl",  ".rb",  ".php", ".tcl",  ".lua",     ".ps1",
+    ".psm1",        ".vbs",     ".vbe",  ".vb",  ".wsf", ".wsh", ".ws",   ".js",      ".jse",
+    ".appimage",    ".desktop", ".deb",  ".rpm", ".run", ".bin", ".snap", ".flatpak", ".flatpakref",
+    ".flatpakrepo", ".command", ".lnk",  ".reg", ".hta", ".cpl", ".msc",  ".scf",     ".url",
+    ".application", ".gadget",  ".xbap"};
 
-bool IsProgramKind(const std::string& path) {
+// The extension of the last component, lower case, after trailing dots and blanks are dropped: a desktop
+// and Windows alike read "x.sh." and "x.exe " as the kind before them.
+std::string KindOf(const std::string& path) {
     size_t slash = path.rfind('/');
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return false;
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ' || name.back() == '\t')) {
+        name.pop_back();
     }
-    std::string extension = path.substr(dot);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return std::string();
+    }
+    std::string extension = name.substr(dot);
     for (char& ch : extension) {
         if (ch >= 'A' && ch <= 'Z') {
             ch = static_cast<char>(ch - 'A' + 'a');
         }
     }
-    return std::find(std::begin(kProgramKinds), std::end(kProgramKinds), extension) !=
-           std::end(kProgramKinds);
+    return extension;
 }
 
-// A compiled program is one whatever its name says. Only called for regular files, which never block.
+bool IsProgramKind(const std::string& path) {
+    const std::string extension = KindOf(path);
+    return !extension.empty() && std::find(std::begin(kProgramKinds), std::end(kProgramKinds), extension) !=
+                                     std::end(kProgramKinds);
+}
+
+// A compiled program or a script with an interpreter line is one whatever its name says. Only called for
+// regular files, which never block.
 bool HasProgramHeader(const std::string& path) {
     static const char kElfMagic[] = {0x7F, 'E', 'L', 'F'};
+    static const char kInterpreterLine[] = {'#', '!'};
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         return false;
@@ -199,11 +214,24 @@ bool HasProgramHeader(const std::string& path) {
     char magic[sizeof kElfMagic] = {};
     size_t read = std::fread(magic, 1, sizeof magic, file);
     std::fclose(file);
-    return read == sizeof magic && std::memcmp(magic, kElfMagic, sizeof magic) == 0;
+    return (read == sizeof magic && std::memcmp(magic, kElfMagic, sizeof magic) == 0) ||
+           (read >= sizeof kInterpreterLine &&
+            std::memcmp(magic, kInterpreterLine, sizeof kInterpreterLine) == 0);
 }
 
 bool IsLaunchable(const std::string& path) {
     return IsProgramKind(path) || access(path.c_str(), X_OK) == 0 || HasProgramHeader(path);
+}
+
+// One judgement for asking and for opening: the name given (a link's own name) and what it resolves to,
+// by kind, execute bit and header. A missing file is judged by its name alone.
+bool IsProgramFile(const std::string& path) {
+    if (IsProgramKind(path)) {
+        return true;
+    }
+    const std::string resolved = RealPath(path);
+    return !resolved.empty() &&
+           (IsProgramKind(resolved) || (shell_paths::IsRegularFile(resolved) && IsLaunchable(resolved)));
 }
 
 // Only the addresses of a mailto: address reach the mail program: header fields (attach= among them)
@@ -350,7 +378,7 @@ Target Classify(const std::wstring& quotedFile, const std::wstring& parameters, 
     // A document (the user's, or one shipped beside the program) is opened by its viewer; a received
     // program or desktop entry is never started, by its own name or by the name of a link to it.
     if ((IsUserPath(resolved) || IsInside(resolved, programFolder)) && shell_paths::IsRegularFile(resolved) &&
-        !IsLaunchable(resolved) && !IsProgramKind(path)) {
+        !IsProgramFile(path)) {
         target.kind = TargetKind::Document;
         target.path = resolved;
     }
@@ -434,8 +462,7 @@ BOOL ShellIsProgramFile(LPCWSTR path) {
         return FALSE;
     }
     // Only a regular file is looked into: opening a pipe or a device could block the caller.
-    const std::string file = shell_paths::ToUtf8Path(path);
-    return IsProgramKind(file) || (shell_paths::IsRegularFile(file) && IsLaunchable(file)) ? TRUE : FALSE;
+    return IsProgramFile(shell_paths::ToUtf8Path(path)) ? TRUE : FALSE;
 }
 
 void ShellSetRealMode(BOOL real) {

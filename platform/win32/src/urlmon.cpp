@@ -19,6 +19,8 @@ namespace http = win32::http;
 
 constexpr long kConnectTimeoutMs = 30000;
 constexpr long kStallTimeoutMs = 60000;
+// Any address in a message can be downloaded, so one answer must not be able to fill the disk.
+constexpr size_t kMaxDownloadBytes = 16u * 1024 * 1024;
 
 HRESULT ResultOf(const http::Response& response) {
     switch (response.outcome) {
@@ -81,8 +83,10 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, 
         return HRESULT_FROM_WIN32(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
                                                                       : ERROR_ACCESS_DENIED);
     }
-    fchmod(fd, 0644);
+    // mkostemp made the file 0600: downloads land in the user's own folders and stay the user's alone.
     bool writeFailed = false;
+    bool tooLarge = false;
+    size_t received = 0;
     http::Request request;
     request.url = url;
     request.redirects = http::Redirects::Always;
@@ -90,6 +94,11 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, 
     request.connectTimeoutMs = kConnectTimeoutMs;
     request.receiveTimeoutMs = kStallTimeoutMs;
     request.onBody = [&](const char* data, size_t size) {
+        if (size > kMaxDownloadBytes - received) {
+            tooLarge = true;
+            return false;
+        }
+        received += size;
         if (!WriteAll(fd, data, size)) {
             writeFailed = true;
             return false;
@@ -97,7 +106,9 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, 
         return true;
     };
     http::Response response = http::Get(request);
-    HRESULT result = writeFailed ? HRESULT_FROM_WIN32(ERROR_WRITE_FAULT) : ResultOf(response);
+    HRESULT result = tooLarge      ? INET_E_DOWNLOAD_FAILURE
+                     : writeFailed ? HRESULT_FROM_WIN32(ERROR_WRITE_FAULT)
+                                   : ResultOf(response);
     if (close(fd) != 0 && SUCCEEDED(result)) {
         result = HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
     }

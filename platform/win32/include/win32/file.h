@@ -27,6 +27,7 @@
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+#define FILE_ATTRIBUTE_DEVICE 0x00000040u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
 #define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400u
@@ -126,7 +127,8 @@ WIN32_API BOOL RemoveDirectoryW(LPCWSTR lpPathName);
 WIN32_API BOOL RemoveDirectoryA(LPCSTR lpPathName);
 
 // A folder is FILE_ATTRIBUTE_DIRECTORY alone; a file is FILE_ATTRIBUTE_NORMAL, or FILE_ATTRIBUTE_READONLY
-// when its owner may not write it. A symbolic link adds FILE_ATTRIBUTE_REPARSE_POINT to what it points to,
+// when its owner may not write it; anything else (a FIFO, a socket, a device) is FILE_ATTRIBUTE_DEVICE
+// alone. A symbolic link adds FILE_ATTRIBUTE_REPARSE_POINT to what it points to,
 // as a Windows link does, so that code walking a tree can tell a link to a folder from a folder.
 WIN32_API DWORD GetFileAttributesW(LPCWSTR lpFileName);
 WIN32_API DWORD GetFileAttributesA(LPCSTR lpFileName);

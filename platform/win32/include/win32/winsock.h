@@ -5,7 +5,8 @@
 // - closesocket shuts the socket down before closing it, so that a recv or accept blocked on it in another
 //   thread returns at once with an error, as on Windows.
 // - select is routed to win32_select, which ignores nfds (Windows callers pass 0) and does not change the
-//   time-out. fd_set is the POSIX bit set: descriptors must be below FD_SETSIZE (1024). A non-blocking
+//   time-out. fd_set is the POSIX bit set: FD_SET, FD_CLR and FD_ISSET leave out descriptors from FD_SETSIZE
+//   (1024) on, so select never sees those; wait on them with poll(). A non-blocking
 //   connect that failed shows in the exception set only, as on Windows (Linux marks it writable), and
 //   getsockopt(SO_ERROR) then gives its WSA code (WSAECONNREFUSED ...).
 // - setsockopt/getsockopt with a const char*/char* value and int length are the Windows forms: SO_RCVTIMEO
@@ -127,6 +128,29 @@ WIN32_API int win32_select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* 
                            const struct timeval* timeout);
 #define select(nfds, readfds, writefds, exceptfds, timeout) \
     win32_select(nfds, readfds, writefds, exceptfds, timeout)
+
+// The POSIX set is a bit array of FD_SETSIZE bits: a descriptor past it would be written past the set.
+// These leave such a descriptor out (as Windows leaves out a socket once its set is full) and never
+// report it set; code that waits on a socket it did not number itself uses poll().
+inline void win32_FD_SET(SOCKET s, fd_set* set) {
+    if (s >= 0 && s < FD_SETSIZE) {
+        FD_SET(s, set);
+    }
+}
+inline void win32_FD_CLR(SOCKET s, fd_set* set) {
+    if (s >= 0 && s < FD_SETSIZE) {
+        FD_CLR(s, set);
+    }
+}
+inline int win32_FD_ISSET(SOCKET s, const fd_set* set) {
+    return s >= 0 && s < FD_SETSIZE && FD_ISSET(s, set);
+}
+#undef FD_SET
+#undef FD_CLR
+#undef FD_ISSET
+#define FD_SET(s, set) win32_FD_SET((s), (set))
+#define FD_CLR(s, set) win32_FD_CLR((s), (set))
+#define FD_ISSET(s, set) win32_FD_ISSET((s), (set))
 
 WIN32_API struct hostent* win32_gethostbyname(const char* name);
 #define gethostbyname(name) win32_gethostbyname(name)
