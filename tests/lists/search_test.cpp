@@ -297,6 +297,8 @@ TEST_F(LargeSearchPopupTest, ScrollingBuildsTheRowsComingIntoViewUpToTheLastHit)
         EXPECT_TRUE(InView(kStaff - 1));
         EXPECT_NE(std::wstring(list->GetItemAt(kStaff - 1)->GetText().GetData()).find(L"员工299"),
                   std::wstring::npos);
+    }
+}
 
 // Each scope the windows' search boxes name reaches its own search of the popup through the
 // process-wide interface: "张" finds the member and the external contact in the main box, the member
