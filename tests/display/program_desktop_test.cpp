@@ -84,6 +84,33 @@ public:
             XSync(m_x, False);
         }
     }
+    // A person types once the window under the pointer has the keyboard: with a window manager the
+    // focus follows a click in its own time.
+    bool WaitForFocusUnderPointer() {
+        return apptest::WaitFor(
+            [&] {
+                Window root, under = 0, focus = 0;
+                int rx, ry, wx, wy, revert;
+                unsigned int mask;
+                XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &under, &rx, &ry, &wx, &wy, &mask);
+                XGetInputFocus(m_x, &focus, &revert);
+                if (under == 0 || focus == 0 || focus == PointerRoot)
+                    return false;
+                for (Window w = focus; w != 0 && w != root;) {
+                    if (w == under)
+                        return true;
+                    Window parent = 0, *children = nullptr;
+                    unsigned int count = 0;
+                    if (!XQueryTree(m_x, w, &root, &parent, &children, &count))
+                        return false;
+                    if (children)
+                        XFree(children);
+                    w = parent;
+                }
+                return false;
+            },
+            5s);
+    }
     void Key(KeySym keysym) {
         const KeyCode code = CodeFor(keysym);
         XTestFakeKeyEvent(m_x, code, True, CurrentTime);
@@ -94,6 +121,7 @@ public:
     // Types text as key presses; characters the keyboard has no key for (Chinese) get a spare key
     // mapped to their Unicode key symbol, as on-screen keyboards do.
     void Type(const std::wstring& text) {
+        WaitForFocusUnderPointer();
         for (wchar_t c : text)
             Key(c < 0x80 ? KeySym(c) : KeySym(0x01000000 | uint32_t(c)));
     }
@@ -356,6 +384,20 @@ protected:
         person->Type(password);
         person->Click(button.CentreX(), button.CentreY());
         ASSERT_TRUE(desk.SignedInAs(name)) << "typed sign-in did not reach the main panel";
+        // A member's first sign-in walks through the feature tips, which hold the main window until
+        // they are closed: the person closes the first one.
+        const std::string tip = desk.WaitWindow("functionTip", 10s);
+        ASSERT_FALSE(tip.empty()) << "the first sign-in shows no feature tip";
+        ScreenRect close;
+        ASSERT_TRUE(apptest::WaitFor(
+            [&] {
+                close = desk.Where(tip, "closebtn");
+                return !close.Empty() && person->PaintedShare(close) > 50;
+            },
+            5s));
+        person->Click(close.CentreX(), close.CentreY());
+        ASSERT_TRUE(apptest::WaitFor([&] { return desk.program->VisibleWindow("functionTip").empty(); }, 5s))
+            << "the feature tip does not close from its close button";
     }
 
     // Opens the colleague's conversation with a double click on the tree row, as a person does.
@@ -401,6 +443,9 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     ASSERT_TRUE(b.program->Connect());
     ASSERT_FALSE(b.WaitWindow(kMain).empty());
     ASSERT_TRUE(b.SignInThroughChannel("lisi", "demo123", "李四"));
+    const std::string tipB = b.WaitWindow("functionTip", 10s);
+    ASSERT_FALSE(tipB.empty());
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + tipB + "\tclosebtn")));
     ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
     // B's windows stand over A's; A's person brings A's main window back with a click on it, as on a
     // desktop without a window manager.
