@@ -16,9 +16,14 @@ std::wstring MainFrame::ConfigFolder() {
     return std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"Config\\";
 }
 
+// Beside the saved-login database: written at run time, so a test's main window keeps its own.
+std::wstring MainFrame::PlacementFilePath() const {
+    return DataFolder() + L"Config\\" + kPlacementFile;
+}
+
 void MainFrame::LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace) {
     const WindowPlacement placement =
-        CWindowPlacementFile::Load(ConfigFolder() + kPlacementFile, GetSystemMetrics(SM_CXSCREEN));
+        CWindowPlacementFile::Load(PlacementFilePath(), GetSystemMetrics(SM_CXSCREEN));
     width = placement.width;
     height = placement.height;
     x = placement.x;
@@ -44,8 +49,8 @@ void MainFrame::SaveWindowPlacement() {
         placement.workspace = 1;
         placement.width += CWindowPlacementFile::kWorkspaceWidth;
     }
-    CreateDirectoryW(ConfigFolder().c_str(), nullptr);
-    CWindowPlacementFile::Save(ConfigFolder() + kPlacementFile, placement);
+    CreateDirectoryW((DataFolder() + L"Config\\").c_str(), nullptr);
+    CWindowPlacementFile::Save(PlacementFilePath(), placement);
 }
 
 void MainFrame::LoadServerConfig() {
