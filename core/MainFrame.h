@@ -64,6 +64,8 @@ public:
     static std::wstring ConfigFolder();
     // The placement file, in the data folder's "Config\" (the program folder's unless a test set its own).
     std::wstring PlacementFilePath() const;
+    // The main panel, not the login page, is the page on the screen.
+    bool IsMainPanelShown();
     void LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace);
     void SaveWindowPlacement();
     void LoadServerConfig();

@@ -21,6 +21,11 @@ std::wstring MainFrame::PlacementFilePath() const {
     return DataFolder() + L"Config\\" + kPlacementFile;
 }
 
+bool MainFrame::IsMainPanelShown() {
+    auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"mainswitch"));
+    return pages != nullptr && pages->GetCurSel() == kMainPanelPage;
+}
+
 void MainFrame::LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace) {
     const WindowPlacement placement =
         CWindowPlacementFile::Load(PlacementFilePath(), GetSystemMetrics(SM_CXSCREEN));
@@ -43,9 +48,9 @@ void MainFrame::SaveWindowPlacement() {
     placement.width = rect.right - rect.left;
     placement.height = rect.bottom - rect.top;
     placement.workspace = IsWorkspaceShown() ? 1 : 0;
-    // The login page never shows the panel: leaving the program from there keeps the choice of the
-    // last signed-in period, with the width the panel will take again.
-    if (IsOnLoginPage() && !IsWorkspaceShown() && m_workspaceLeftOpen) {
+    // The login page never shows the panel: leaving the program from there (or while a sign-in
+    // loads) keeps the choice of the last signed-in period, with the width the panel will take again.
+    if (!IsMainPanelShown() && m_workspaceLeftOpen) {
         placement.workspace = 1;
         placement.width += CWindowPlacementFile::kWorkspaceWidth;
     }
