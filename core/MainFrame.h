@@ -60,8 +60,12 @@ public:
     // Declared here by the start-up work (LoadWindowPlacement, SaveWindowPlacement, LoadServerConfig),
     // implemented in MainFrame_Placement.cpp. Until then OnWindowInit gives the sign-in worker the
     // access-layer endpoint set with SetAccessServer.
-    // Folder of the two files: the program folder's "Config\".
+    // Folder of the shipped server file: the program folder's "Config\".
     static std::wstring ConfigFolder();
+    // The placement file, in the data folder's "Config\" (the program folder's unless a test set its own).
+    std::wstring PlacementFilePath() const;
+    // The main panel, not the login page, is the page on the screen.
+    bool IsMainPanelShown();
     void LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace);
     void SaveWindowPlacement();
     void LoadServerConfig();
@@ -70,7 +74,7 @@ public:
     // ---- Signed-in life cycle and the main window's messages -----------------------------------------
     // The life cycle after a sign-in (MainFrame_Lifecycle.cpp) and the custom-message table with
     // PostAndBroadcast (MainFrame_Messages.cpp).
-    static constexpr UINT kConnectionLostMessage = WM_USER + 101;   // 1125: 0 lost, 1 kicked
+    static constexpr UINT kConnectionLostMessage = WM_USER + 101;    // 1125: 0 lost, 1 kicked
     static constexpr UINT kLoginOrReconnectMessage = WM_USER + 220;  // 1244
     static constexpr UINT kExitMessage = WM_USER + 221;              // 1245
     static constexpr UINT kLogoutMessage = WM_USER + 223;            // 1247
@@ -239,9 +243,9 @@ public:
     // The chat windows call this whenever a message is sent or received in a conversation.
     void AddRecentConversation(int id, int conversationType);
     void ShowRecentOnTop(int id, int conversationType, const std::wstring& name);
-    void OnPeerChosen(int id, int kind);    // 1225
+    void OnPeerChosen(int id, int kind);  // 1225
     void LocateInPanel(int id, int kind);
-    void OnLocateMyself();                  // 1241
+    void OnLocateMyself();                              // 1241
     void OnRemoveRecent(int id, int conversationType);  // 1240: id 0 removes every row
     void OnWebVisitorChanged(int visitorId);            // 2056
     void OnCompanyInfoChanged(WPARAM changed);          // 2051

@@ -478,7 +478,7 @@ bool MainFrame::Logout(bool forced) {
     CWindowRegistry::Instance().CloseOtherDialogs();
     // The panel is closed below for the login page: what the user left open or closed is what the
     // next sign-in shows.
-    if (!m_onLoginPage) {
+    if (IsMainPanelShown()) {
         SaveWindowPlacement();
         m_workspaceLeftOpen = m_workspaceShown;
     }

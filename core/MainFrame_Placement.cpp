@@ -17,9 +17,19 @@ std::wstring MainFrame::ConfigFolder() {
     return std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"Config\\";
 }
 
+// Beside the saved-login database: written at run time, so a test's main window keeps its own.
+std::wstring MainFrame::PlacementFilePath() const {
+    return DataFolder() + L"Config\\" + kPlacementFile;
+}
+
+bool MainFrame::IsMainPanelShown() {
+    auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"mainswitch"));
+    return pages != nullptr && pages->GetCurSel() == kMainPanelPage;
+}
+
 void MainFrame::LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace) {
     const WindowPlacement placement =
-        CWindowPlacementFile::Load(ConfigFolder() + kPlacementFile, GetSystemMetrics(SM_CXSCREEN));
+        CWindowPlacementFile::Load(PlacementFilePath(), GetSystemMetrics(SM_CXSCREEN));
     width = placement.width;
     height = placement.height;
     x = placement.x;
@@ -39,14 +49,14 @@ void MainFrame::SaveWindowPlacement() {
     placement.width = rect.right - rect.left;
     placement.height = rect.bottom - rect.top;
     placement.workspace = IsWorkspaceShown() ? 1 : 0;
-    // The login page never shows the panel: leaving the program from there keeps the choice of the
-    // last signed-in period, with the width the panel will take again.
-    if (IsOnLoginPage() && !IsWorkspaceShown() && m_workspaceLeftOpen) {
+    // The login page never shows the panel: leaving the program from there (or while a sign-in
+    // loads) keeps the choice of the last signed-in period, with the width the panel will take again.
+    if (!IsMainPanelShown() && m_workspaceLeftOpen) {
         placement.workspace = 1;
         placement.width += CWindowPlacementFile::kWorkspaceWidth;
     }
-    MakeUserOnlyFolder(ConfigFolder());
-    CWindowPlacementFile::Save(ConfigFolder() + kPlacementFile, placement);
+    MakeUserOnlyFolder(DataFolder() + L"Config\\");
+    CWindowPlacementFile::Save(PlacementFilePath(), placement);
 }
 
 void MainFrame::LoadServerConfig() {
