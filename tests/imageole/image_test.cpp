@@ -1,5 +1,7 @@
 // The image object with real pictures: the shared cache, animation on the injected clock, extents,
 // drawing, save-as, voice icons and damaged pictures.
+#include <sys/stat.h>
+
 #include "ImageFixtures.h"
 #include "imageole/ImageOleGeometry.h"
 #include "win32/clock.h"
@@ -220,8 +222,11 @@ TEST_F(ImageTest, DamagedAndHugePicturesAreRefused) {
                        std::string("\x00\x02\x02\x44\x01\x00\x3b", 7);
     fixtures::WriteBytes(Picture("huge.gif"), huge);
     fixtures::WriteGif(Picture("zero.gif"), 0, 0, {kRed}, {0});
+    // Without a writer, opening the FIFO to read would block for ever.
+    ASSERT_EQ(mkfifo(Picture("stream.png").c_str(), 0600), 0);
     IImageOle* image = NewImage();
-    for (const char* name : {"truncated.png", "text.png", "empty.gif", "huge.gif", "zero.gif"}) {
+    for (const char* name :
+         {"truncated.png", "text.png", "empty.gif", "huge.gif", "zero.gif", "stream.png"}) {
         EXPECT_EQ(image->LoadImage(Picture(name).wstring().c_str()), S_FALSE) << name;
         CGifImage helper;
         EXPECT_EQ(helper.LoadFromFile(Picture(name).wstring().c_str()), 0) << name;
@@ -229,6 +234,11 @@ TEST_F(ImageTest, DamagedAndHugePicturesAreRefused) {
         helper.Clear();
     }
     image->Release();
+    // A voice object shows any other local file as a picture: never a FIFO either.
+    IImageOle* voice = NewImage();
+    voice->SetVoice(1);
+    EXPECT_EQ(voice->LoadImage(Picture("stream.png").wstring().c_str()), S_FALSE);
+    voice->Release();
 }
 
 TEST_F(ImageTest, VoiceIconsAtRestAndPlaying) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,8 @@ constexpr long kConnectTimeoutMs = 30000;
 constexpr long kStallTimeoutMs = 60000;
 // Any address in a message can be downloaded, so one answer must not be able to fill the disk.
 constexpr size_t kMaxDownloadBytes = 16u * 1024 * 1024;
+// A server that sends a byte now and then would hold a download, and the worker doing it, for ever.
+constexpr auto kMaxDownloadTime = std::chrono::minutes(5);
 
 HRESULT ResultOf(const http::Response& response) {
     switch (response.outcome) {
@@ -85,7 +88,7 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, 
     }
     // mkostemp made the file 0600: downloads land in the user's own folders and stay the user's alone.
     bool writeFailed = false;
-    bool tooLarge = false;
+    bool beyondLimits = false;
     size_t received = 0;
     http::Request request;
     request.url = url;
@@ -93,9 +96,10 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, 
     request.useEnvironmentProxy = true;
     request.connectTimeoutMs = kConnectTimeoutMs;
     request.receiveTimeoutMs = kStallTimeoutMs;
+    const auto deadline = std::chrono::steady_clock::now() + kMaxDownloadTime;
     request.onBody = [&](const char* data, size_t size) {
-        if (size > kMaxDownloadBytes - received) {
-            tooLarge = true;
+        if (size > kMaxDownloadBytes - received || std::chrono::steady_clock::now() > deadline) {
+            beyondLimits = true;
             return false;
         }
         received += size;
@@ -106,7 +110,7 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, 
         return true;
     };
     http::Response response = http::Get(request);
-    HRESULT result = tooLarge      ? INET_E_DOWNLOAD_FAILURE
+    HRESULT result = beyondLimits  ? INET_E_DOWNLOAD_FAILURE
                      : writeFailed ? HRESULT_FROM_WIN32(ERROR_WRITE_FAULT)
                                    : ResultOf(response);
     if (close(fd) != 0 && SUCCEEDED(result)) {

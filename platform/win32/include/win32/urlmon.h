@@ -3,7 +3,7 @@
 // Only http and https addresses are fetched (redirects followed). The answer is written to a temporary
 // file beside the target, which takes the target's name only once the whole body has arrived with a 2xx
 // status; otherwise nothing is left behind and the result is a failure. The file is the user's alone (0600),
-// and an answer longer than 16 MiB is refused (INET_E_DOWNLOAD_FAILURE).
+// and an answer longer than 16 MiB, or still coming after five minutes, is refused (INET_E_DOWNLOAD_FAILURE).
 #pragma once
 
 #include "win32/types.h"
