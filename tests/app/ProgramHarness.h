@@ -79,10 +79,11 @@ private:
 // One running program with its channel.
 class Program {
 public:
-    Program(const ProgramFolderCopy& folder, const std::string& tag) {
+    // `presenter` is KORVANE_DISPLAY's value for it: headless unless a test shows it on a display.
+    Program(const ProgramFolderCopy& folder, const std::string& tag, const char* presenter = "headless") {
         m_socketPath = "/tmp/korvane_auto_" + std::to_string(getpid()) + "_" + tag + ".sock";
         unlink(m_socketPath.c_str());
-        setenv("KORVANE_DISPLAY", "headless", 1);
+        setenv("KORVANE_DISPLAY", presenter, 1);
         // Each program keeps its registry in its own folder, whichever folder was made last.
         setenv("XDG_CONFIG_HOME", folder.XdgFolder().c_str(), 1);
         const std::string program = folder.Folder() + "Korvane";

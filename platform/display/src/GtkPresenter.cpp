@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,12 +31,27 @@ int ClampSide(LONG side) {
     return std::max(kMinWindowSide, std::min<int>(int(side), kMaxWindowSide));
 }
 
+std::atomic<void (*)()> g_lostHandler{nullptr};
+std::atomic<bool> g_lost{false};
+
 int OnDisplayLost(Display*) {
-    // Xlib does not let the program go on once the connection is gone: say so and leave at once.
     std::fputs("Korvane: the connection to the display was lost; closing.\n", stderr);
     std::fflush(stderr);
-    _exit(1);
+    // Without anyone to close the program in order, nothing can go on without the display.
+    if (!g_lostHandler.load())
+        _exit(1);
     return 0;
+}
+
+// Xlib's last word on a lost connection: instead of ending the process, the model goes on headless,
+// never waiting on the display again, and the program is asked to close.
+void OnDisplayLostExit(Display*, void*) {
+    if (g_lost.exchange(true))
+        return;
+    win32::InstallPresenter(nullptr);
+    win32::SetDialogPresenter(nullptr);
+    if (void (*handler)() = g_lostHandler.load())
+        handler();
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -68,6 +84,7 @@ bool GtkPresenter::Open(std::string* why) {
     }
     xdisplay_ = GDK_DISPLAY_XDISPLAY(display);
     XSetIOErrorHandler(OnDisplayLost);
+    XSetIOErrorExitHandler(xdisplay_, OnDisplayLostExit, nullptr);
     composited_ = gdk_screen_is_composited(gdk_screen_get_default());
 
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -215,7 +232,18 @@ void GtkPresenter::OnModelEvent(win32::model::WindowEvent event, HWND hwnd) {
         Wake();
 }
 
+void SetDisplayLostHandler(void (*handler)()) {
+    g_lostHandler.store(handler);
+}
+
+bool DisplayWasLost() {
+    return g_lost.load();
+}
+
 void GtkPresenter::Sync() {
+    // A connection that is gone takes no more requests.
+    if (g_lost.load())
+        return;
     std::map<HWND, bool> dirty;
     bool zorder;
     bool publish;
