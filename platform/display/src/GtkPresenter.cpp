@@ -35,24 +35,42 @@ std::atomic<void (*)()> g_lostHandler{nullptr};
 std::atomic<bool> g_lost{false};
 
 int OnDisplayLost(Display*) {
-    std::fputs("Korvane: the connection to the display was lost; closing.\n", stderr);
-    std::fflush(stderr);
+    // Each connection of the process reports it; it is said once.
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) {
+        std::fputs("Korvane: the connection to the display was lost; closing.\n", stderr);
+        std::fflush(stderr);
+    }
     // Without anyone to close the program in order, nothing can go on without the display.
     if (!g_lostHandler.load())
         _exit(1);
     return 0;
 }
 
-// Xlib's last word on a lost connection: instead of ending the process, the model goes on headless,
-// never waiting on the display again, and the program is asked to close.
-void OnDisplayLostExit(Display*, void*) {
-    if (g_lost.exchange(true))
-        return;
-    win32::InstallPresenter(nullptr);
-    win32::SetDialogPresenter(nullptr);
-    if (void (*handler)() = g_lostHandler.load())
-        handler();
+}  // namespace
+
+// Xlib's last word on a lost connection, instead of ending the process. It may come in the middle of
+// any call into Xlib, the model's lock held: the UI thread's loop is only woken, and hands the model to
+// the headless presenter when it next comes round (TakeDisplayLoss).
+void GtkPresenter::OnDisplayLostExit(Display*, void* self) {
+    if (!g_lost.exchange(true))
+        static_cast<GtkPresenter*>(self)->Wake();
 }
+
+bool GtkPresenter::TakeDisplayLoss() {
+    if (!g_lost.load())
+        return false;
+    if (!lossTaken_) {
+        lossTaken_ = true;
+        win32::InstallPresenter(nullptr);
+        win32::SetDialogPresenter(nullptr);
+        if (void (*handler)() = g_lostHandler.load())
+            handler();
+    }
+    return true;
+}
+
+namespace {
 
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -84,7 +102,7 @@ bool GtkPresenter::Open(std::string* why) {
     }
     xdisplay_ = GDK_DISPLAY_XDISPLAY(display);
     XSetIOErrorHandler(OnDisplayLost);
-    XSetIOErrorExitHandler(xdisplay_, OnDisplayLostExit, nullptr);
+    XSetIOErrorExitHandler(xdisplay_, OnDisplayLostExit, this);
     composited_ = gdk_screen_is_composited(gdk_screen_get_default());
 
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -164,6 +182,8 @@ void GtkPresenter::Wake() {
 
 void GtkPresenter::DispatchPending() {
     Sync();
+    if (TakeDisplayLoss())
+        return;
     // Bounded, so a flood of events cannot keep a peek from returning.
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
@@ -177,6 +197,9 @@ gboolean StopWaiting(gpointer flag) {
 
 void GtkPresenter::WaitForEvents(int64_t timeoutMs) {
     Sync();
+    // The display is gone: the model waits in the headless presenter from now on.
+    if (TakeDisplayLoss())
+        return;
     bool timedOut = false;
     guint timer = 0;
     if (timeoutMs >= 0)
@@ -242,7 +265,7 @@ bool DisplayWasLost() {
 
 void GtkPresenter::Sync() {
     // A connection that is gone takes no more requests.
-    if (g_lost.load())
+    if (TakeDisplayLoss())
         return;
     std::map<HWND, bool> dirty;
     bool zorder;

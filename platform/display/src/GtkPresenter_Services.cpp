@@ -2,6 +2,8 @@
 // keys, idle time, sound and the file, folder and colour choosers.
 #include "GtkPresenter.h"
 
+#include "display/Presenters.h"
+
 #include "KeyMap.h"
 #include "WideText.h"
 
@@ -653,16 +655,30 @@ GdkFilterReturn GtkPresenter::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer pr
 // ---- Idle time ----
 
 int64_t GtkPresenter::IdleMs() {
-    if (!xdisplay_)
+    if (!xdisplay_ || DisplayWasLost())
         return -1;
+    // Xlib's connections are not shared between threads here: the workers that watch for the person
+    // being away ask over one of their own.
+    std::unique_lock<std::mutex> guard(idleLock_, std::defer_lock);
+    Display* display = xdisplay_;
+    if (GetCurrentThreadId() != uiThread_) {
+        guard.lock();
+        if (!idleDisplay_) {
+            idleDisplay_ = XOpenDisplay(DisplayString(xdisplay_));
+            if (!idleDisplay_)
+                return -1;
+            XSetIOErrorExitHandler(idleDisplay_, OnDisplayLostExit, this);
+        }
+        display = idleDisplay_;
+    }
     int eventBase, errorBase;
-    if (!XScreenSaverQueryExtension(xdisplay_, &eventBase, &errorBase))
+    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase))
         return -1;
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
     if (!info)
         return -1;
     int64_t idle = -1;
-    if (XScreenSaverQueryInfo(xdisplay_, DefaultRootWindow(xdisplay_), info))
+    if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info))
         idle = int64_t(info->idle);
     XFree(info);
     return idle;
