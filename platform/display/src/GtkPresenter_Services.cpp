@@ -160,6 +160,24 @@ std::vector<BYTE> DibFromPixbuf(GdkPixbuf* pixbuf) {
 
 enum TargetInfo : guint { kInfoText = 1, kInfoImage = 2, kInfoUris = 3 };
 
+// Another program's picture is decoded only up to this many pixels (a 64 MB bitmap): a small PNG can
+// claim a size that would take all the memory there is.
+constexpr uint64_t kMaxPastedPixels = 4096ull * 4096ull;
+
+// The size a PNG says it has, from its header; false for what is not a PNG.
+bool PngSize(const guchar* data, gint length, uint64_t* pixels) {
+    static const guchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!data || length < 24 || std::memcmp(data, kSignature, 8) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](int at) {
+        return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) |
+               uint32_t(data[at + 3]);
+    };
+    *pixels = uint64_t(be32(16)) * uint64_t(be32(20));
+    return true;
+}
+
 // ---- Sound ----
 
 ca_context* g_sound = nullptr;
@@ -561,7 +579,11 @@ bool GtkPresenter::FetchClipboard(std::vector<win32::ClipboardItem>* items) {
     }
     if (offers("image/png")) {
         if (GtkSelectionData* data = request("image/png")) {
-            if (GdkPixbuf* pixbuf = gtk_selection_data_get_pixbuf(data)) {
+            uint64_t pixels = 0;
+            const bool bounded =
+                PngSize(gtk_selection_data_get_data(data), gtk_selection_data_get_length(data), &pixels) &&
+                pixels <= kMaxPastedPixels;
+            if (GdkPixbuf* pixbuf = bounded ? gtk_selection_data_get_pixbuf(data) : nullptr) {
                 items->push_back(win32::ClipboardItem{CF_DIB, L"", DibFromPixbuf(pixbuf)});
                 g_object_unref(pixbuf);
             }
