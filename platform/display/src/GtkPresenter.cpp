@@ -303,10 +303,16 @@ void GtkPresenter::Sync() {
 }
 
 void GtkPresenter::Present(Shown& shown) {
-    focus_.Asked(shown.hwnd, NextRequest(xdisplay_));
+    focus_.Asked(shown.hwnd, NextRequest(xdisplay_), g_get_monotonic_time() / 1000);
     // The window manager gives the focus to a request made on behalf of the person's latest input,
-    // and keeps it from a request without a time.
-    const guint32 time = gdk_x11_display_get_user_time(gdk_display_get_default());
+    // and keeps it from a request without a time. While the program has the keyboard, handing it from
+    // one of its windows to another is the program's own business: now is the time.
+    guint32 time = gdk_x11_display_get_user_time(gdk_display_get_default());
+    bool ours = false;
+    for (const auto& entry : shown_)
+        ours = ours || (entry.second.mapped && gtk_window_is_active(GTK_WINDOW(entry.second.window)));
+    if (ours)
+        time = gdk_x11_get_server_time(gtk_widget_get_window(shown.window));
     gtk_window_present_with_time(GTK_WINDOW(shown.window), time ? time : GDK_CURRENT_TIME);
 }
 

@@ -324,7 +324,7 @@ gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer dat
     }
     // Our own request coming back, or news older than it, would start the two sides chasing each
     // other's stale focus.
-    if (!self->focus_.ShouldFollow(hwnd, self->lastSerial_))
+    if (!self->focus_.ShouldFollow(hwnd, self->lastSerial_, g_get_monotonic_time() / 1000))
         return FALSE;
     if (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)
         return FALSE;
