@@ -98,9 +98,10 @@ struct BoxScript {
 };
 BoxScript* g_box = nullptr;
 
-// Runs inside the box's modal loop: once the dialog is up, clicks its button for real.
+// Runs inside the box's modal loop: once the dialog is up, clicks its button for real, again while it
+// stays up (a window manager may still be placing it when the first click comes).
 void CALLBACK ClickBoxButton(HWND, UINT, UINT_PTR, DWORD) {
-    if (!g_box || g_box->clicked)
+    if (!g_box)
         return;
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item; item = item->next) {
