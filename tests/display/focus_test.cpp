@@ -58,6 +58,13 @@ TEST(FocusRequests, OnlyNewsAfterTheRequestMovesTheModel) {
     requests.Asked(a, 30, 0);
     requests.Forget(a);
     EXPECT_TRUE(requests.ShouldFollow(b, 31, 1));
+    // One request at a time, until it is answered or lapses.
+    EXPECT_TRUE(requests.MayAsk(0));
+    requests.Asked(a, 40, 0);
+    EXPECT_FALSE(requests.MayAsk(late - 1));
+    EXPECT_TRUE(requests.MayAsk(late));
+    EXPECT_FALSE(requests.ShouldFollow(a, 41, 1));
+    EXPECT_TRUE(requests.MayAsk(1));
 }
 
 class FocusOnScreen : public DisplayTest {

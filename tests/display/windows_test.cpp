@@ -148,6 +148,8 @@ TEST_F(WindowsOnScreen, PopupsShowTheirFirstPaint) {
 TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {
     HWND hwnd = Open(L"Damaged", 40, 50, 200, 100);
     ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(kBackground); }));
+    // A window manager may still be exposing the new window whole.
+    PumpUntil([] { return false; }, 200);
     // The surface turns blue behind the painting's back; then a part is invalidated and painted yellow.
     win32::gdi::PixelView surface;
     ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));

@@ -9,6 +9,10 @@ void FocusRequests::Asked(HWND window, unsigned long serial, int64_t nowMs) {
     pending_ = true;
 }
 
+bool FocusRequests::MayAsk(int64_t nowMs) const {
+    return !pending_ || nowMs - askedAt_ >= kAnswerMs;
+}
+
 bool FocusRequests::ShouldFollow(HWND window, unsigned long serial, int64_t nowMs) {
     if (!pending_)
         return true;

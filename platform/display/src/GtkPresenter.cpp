@@ -288,13 +288,19 @@ void GtkPresenter::Sync() {
         PublishNow(items);
     // A new activation of the model brings the real window to the front and gives it the keyboard;
     // one the server told us of is there already. A window about to be shown is presented once mapped.
+    // While an earlier request is unanswered the latest activation waits its turn.
     HWND active = win32::testing::ActiveWindow();
     if (active != lastActive_) {
         auto it = shown_.find(active);
         if (it != shown_.end() && it->second.mapped) {
-            lastActive_ = active;
-            if (!it->second.popup && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+            const bool presentable =
+                !it->second.popup && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+            if (!presentable) {
+                lastActive_ = active;
+            } else if (focus_.MayAsk(g_get_monotonic_time() / 1000)) {
+                lastActive_ = active;
                 Present(it->second);
+            }
         } else if (!active || !IsWindowVisible(active)) {
             lastActive_ = active;
         }
@@ -314,6 +320,9 @@ void GtkPresenter::Present(Shown& shown) {
     if (ours)
         time = gdk_x11_get_server_time(gtk_widget_get_window(shown.window));
     gtk_window_present_with_time(GTK_WINDOW(shown.window), time ? time : GDK_CURRENT_TIME);
+    // Unanswered, the request lapses: the loop comes round then to send what waits.
+    g_timeout_add(
+        guint(FocusRequests::kAnswerMs + 1), [](gpointer) { return gboolean(G_SOURCE_REMOVE); }, nullptr);
 }
 
 void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {

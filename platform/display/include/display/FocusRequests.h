@@ -16,6 +16,9 @@ public:
     // refusal (or as the person moving on).
     static constexpr int64_t kAnswerMs = 1000;
 
+    // Whether a new request may go now. One at a time: a window manager answering a queue of them would
+    // send answers to older requests after the newer ones, and those would look like news.
+    bool MayAsk(int64_t nowMs) const;
     // The presenter asked for `window` to have the focus at `nowMs`; `serial` numbers that request.
     void Asked(HWND window, unsigned long serial, int64_t nowMs);
     // Focus came to `window` by an event numbered `serial` (the last request the server had seen when
