@@ -317,6 +317,7 @@ gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer dat
         return FALSE;
     Shown& shown = self->shown_[hwnd];
     gtk_im_context_focus_in(shown.im);
+    self->PlaceImeWindow(shown);
     {
         // Coming to the front ends a flash that waits for it.
         std::lock_guard<std::mutex> guard(self->pendingLock_);
