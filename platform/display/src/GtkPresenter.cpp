@@ -88,9 +88,17 @@ GtkPresenter::~GtkPresenter() {
 }
 
 bool GtkPresenter::Open(std::string* why) {
-    // Only X11: the window placement and global hot keys the program relies on need it.
+    // Only X11: the window placement, global hot keys and idle time the program relies on need it. On
+    // a Wayland session that is XWayland, whatever backend the session asks GTK programs for; the
+    // programs this one starts still get the session's choice.
     gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
+    const gchar* asked = g_getenv("GDK_BACKEND");
+    const std::string sessionBackend = asked ? asked : "";
+    g_unsetenv("GDK_BACKEND");
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (asked)
+        g_setenv("GDK_BACKEND", sessionBackend.c_str(), TRUE);
+    if (!opened) {
         const char* name = std::getenv("DISPLAY");
         *why = std::string("cannot open the display ") + (name && *name ? name : "(DISPLAY is not set)");
         return false;
