@@ -14,8 +14,21 @@ std::vector<HWND> g_activated;
 LRESULT CALLBACK ActivatedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
         g_activated.push_back(hwnd);
-    if (msg == WM_PAINT)
-        return PaintNothing(hwnd);
+    if (msg == WM_PAINT) {
+        // Windows given a colour show it; the others show nothing of their own.
+        const COLORREF colour = COLORREF(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (!colour)
+            return PaintNothing(hwnd);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -147,6 +160,26 @@ TEST_F(FocusOnScreen, FocusGivenFromOutsideActivatesTheModelOnce) {
     EXPECT_EQ(XFocus(), realChat);
     DestroyWindow(main);
     DestroyWindow(chat);
+}
+
+// The main panel is a tool window (off the task bar); a chat window opened from it comes in front of it
+// with the keyboard, under a window manager too.
+TEST_F(FocusOnScreen, AWindowOpenedFromTheToolPanelComesInFrontOfIt) {
+    HWND panel = CreateWindowExW(WS_EX_TOOLWINDOW, L"ActivatedWindow", L"ToolPanel", WS_POPUP | WS_VISIBLE,
+                                 10, 10, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(panel, GWLP_USERDATA, LONG_PTR(RGB(0, 120, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return (realMain = FindXWindow("ToolPanel")) != 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return XFocus() == realMain; }));
+    HWND chat = CreateWindowExW(0, L"ActivatedWindow", L"OpenedChat", WS_POPUP, 150, 150, 300, 300, nullptr,
+                                nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(chat, GWLP_USERDATA, LONG_PTR(RGB(0, 0, 160)));
+    ShowWindow(chat, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return (realChat = FindXWindow("OpenedChat")) != 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return XFocus() == realChat; }));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(200, 200) == Rgb(RGB(0, 0, 160)); }))
+        << "the chat window is behind the panel: " << std::hex << ScreenPixel(200, 200);
+    DestroyWindow(chat);
+    DestroyWindow(panel);
 }
 
 }  // namespace

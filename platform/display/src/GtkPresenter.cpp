@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace display {
 
@@ -446,11 +447,16 @@ void GtkPresenter::RedrawWhenPainted(HWND hwnd, HWND root) {
 }
 
 void GtkPresenter::SyncZOrder() {
+    // A window manager stacks the windows it manages itself, raising the one it gives the focus to, and
+    // refuses raise requests that would put a window over the focused one: asking for each of them
+    // would leave the order to chance. Menus, tips and the like are ours to stack wherever we are.
+    const bool managed =
+        std::strcmp(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()), "unknown") != 0;
     // Bottom first, so each raise leaves the model's order.
     std::vector<HWND> order = win32::testing::TopLevelZOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto found = shown_.find(*it);
-        if (found != shown_.end() && found->second.mapped) {
+        if (found != shown_.end() && found->second.mapped && (!managed || found->second.popup)) {
             if (GdkWindow* gdk = gtk_widget_get_window(found->second.window))
                 gdk_window_raise(gdk);
         }

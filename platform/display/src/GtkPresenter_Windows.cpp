@@ -90,9 +90,12 @@ GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::Windo
     gtk_widget_set_app_paintable(window, TRUE);
     gtk_widget_set_size_request(window, 1, 1);
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+    // A tool window stays off the task bar, and is otherwise an ordinary window: the program's main
+    // panel is one. Typed as a utility window, window managers would keep it above all the program's
+    // other windows, its chat windows behind it.
     if (tool) {
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
-        gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_UTILITY);
+        gtk_window_set_skip_pager_hint(GTK_WINDOW(window), TRUE);
     }
     if (info.exStyle & WS_EX_NOACTIVATE)
         gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
