@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A display that goes away closes the program as its exit does, so nothing queued is lost.
+    display::SetDisplayLostHandler(&CAppEntry::RequestExit);
+
     DuiLib::testing::AutomationServer automation;
     const std::string automationPath = AutomationPath(argc, argv);
     int result = 0;
@@ -84,6 +87,9 @@ int main(int argc, char** argv) {
     }
     automation.Stop();
     display::StopPresenter();
+    if (display::DisplayWasLost()) {
+        result = 1;
+    }
 
     leaving.store(true);
     pthread_kill(watcher.native_handle(), SIGUSR1);

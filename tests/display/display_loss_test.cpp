@@ -1,5 +1,10 @@
-// The X server going away under a running program: it ends at once with a message, neither hanging
-// nor crashing. The program runs as a child process on a private Xvfb that the test then stops.
+// The X server going away under a running program: it ends with a message, neither hanging nor
+// crashing; the real program closes as on its exit, so what it keeps at the end is kept. The program
+// runs as a child process on a private Xvfb that the test then stops.
+// The harness first: X11's headers define names (None, Bool) that the toolkit's enums use.
+#include "tests/app/ProgramHarness.h"
+#include "tests/login/DemoServer.h"
+
 #include "display_fixture.h"
 
 #include <csignal>
@@ -66,16 +71,23 @@ int WaitFor(pid_t pid, int seconds) {
     return ended.get();
 }
 
-TEST(DisplayLoss, TheProgramEndsWithAMessageWhenTheDisplayGoes) {
+// A private X server; its display name, empty when it cannot start.
+std::string StartXvfb(pid_t* server) {
     int number[2];
-    ASSERT_EQ(pipe(number), 0);
-    pid_t server = SpawnWith({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24"},
-                             {{number[1], 3}}, {});
-    ASSERT_GT(server, 0) << "Xvfb is not installed";
+    if (pipe(number) != 0)
+        return "";
+    *server = SpawnWith({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+                        {{number[1], 3}}, {});
     close(number[1]);
-    const std::string display = ":" + ReadLine(number[0]);
+    const std::string line = *server > 0 ? ReadLine(number[0]) : "";
     close(number[0]);
-    ASSERT_NE(display, ":");
+    return line.empty() ? "" : ":" + line;
+}
+
+TEST(DisplayLoss, TheProgramEndsWithAMessageWhenTheDisplayGoes) {
+    pid_t server = -1;
+    const std::string display = StartXvfb(&server);
+    ASSERT_FALSE(display.empty()) << "Xvfb is not installed";
 
     int out[2], err[2];
     ASSERT_EQ(pipe(out), 0);
@@ -107,6 +119,42 @@ TEST(DisplayLoss, TheProgramEndsWithAMessageWhenTheDisplayGoes) {
     EXPECT_NE(errors.find("connection to the display was lost"), std::string::npos) << errors;
     close(out[0]);
     close(err[0]);
+}
+
+TEST(DisplayLoss, TheSignedInProgramClosesAsOnItsExitWhenTheDisplayGoes) {
+    pid_t xserver = -1;
+    const std::string display = StartXvfb(&xserver);
+    ASSERT_FALSE(display.empty()) << "Xvfb is not installed";
+    auto server = StartDemoServer();
+    programtest::ProgramFolderCopy folder("loss", server->AccessPort());
+    const char* before = std::getenv("DISPLAY");
+    const std::string shown = before ? before : "";
+    setenv("DISPLAY", display.c_str(), 1);
+    programtest::Program program(folder, "loss", "gtk");
+    if (shown.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", shown.c_str(), 1);
+    ASSERT_TRUE(program.Connect());
+    ASSERT_TRUE(program.MainWindowShown());
+    const std::string main = "ZEGuiMainFrame";
+    ASSERT_EQ(program.Ask("type\t" + main + "\tusername\tzhangsan")[0], "ok");
+    ASSERT_EQ(program.Ask("type\t" + main + "\tuserpwd\tdemo123")[0], "ok");
+    ASSERT_EQ(program.Ask("click\t" + main + "\tbtnlogin")[0], "ok");
+    ASSERT_TRUE(program.AskUntil("text\t" + main + "\tmainMemName", [](const programtest::Fields& f) {
+        return f.size() == 2 && f[1] == "张三";
+    }));
+    // What the program writes as it closes: its window's place.
+    const std::string placement = folder.Folder() + "Config/MainWndConfig.dll";
+    std::remove(placement.c_str());
+
+    kill(xserver, SIGTERM);
+    WaitFor(xserver, 10);
+    const int status = program.WaitForExit(std::chrono::seconds(20));
+    ASSERT_NE(status, -1) << "the program hung when the display went away";
+    EXPECT_EQ(status, 1) << "it ends saying the display is gone, neither crashing nor claiming success";
+    EXPECT_TRUE(std::ifstream(placement).good()) << "it did not close as on its exit";
+    server->Stop();
 }
 
 // The program side, run only as the child above.

@@ -4,6 +4,10 @@
 
 #include "win32/presenter.h"
 
+#include <gdk/gdkx.h>
+
+#include <cstdlib>
+
 namespace {
 
 using display::PresenterKind;
@@ -31,6 +35,21 @@ TEST(PresenterChoice, HeadlessLeavesTheModelAsItIs) {
     EXPECT_STREQ(display::RunningPresenterName(), "headless");
     EXPECT_FALSE(win32::CurrentPresenter().WaitsFor(0));
     EXPECT_LT(win32::CurrentPresenter().IdleMs(), 0);
+}
+
+TEST(PresenterChoice, AWaylandSessionIsShownThroughItsXServer) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "needs an X display (scripts/test runs these under xvfb-run)";
+    // A Wayland session that asks GTK programs for its own backend.
+    setenv("WAYLAND_DISPLAY", "korvane-no-such-compositor", 1);
+    setenv("GDK_BACKEND", "wayland", 1);
+    std::string why;
+    ASSERT_TRUE(display::StartPresenter(PresenterKind::Gtk, &why)) << why;
+    EXPECT_STREQ(display::RunningPresenterName(), "gtk");
+    EXPECT_TRUE(GDK_IS_X11_DISPLAY(gdk_display_get_default()));
+    EXPECT_STREQ(std::getenv("GDK_BACKEND"), "wayland") << "programs it starts keep the session's choice";
+    display::StopPresenter();
 }
 
 }  // namespace

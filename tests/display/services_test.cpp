@@ -98,9 +98,10 @@ struct BoxScript {
 };
 BoxScript* g_box = nullptr;
 
-// Runs inside the box's modal loop: once the dialog is up, clicks its button for real.
+// Runs inside the box's modal loop: once the dialog is up, clicks its button for real, again while it
+// stays up (a window manager may still be placing it when the first click comes).
 void CALLBACK ClickBoxButton(HWND, UINT, UINT_PTR, DWORD) {
-    if (!g_box || g_box->clicked)
+    if (!g_box)
         return;
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item; item = item->next) {
@@ -267,6 +268,68 @@ TEST_F(ServicesOnScreen, PicturesAndFilesReachOtherClientsAsPngAndUris) {
     // The program's own formats stay inside it.
     const std::string targets = ReadAs("TARGETS");
     EXPECT_EQ(targets.find("Korvane"), std::string::npos) << targets;
+}
+
+// What a PNG of `width` x `height` says of itself, without the pixels behind it.
+std::string PngHeader(uint32_t width, uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png += char((side >> shift) & 0xFF);
+    }
+    png += std::string("\x08\x06\0\0\0", 5);
+    return png + std::string(4, '\0');
+}
+
+TEST_F(ServicesOnScreen, AnotherProgramsPictureArrivesAsABitmapWithinBounds) {
+    // A 3 x 2 picture, red at its top left, offered as PNG only, as picture programs do.
+    GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 3, 2);
+    gdk_pixbuf_fill(picture, 0x2050A0FF);
+    guchar* first = gdk_pixbuf_get_pixels(picture);
+    first[0] = 0xFF;
+    first[1] = first[2] = 0;
+    gchar* png = nullptr;
+    gsize size = 0;
+    ASSERT_TRUE(gdk_pixbuf_save_to_buffer(picture, &png, &size, "png", nullptr, nullptr));
+    g_object_unref(picture);
+    auto offer = [&](const std::string& bytes) {
+        Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+        Window before = XGetSelectionOwner(x, clipboard);
+        int outFd = -1;
+        pid_t owner =
+            Spawn({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", "-quiet"}, bytes, &outFd);
+        EXPECT_TRUE(PumpUntil([&] {
+            Window now = XGetSelectionOwner(x, clipboard);
+            return now != None && now != before;
+        }));
+        close(outFd);
+        return owner;
+    };
+    pid_t owner = offer(std::string(png, size));
+    g_free(png);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE dib = GetClipboardData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    EXPECT_EQ(header->biWidth, 3);
+    EXPECT_EQ(std::abs(header->biHeight), 2);
+    // Bottom-up: the top left is the first pixel of the last row, blue green red.
+    const BYTE* bits = reinterpret_cast<const BYTE*>(header + 1);
+    const BYTE* topLeft = header->biHeight > 0 ? bits + 3 * 4 : bits;
+    EXPECT_EQ(topLeft[2], 0xFF);
+    EXPECT_EQ(topLeft[0], 0x00);
+    GlobalUnlock(dib);
+    CloseClipboard();
+    kill(owner, SIGTERM);
+    waitpid(owner, nullptr, 0);
+
+    // A picture claiming to be 100000 pixels square is not decoded at all.
+    owner = offer(PngHeader(100000, 100000));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+    CloseClipboard();
+    kill(owner, SIGTERM);
+    waitpid(owner, nullptr, 0);
 }
 
 TEST_F(ServicesOnScreen, AClipboardOwnerThatNeverAnswersIsGivenUpOn) {

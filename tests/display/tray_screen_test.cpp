@@ -23,6 +23,10 @@ protected:
                                 nullptr);
         // The tray: a window of its own holding the docked icons, announced as the screen's tray.
         tray = XCreateSimpleWindow(x, DefaultRootWindow(x), kLeft, kTop, kSide, kSide, 0, 0, kTrayBackground);
+        // A panel's tray stands where it is put, whatever window manager runs.
+        XSetWindowAttributes unmanaged{};
+        unmanaged.override_redirect = True;
+        XChangeWindowAttributes(x, tray, CWOverrideRedirect, &unmanaged);
         XMapRaised(x, tray);
         selection = XInternAtom(x, "_NET_SYSTEM_TRAY_S0", False);
         XSetSelectionOwner(x, selection, tray, CurrentTime);

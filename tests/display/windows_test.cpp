@@ -111,6 +111,9 @@ TEST_F(WindowsOnScreen, PopupsShowTheirFirstPaint) {
         {L"Tip", WS_POPUP, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SW_SHOWNOACTIVATE},
         {L"Menu", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SW_SHOW},
     };
+    HWND owner = CreateWindowExW(0, L"PaintedWindow", L"PopupOwner", WS_POPUP | WS_VISIBLE, 20, 450, 100, 60,
+                                 nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(owner);
     int left = 20;
     for (const Case& c : cases) {
         const std::string title(c.title, c.title + wcslen(c.title));
@@ -125,15 +128,28 @@ TEST_F(WindowsOnScreen, PopupsShowTheirFirstPaint) {
         })) << title
             << ": screen " << std::hex << ScreenPixel(left + 100, 300 + 100);
         SaveScreenshot(RECT{left, 300, left + 150, 420}, "first-paint-" + title);
+        // Shown without activation, on the screen too it leaves the keyboard where it was.
+        if (c.exStyle & WS_EX_NOACTIVATE)
+            EXPECT_EQ(win32::testing::ActiveWindow(), owner) << title;
+        // Tips and menus stand above everything, out of the window manager's hands.
+        if (c.exStyle & WS_EX_TOPMOST) {
+            Window real = FindXWindow(title);
+            XWindowAttributes attributes{};
+            ASSERT_TRUE(real && XGetWindowAttributes(x, real, &attributes)) << title;
+            EXPECT_TRUE(attributes.override_redirect) << title;
+        }
         left += 200;
     }
     for (const Case& c : cases)
         DestroyWindow(FindWindowW(L"PaintedWindow", c.title));
+    DestroyWindow(owner);
 }
 
 TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {
     HWND hwnd = Open(L"Damaged", 40, 50, 200, 100);
     ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(kBackground); }));
+    // A window manager may still be exposing the new window whole.
+    PumpUntil([] { return false; }, 200);
     // The surface turns blue behind the painting's back; then a part is invalidated and painted yellow.
     win32::gdi::PixelView surface;
     ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));

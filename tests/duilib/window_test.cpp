@@ -2,6 +2,7 @@
 #include <UIlib.h>
 #include <duilib/UITesting.h>
 
+#include <win32/imm.h>
 #include <win32/testing.h>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,16 @@ TEST_F(SkinnedWindow, EditTakesTypedTextUpToItsLimitAndReportsKeys) {
     EXPECT_EQ(input->GetText(), L"hello wo");  // maxchar 8
     EXPECT_EQ(dlg.Of(L"textchanged").size(), 8u);
     EXPECT_EQ(input->GetCaretPos(), 8);
+    // The window's caret follows the typing, for the input method's pre-edit window.
+    POINT spot{};
+    int spotHeight = 0;
+    ASSERT_TRUE(win32::model::ImeSpot(dlg, &spot, &spotHeight));
+    ScreenToClient(dlg, &spot);
+    const RECT box = input->GetPos();
+    EXPECT_GT(spot.x, box.left + 20) << "after eight characters";
+    EXPECT_LT(spot.x, box.right);
+    EXPECT_GE(spot.y, box.top);
+    EXPECT_GT(spotHeight, 0);
     ASSERT_TRUE(drv::PressKey(dlg, VK_BACK));
     EXPECT_EQ(input->GetText(), L"hello w");
     ASSERT_TRUE(drv::PressKey(dlg, VK_UP));

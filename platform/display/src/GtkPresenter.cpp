@@ -15,8 +15,10 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace display {
 
@@ -30,13 +32,46 @@ int ClampSide(LONG side) {
     return std::max(kMinWindowSide, std::min<int>(int(side), kMaxWindowSide));
 }
 
+std::atomic<void (*)()> g_lostHandler{nullptr};
+std::atomic<bool> g_lost{false};
+
 int OnDisplayLost(Display*) {
-    // Xlib does not let the program go on once the connection is gone: say so and leave at once.
-    std::fputs("Korvane: the connection to the display was lost; closing.\n", stderr);
-    std::fflush(stderr);
-    _exit(1);
+    // Each connection of the process reports it; it is said once.
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) {
+        std::fputs("Korvane: the connection to the display was lost; closing.\n", stderr);
+        std::fflush(stderr);
+    }
+    // Without anyone to close the program in order, nothing can go on without the display.
+    if (!g_lostHandler.load())
+        _exit(1);
     return 0;
 }
+
+}  // namespace
+
+// Xlib's last word on a lost connection, instead of ending the process. It may come in the middle of
+// any call into Xlib, the model's lock held: the UI thread's loop is only woken, and hands the model to
+// the headless presenter when it next comes round (TakeDisplayLoss).
+void GtkPresenter::OnDisplayLostExit(Display*, void* self) {
+    if (!g_lost.exchange(true))
+        static_cast<GtkPresenter*>(self)->Wake();
+}
+
+bool GtkPresenter::TakeDisplayLoss() {
+    if (!g_lost.load())
+        return false;
+    if (!lossTaken_) {
+        lossTaken_ = true;
+        win32::InstallPresenter(nullptr);
+        win32::SetDialogPresenter(nullptr);
+        if (void (*handler)() = g_lostHandler.load())
+            handler();
+    }
+    return true;
+}
+
+namespace {
 
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -54,9 +89,17 @@ GtkPresenter::~GtkPresenter() {
 }
 
 bool GtkPresenter::Open(std::string* why) {
-    // Only X11: the window placement and global hot keys the program relies on need it.
+    // Only X11: the window placement, global hot keys and idle time the program relies on need it. On
+    // a Wayland session that is XWayland, whatever backend the session asks GTK programs for; the
+    // programs this one starts still get the session's choice.
     gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
+    const gchar* asked = g_getenv("GDK_BACKEND");
+    const std::string sessionBackend = asked ? asked : "";
+    g_unsetenv("GDK_BACKEND");
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (asked)
+        g_setenv("GDK_BACKEND", sessionBackend.c_str(), TRUE);
+    if (!opened) {
         const char* name = std::getenv("DISPLAY");
         *why = std::string("cannot open the display ") + (name && *name ? name : "(DISPLAY is not set)");
         return false;
@@ -68,6 +111,7 @@ bool GtkPresenter::Open(std::string* why) {
     }
     xdisplay_ = GDK_DISPLAY_XDISPLAY(display);
     XSetIOErrorHandler(OnDisplayLost);
+    XSetIOErrorExitHandler(xdisplay_, OnDisplayLostExit, this);
     composited_ = gdk_screen_is_composited(gdk_screen_get_default());
 
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -147,6 +191,8 @@ void GtkPresenter::Wake() {
 
 void GtkPresenter::DispatchPending() {
     Sync();
+    if (TakeDisplayLoss())
+        return;
     // Bounded, so a flood of events cannot keep a peek from returning.
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
@@ -160,6 +206,9 @@ gboolean StopWaiting(gpointer flag) {
 
 void GtkPresenter::WaitForEvents(int64_t timeoutMs) {
     Sync();
+    // The display is gone: the model waits in the headless presenter from now on.
+    if (TakeDisplayLoss())
+        return;
     bool timedOut = false;
     guint timer = 0;
     if (timeoutMs >= 0)
@@ -215,7 +264,18 @@ void GtkPresenter::OnModelEvent(win32::model::WindowEvent event, HWND hwnd) {
         Wake();
 }
 
+void SetDisplayLostHandler(void (*handler)()) {
+    g_lostHandler.store(handler);
+}
+
+bool DisplayWasLost() {
+    return g_lost.load();
+}
+
 void GtkPresenter::Sync() {
+    // A connection that is gone takes no more requests.
+    if (TakeDisplayLoss())
+        return;
     std::map<HWND, bool> dirty;
     bool zorder;
     bool publish;
@@ -237,13 +297,19 @@ void GtkPresenter::Sync() {
         PublishNow(items);
     // A new activation of the model brings the real window to the front and gives it the keyboard;
     // one the server told us of is there already. A window about to be shown is presented once mapped.
+    // While an earlier request is unanswered the latest activation waits its turn.
     HWND active = win32::testing::ActiveWindow();
     if (active != lastActive_) {
         auto it = shown_.find(active);
         if (it != shown_.end() && it->second.mapped) {
-            lastActive_ = active;
-            if (!it->second.popup && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+            const bool presentable =
+                !it->second.popup && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+            if (!presentable) {
+                lastActive_ = active;
+            } else if (focus_.MayAsk(g_get_monotonic_time() / 1000)) {
+                lastActive_ = active;
                 Present(it->second);
+            }
         } else if (!active || !IsWindowVisible(active)) {
             lastActive_ = active;
         }
@@ -252,11 +318,20 @@ void GtkPresenter::Sync() {
 }
 
 void GtkPresenter::Present(Shown& shown) {
-    focus_.Asked(shown.hwnd, NextRequest(xdisplay_));
+    focus_.Asked(shown.hwnd, NextRequest(xdisplay_), g_get_monotonic_time() / 1000);
     // The window manager gives the focus to a request made on behalf of the person's latest input,
-    // and keeps it from a request without a time.
-    const guint32 time = gdk_x11_display_get_user_time(gdk_display_get_default());
+    // and keeps it from a request without a time. While the program has the keyboard, handing it from
+    // one of its windows to another is the program's own business: now is the time.
+    guint32 time = gdk_x11_display_get_user_time(gdk_display_get_default());
+    bool ours = false;
+    for (const auto& entry : shown_)
+        ours = ours || (entry.second.mapped && gtk_window_is_active(GTK_WINDOW(entry.second.window)));
+    if (ours)
+        time = gdk_x11_get_server_time(gtk_widget_get_window(shown.window));
     gtk_window_present_with_time(GTK_WINDOW(shown.window), time ? time : GDK_CURRENT_TIME);
+    // Unanswered, the request lapses: the loop comes round then to send what waits.
+    g_timeout_add(
+        guint(FocusRequests::kAnswerMs + 1), [](gpointer) { return gboolean(G_SOURCE_REMOVE); }, nullptr);
 }
 
 void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
@@ -372,11 +447,16 @@ void GtkPresenter::RedrawWhenPainted(HWND hwnd, HWND root) {
 }
 
 void GtkPresenter::SyncZOrder() {
+    // A window manager stacks the windows it manages itself, raising the one it gives the focus to, and
+    // refuses raise requests that would put a window over the focused one: asking for each of them
+    // would leave the order to chance. Menus, tips and the like are ours to stack wherever we are.
+    const bool managed =
+        std::strcmp(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()), "unknown") != 0;
     // Bottom first, so each raise leaves the model's order.
     std::vector<HWND> order = win32::testing::TopLevelZOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto found = shown_.find(*it);
-        if (found != shown_.end() && found->second.mapped) {
+        if (found != shown_.end() && found->second.mapped && (!managed || found->second.popup)) {
             if (GdkWindow* gdk = gtk_widget_get_window(found->second.window))
                 gdk_window_raise(gdk);
         }

@@ -121,6 +121,14 @@ private:
                            guint info, guint time, gpointer self);
     static gboolean OnWake(gint fd, GIOCondition condition, gpointer self);
     static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+    static void OnDisplayLostExit(Display* display, void* self);
+    // True once the display is gone; the first time, gives the model to the headless presenter and
+    // tells the program.
+    bool TakeDisplayLoss();
+    bool lossTaken_ = false;
+    // Idle time asked from other threads goes over a connection of theirs: GDK's is the UI thread's.
+    Display* idleDisplay_ = nullptr;
+    std::mutex idleLock_;
 
     HWND ShownFor(GtkWidget* widget) const;
     // The deepest enabled, visible window of `root` under a screen point.

@@ -105,6 +105,7 @@ gboolean GtkPresenter::OnButton(GtkWidget* widget, GdkEventButton* event, gpoint
     if (!root || !ButtonOf(event->button, &button) || event->type == GDK_2BUTTON_PRESS ||
         event->type == GDK_3BUTTON_PRESS)
         return TRUE;
+    self->focus_.PersonActed();
     const POINT screen = ScreenPoint(event->x_root, event->y_root);
     HWND target = GetCapture() ? GetCapture() : self->TargetAt(root, screen);
     const POINT client = ClientPoint(target, screen);
@@ -217,6 +218,8 @@ gboolean GtkPresenter::OnKey(GtkWidget* widget, GdkEventKey* event, gpointer dat
     Shown& shown = self->shown_[root];
     self->PlaceImeWindow(shown);
     const bool press = event->type == GDK_KEY_PRESS;
+    if (press)
+        self->focus_.PersonActed();
     const UINT vk = KeyMap::VirtualKey(event->keyval);
     self->inFilter_ = true;
     self->committed_.clear();

@@ -2,6 +2,8 @@
 // keys, idle time, sound and the file, folder and colour choosers.
 #include "GtkPresenter.h"
 
+#include "display/Presenters.h"
+
 #include "KeyMap.h"
 #include "WideText.h"
 
@@ -157,6 +159,24 @@ std::vector<BYTE> DibFromPixbuf(GdkPixbuf* pixbuf) {
 }
 
 enum TargetInfo : guint { kInfoText = 1, kInfoImage = 2, kInfoUris = 3 };
+
+// Another program's picture is decoded only up to this many pixels (a 64 MB bitmap): a small PNG can
+// claim a size that would take all the memory there is.
+constexpr uint64_t kMaxPastedPixels = 4096ull * 4096ull;
+
+// The size a PNG says it has, from its header; false for what is not a PNG.
+bool PngSize(const guchar* data, gint length, uint64_t* pixels) {
+    static const guchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!data || length < 24 || std::memcmp(data, kSignature, 8) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](int at) {
+        return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) |
+               uint32_t(data[at + 3]);
+    };
+    *pixels = uint64_t(be32(16)) * uint64_t(be32(20));
+    return true;
+}
 
 // ---- Sound ----
 
@@ -559,7 +579,11 @@ bool GtkPresenter::FetchClipboard(std::vector<win32::ClipboardItem>* items) {
     }
     if (offers("image/png")) {
         if (GtkSelectionData* data = request("image/png")) {
-            if (GdkPixbuf* pixbuf = gtk_selection_data_get_pixbuf(data)) {
+            uint64_t pixels = 0;
+            const bool bounded =
+                PngSize(gtk_selection_data_get_data(data), gtk_selection_data_get_length(data), &pixels) &&
+                pixels <= kMaxPastedPixels;
+            if (GdkPixbuf* pixbuf = bounded ? gtk_selection_data_get_pixbuf(data) : nullptr) {
                 items->push_back(win32::ClipboardItem{CF_DIB, L"", DibFromPixbuf(pixbuf)});
                 g_object_unref(pixbuf);
             }
@@ -653,16 +677,30 @@ GdkFilterReturn GtkPresenter::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer pr
 // ---- Idle time ----
 
 int64_t GtkPresenter::IdleMs() {
-    if (!xdisplay_)
+    if (!xdisplay_ || DisplayWasLost())
         return -1;
+    // Xlib's connections are not shared between threads here: the workers that watch for the person
+    // being away ask over one of their own.
+    std::unique_lock<std::mutex> guard(idleLock_, std::defer_lock);
+    Display* display = xdisplay_;
+    if (GetCurrentThreadId() != uiThread_) {
+        guard.lock();
+        if (!idleDisplay_) {
+            idleDisplay_ = XOpenDisplay(DisplayString(xdisplay_));
+            if (!idleDisplay_)
+                return -1;
+            XSetIOErrorExitHandler(idleDisplay_, OnDisplayLostExit, this);
+        }
+        display = idleDisplay_;
+    }
     int eventBase, errorBase;
-    if (!XScreenSaverQueryExtension(xdisplay_, &eventBase, &errorBase))
+    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase))
         return -1;
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
     if (!info)
         return -1;
     int64_t idle = -1;
-    if (XScreenSaverQueryInfo(xdisplay_, DefaultRootWindow(xdisplay_), info))
+    if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info))
         idle = int64_t(info->idle);
     XFree(info);
     return idle;

@@ -90,9 +90,12 @@ GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::Windo
     gtk_widget_set_app_paintable(window, TRUE);
     gtk_widget_set_size_request(window, 1, 1);
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+    // A tool window stays off the task bar, and is otherwise an ordinary window: the program's main
+    // panel is one. Typed as a utility window, window managers would keep it above all the program's
+    // other windows, its chat windows behind it.
     if (tool) {
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
-        gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_UTILITY);
+        gtk_window_set_skip_pager_hint(GTK_WINDOW(window), TRUE);
     }
     if (info.exStyle & WS_EX_NOACTIVATE)
         gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
@@ -317,6 +320,7 @@ gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer dat
         return FALSE;
     Shown& shown = self->shown_[hwnd];
     gtk_im_context_focus_in(shown.im);
+    self->PlaceImeWindow(shown);
     {
         // Coming to the front ends a flash that waits for it.
         std::lock_guard<std::mutex> guard(self->pendingLock_);
@@ -324,7 +328,7 @@ gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer dat
     }
     // Our own request coming back, or news older than it, would start the two sides chasing each
     // other's stale focus.
-    if (!self->focus_.ShouldFollow(hwnd, self->lastSerial_))
+    if (!self->focus_.ShouldFollow(hwnd, self->lastSerial_, g_get_monotonic_time() / 1000))
         return FALSE;
     if (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)
         return FALSE;

@@ -210,8 +210,14 @@ void CEditUI::PaintText(HDC hDC) {
                                 m_iFont, style);
     }
     m_rcCaret = RECT{rc.left + caretX - m_nScrollX, top, rc.left + caretX - m_nScrollX + 1, top + line.cy};
-    if (IsFocused() && !m_bReadOnly && IsEnabled())
+    if (IsFocused() && !m_bReadOnly && IsEnabled()) {
         CRenderEngine::DrawColor(hDC, m_rcCaret, Or(m_dwTextColor, 0xFF000000) | 0xFF000000);
+        // The window's caret stands where this one is drawn: the input method puts its pre-edit there.
+        if (m_pManager && m_pManager->GetPaintWindow()) {
+            ::CreateCaret(m_pManager->GetPaintWindow(), nullptr, 1, int(line.cy));
+            ::SetCaretPos(int(m_rcCaret.left), int(m_rcCaret.top));
+        }
+    }
 }
 
 // ---- CRichEditUI

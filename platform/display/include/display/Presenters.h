@@ -23,6 +23,13 @@ bool StartPresenter(PresenterKind kind, std::string* error = nullptr);
 // and what is still queued in the model is handled without the display.
 void StopPresenter();
 
+// What the program does when the display goes away under it: called once, on the UI thread, after
+// the headless presenter has taken over, so the program can close as it does on its exit and lose
+// nothing queued. Without one, the process says so and ends at once.
+void SetDisplayLostHandler(void (*handler)());
+// Whether the display went away while the gtk presenter ran.
+bool DisplayWasLost();
+
 // "headless" or "gtk": the presenter running now.
 const char* RunningPresenterName();
 
