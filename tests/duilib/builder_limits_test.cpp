@@ -198,14 +198,27 @@ TEST_F(SkinFolder, AnElementWithTooManyAttributesIsRefusedQuickly) {
         EXPECT_STREQ(message, L"element <Control> has more than 1000 attributes") << c.what;
         EXPECT_STREQ(location, c.skin[8] == '\n' ? L"line 2" : L"line 1") << c.what;
     }
+    // Many elements at the cap add up: the skin is refused where it passes 50,000 attributes.
+    std::string many = "<Window>";
+    for (int i = 0; i < 60; i++)
+        many += "\n<Control" + attributes(1000) + "/>";
+    many += "</Window>";
+    CMarkup markup;
+    EXPECT_FALSE(markup.Load(std::wstring(many.begin(), many.end()).c_str()));
+    wchar_t message[200] = {}, location[200] = {};
+    markup.GetLastErrorMessage(message, 200);
+    markup.GetLastErrorLocation(location, 200);
+    EXPECT_STREQ(message, L"element <Control> takes the skin past 50000 attributes");
+    EXPECT_STREQ(location, L"line 52");  // the 51st element, below the opening line
+
     // From a file, through the builder: nothing is built and the file is named.
     Write("overfull.xml", "<Window><Control" + attributes(100000) + "/></Window>");
     CDialogBuilder builder;
     CPaintManagerUI manager;
     EXPECT_EQ(builder.Create(L"overfull.xml", (LPCTSTR) nullptr, nullptr, &manager), nullptr);
-    wchar_t location[400] = {};
-    builder.GetLastErrorLocation(location, 400);
-    EXPECT_NE(std::wstring(location).find(L"overfull.xml: line 1"), std::wstring::npos);
+    wchar_t where[400] = {};
+    builder.GetLastErrorLocation(where, 400);
+    EXPECT_NE(std::wstring(where).find(L"overfull.xml: line 1"), std::wstring::npos);
 }
 
 }  // namespace

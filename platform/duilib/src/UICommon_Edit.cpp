@@ -325,7 +325,10 @@ void CEditUI::DoEvent(TEventUI& event) {
             UINT vk = UINT(event.wParam);
             if (!m_pManager)
                 return;
+            CWindowHold hold(WindowOf(this));  // a key handler may close the window
             m_pManager->SendNotify(this, DUI_MSGTYPE_KEYDOWN, vk);
+            if (hold.WindowGone())
+                return;
             if (vk == VK_UP || vk == VK_DOWN)
                 m_pManager->SendNotify(this, DUI_MSGTYPE_KEYUPDOWN, vk);
             if (vk == VK_RETURN) {

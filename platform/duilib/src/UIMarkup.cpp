@@ -25,6 +25,9 @@ constexpr int kMaxBuiltControls = 20000;
 // The XML library checks each attribute against the element's earlier ones, so an element with very
 // many takes quadratic time to parse: such an element is refused before the library sees it.
 constexpr size_t kMaxAttributesPerElement = 1000;
+// Many elements at that cap would add up to seconds the same way; the largest skin we ship has a few
+// hundred attributes in all.
+constexpr size_t kMaxAttributesPerSkin = 50000;
 
 // What is left of the control budget of the build running on this thread.
 thread_local int t_controlsLeft = kMaxBuiltControls;
@@ -73,11 +76,13 @@ bool ReadFile(const std::wstring& path, std::string* data) {
     return ok;
 }
 
-// The first start tag with more than kMaxAttributesPerElement attributes: its name and line; false
-// when there is none. One pass over the text; comments, character data, declarations and quoted values
-// are stepped over, and every '=' left inside a start tag is one attribute.
-bool FindOverfullElement(const std::string& xml, std::string* name, int* line) {
+// The first start tag with more than kMaxAttributesPerElement attributes, or the one that takes the
+// skin past kMaxAttributesPerSkin: its name and line; false when there is none. One pass over the
+// text; comments, character data, declarations and quoted values are stepped over, and every '=' left
+// inside a start tag is one attribute.
+bool FindOverfullElement(const std::string& xml, std::string* name, int* line, bool* perSkin) {
     const size_t n = xml.size();
+    size_t total = 0;
     int at = 1;
     size_t i = 0;
     // Moves i past the next occurrence of end (or to the end of the text), counting lines.
@@ -112,7 +117,8 @@ bool FindOverfullElement(const std::string& xml, std::string* name, int* line) {
                 const char c = xml[i];
                 at += c == '\n';
                 if (c == '=') {
-                    if (++attributes > kMaxAttributesPerElement) {
+                    *perSkin = ++total > kMaxAttributesPerSkin;
+                    if (++attributes > kMaxAttributesPerElement || *perSkin) {
                         *name = xml.substr(nameStart, nameEnd - nameStart);
                         *line = tagLine;
                         return true;
@@ -235,9 +241,12 @@ bool CMarkup::Parse(const std::string& utf8) {
     m_elements.clear();
     std::string overfull;
     int overfullLine = 0;
-    if (FindOverfullElement(utf8, &overfull, &overfullLine)) {
-        m_error = L"element <" + Utf8ToWide(overfull) + L"> has more than " +
-                  std::to_wstring(kMaxAttributesPerElement) + L" attributes";
+    bool perSkin = false;
+    if (FindOverfullElement(utf8, &overfull, &overfullLine, &perSkin)) {
+        m_error = perSkin ? L"element <" + Utf8ToWide(overfull) + L"> takes the skin past " +
+                                std::to_wstring(kMaxAttributesPerSkin) + L" attributes"
+                          : L"element <" + Utf8ToWide(overfull) + L"> has more than " +
+                                std::to_wstring(kMaxAttributesPerElement) + L" attributes";
         m_errorLocation = L"line " + std::to_wstring(overfullLine);
         return false;
     }

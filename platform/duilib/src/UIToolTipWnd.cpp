@@ -101,6 +101,7 @@ LRESULT CToolTipWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                                               def->bItalic);
             }
             m_pLabel = new CLabelUI;
+            m_pLabel->SetName(L"tiptext");
             m_pLabel->SetBkColor(kTipBkColor);
             m_pLabel->SetBorderColor(kTipBorderColor);
             m_pLabel->SetBorderSize(kTipBorder);

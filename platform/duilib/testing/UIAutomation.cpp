@@ -188,6 +188,10 @@ std::string ClickControl(const std::vector<std::string>&, HWND, CControlUI* c) {
     return Click(c) ? Ok() : Error("the control cannot be clicked");
 }
 
+std::string HoverControl(const std::vector<std::string>&, HWND, CControlUI* c) {
+    return Hover(c) ? Ok() : Error("the control cannot be reached");
+}
+
 std::string Type(const std::vector<std::string>& f, HWND, CControlUI* c) {
     return TypeText(c, Wide(f[3])) ? Ok() : Error("the control cannot take text");
 }
@@ -372,6 +376,7 @@ const std::map<std::string, Operation>& Operations() {
         {"state", {3, State, true, true}},
         {"look", {3, Look, true, true}},
         {"click", {3, ClickControl, true, true}},
+        {"hover", {3, HoverControl, true, true}},
         {"type", {4, Type, true, true}},
         {"key", {3, Key, true, false}},
         {"select", {4, Select, true, true}},

@@ -23,6 +23,9 @@
 //                                     for controls that cannot be selected)
 //   look WINDOW CONTROL               ok TOOLTIP BKIMAGE: the control's tool tip and background picture
 //   click WINDOW CONTROL              ok: a left click at the control's centre
+//   hover WINDOW CONTROL              ok: the mouse moved to the control's centre (its tool tip, if
+//                                     any, shows after the hover time in window "DuiToolTip",
+//                                     whose text is control "tiptext")
 //   type WINDOW CONTROL TEXT          ok: focuses the control and types the text
 //   key WINDOW KEY [MODIFIER...]      ok: a key press; KEY is a virtual-key number or one of RETURN,
 //                                     ESCAPE, TAB, BACK, DELETE, SPACE, UP, DOWN, LEFT, RIGHT, HOME,
