@@ -92,6 +92,8 @@ TEST(RichEditLongText, TheEndOfAHugeLineIsDrawnAndEditsKeepItWhole) {
     EXPECT_GE(end.y, 0);
     EXPECT_LT(end.y, 300);
     EXPECT_GT(canvas.InkedRows(0, 300), 100);
+    // Kept at its end once the lines in view were measured: no empty stretch below the last line.
+    EXPECT_GT(canvas.InkedRows(260, 300), 0);
 
     // Typing in the middle and deleting it again leaves the same text and the same end.
     box.Select(1500000, 1500000);

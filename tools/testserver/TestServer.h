@@ -114,6 +114,11 @@ public:
     // Waits until that many are kept for the member.
     bool WaitOfflineMessageCount(int memberId, size_t count, std::chrono::milliseconds timeout);
 
+    // A colleague's one-to-one chat message as the server relays it (1002), for a member the test does
+    // not drive: kept while the receiver is off line. Any content the protocol can carry, up to the
+    // largest frame: a hostile peer's flood of text or codes. False when either member is unknown.
+    bool ColleagueSays(int fromId, int toId, const std::string& content);
+
     // The web-visitor side (TestServer_Chat.cpp). A visitor writes to a member (6004, kept while the
     // member is off line); false when that member has shielded the visitor. An empty name sends none.
     bool VisitorSays(int tempId, int memberId, const std::string& text, const std::string& name = "");

@@ -167,6 +167,33 @@ void TestServer::AnswerShieldRequests(bool answer) {
     answerShields_ = answer;
 }
 
+bool TestServer::ColleagueSays(int fromId, int toId, const std::string& content) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_)
+            return false;
+    }
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = done->get_future();
+    RunOnLoop([this, fromId, toId, content, done] {
+        if (fixture_.FindMember(fromId) == nullptr || fixture_.FindMember(toId) == nullptr) {
+            done->set_value(false);
+            return;
+        }
+        ChatMsgPack::ChatMessageInfo message;
+        message.set_msgtype(Msg::Chat_Personal);
+        message.set_sendid(fromId);
+        message.set_recvid(toId);
+        message.set_msgctn(content);
+        message.set_msgiscomp(0);
+        message.set_msgtime(static_cast<int64_t>(std::time(nullptr)));
+        message.set_mode(Msg::login_pc);
+        DeliverOrKeep(toId, Msg::Chat_Message_s2c, message.SerializeAsString());
+        done->set_value(true);
+    });
+    return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready && result.get();
+}
+
 bool TestServer::VisitorSays(int tempId, int memberId, const std::string& text, const std::string& name) {
     {
         std::lock_guard<std::mutex> lock(mutex_);

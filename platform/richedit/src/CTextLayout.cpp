@@ -193,24 +193,28 @@ void CTextLayout::SetWidth(int width) {
     }
 }
 
-void CTextLayout::SetSelection(LONG first, LONG last) {
-    if (first == m_selFirst && last == m_selLast) {
+void CTextLayout::MoveMarkedRange(CHARRANGE& range, LONG first, LONG last) {
+    if (first == range.cpMin && last == range.cpMax) {
         return;
     }
-    // The selection's colours do not change any height: the blocks are drawn again, their heights stay.
-    auto redraw = [&](LONG a, LONG b) {
-        for (size_t i = ParagraphAt(a), e = ParagraphAt(b); i <= e; ++i) {
+    // Colours and underlines do not change any height: only the blocks are drawn again.
+    for (CHARRANGE r : {range, CHARRANGE{first, last}}) {
+        if (r.cpMin == r.cpMax) {
+            continue;
+        }
+        for (size_t i = ParagraphAt(r.cpMin), e = ParagraphAt(r.cpMax); i <= e; ++i) {
             Free(m_paras[i], true);
         }
-    };
-    if (m_selFirst != m_selLast) {
-        redraw(m_selFirst, m_selLast);
     }
-    if (first != last) {
-        redraw(first, last);
-    }
-    m_selFirst = first;
-    m_selLast = last;
+    range = CHARRANGE{first, last};
+}
+
+void CTextLayout::SetSelection(LONG first, LONG last) {
+    MoveMarkedRange(m_selection, first, last);
+}
+
+void CTextLayout::SetPreedit(LONG first, LONG last) {
+    MoveMarkedRange(m_preedit, first, last);
 }
 
 void CTextLayout::RefreshObjectExtents(LONG first, LONG last) {
@@ -309,9 +313,17 @@ void CTextLayout::Build(Paragraph& p) {
         a->end_index = static_cast<guint>(p.bytes[static_cast<size_t>(rel) + 1]);
         pango_attr_list_insert(attrs, a);
     }
-    LONG s0 = std::max(m_selFirst, p.start) - p.start;
-    LONG s1 = std::min(m_selLast, p.start + shown) - p.start;
-    if (m_selFirst != m_selLast && s0 < s1) {
+    LONG e0 = std::max(m_preedit.cpMin, p.start) - p.start;
+    LONG e1 = std::min(m_preedit.cpMax, p.start + shown) - p.start;
+    if (e0 < e1) {
+        PangoAttribute* under = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        under->start_index = static_cast<guint>(p.bytes[static_cast<size_t>(e0)]);
+        under->end_index = static_cast<guint>(p.bytes[static_cast<size_t>(e1)]);
+        pango_attr_list_insert(attrs, under);
+    }
+    LONG s0 = std::max(m_selection.cpMin, p.start) - p.start;
+    LONG s1 = std::min(m_selection.cpMax, p.start + shown) - p.start;
+    if (m_selection.cpMin != m_selection.cpMax && s0 < s1) {
         PangoAttribute* back = pango_attr_background_new(0x3300, 0x9900, 0xFF00);
         back->start_index = static_cast<guint>(p.bytes[static_cast<size_t>(s0)]);
         back->end_index = static_cast<guint>(p.bytes[static_cast<size_t>(s1)]);
@@ -507,8 +519,22 @@ bool CTextLayout::ObjectRect(LONG cp, RECT* rect) {
     return true;
 }
 
+bool CTextLayout::Measure(int top, int bottom) {
+    // Blocks are laid out as they come into view; each one measured moves only the blocks below it.
+    bool moved = false;
+    for (size_t i = ParagraphAtY(top); i < m_paras.size(); ++i) {
+        EnsurePositions(i + 1);
+        if (m_paras[i].y >= bottom) {
+            break;
+        }
+        const int before = m_paras[i].height;
+        Ensure(i);
+        moved = moved || m_paras[i].height != before;
+    }
+    return moved;
+}
+
 void CTextLayout::Draw(cairo_t* cr, int originX, int originY, int top, int bottom) {
-    // Blocks are laid out as they come into view; each one placed moves only the blocks below it.
     for (size_t i = ParagraphAtY(top); i < m_paras.size(); ++i) {
         EnsurePositions(i + 1);
         if (m_paras[i].y >= bottom) {

@@ -39,6 +39,8 @@ public:
     void InvalidateAll();
     void SetWidth(int width);
     void SetSelection(LONG first, LONG last);
+    // The input method's pre-edit text, drawn underlined; first == last for none.
+    void SetPreedit(LONG first, LONG last);
     // The extent of an object in pixels, asked of the object when its block is laid.
     void RefreshObjectExtents(LONG first, LONG last);
 
@@ -51,6 +53,8 @@ public:
     // Where an embedded object at cp is laid; false when there is none.
     bool ObjectRect(LONG cp, RECT* rect);
 
+    // Lays out the blocks meeting [top, bottom); true when a measure moved the blocks below it.
+    bool Measure(int top, int bottom);
     // Draws blocks meeting [top, bottom) (document y) with their top left at (originX, originY).
     void Draw(cairo_t* cr, int originX, int originY, int top, int bottom);
     // Calls fn(cp, rect) for each object laid in [top, bottom).
@@ -94,6 +98,9 @@ private:
     // Drops the layout; the height stays (true) or must be found again (false).
     void Free(Paragraph& p, bool keepHeight);
     void DropLeastRecentlyUsed();
+    // A marked range (the selection, the pre-edit text) moves: the blocks it leaves and enters are
+    // drawn again, their heights stay.
+    void MoveMarkedRange(CHARRANGE& range, LONG first, LONG last);
     LONG ByteToChar(const Paragraph& p, int byte) const;
     LONG ShownLength(const Paragraph& p) const;
 
@@ -102,8 +109,8 @@ private:
     std::vector<Paragraph> m_paras;
     size_t m_positionsValid = 0;  // blocks [0, m_positionsValid) have y
     int m_width = 200;
-    LONG m_selFirst = 0;
-    LONG m_selLast = 0;
+    CHARRANGE m_selection{0, 0};
+    CHARRANGE m_preedit{0, 0};
     LONG m_laidOutChars = 0;
     uint64_t m_useClock = 0;
     std::unordered_map<uint32_t, FontMetrics> m_metrics;

@@ -1,0 +1,85 @@
+// A colleague's hostile messages of the largest size the protocol carries (2 MiB of text in one line
+// without a blank, and 200,000 face codes) reach a real program through the test server: it keeps
+// answering its automation channel while the messages arrive and while its chat window shows them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/chat_e2e/ChatMember.h"
+#include "tests/login/DemoServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using chate2e::IsOk;
+using chate2e::Member;
+
+constexpr int kZhangsan = 1001;
+constexpr int kLisi = 1002;
+// The largest frame less room for the packet's own header and fields.
+constexpr size_t kLargestContentBytes = 0x200000 - 256;
+// Generous: an answer normally takes a few milliseconds; a frozen program took minutes.
+constexpr auto kAnswerBound = 3s;
+
+// The slowest round trip of a UI-thread request over the window (each must come back).
+std::chrono::milliseconds SlowestAnswer(Member& m, std::chrono::milliseconds window, bool* allAnswered) {
+    std::chrono::milliseconds slowest{0};
+    *allAnswered = true;
+    const auto end = std::chrono::steady_clock::now() + window;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool answered = IsOk(m.program->Ask("windows"));
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        *allAnswered = *allAnswered && answered;
+        slowest = std::max(slowest, took);
+        apptest::WaitFor([] { return false; }, 20ms);
+    }
+    return slowest;
+}
+
+TEST(HugeMessageEndToEnd, TheProgramAnswersWhileItReceivesAndShowsTheLargestMessages) {
+    auto server = StartDemoServer();
+    Member b("huge", server->AccessPort());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+
+    std::string line;
+    line.reserve(kLargestContentBytes);
+    while (line.size() + 20 <= kLargestContentBytes) {
+        line += "STM32F103C8T6xAD8302";
+    }
+    line += "END-OF-LINE";
+    std::string faces;
+    for (int i = 0; faces.size() + 8 <= kLargestContentBytes && i < 200000; ++i) {
+        faces += "[!" + std::to_string(1 + i % 20) + "]";
+    }
+    faces += "END-OF-FACES";
+
+    ASSERT_TRUE(server->ColleagueSays(kZhangsan, kLisi, line));
+    ASSERT_TRUE(server->ColleagueSays(kZhangsan, kLisi, faces));
+    bool answered = false;
+    EXPECT_LT(SlowestAnswer(b, 1500ms, &answered), kAnswerBound);
+    EXPECT_TRUE(answered);
+
+    // The window opens from the blinking tray and shows both; the program answers all along.
+    ASSERT_TRUE(b.TrayBlinksPersonal());
+    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
+    const std::string chat = b.WaitWindow("ChatDialog", 10s);
+    ASSERT_FALSE(chat.empty());
+    EXPECT_LT(SlowestAnswer(b, 1500ms, &answered), kAnswerBound);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(b.ViewShows(chat, "END-OF-LINE"));
+    EXPECT_TRUE(b.ViewShows(chat, "END-OF-FACES"));
+    // Its picture is painted, scrolled to the end, and it still answers at once.
+    EXPECT_TRUE(
+        IsOk(b.program->Ask("png\t" + chat + "\t/tmp/korvane_huge_" + std::to_string(getpid()) + ".png")));
+    std::remove(("/tmp/korvane_huge_" + std::to_string(getpid()) + ".png").c_str());
+    EXPECT_LT(SlowestAnswer(b, 500ms, &answered), kAnswerBound);
+    EXPECT_TRUE(answered);
+    server->Stop();
+}
+
+}  // namespace
