@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/chat_e2e/ChatMember.h"
@@ -74,9 +76,13 @@ TEST(HugeMessageEndToEnd, TheProgramAnswersWhileItReceivesAndShowsTheLargestMess
     EXPECT_TRUE(b.ViewShows(chat, "END-OF-LINE"));
     EXPECT_TRUE(b.ViewShows(chat, "END-OF-FACES"));
     // Its picture is painted, scrolled to the end, and it still answers at once.
-    EXPECT_TRUE(
-        IsOk(b.program->Ask("png\t" + chat + "\t/tmp/korvane_huge_" + std::to_string(getpid()) + ".png")));
-    std::remove(("/tmp/korvane_huge_" + std::to_string(getpid()) + ".png").c_str());
+    const char* keep = std::getenv("KORVANE_CHAT_PNG_DIR");
+    const std::string png = (keep != nullptr ? std::string(keep) : std::string("/tmp")) + "/chat-huge-" +
+                            std::to_string(getpid()) + ".png";
+    EXPECT_TRUE(IsOk(b.program->Ask("png\t" + chat + "\t" + png)));
+    if (keep == nullptr) {
+        std::remove(png.c_str());
+    }
     EXPECT_LT(SlowestAnswer(b, 500ms, &answered), kAnswerBound);
     EXPECT_TRUE(answered);
     server->Stop();
