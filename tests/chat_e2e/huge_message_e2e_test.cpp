@@ -21,8 +21,10 @@ constexpr int kZhangsan = 1001;
 constexpr int kLisi = 1002;
 // The largest frame less room for the packet's own header and fields.
 constexpr size_t kLargestContentBytes = 0x200000 - 256;
-// Generous: an answer normally takes a few milliseconds; a frozen program took minutes.
-constexpr auto kAnswerBound = 3s;
+// Generous: the answer that waits for the window to open and show both messages takes a few hundred
+// milliseconds in a Release build and a few seconds in a sanitized one on a busy machine; a program
+// that froze took minutes (and an answer never comes later than the channel's own 10 s wait).
+constexpr auto kAnswerBound = 8s;
 
 // The slowest round trip of a UI-thread request over the window (each must come back).
 std::chrono::milliseconds SlowestAnswer(Member& m, std::chrono::milliseconds window, bool* allAnswered) {

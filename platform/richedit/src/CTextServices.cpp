@@ -679,8 +679,15 @@ LRESULT CTextServices::GetCharFormat(WPARAM which, CHARFORMATW* cf) {
         } else {
             index = m_doc.FormatAt(selMin);
             const CharFormat& first = m_doc.Format(index);
+            // Formats are interned: a run of one index is one format, compared once.
+            uint32_t last = index;
             for (LONG i = selMin + 1; i < selMax; ++i) {
-                const CharFormat& f = m_doc.Format(m_doc.FormatAt(i));
+                const uint32_t at = m_doc.FormatAt(i);
+                if (at == last) {
+                    continue;
+                }
+                last = at;
+                const CharFormat& f = m_doc.Format(at);
                 DWORD differ = f.effects ^ first.effects;
                 mask &= ~(differ & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_LINK));
                 if (f.face != first.face) {
