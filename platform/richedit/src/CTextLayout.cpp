@@ -354,6 +354,7 @@ void CTextLayout::Ensure(size_t index) {
     const bool hadHeight = p.heightKnown;
     const int before = p.height;
     Build(p);
+    CarryLastLine(index);
     // The blocks below move when the measure differs from the estimate they were placed by.
     if (!hadHeight || before != p.height) {
         m_positionsValid = std::min(m_positionsValid, index + 1);
@@ -361,6 +362,47 @@ void CTextLayout::Ensure(size_t index) {
     if (m_laidOutChars > kMaxLaidOutChars) {
         DropLeastRecentlyUsed();
     }
+}
+
+void CTextLayout::CarryLastLine(size_t index) {
+    Paragraph& p = m_paras[index];
+    const std::wstring& text = m_doc.Text();
+    const bool soft = index + 1 < m_paras.size() && p.length > 0 &&
+                      text[static_cast<size_t>(p.start + p.length - 1)] != L'\r';
+    const int lines = pango_layout_get_line_count(p.layout);
+    if (!soft || lines < 2) {
+        return;
+    }
+    // The piece's last line may stop short where the cut is: it goes to the next piece, which then
+    // starts where the line starts, and the lines run on as in one layout.
+    const LONG cut = ByteToChar(p, pango_layout_get_line_readonly(p.layout, lines - 1)->start_index);
+    if (cut <= 0 || cut >= p.length) {
+        return;
+    }
+    const LONG moved = p.length - cut;
+    Free(p, false);
+    p.length = cut;
+    Paragraph& next = m_paras[index + 1];
+    Free(next, false);
+    next.start -= moved;
+    next.length += moved;
+    Build(p);
+}
+
+size_t CTextLayout::EnsureAt(LONG cp) {
+    // Laying a piece out may hand its last line to the next piece: then cp is there.
+    size_t i = ParagraphAt(cp);
+    for (int round = 0; round < 3; ++round) {
+        Ensure(i);
+        size_t now = ParagraphAt(cp);
+        if (now == i) {
+            break;
+        }
+        i = now;
+    }
+    Ensure(i);
+    EnsurePositions(i + 1);
+    return i;
 }
 
 void CTextLayout::DropLeastRecentlyUsed() {
@@ -457,6 +499,11 @@ LONG CTextLayout::CharFromPoint(int x, int y) {
         return 0;
     }
     size_t i = ParagraphAtY(y);
+    // A piece laid out may give its last line away and grow shorter: y may then be in the next one.
+    for (int round = 0; round < 3 && m_paras[i].layout == nullptr; ++round) {
+        Ensure(i);
+        i = ParagraphAtY(y);
+    }
     Ensure(i);
     EnsurePositions(i + 1);
     Paragraph& p = m_paras[i];
@@ -474,10 +521,7 @@ LONG CTextLayout::CharFromPoint(int x, int y) {
 
 void CTextLayout::CaretPos(LONG cp, int* x, int* y, int* height) {
     cp = std::clamp<LONG>(cp, 0, m_doc.Length());
-    size_t i = ParagraphAt(cp);
-    Ensure(i);
-    EnsurePositions(i + 1);
-    Paragraph& p = m_paras[i];
+    Paragraph& p = m_paras[EnsureAt(cp)];
     LONG rel = std::min<LONG>(cp - p.start, static_cast<LONG>(p.bytes.size()) - 1);
     PangoRectangle strong;
     pango_layout_get_cursor_pos(p.layout, p.bytes[static_cast<size_t>(rel)], &strong, nullptr);
@@ -490,10 +534,7 @@ bool CTextLayout::ObjectRect(LONG cp, RECT* rect) {
     if (cp < 0 || cp >= m_doc.Length() || m_doc.ObjectIndexAt(cp) < 0) {
         return false;
     }
-    size_t i = ParagraphAt(cp);
-    Ensure(i);
-    EnsurePositions(i + 1);
-    Paragraph& p = m_paras[i];
+    Paragraph& p = m_paras[EnsureAt(cp)];
     PangoRectangle pos;
     pango_layout_index_to_pos(p.layout, p.bytes[static_cast<size_t>(cp - p.start)], &pos);
     // The shape's logical rectangle is the object's; its box sits on the line's baseline.

@@ -2,7 +2,8 @@
 // kMaxBlockChars characters of a longer one, each with its own layout (attributes per run, embedded
 // objects as shapes sized by their extents). Shaping one huge paragraph costs far more than linear
 // time, so a peer's line of two million characters without a space is laid out as many small pieces
-// instead. Blocks are laid out only when something needs their lines (drawing what is visible, the
+// instead; a piece laid out hands its last line to the next piece, so the lines run on across pieces
+// as in one layout. Blocks are laid out only when something needs their lines (drawing what is visible, the
 // caret, a hit test); until then their height is estimated from their font's metrics. Laid-out blocks
 // beyond a bound are dropped again (keeping their measured height), so memory stays bounded too.
 // Blocks are re-laid only where a change touched them, so appending to a long document costs the same
@@ -21,8 +22,8 @@ namespace richedit {
 
 class CTextLayout {
 public:
-    // A longer paragraph is cut into pieces of at most this many characters, each of which starts a
-    // new line; the cut is put after a blank or a CJK character near the limit where there is one.
+    // A longer paragraph is cut into pieces of about this many characters (a piece may grow by the
+    // line it is handed); the first cut is put after a blank or a CJK character near the limit.
     static constexpr LONG kMaxBlockChars = 1024;
     // Laid-out blocks holding more characters than this are dropped, least recently used first.
     static constexpr LONG kMaxLaidOutChars = 256 * 1024;
@@ -92,6 +93,10 @@ private:
     void Split(LONG from, LONG to, bool toDocumentEnd, std::vector<Paragraph>& out) const;
     void Build(Paragraph& p);
     void Ensure(size_t index);
+    // The laid-out block holding cp, placed.
+    size_t EnsureAt(LONG cp);
+    // A piece of a long paragraph hands its last line to the next piece.
+    void CarryLastLine(size_t index);
     void EnsurePositions(size_t upTo);
     int EstimateHeight(const Paragraph& p);
     const FontMetrics& MetricsOf(uint32_t format);
