@@ -130,17 +130,22 @@ public:
         if (send(m_fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
             return {};
         }
-        std::string answer;
-        char c = 0;
+        // Read in blocks: an answer can be megabytes (the text of a box holding a huge message).
         for (;;) {
-            pollfd p = {m_fd, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0 || read(m_fd, &c, 1) != 1) {
-                return {};
-            }
-            if (c == '\n') {
+            const size_t end = m_pending.find('\n');
+            if (end != std::string::npos) {
+                const std::string answer = m_pending.substr(0, end);
+                m_pending.erase(0, end + 1);
                 return DuiLib::testing::AutomationServer::SplitFields(answer);
             }
-            answer += c;
+            pollfd p = {m_fd, POLLIN, 0};
+            char block[65536];
+            const ssize_t got = poll(&p, 1, 10000) > 0 ? read(m_fd, block, sizeof block) : -1;
+            if (got <= 0) {
+                m_pending.clear();
+                return {};
+            }
+            m_pending.append(block, static_cast<size_t>(got));
         }
     }
     // Asks until the answer satisfies the condition (the program works on its own time); false when it
@@ -183,6 +188,7 @@ private:
     std::string m_socketPath;
     pid_t m_pid = -1;
     int m_fd = -1;
+    std::string m_pending;  // read past the last answer
     bool m_exited = false;
 };
 

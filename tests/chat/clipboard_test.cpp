@@ -291,6 +291,7 @@ TEST_F(ChatTest, PasteHtmlAndBitmapsNotifyTheOwner) {
     pixels.bgra.assign(64, 0xFF3366CCu);
     std::vector<uint8_t> dib = clipformats::PackDib(pixels);
     put(CF_DIB, std::string(dib.begin(), dib.end()));
+    EXPECT_NE(box.Send(EM_CANPASTE), 0);  // a picture alone can be pasted
     box.Send(WM_PASTE);
     box.Send(WM_PASTE);
     ASSERT_EQ(Owner::Pastes().size(), 3u);

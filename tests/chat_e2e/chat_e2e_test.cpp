@@ -21,158 +21,21 @@
 #include "ChatMsg.pb.h"
 #include "Msg.pb.h"
 #include "recordstore/RecordStore.h"
-#include "tests/app/ProgramHarness.h"
+#include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using chate2e::IsOk;
+using chate2e::kMain;
+using chate2e::kPersonalBlinkIcon;
+using chate2e::Member;
 using programtest::Fields;
 using programtest::Program;
-using programtest::ProgramFolderCopy;
 
 constexpr int kZhangsan = 1001;
 constexpr int kLisi = 1002;
-constexpr const char* kMain = "ZEGuiMainFrame";
-constexpr int kPersonalBlinkIcon = 107;
-
-bool IsOk(const Fields& answer) {
-    return !answer.empty() && answer[0] == "ok";
-}
-
-// One member's program: its own folder and channel, signed in from the login page.
-struct Member {
-    Member(const std::string& tag, int accessPort)
-        : folder(tag, accessPort), program(std::make_unique<Program>(folder, tag)) {}
-
-    bool Start() { return program->Connect() && program->MainWindowShown(); }
-
-    bool SignIn(const std::string& account, const std::string& password, const std::string& name) {
-        const std::string main = kMain;
-        // The form may hold the last account and its password already: type into emptied fields.
-        for (const char* field : {"username", "userpwd"}) {
-            program->Ask("click\t" + main + "\t" + field);
-            program->Ask("key\t" + main + "\tEND");
-            for (int i = 0; i < 40; ++i)
-                program->Ask("key\t" + main + "\tBACK");
-        }
-        if (!IsOk(program->Ask("type\t" + main + "\tusername\t" + account)) ||
-            !IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) ||
-            !IsOk(program->Ask("click\t" + main + "\tbtnlogin")))
-            return false;
-        return program->AskUntil("text\t" + main + "\tmainMemName",
-                                 [&](const Fields& f) { return f.size() == 2 && f[1] == name; });
-    }
-
-    // The visible window of the class, as a handle field; empty when none shows in time.
-    std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 5s) {
-        std::string handle;
-        apptest::WaitFor(
-            [&] {
-                const Fields fields = program->Ask("windows");
-                for (size_t i = 1; i + 3 < fields.size(); i += 4) {
-                    if (fields[i + 1] == className && fields[i + 3] == "1") {
-                        handle = fields[i];
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeout);
-        return handle;
-    }
-
-    // Double-clicks the row of the list whose texts hold `label`, expanding the rows holding `parent`
-    // until it shows.
-    bool ActivateRow(const std::string& list, const std::string& label, const std::string& parent) {
-        const std::string main = kMain;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const Fields rows = program->Ask("rows\t" + main + "\t" + list);
-            if (!IsOk(rows))
-                return false;
-            int target = -1, folder = -1;
-            for (size_t i = 1; i + 1 < rows.size(); i += 2) {
-                const int index = static_cast<int>((i - 1) / 2);
-                if (rows[i] == "1" && rows[i + 1].find(label) != std::string::npos)
-                    target = index;
-                else if (rows[i] == "1" && rows[i + 1].find(parent) != std::string::npos && folder < 0)
-                    folder = index;
-            }
-            if (target >= 0)
-                return IsOk(program->Ask("activate\t" + main + "\t" + list + "\t" + std::to_string(target)));
-            if (folder >= 0)
-                program->Ask("activate\t" + main + "\t" + list + "\t" + std::to_string(folder));
-            apptest::WaitFor([] { return false; }, 100ms);
-        }
-        return false;
-    }
-
-    // The tray icon's picture id now, or -1 when the program shows no tray icon.
-    int TrayIcon() {
-        const Fields f = program->Ask("tray");
-        return IsOk(f) && f.size() >= 4 ? std::stoi(f[2]) : -1;
-    }
-    bool TrayBlinksPersonal() {
-        return apptest::WaitFor([&] { return TrayIcon() == kPersonalBlinkIcon; }, 5s);
-    }
-    int TrayIconId() {
-        const Fields f = program->Ask("tray");
-        return IsOk(f) && f.size() >= 4 ? std::stoi(f[1]) : 0;
-    }
-
-    bool ViewShows(const std::string& window, const std::string& text) {
-        return program->AskUntil("text\t" + window + "\tview_richedit", [&](const Fields& f) {
-            return f.size() == 2 && f[1].find(text) != std::string::npos;
-        });
-    }
-    bool Send(const std::string& window, const std::string& text) {
-        return IsOk(program->Ask("type\t" + window + "\tinput_richedit\t" + text)) &&
-               IsOk(program->Ask("click\t" + window + "\tsendbtn"));
-    }
-
-    // The stored one-to-one history with the peer, oldest first.
-    std::vector<std::string> History(int ownId, int peerId) {
-        std::vector<std::string> texts;
-        std::string path = folder.Folder() + "UserData/" + std::to_string(ownId) + "/plugs.dll";
-        if (!OpenRecordTabel(path))
-            return texts;
-        std::list<st_MsgContent*> rows;
-        GetMemberMsgById(peerId, 0, 50, rows);
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            texts.push_back((*it)->MsgCtn);
-        for (st_MsgContent* row : rows)
-            delete row;
-        CloseRecordTabel();
-        return texts;
-    }
-    bool HistoryHolds(int ownId, int peerId, const std::vector<std::string>& pieces) {
-        return apptest::WaitFor(
-            [&] {
-                const std::vector<std::string> texts = History(ownId, peerId);
-                size_t found = 0;
-                for (const std::string& piece : pieces)
-                    for (const std::string& text : texts)
-                        if (text.find(piece) != std::string::npos) {
-                            ++found;
-                            break;
-                        }
-                return found == pieces.size();
-            },
-            10s);
-    }
-
-    // Ends the program as the user's exit does and starts it again in the same folder.
-    bool Restart(const std::string& tag) {
-        kill(program->Pid(), SIGTERM);
-        if (program->WaitForExit(10s) != 0)
-            return false;
-        program = std::make_unique<Program>(folder, tag);
-        return Start();
-    }
-
-    ProgramFolderCopy folder;
-    std::unique_ptr<Program> program;
-};
 
 class ChatEndToEnd : public ::testing::Test {
 protected:

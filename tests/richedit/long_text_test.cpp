@@ -74,6 +74,27 @@ TEST(RichEditLongText, PositionsAndHitTestsAgreeAcrossPieces) {
     }
 }
 
+TEST(RichEditLongText, LinesRunOnAcrossPiecesAsInOneLayout) {
+    // One glyph repeated: every line but the last holds as many as the first, cuts or not.
+    Box box;
+    const LONG n = 5000;
+    box.SetText(std::wstring(static_cast<size_t>(n), L'x'));
+    std::vector<LONG> lineStarts{0};
+    LONG lastY = PosOf(box, 0).y;
+    for (LONG cp = 1; cp < n; ++cp) {
+        LONG y = PosOf(box, cp).y;
+        if (y != lastY) {
+            lineStarts.push_back(cp);
+            lastY = y;
+        }
+    }
+    ASSERT_GT(lineStarts.size(), 10u);
+    const LONG perLine = lineStarts[1];
+    for (size_t i = 1; i + 1 < lineStarts.size(); ++i) {
+        EXPECT_EQ(lineStarts[i + 1] - lineStarts[i], perLine) << "line " << i;
+    }
+}
+
 TEST(RichEditLongText, TheEndOfAHugeLineIsDrawnAndEditsKeepItWhole) {
     Box box;
     box.host.client = RECT{0, 0, 400, 300};
@@ -92,6 +113,8 @@ TEST(RichEditLongText, TheEndOfAHugeLineIsDrawnAndEditsKeepItWhole) {
     EXPECT_GE(end.y, 0);
     EXPECT_LT(end.y, 300);
     EXPECT_GT(canvas.InkedRows(0, 300), 100);
+    // Kept at its end once the lines in view were measured: no empty stretch below the last line.
+    EXPECT_GT(canvas.InkedRows(260, 300), 0);
 
     // Typing in the middle and deleting it again leaves the same text and the same end.
     box.Select(1500000, 1500000);

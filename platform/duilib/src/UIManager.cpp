@@ -1123,6 +1123,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (HWND(lParam) != d.hwnd)
                 d.mouseCapture = false;
             return false;
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_COMPOSITION:
+        case WM_IME_ENDCOMPOSITION: {
+            // The input method's text goes to the focused rich-edit box, which shows it at its caret.
+            auto* box = d.focus ? static_cast<CRichEditUI*>(d.focus->GetInterface(L"RichEdit")) : nullptr;
+            if (!box)
+                return false;
+            box->TxSendMessage(uMsg, wParam, lParam, &lRes);
+            return true;
+        }
         default:
             return false;
     }

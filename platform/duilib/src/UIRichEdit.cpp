@@ -55,6 +55,34 @@ void CRichEditHost::TxInvalidateRect(LPCRECT, BOOL) {
     }
 }
 
+HWND CRichEditHost::Window() const {
+    return m_owner != nullptr && m_owner->GetManager() != nullptr ? m_owner->GetManager()->GetPaintWindow()
+                                                                  : nullptr;
+}
+
+BOOL CRichEditHost::TxCreateCaret(HBITMAP hbmp, INT xWidth, INT yHeight) {
+    return Window() != nullptr && ::CreateCaret(Window(), hbmp, xWidth, yHeight);
+}
+
+BOOL CRichEditHost::TxShowCaret(BOOL fShow) {
+    HWND window = Window();
+    return window != nullptr && (fShow ? ::ShowCaret(window) : ::HideCaret(window));
+}
+
+BOOL CRichEditHost::TxSetCaretPos(INT x, INT y) {
+    return Window() != nullptr && ::SetCaretPos(x, y);
+}
+
+HIMC CRichEditHost::TxImmGetContext() {
+    return Window() != nullptr ? ::ImmGetContext(Window()) : nullptr;
+}
+
+void CRichEditHost::TxImmReleaseContext(HIMC himc) {
+    if (Window() != nullptr) {
+        ::ImmReleaseContext(Window(), himc);
+    }
+}
+
 void CRichEditHost::TxSetCapture(BOOL fCapture) {
     if (m_owner == nullptr || m_owner->GetManager() == nullptr) {
         return;
@@ -391,6 +419,9 @@ void CRichEditUI::DoEvent(TEventUI& event) {
         case UIEVENT_KILLFOCUS:
             m_bFocused = event.Type == UIEVENT_SETFOCUS;
             Send(m_bFocused ? WM_SETFOCUS : WM_KILLFOCUS);
+            if (!m_bFocused) {
+                ::DestroyCaret();  // the window's caret was this box's
+            }
             Invalidate();
             return;
         case UIEVENT_KEYDOWN: {

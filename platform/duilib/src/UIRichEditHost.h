@@ -16,6 +16,7 @@ public:
     // The control is going away: the host answers with nothing from now on.
     void Detach() { m_owner = nullptr; }
     CHARFORMATW& DefaultFormat() { return m_format; }
+    HWND Window() const;
 
     STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
     STDMETHOD_(ULONG, AddRef)() override;
@@ -28,9 +29,10 @@ public:
     STDMETHOD_(BOOL, TxSetScrollPos)(INT, INT, BOOL) override { return TRUE; }
     STDMETHOD_(void, TxInvalidateRect)(LPCRECT prc, BOOL fMode) override;
     STDMETHOD_(void, TxViewChange)(BOOL) override {}
-    STDMETHOD_(BOOL, TxCreateCaret)(HBITMAP, INT, INT) override { return TRUE; }
-    STDMETHOD_(BOOL, TxShowCaret)(BOOL) override { return TRUE; }
-    STDMETHOD_(BOOL, TxSetCaretPos)(INT, INT) override { return TRUE; }
+    // The window's caret follows the box's, so the input method's window stands beside it.
+    STDMETHOD_(BOOL, TxCreateCaret)(HBITMAP hbmp, INT xWidth, INT yHeight) override;
+    STDMETHOD_(BOOL, TxShowCaret)(BOOL fShow) override;
+    STDMETHOD_(BOOL, TxSetCaretPos)(INT x, INT y) override;
     STDMETHOD_(BOOL, TxSetTimer)(UINT, UINT) override { return FALSE; }
     STDMETHOD_(void, TxKillTimer)(UINT) override {}
     STDMETHOD_(void, TxScrollWindowEx)(INT, INT, LPCRECT, LPCRECT, HRGN, LPRECT, UINT) override {}
@@ -56,8 +58,8 @@ public:
     STDMETHOD(OnTxParaFormatChange)(const PARAFORMAT*) override { return S_OK; }
     STDMETHOD(TxGetPropertyBits)(DWORD, DWORD* pdwBits) override;
     STDMETHOD(TxNotify)(DWORD iNotify, void* pv) override;
-    STDMETHOD_(HIMC, TxImmGetContext)() override { return nullptr; }
-    STDMETHOD_(void, TxImmReleaseContext)(HIMC) override {}
+    STDMETHOD_(HIMC, TxImmGetContext)() override;
+    STDMETHOD_(void, TxImmReleaseContext)(HIMC himc) override;
     STDMETHOD(TxGetSelectionBarWidth)(LONG* lSelBarWidth) override;
 
 private:

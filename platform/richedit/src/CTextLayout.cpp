@@ -193,24 +193,28 @@ void CTextLayout::SetWidth(int width) {
     }
 }
 
-void CTextLayout::SetSelection(LONG first, LONG last) {
-    if (first == m_selFirst && last == m_selLast) {
+void CTextLayout::MoveMarkedRange(CHARRANGE& range, LONG first, LONG last) {
+    if (first == range.cpMin && last == range.cpMax) {
         return;
     }
-    // The selection's colours do not change any height: the blocks are drawn again, their heights stay.
-    auto redraw = [&](LONG a, LONG b) {
-        for (size_t i = ParagraphAt(a), e = ParagraphAt(b); i <= e; ++i) {
+    // Colours and underlines do not change any height: only the blocks are drawn again.
+    for (CHARRANGE r : {range, CHARRANGE{first, last}}) {
+        if (r.cpMin == r.cpMax) {
+            continue;
+        }
+        for (size_t i = ParagraphAt(r.cpMin), e = ParagraphAt(r.cpMax); i <= e; ++i) {
             Free(m_paras[i], true);
         }
-    };
-    if (m_selFirst != m_selLast) {
-        redraw(m_selFirst, m_selLast);
     }
-    if (first != last) {
-        redraw(first, last);
-    }
-    m_selFirst = first;
-    m_selLast = last;
+    range = CHARRANGE{first, last};
+}
+
+void CTextLayout::SetSelection(LONG first, LONG last) {
+    MoveMarkedRange(m_selection, first, last);
+}
+
+void CTextLayout::SetPreedit(LONG first, LONG last) {
+    MoveMarkedRange(m_preedit, first, last);
 }
 
 void CTextLayout::RefreshObjectExtents(LONG first, LONG last) {
@@ -309,9 +313,17 @@ void CTextLayout::Build(Paragraph& p) {
         a->end_index = static_cast<guint>(p.bytes[static_cast<size_t>(rel) + 1]);
         pango_attr_list_insert(attrs, a);
     }
-    LONG s0 = std::max(m_selFirst, p.start) - p.start;
-    LONG s1 = std::min(m_selLast, p.start + shown) - p.start;
-    if (m_selFirst != m_selLast && s0 < s1) {
+    LONG e0 = std::max(m_preedit.cpMin, p.start) - p.start;
+    LONG e1 = std::min(m_preedit.cpMax, p.start + shown) - p.start;
+    if (e0 < e1) {
+        PangoAttribute* under = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        under->start_index = static_cast<guint>(p.bytes[static_cast<size_t>(e0)]);
+        under->end_index = static_cast<guint>(p.bytes[static_cast<size_t>(e1)]);
+        pango_attr_list_insert(attrs, under);
+    }
+    LONG s0 = std::max(m_selection.cpMin, p.start) - p.start;
+    LONG s1 = std::min(m_selection.cpMax, p.start + shown) - p.start;
+    if (m_selection.cpMin != m_selection.cpMax && s0 < s1) {
         PangoAttribute* back = pango_attr_background_new(0x3300, 0x9900, 0xFF00);
         back->start_index = static_cast<guint>(p.bytes[static_cast<size_t>(s0)]);
         back->end_index = static_cast<guint>(p.bytes[static_cast<size_t>(s1)]);
@@ -342,6 +354,7 @@ void CTextLayout::Ensure(size_t index) {
     const bool hadHeight = p.heightKnown;
     const int before = p.height;
     Build(p);
+    CarryLastLine(index);
     // The blocks below move when the measure differs from the estimate they were placed by.
     if (!hadHeight || before != p.height) {
         m_positionsValid = std::min(m_positionsValid, index + 1);
@@ -349,6 +362,47 @@ void CTextLayout::Ensure(size_t index) {
     if (m_laidOutChars > kMaxLaidOutChars) {
         DropLeastRecentlyUsed();
     }
+}
+
+void CTextLayout::CarryLastLine(size_t index) {
+    Paragraph& p = m_paras[index];
+    const std::wstring& text = m_doc.Text();
+    const bool soft = index + 1 < m_paras.size() && p.length > 0 &&
+                      text[static_cast<size_t>(p.start + p.length - 1)] != L'\r';
+    const int lines = pango_layout_get_line_count(p.layout);
+    if (!soft || lines < 2) {
+        return;
+    }
+    // The piece's last line may stop short where the cut is: it goes to the next piece, which then
+    // starts where the line starts, and the lines run on as in one layout.
+    const LONG cut = ByteToChar(p, pango_layout_get_line_readonly(p.layout, lines - 1)->start_index);
+    if (cut <= 0 || cut >= p.length) {
+        return;
+    }
+    const LONG moved = p.length - cut;
+    Free(p, false);
+    p.length = cut;
+    Paragraph& next = m_paras[index + 1];
+    Free(next, false);
+    next.start -= moved;
+    next.length += moved;
+    Build(p);
+}
+
+size_t CTextLayout::EnsureAt(LONG cp) {
+    // Laying a piece out may hand its last line to the next piece: then cp is there.
+    size_t i = ParagraphAt(cp);
+    for (int round = 0; round < 3; ++round) {
+        Ensure(i);
+        size_t now = ParagraphAt(cp);
+        if (now == i) {
+            break;
+        }
+        i = now;
+    }
+    Ensure(i);
+    EnsurePositions(i + 1);
+    return i;
 }
 
 void CTextLayout::DropLeastRecentlyUsed() {
@@ -445,6 +499,11 @@ LONG CTextLayout::CharFromPoint(int x, int y) {
         return 0;
     }
     size_t i = ParagraphAtY(y);
+    // A piece laid out may give its last line away and grow shorter: y may then be in the next one.
+    for (int round = 0; round < 3 && m_paras[i].layout == nullptr; ++round) {
+        Ensure(i);
+        i = ParagraphAtY(y);
+    }
     Ensure(i);
     EnsurePositions(i + 1);
     Paragraph& p = m_paras[i];
@@ -462,10 +521,7 @@ LONG CTextLayout::CharFromPoint(int x, int y) {
 
 void CTextLayout::CaretPos(LONG cp, int* x, int* y, int* height) {
     cp = std::clamp<LONG>(cp, 0, m_doc.Length());
-    size_t i = ParagraphAt(cp);
-    Ensure(i);
-    EnsurePositions(i + 1);
-    Paragraph& p = m_paras[i];
+    Paragraph& p = m_paras[EnsureAt(cp)];
     LONG rel = std::min<LONG>(cp - p.start, static_cast<LONG>(p.bytes.size()) - 1);
     PangoRectangle strong;
     pango_layout_get_cursor_pos(p.layout, p.bytes[static_cast<size_t>(rel)], &strong, nullptr);
@@ -478,10 +534,7 @@ bool CTextLayout::ObjectRect(LONG cp, RECT* rect) {
     if (cp < 0 || cp >= m_doc.Length() || m_doc.ObjectIndexAt(cp) < 0) {
         return false;
     }
-    size_t i = ParagraphAt(cp);
-    Ensure(i);
-    EnsurePositions(i + 1);
-    Paragraph& p = m_paras[i];
+    Paragraph& p = m_paras[EnsureAt(cp)];
     PangoRectangle pos;
     pango_layout_index_to_pos(p.layout, p.bytes[static_cast<size_t>(cp - p.start)], &pos);
     // The shape's logical rectangle is the object's; its box sits on the line's baseline.
@@ -507,8 +560,22 @@ bool CTextLayout::ObjectRect(LONG cp, RECT* rect) {
     return true;
 }
 
+bool CTextLayout::Measure(int top, int bottom) {
+    // Blocks are laid out as they come into view; each one measured moves only the blocks below it.
+    bool moved = false;
+    for (size_t i = ParagraphAtY(top); i < m_paras.size(); ++i) {
+        EnsurePositions(i + 1);
+        if (m_paras[i].y >= bottom) {
+            break;
+        }
+        const int before = m_paras[i].height;
+        Ensure(i);
+        moved = moved || m_paras[i].height != before;
+    }
+    return moved;
+}
+
 void CTextLayout::Draw(cairo_t* cr, int originX, int originY, int top, int bottom) {
-    // Blocks are laid out as they come into view; each one placed moves only the blocks below it.
     for (size_t i = ParagraphAtY(top); i < m_paras.size(); ++i) {
         EnsurePositions(i + 1);
         if (m_paras[i].y >= bottom) {

@@ -2,7 +2,8 @@
 // kMaxBlockChars characters of a longer one, each with its own layout (attributes per run, embedded
 // objects as shapes sized by their extents). Shaping one huge paragraph costs far more than linear
 // time, so a peer's line of two million characters without a space is laid out as many small pieces
-// instead. Blocks are laid out only when something needs their lines (drawing what is visible, the
+// instead; a piece laid out hands its last line to the next piece, so the lines run on across pieces
+// as in one layout. Blocks are laid out only when something needs their lines (drawing what is visible, the
 // caret, a hit test); until then their height is estimated from their font's metrics. Laid-out blocks
 // beyond a bound are dropped again (keeping their measured height), so memory stays bounded too.
 // Blocks are re-laid only where a change touched them, so appending to a long document costs the same
@@ -21,8 +22,8 @@ namespace richedit {
 
 class CTextLayout {
 public:
-    // A longer paragraph is cut into pieces of at most this many characters, each of which starts a
-    // new line; the cut is put after a blank or a CJK character near the limit where there is one.
+    // A longer paragraph is cut into pieces of about this many characters (a piece may grow by the
+    // line it is handed); the first cut is put after a blank or a CJK character near the limit.
     static constexpr LONG kMaxBlockChars = 1024;
     // Laid-out blocks holding more characters than this are dropped, least recently used first.
     static constexpr LONG kMaxLaidOutChars = 256 * 1024;
@@ -39,6 +40,8 @@ public:
     void InvalidateAll();
     void SetWidth(int width);
     void SetSelection(LONG first, LONG last);
+    // The input method's pre-edit text, drawn underlined; first == last for none.
+    void SetPreedit(LONG first, LONG last);
     // The extent of an object in pixels, asked of the object when its block is laid.
     void RefreshObjectExtents(LONG first, LONG last);
 
@@ -51,6 +54,8 @@ public:
     // Where an embedded object at cp is laid; false when there is none.
     bool ObjectRect(LONG cp, RECT* rect);
 
+    // Lays out the blocks meeting [top, bottom); true when a measure moved the blocks below it.
+    bool Measure(int top, int bottom);
     // Draws blocks meeting [top, bottom) (document y) with their top left at (originX, originY).
     void Draw(cairo_t* cr, int originX, int originY, int top, int bottom);
     // Calls fn(cp, rect) for each object laid in [top, bottom).
@@ -88,12 +93,19 @@ private:
     void Split(LONG from, LONG to, bool toDocumentEnd, std::vector<Paragraph>& out) const;
     void Build(Paragraph& p);
     void Ensure(size_t index);
+    // The laid-out block holding cp, placed.
+    size_t EnsureAt(LONG cp);
+    // A piece of a long paragraph hands its last line to the next piece.
+    void CarryLastLine(size_t index);
     void EnsurePositions(size_t upTo);
     int EstimateHeight(const Paragraph& p);
     const FontMetrics& MetricsOf(uint32_t format);
     // Drops the layout; the height stays (true) or must be found again (false).
     void Free(Paragraph& p, bool keepHeight);
     void DropLeastRecentlyUsed();
+    // A marked range (the selection, the pre-edit text) moves: the blocks it leaves and enters are
+    // drawn again, their heights stay.
+    void MoveMarkedRange(CHARRANGE& range, LONG first, LONG last);
     LONG ByteToChar(const Paragraph& p, int byte) const;
     LONG ShownLength(const Paragraph& p) const;
 
@@ -102,8 +114,8 @@ private:
     std::vector<Paragraph> m_paras;
     size_t m_positionsValid = 0;  // blocks [0, m_positionsValid) have y
     int m_width = 200;
-    LONG m_selFirst = 0;
-    LONG m_selLast = 0;
+    CHARRANGE m_selection{0, 0};
+    CHARRANGE m_preedit{0, 0};
     LONG m_laidOutChars = 0;
     uint64_t m_useClock = 0;
     std::unordered_map<uint32_t, FontMetrics> m_metrics;

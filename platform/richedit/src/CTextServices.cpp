@@ -9,7 +9,6 @@ namespace richedit {
 
 namespace {
 
-constexpr LONG kMaxLimit = 0x7FFFFFFF;
 constexpr int kLineScrollPx = 20;
 
 bool IsCharFormatSize(UINT size) {
@@ -196,6 +195,7 @@ void CTextServices::SetSelection(LONG anchor, LONG active, bool notify) {
         m_host->TxNotify(EN_SELCHANGE, &sc);
     }
     if (moved) {
+        UpdateCaret();
         Repaint();
     }
 }
@@ -321,6 +321,7 @@ void CTextServices::ScrollTo(int y) {
         if (m_host != nullptr) {
             m_host->TxSetScrollPos(SB_VERT, y, TRUE);
         }
+        UpdateCaret();
         Repaint();
     }
 }
@@ -588,12 +589,25 @@ LRESULT CTextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, bool* ha
         }
         case WM_SETFOCUS:
             m_focused = true;
+            m_caretHeight = 0;
+            UpdateCaret();
             Repaint();
             return 0;
         case WM_KILLFOCUS:
+            EndComposition();
             m_focused = false;
             m_dragging = false;
+            m_caretHeight = 0;
             Repaint();
+            return 0;
+        case WM_IME_STARTCOMPOSITION:
+            BeginComposition();
+            return 0;
+        case WM_IME_COMPOSITION:
+            OnComposition(lparam);
+            return 0;
+        case WM_IME_ENDCOMPOSITION:
+            EndComposition();
             return 0;
         case WM_KEYDOWN:
             return OnKeyDown(wparam);
@@ -665,8 +679,15 @@ LRESULT CTextServices::GetCharFormat(WPARAM which, CHARFORMATW* cf) {
         } else {
             index = m_doc.FormatAt(selMin);
             const CharFormat& first = m_doc.Format(index);
+            // Formats are interned: a run of one index is one format, compared once.
+            uint32_t last = index;
             for (LONG i = selMin + 1; i < selMax; ++i) {
-                const CharFormat& f = m_doc.Format(m_doc.FormatAt(i));
+                const uint32_t at = m_doc.FormatAt(i);
+                if (at == last) {
+                    continue;
+                }
+                last = at;
+                const CharFormat& f = m_doc.Format(at);
                 DWORD differ = f.effects ^ first.effects;
                 mask &= ~(differ & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_LINK));
                 if (f.face != first.face) {
@@ -818,7 +839,14 @@ STDMETHODIMP CTextServices::TxDraw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC hdcD
         f = *lprcBounds;
     }
     m_layout.SetWidth(f.right - f.left);
+    // What comes into view is measured, which moves what follows; a box kept at its end follows
+    // the end so found. Each round measures more of the view, so a few rounds settle it.
+    constexpr int kMeasureRounds = 4;
     ClampScroll();
+    for (int round = 0; round < kMeasureRounds && m_layout.Measure(m_scrollY, m_scrollY + (f.bottom - f.top));
+         ++round) {
+        ClampScroll();
+    }
     const int top = m_scrollY;
     const int bottom = m_scrollY + (f.bottom - f.top);
     // The text first, then each object draws itself into its shape's place.

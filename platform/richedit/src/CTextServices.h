@@ -76,6 +76,7 @@ public:
     void ForgetSite(CObjectSite* site);
 
 private:
+    static constexpr LONG kMaxLimit = 0x7FFFFFFF;
     ~CTextServices();
 
     // Messages, by concern.
@@ -83,6 +84,15 @@ private:
     LRESULT OnKeyDown(WPARAM vk);
     LRESULT OnChar(WCHAR c);
     LRESULT OnMouse(UINT msg, WPARAM wparam, LPARAM lparam);
+    // Input method: the pre-edit text stands in the document at the caret, underlined, until the
+    // input method commits (it is then typed text) or ends the composition (it goes).
+    void BeginComposition();
+    void OnComposition(LPARAM changes);
+    void EndComposition();
+    void ReplacePreedit(const std::wstring& text, LONG cursor);
+    std::wstring CompositionString(DWORD which, LONG* value);
+    // Where the caret is, told to the host so the window's input method stands beside it.
+    void UpdateCaret();
     LRESULT OnVScroll(WPARAM wparam);
     LRESULT GetCharFormat(WPARAM which, CHARFORMATW* cf);
     LRESULT SetCharFormat(WPARAM which, const CHARFORMATW* cf);
@@ -126,8 +136,12 @@ private:
     bool m_dragging = false;
     bool m_inSetText = false;
     int m_scrollY = 0;
-    bool m_pinnedToEnd = false;  // scrolled to the end, and kept there as the text grows or the box resizes
-    int m_caretX = -1;           // kept across up and down moves
+    bool m_pinnedToEnd = false;
+    LONG m_preeditStart = -1;  // where the pre-edit text starts while composing
+    LONG m_preeditLength = 0;
+    int m_caretHeight = 0;  // of the caret the host was asked to create; 0 for none  // scrolled to the end,
+                            // and kept there as the text grows or the box resizes
+    int m_caretX = -1;      // kept across up and down moves
     LONG m_zoomNumerator = 0;
     LONG m_zoomDenominator = 0;
     RECT m_lastClient{0, 0, 0, 0};

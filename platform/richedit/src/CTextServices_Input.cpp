@@ -1,8 +1,9 @@
-// Keyboard and mouse editing, link clicks and the clipboard.
+// Keyboard, input method and mouse editing, the caret, link clicks and the clipboard.
 #include <algorithm>
 #include <cwctype>
 
 #include "CClipboardData.h"
+#include "win32/imm.h"
 #include "CTextServices.h"
 
 namespace richedit {
@@ -27,12 +28,111 @@ LRESULT CTextServices::OnChar(WCHAR c) {
     if (c < 0x20 && c != L'\r' && c != L'\t') {
         return 0;
     }
+    // Committed text that arrives as characters replaces the pre-edit text it was composed from.
+    EndComposition();
     LONG selMin = std::min(m_anchor, m_active);
     LONG selMax = std::max(m_anchor, m_active);
     ReplaceRange(selMin, selMax, std::wstring(1, c), true, true);
     m_caretX = -1;
     ScrollCaretIntoView();
     return 0;
+}
+
+std::wstring CTextServices::CompositionString(DWORD which, LONG* value) {
+    std::wstring text;
+    HIMC himc = m_host != nullptr ? m_host->TxImmGetContext() : nullptr;
+    if (himc == nullptr) {
+        return text;
+    }
+    LONG bytes = ImmGetCompositionStringW(himc, which, nullptr, 0);
+    if (which == GCS_CURSORPOS) {
+        *value = bytes;
+    } else if (bytes > 0) {
+        text.resize(static_cast<size_t>(bytes) / sizeof(WCHAR));
+        LONG got = ImmGetCompositionStringW(himc, which, text.data(), static_cast<DWORD>(bytes));
+        text.resize(got > 0 ? static_cast<size_t>(got) / sizeof(WCHAR) : 0);
+    }
+    m_host->TxImmReleaseContext(himc);
+    return text;
+}
+
+void CTextServices::BeginComposition() {
+    if (m_readOnly || m_preeditStart >= 0) {
+        return;
+    }
+    const LONG selMin = std::min(m_anchor, m_active);
+    const LONG selMax = std::max(m_anchor, m_active);
+    if (selMin != selMax) {
+        ReplaceRange(selMin, selMax, L"", true, true);
+    }
+    m_preeditStart = std::min(m_anchor, m_active);
+    m_preeditLength = 0;
+}
+
+void CTextServices::ReplacePreedit(const std::wstring& text, LONG cursor) {
+    // Not undoable: only what the input method commits is an edit of the user's.
+    const LONG start = m_preeditStart;
+    if (text.empty() && m_preeditLength == 0) {
+        return;
+    }
+    const LONG limit = m_limit;
+    m_limit = kMaxLimit;  // the limit applies to what is committed
+    ReplaceRange(start, start + m_preeditLength, text, false, false);
+    m_limit = limit;
+    m_preeditLength = static_cast<LONG>(std::min(m_doc.Length() - start, static_cast<LONG>(text.size())));
+    m_layout.SetPreedit(start, start + m_preeditLength);
+    const LONG caret = start + std::clamp<LONG>(cursor, 0, m_preeditLength);
+    SetSelection(caret, caret);
+    ScrollCaretIntoView();
+}
+
+void CTextServices::OnComposition(LPARAM changes) {
+    if (m_readOnly) {
+        return;
+    }
+    BeginComposition();
+    if (changes & GCS_RESULTSTR) {
+        std::wstring committed = CompositionString(GCS_RESULTSTR, nullptr);
+        ReplacePreedit(L"", 0);
+        ReplaceRange(m_preeditStart, m_preeditStart, committed, true, true);
+        m_preeditStart = std::min(m_anchor, m_active);
+        m_caretX = -1;
+        ScrollCaretIntoView();
+    }
+    if (changes & GCS_COMPSTR) {
+        LONG cursor = -1;
+        std::wstring preedit = CompositionString(GCS_COMPSTR, nullptr);
+        if (changes & GCS_CURSORPOS) {
+            CompositionString(GCS_CURSORPOS, &cursor);
+        }
+        ReplacePreedit(preedit, cursor < 0 ? static_cast<LONG>(preedit.size()) : cursor);
+    }
+}
+
+void CTextServices::EndComposition() {
+    if (m_preeditStart < 0) {
+        return;
+    }
+    ReplacePreedit(L"", 0);
+    m_layout.SetPreedit(0, 0);
+    m_preeditStart = -1;
+    m_preeditLength = 0;
+}
+
+void CTextServices::UpdateCaret() {
+    if (!m_focused || m_host == nullptr) {
+        return;
+    }
+    RECT f = FormatRect();
+    m_layout.SetWidth(f.right - f.left);
+    int x = 0, y = 0, h = 0;
+    m_layout.CaretPos(m_active, &x, &y, &h);
+    if (h != m_caretHeight) {
+        m_caretHeight = h;
+        m_host->TxCreateCaret(nullptr, 1, h);
+        m_host->TxShowCaret(TRUE);
+    }
+    m_host->TxSetCaretPos(f.left + x, f.top + y - m_scrollY);
 }
 
 LRESULT CTextServices::OnKeyDown(WPARAM vk) {
@@ -336,11 +436,16 @@ bool CTextServices::Paste(bool really) {
             return false;
         }
     }
+    if (!really) {
+        // A callback takes pictures and marked-up text itself (asking it with fReally FALSE only says
+        // yes), so a clipboard holding only a picture can be pasted too.
+        return IsClipboardFormatAvailable(CF_UNICODETEXT) ||
+               (m_callback != nullptr &&
+                (IsClipboardFormatAvailable(CF_DIB) ||
+                 IsClipboardFormatAvailable(RegisterClipboardFormatW(L"HTML Format"))));
+    }
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) {
         return false;
-    }
-    if (!really) {
-        return true;
     }
     std::wstring text;
     if (OpenClipboard(nullptr)) {

@@ -2,6 +2,8 @@
 #include "win32/imm.h"
 #include "win32/window.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -15,6 +17,12 @@ struct CaretModel {
     int height = 0;
     int hideCount = 1;  // a new caret is hidden until ShowCaret
     std::map<HWND, COMPOSITIONFORM> composition;
+    struct Strings {
+        std::wstring preedit;
+        int cursor = 0;
+        std::wstring result;
+    };
+    std::map<HWND, Strings> strings;  // per input context
 };
 
 CaretModel& Caret() {
@@ -119,8 +127,61 @@ WIN32_API BOOL ImmGetCompositionWindow(HIMC hIMC, LPCOMPOSITIONFORM lpCompForm) 
     return TRUE;
 }
 
+WIN32_API LONG ImmGetCompositionStringW(HIMC hIMC, DWORD dwIndex, LPVOID lpBuf, DWORD dwBufLen) {
+    constexpr LONG kImmErrorGeneral = -2;
+    if (!hIMC || !IsWindow(WindowOf(hIMC)))
+        return kImmErrorGeneral;
+    CaretModel& c = Caret();
+    std::lock_guard<std::mutex> guard(c.lock);
+    const CaretModel::Strings& s = c.strings[WindowOf(hIMC)];
+    if (dwIndex == GCS_CURSORPOS)
+        return s.cursor;
+    const std::wstring* text = dwIndex == GCS_COMPSTR     ? &s.preedit
+                               : dwIndex == GCS_RESULTSTR ? &s.result
+                                                          : nullptr;
+    if (!text)
+        return kImmErrorGeneral;
+    const DWORD bytes = static_cast<DWORD>(text->size() * sizeof(WCHAR));
+    if (dwBufLen == 0)
+        return static_cast<LONG>(bytes);
+    if (!lpBuf)
+        return kImmErrorGeneral;
+    const DWORD copied = std::min(bytes, dwBufLen / DWORD(sizeof(WCHAR)) * DWORD(sizeof(WCHAR)));
+    std::memcpy(lpBuf, text->data(), copied);
+    return static_cast<LONG>(copied);
+}
+
+WIN32_API BOOL ImmSetCompositionStringW(HIMC hIMC, DWORD dwIndex, LPVOID lpComp, DWORD dwCompLen, LPVOID,
+                                        DWORD) {
+    if (!hIMC || !IsWindow(WindowOf(hIMC)) || dwIndex != SCS_SETSTR || (!lpComp && dwCompLen != 0))
+        return FALSE;
+    std::wstring text(static_cast<const WCHAR*>(lpComp), dwCompLen / sizeof(WCHAR));
+    win32::model::SetCompositionText(WindowOf(hIMC), text, static_cast<int>(text.size()));
+    return TRUE;
+}
+
 namespace win32 {
 namespace model {
+
+void SetCompositionText(HWND hwnd, const std::wstring& preedit, int cursor) {
+    CaretModel& c = Caret();
+    std::lock_guard<std::mutex> guard(c.lock);
+    CaretModel::Strings& s = c.strings[hwnd];
+    s.preedit = preedit;
+    s.cursor = std::clamp(cursor, 0, static_cast<int>(preedit.size()));
+    // Windows that have gone keep no strings.
+    for (auto i = c.strings.begin(); i != c.strings.end();)
+        i = IsWindow(i->first) ? std::next(i) : c.strings.erase(i);
+}
+
+void SetCompositionResult(HWND hwnd, const std::wstring& committed) {
+    CaretModel& c = Caret();
+    std::lock_guard<std::mutex> guard(c.lock);
+    CaretModel::Strings& s = c.strings[hwnd];
+    s.result = committed;
+    s.preedit.clear();
+    s.cursor = 0;
+}
 
 bool ImeSpot(HWND hwnd, POINT* screen, int* height) {
     POINT client;
