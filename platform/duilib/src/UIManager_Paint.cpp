@@ -79,11 +79,13 @@ bool FileExists(const std::wstring& path) {
     return true;
 }
 
-std::wstring ResolvePicture(const std::wstring& name) {
+}  // namespace
+
+std::wstring detail::ResolvePicture(const std::wstring& name, const std::wstring& resourceFolder) {
     std::wstring file = detail::NormalisePath(name);
     if (!file.empty() && file[0] == L'/')
         return file;
-    std::wstring inResources = detail::NormalisePath(CPaintManagerUI::GetResourcePath().str()) + file;
+    std::wstring inResources = detail::NormalisePath(resourceFolder) + file;
     if (FileExists(inResources))
         return inResources;
     std::wstring inSkin = detail::ProgramFolder() + L"skin/" + file;
@@ -91,8 +93,6 @@ std::wstring ResolvePicture(const std::wstring& name) {
         return inSkin;
     return inResources;
 }
-
-}  // namespace
 
 const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, DWORD mask) {
     if (!bitmap || !*bitmap)
@@ -106,7 +106,7 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, DWORD mask) {
     }
     auto named = m_imageCache->paths.find(bitmap);
     if (named == m_imageCache->paths.end())
-        named = m_imageCache->paths.emplace(bitmap, ResolvePicture(bitmap)).first;
+        named = m_imageCache->paths.emplace(bitmap, detail::ResolvePicture(bitmap, folder)).first;
     const std::wstring& path = named->second;
     auto key = std::make_pair(path, mask);
     auto it = m_imageCache->images.find(key);
@@ -122,7 +122,7 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, DWORD mask) {
 void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
     if (!m_imageCache || !bitmap)
         return;
-    const std::wstring path = ResolvePicture(bitmap);
+    const std::wstring path = detail::ResolvePicture(bitmap, GetResourcePath().GetData());
     m_imageCache->paths.clear();
     for (auto it = m_imageCache->images.begin(); it != m_imageCache->images.end();) {
         if (it->first.first == path)
