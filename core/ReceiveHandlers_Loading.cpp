@@ -167,11 +167,10 @@ void StoreOrganisation(ReceiveContext& context, const OrganizePack::OrganizeResp
 
 // Outside persons without a name yet: the given ids minus every organisation member.
 std::set<int> UnknownPersons(const CSessionData& session, const std::set<int>& ids) {
-    std::set<int> members;
-    session.GetAllMemberIds(members);
+    // Looked up one by one: the company can be far larger than the contact lists.
     std::set<int> unknown;
     for (int id : ids) {
-        if (members.count(id) == 0) {
+        if (!session.IsMember(id)) {
             unknown.insert(id);
         }
     }

@@ -41,6 +41,7 @@ CWndShadow::CWndShadow()
       m_hParent(nullptr) {}
 
 CWndShadow::~CWndShadow() {
+    DropPicture();
     // A shadow that dies before its parent window hands the parent its own procedure back, so the parent
     // is never left with a procedure that finds no shadow and swallows its messages.
     auto it = m_hParent ? s_Shadowmap.find(m_hParent) : s_Shadowmap.end();
@@ -217,27 +218,42 @@ void CWndShadow::Update(HWND hParent) {
         return;
     }
 
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = nShadWndWid;
-    bmi.bmiHeader.biHeight = nShadWndHei;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    bmi.bmiHeader.biSizeImage = nShadWndWid * nShadWndHei * 4;
-    void* pvBits = nullptr;
-    HBITMAP hbitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pvBits, nullptr, 0);
-    if (hbitmap == nullptr || pvBits == nullptr) {
-        if (hbitmap != nullptr) {
-            DeleteObject(hbitmap);
+    const Look look{nShadWndWid, nShadWndHei, m_nSize,    m_nSharpness,
+                    m_nDarkness, m_nxOffset,  m_nyOffset, m_Color};
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    GetWindowRgn(hParent, region);
+    const bool same = m_picture != nullptr && m_pictureLook == look && m_pictureRegion != nullptr &&
+                      EqualRgn(region, m_pictureRegion);
+    if (same) {
+        DeleteObject(region);
+    } else {
+        DropPicture();
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = nShadWndWid;
+        bmi.bmiHeader.biHeight = nShadWndHei;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        bmi.bmiHeader.biSizeImage = nShadWndWid * nShadWndHei * 4;
+        void* pvBits = nullptr;
+        HBITMAP hbitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pvBits, nullptr, 0);
+        if (hbitmap == nullptr || pvBits == nullptr) {
+            if (hbitmap != nullptr) {
+                DeleteObject(hbitmap);
+            }
+            DeleteObject(region);
+            return;
         }
-        return;
+        std::memset(pvBits, 0, bmi.bmiHeader.biSizeImage);
+        MakeShadow(static_cast<uint32_t*>(pvBits), hParent, &rcParent);
+        m_picture = hbitmap;
+        m_pictureRegion = region;
+        m_pictureLook = look;
     }
-    std::memset(pvBits, 0, bmi.bmiHeader.biSizeImage);
-    MakeShadow(static_cast<uint32_t*>(pvBits), hParent, &rcParent);
 
     HDC hMemDC = CreateCompatibleDC(nullptr);
-    HGDIOBJ hOriBmp = SelectObject(hMemDC, hbitmap);
+    HGDIOBJ hOriBmp = SelectObject(hMemDC, m_picture);
     POINT ptDst = {rcParent.left + m_nxOffset - m_nSize, rcParent.top + m_nyOffset - m_nSize};
     POINT ptSrc = {0, 0};
     SIZE WndSize = {nShadWndWid, nShadWndHei};
@@ -247,8 +263,18 @@ void CWndShadow::Update(HWND hParent) {
                           ULW_ALPHA);
 
     SelectObject(hMemDC, hOriBmp);
-    DeleteObject(hbitmap);
     DeleteDC(hMemDC);
+}
+
+void CWndShadow::DropPicture() {
+    if (m_picture != nullptr) {
+        DeleteObject(m_picture);
+        m_picture = nullptr;
+    }
+    if (m_pictureRegion != nullptr) {
+        DeleteObject(m_pictureRegion);
+        m_pictureRegion = nullptr;
+    }
 }
 
 uint32_t CWndShadow::ColourValue(int alpha) const {
@@ -280,9 +306,13 @@ void CWndShadow::MakeShadow(uint32_t* pShadBits, HWND hParent, const RECT* rcPar
     std::vector<Extent> lines(n + 2, empty);
     std::vector<Extent> own(H, empty);
     const int shift = std::max(s, 0);
-    for (int y = 0; y < H; ++y) {
+    // Only the region's box can hold a span; the rest of the window is not looked at.
+    RECT box{0, 0, 0, 0};
+    GetRgnBox(hParentRgn, &box);
+    const int xFirst = std::max<int>(box.left, 0), xEnd = std::min<int>(box.right, W);
+    for (int y = std::max<int>(box.top, 0); y < std::min<int>(box.bottom, H); ++y) {
         int x0 = -1;
-        for (int x = 0; x < W; ++x) {
+        for (int x = xFirst; x < xEnd; ++x) {
             if (PtInRegion(hParentRgn, x, y)) {
                 x0 = x;
                 break;
@@ -292,7 +322,7 @@ void CWndShadow::MakeShadow(uint32_t* pShadBits, HWND hParent, const RECT* rcPar
             continue;
         }
         int x1 = x0;
-        for (int x = W - 1; x >= x0; --x) {
+        for (int x = xEnd - 1; x >= x0; --x) {
             if (PtInRegion(hParentRgn, x, y)) {
                 x1 = x;
                 break;

@@ -31,7 +31,9 @@ public:
 
     // Gives the parent a shadow window and takes over its window procedure.
     void Create(HWND hParentWnd);
-    // Redraws the shadow for the parent's current rectangle and region and moves it into place.
+    // Redraws the shadow for the parent's current rectangle and region and moves it into place. The
+    // picture of the last call is kept: while the parent's size, region and the settings stay the same,
+    // only the place changes.
     void Update(HWND hParent);
     // Fills a bottom-up w x h bitmap (w, h the parent's size plus twice the shadow size) with the shadow
     // of the parent's region; the parent's own area stays clear. A pure function of the parent's region,
@@ -62,6 +64,16 @@ private:
     uint32_t ColourValue(int alpha) const;
     bool HasShadowWindow() const;
     void RedrawIfShown();
+    // The settings a shadow picture was drawn with.
+    struct Look {
+        int width, height, size, sharpness, darkness, xOffset, yOffset;
+        COLORREF colour;
+        bool operator==(const Look& o) const {
+            return width == o.width && height == o.height && size == o.size && sharpness == o.sharpness &&
+                   darkness == o.darkness && xOffset == o.xOffset && yOffset == o.yOffset && colour == o.colour;
+        }
+    };
+    void DropPicture();
 
     HWND m_hWnd;
     WNDPROC m_OriParentProc;
@@ -75,6 +87,9 @@ private:
     bool m_bUpdate;
     COLORREF m_Color;
     HWND m_hParent;
+    HBITMAP m_picture = nullptr;
+    HRGN m_pictureRegion = nullptr;
+    Look m_pictureLook{};
 
     typedef BOOL(WINAPI* pfnUpdateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF,
                                                  BLENDFUNCTION*, DWORD);

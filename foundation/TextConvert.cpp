@@ -1,6 +1,7 @@
 #include "foundation/TextConvert.h"
 
 #include <climits>
+#include <limits>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -47,16 +48,19 @@ bool Utf8ToWide(const char* text, std::wstring& out) {
     if (text == nullptr) {
         return false;
     }
-    int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    // One pass: a UTF-8 byte never makes more than one character, so the bytes bound the text. The
+    // loading converts every name of a company this way.
+    const size_t bytes = std::strlen(text) + 1;
+    if (bytes > size_t(std::numeric_limits<int>::max())) {
+        return false;
+    }
+    std::wstring wide(bytes, L'\0');
+    const int count = MultiByteToWideChar(CP_UTF8, 0, text, int(bytes), &wide[0], int(bytes));
     if (count <= 0) {
         return false;
     }
-    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[static_cast<size_t>(count) + 1]());
-    if (!wide || MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.get(), count) == 0) {
-        return false;
-    }
-    out.clear();
-    out.append(wide.get());
+    wide.resize(size_t(count) - 1);  // without the terminator
+    out = std::move(wide);
     return true;
 }
 

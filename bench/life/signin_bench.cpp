@@ -15,6 +15,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Msg.pb.h"
 #include "OrganizeMsg.pb.h"
@@ -81,6 +83,14 @@ std::map<std::string, double>& Figures() {
     return figures;
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -112,15 +122,16 @@ void PrintPeakMemory() {
 
 void BM_InflateAndParseOrganisation(benchmark::State& state) {
     const std::string body = testserver::OrganisationResponseBody(MakeCompany());
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         OrganizePack::OrganizeResponse answer;
         const auto status = OrganizeBody::ParseOrganizeResponse(body, &answer);
         benchmark::DoNotOptimize(status);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    Figures()["parse"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-        double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    Figures()["parse"] = Median(times);
 }
 
 // Not part of the goal: what the test server spends building and compressing the same body, which
@@ -168,8 +179,8 @@ void BM_SignInAndLoad(benchmark::State& state) {
 
     const HWND window = frame->GetHWND();
     double toMainPanel = 0;
-    double wallMs = 0;
-    double uiMs = 0;
+    std::vector<double> wallMs;
+    std::vector<double> uiMs;
     for (auto _ : state) {
         DuiLib::testing::FindControl(window, L"username")->SetText(L"user0");
         DuiLib::testing::FindControl(window, L"userpwd")->SetText(L"bench");
@@ -191,8 +202,8 @@ void BM_SignInAndLoad(benchmark::State& state) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        wallMs += seconds * 1e3;
-        uiMs += ThreadCpuMs() - uiStart;
+        wallMs.push_back(seconds * 1e3);
+        uiMs.push_back(ThreadCpuMs() - uiStart);
         state.PauseTiming();
         frame->Logout(true);
         server.WaitOnline(100000, false, std::chrono::seconds(5));
@@ -201,10 +212,10 @@ void BM_SignInAndLoad(benchmark::State& state) {
     // The part up to the main panel: the organisation's request, the server's answer and its storing.
     state.counters["to_main_panel_ms"] =
         benchmark::Counter(toMainPanel * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ui_thread_ms"] = benchmark::Counter(uiMs, benchmark::Counter::kAvgIterations);
-    const double runs = double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    Figures()["wall"] = wallMs / runs;
-    Figures()["ui"] = uiMs / runs;
+    // Medians: a shared machine now and then stalls one sign-in.
+    Figures()["wall"] = Median(wallMs);
+    Figures()["ui"] = Median(uiMs);
+    state.counters["ui_thread_ms"] = Figures()["ui"];
     if (IsWindow(window)) {
         DestroyWindow(window);
     }
@@ -218,18 +229,19 @@ void BM_SignInAndLoad(benchmark::State& state) {
 
 BENCHMARK(BM_InflateAndParseOrganisation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerBuildsOrganisation)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SignInAndLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SignInAndLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void Report() {
     std::map<std::string, double>& f = Figures();
     if (f["parse"] <= 0 || f["wall"] <= 0) {
         return;
     }
-    std::printf("parsing the answers (the baseline): %.2f ms\n", f["parse"]);
-    std::printf("sign-in to lists loaded, UI thread: %.2f ms, %.1f times the baseline (goal <= 5)\n", f["ui"],
-                f["ui"] / f["parse"]);
+    std::printf("parsing the answers (the baseline, median): %.2f ms\n", f["parse"]);
+    std::printf("sign-in to lists loaded, UI thread (median): %.2f ms, %.1f times the baseline (goal <= 5)\n",
+                f["ui"], f["ui"] / f["parse"]);
     std::printf(
-        "sign-in to lists loaded, on the clock: %.2f ms, %.1f times the baseline (goal <= 150 ms), of "
+        "sign-in to lists loaded, on the clock (median): %.2f ms, %.1f times the baseline (goal <= 150 ms), "
+        "of "
         "which the test server builds the organisation answer in about %.2f ms\n",
         f["wall"], f["wall"] / f["parse"], f["server"]);
 }

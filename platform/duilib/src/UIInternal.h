@@ -37,6 +37,9 @@ inline bool ParseBool(LPCTSTR value) {
 std::wstring ProgramFolder();
 // '\' becomes '/'.
 std::wstring NormalisePath(const std::wstring& path);
+// The file a picture name means: an absolute path as it is, else the name in the resource folder,
+// else in the program's skin folder.
+std::wstring ResolvePicture(const std::wstring& name, const std::wstring& resourceFolder);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 

@@ -1,5 +1,6 @@
 // The paint manager's painting: the picture cache and the double-buffered paint of the control tree.
 #include "UIInternal.h"
+#include "UIPictureCache.h"
 #include "UIRenderInternal.h"
 
 #include <algorithm>
@@ -10,7 +11,12 @@ namespace DuiLib {
 
 struct TImageCache {
     // Key: resolved path and colour key. A failed load is kept as null so it is tried and reported once.
+    // The pixels are the process's one decoded copy (CPictureCache).
     std::map<std::pair<std::wstring, DWORD>, std::shared_ptr<TImageInfo>> images;
+    // The resolved path of each name asked for, under the resource folder they were resolved in:
+    // paints ask for the same names again and again, and resolving looks at the disk.
+    std::map<std::wstring, std::wstring> paths;
+    std::wstring pathsFolder;
 };
 
 struct TFontCache {
@@ -73,11 +79,13 @@ bool FileExists(const std::wstring& path) {
     return true;
 }
 
-std::wstring ResolvePicture(const std::wstring& name) {
+}  // namespace
+
+std::wstring detail::ResolvePicture(const std::wstring& name, const std::wstring& resourceFolder) {
     std::wstring file = detail::NormalisePath(name);
     if (!file.empty() && file[0] == L'/')
         return file;
-    std::wstring inResources = detail::NormalisePath(CPaintManagerUI::GetResourcePath().str()) + file;
+    std::wstring inResources = detail::NormalisePath(resourceFolder) + file;
     if (FileExists(inResources))
         return inResources;
     std::wstring inSkin = detail::ProgramFolder() + L"skin/" + file;
@@ -86,19 +94,25 @@ std::wstring ResolvePicture(const std::wstring& name) {
     return inResources;
 }
 
-}  // namespace
-
 const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, DWORD mask) {
     if (!bitmap || !*bitmap)
         return nullptr;
     if (!m_imageCache)
         m_imageCache = std::make_shared<TImageCache>();
-    const std::wstring path = ResolvePicture(bitmap);
+    const wchar_t* folder = GetResourcePath().GetData();
+    if (m_imageCache->pathsFolder != folder) {
+        m_imageCache->paths.clear();
+        m_imageCache->pathsFolder = folder;
+    }
+    auto named = m_imageCache->paths.find(bitmap);
+    if (named == m_imageCache->paths.end())
+        named = m_imageCache->paths.emplace(bitmap, detail::ResolvePicture(bitmap, folder)).first;
+    const std::wstring& path = named->second;
     auto key = std::make_pair(path, mask);
     auto it = m_imageCache->images.find(key);
     if (it != m_imageCache->images.end())
         return it->second.get();
-    std::shared_ptr<TImageInfo> image = LoadImageFile(path, mask);
+    std::shared_ptr<TImageInfo> image = detail::CPictureCache::Instance().Get(path, mask);
     if (!image)
         detail::ReportOnce(L"cannot load the picture " + path);
     m_imageCache->images[key] = image;
@@ -108,7 +122,8 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, DWORD mask) {
 void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
     if (!m_imageCache || !bitmap)
         return;
-    const std::wstring path = ResolvePicture(bitmap);
+    const std::wstring path = detail::ResolvePicture(bitmap, GetResourcePath().GetData());
+    m_imageCache->paths.clear();
     for (auto it = m_imageCache->images.begin(); it != m_imageCache->images.end();) {
         if (it->first.first == path)
             it = m_imageCache->images.erase(it);
@@ -118,8 +133,10 @@ void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
 }
 
 void CPaintManagerUI::RemoveAllImages() {
-    if (m_imageCache)
+    if (m_imageCache) {
         m_imageCache->images.clear();
+        m_imageCache->paths.clear();
+    }
 }
 
 HFONT CPaintManagerUI::GetFont(int index) {

@@ -1,5 +1,6 @@
 // Skin mark-up and the dialog builder.
 #include "UIInternal.h"
+#include "UIPictureCache.h"
 
 #include <tinyxml2.h>
 
@@ -552,8 +553,11 @@ CControlUI* CDialogBuilder::ParseNode(CMarkupNode node, CControlUI* pParent, CPa
         if (LPCTSTR defaults = pManager->GetDefaultAttributeList(pstrClass))
             pControl->ApplyAttributeList(defaults);
     }
+    LPCTSTR resourceFolder = CPaintManagerUI::GetResourcePath().GetData();
     for (int i = 0; i < node.GetAttributeCount(); i++) {
         pControl->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
+        // The pictures of parts shown later are decoded by the time they are.
+        CPictureCache::Instance().Prefetch(node.GetAttributeName(i), node.GetAttributeValue(i), resourceFolder);
     }
     if (pParent) {
         auto* pContainer = static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer"));

@@ -418,6 +418,7 @@ WIN32_API int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByt
     const bool strict = (dwFlags & MB_ERR_INVALID_CHARS) != 0;
     std::wstring wide;
     if (info.encoding == Encoding::Utf8) {
+        wide.reserve(length);  // a byte makes at most one character
         if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(lpMultiByteStr), length, strict, wide)) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
