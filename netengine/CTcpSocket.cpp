@@ -71,6 +71,27 @@ int CTcpSocket::Send(const char* data, int n, int* error, bool moreFollows) {
     return sent;
 }
 
+int CTcpSocket::SendFrame(const char* header, int headerSize, const char* data, int n, int* error) {
+    if (GetNetLog()->HasReceiver() || !HasSocket()) {
+        int headerSent = Send(header, headerSize, error, n > 0);
+        if (headerSent == -1) {
+            return -1;
+        }
+        int payloadSent = Send(data, n, error);
+        if (payloadSent == -1) {
+            return -1;
+        }
+        return headerSent + payloadSent;
+    }
+    // Nobody reads the trace: the frame leaves in one call, as a frame written whole would.
+    int code = 0;
+    int sent = socketcalls::SendAllParts(socketHandle, header, headerSize, data, n, &code);
+    if (error != nullptr) {
+        *error = code;
+    }
+    return sent;
+}
+
 int CTcpSocket::Recv(char* buffer, int n, int* error) {
     int code = 0;
     int result =

@@ -16,6 +16,9 @@ public:
     // Writes all n bytes (a short write is continued); the count, or -1 with the socket error.
     // moreFollows lets the system hold a frame header back until its payload is written.
     int Send(const char* data, int n, int* error, bool moreFollows = false);
+    // A frame header and its payload: the two traced sends while the log has a reader, else one
+    // system call for both. The count of both, or -1 with the socket error.
+    int SendFrame(const char* header, int headerSize, const char* data, int n, int* error);
     // One receive call: the count, 0 when the peer has closed, or -1 with the socket error.
     int Recv(char* buffer, int n, int* error);
     // Ends both directions without releasing the handle: a receive blocked in another thread returns.

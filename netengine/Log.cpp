@@ -84,7 +84,7 @@ void Log::OpenFile(const char* path, bool append) {
         unlink(backup.c_str());
         rename(path, backup.c_str());
     }
-    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
     if (fd < 0) {
         debuggerOn = true;
         fileOn = false;
@@ -133,7 +133,16 @@ void Log::Write(const char* text) {
     LeaveCriticalSection(&lock);
 }
 
+bool Log::HasReceiver() const {
+    return consoleOn || (fileOn && file >= 0) || (debuggerOn && win32::IsDebugOutputListened());
+}
+
 void Log::Print(const char* format, va_list args) {
+    // Every frame sent and received is traced: with nobody to read the text, neither the clock nor
+    // the formatting is worth a thing.
+    if (!HasReceiver()) {
+        return;
+    }
     int64_t now = win32::clock::Now();
     EnterCriticalSection(&lock);
     if (now != lastTime) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 
@@ -30,12 +31,15 @@ public:
 
     int GetLevel() const { return level; }
 
+    // Whether a text written now would reach any output; read without the lock.
+    bool HasReceiver() const;
+
 private:
-    bool fileOn;
-    bool debuggerOn;
-    bool consoleOn;
+    std::atomic<bool> fileOn;
+    std::atomic<bool> debuggerOn;
+    std::atomic<bool> consoleOn;
     int level;
-    int file;  // descriptor, -1 while none is open
+    std::atomic<int> file;  // descriptor, -1 while none is open
     CRITICAL_SECTION lock;
     int64_t lastTime;
 };

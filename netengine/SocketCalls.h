@@ -5,6 +5,8 @@
 
 #include <winsock2.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cstring>
 
@@ -25,6 +27,42 @@ inline int SendAll(SOCKET s, const char* data, int n, int flags, int* errorCode)
             return -1;
         }
         sent += result;
+    }
+    return sent;
+}
+
+// Two buffers one after the other in as few calls as the system takes (one, as a rule), or -1 with
+// the socket error in *errorCode.
+inline int SendAllParts(SOCKET s, const char* first, int firstSize, const char* second, int secondSize,
+                        int* errorCode) {
+    iovec parts[2] = {{const_cast<char*>(first), static_cast<size_t>(firstSize)},
+                      {const_cast<char*>(second), static_cast<size_t>(secondSize)}};
+    int index = parts[0].iov_len == 0 ? 1 : 0;
+    int sent = 0;
+    while (index < 2 && parts[index].iov_len > 0) {
+        msghdr message;
+        std::memset(&message, 0, sizeof message);
+        message.msg_iov = parts + index;
+        message.msg_iovlen = static_cast<size_t>(2 - index);
+        ssize_t result = ::sendmsg(s, &message, MSG_NOSIGNAL);
+        if (result < 0) {
+            int code = WSAGetLastError();
+            if (code == WSAEINTR) {
+                continue;
+            }
+            *errorCode = code;
+            return -1;
+        }
+        sent += static_cast<int>(result);
+        for (size_t left = static_cast<size_t>(result); left > 0 && index < 2;) {
+            size_t take = left < parts[index].iov_len ? left : parts[index].iov_len;
+            parts[index].iov_base = static_cast<char*>(parts[index].iov_base) + take;
+            parts[index].iov_len -= take;
+            left -= take;
+            if (parts[index].iov_len == 0) {
+                ++index;
+            }
+        }
     }
     return sent;
 }

@@ -44,4 +44,12 @@ bool TBuffer::SetData(const void* source, uint32_t n) {
     return true;
 }
 
+bool TBuffer::SetLength(uint32_t n) {
+    if (n > capacity) {
+        return false;
+    }
+    length = n;
+    return true;
+}
+
 }  // namespace netcommon

@@ -22,6 +22,8 @@ public:
     // allocation fails.
     bool Reserve(uint32_t n);
     bool SetData(const void* source, uint32_t n);
+    // For data written straight into GetData() after a Reserve; false above the capacity.
+    bool SetLength(uint32_t n);
 
 private:
     uint32_t capacity;

@@ -1,8 +1,5 @@
 #include "netengine/TNetSocket_Impl.h"
 
-#include <new>
-#include <memory>
-
 #include "foundation/CAutoMutex.h"
 #include "netengine/Log.h"
 #include "netengine/NetFrame.h"
@@ -35,6 +32,7 @@ TNetSocket_Impl::TNetSocket_Impl()
       hiddenWindow(nullptr),
       threadStopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     InitializeCriticalSection(&parserLock);
+    framer.SetWaitHook(&TNetSocket_Impl::PostFramesBeforeWait, this);
 }
 
 TNetSocket_Impl::~TNetSocket_Impl() {
@@ -127,21 +125,77 @@ void TNetSocket_Impl::Disconnect() {
             }
         }
     }
+    framePosted = false;
+}
+
+int TNetSocket_Impl::ReceiveFrame(TBuffer** frame, int* error) {
+    uint32_t length = 0;
+    int n = framer.RecvHeader(&length, error);
+    if (n <= 0) {
+        return n;
+    }
+    if (length > netframe::kMaxCommandBytes) {
+        *error = netframe::kErrorFrameTooLarge;
+        return -1;
+    }
+    if (length == 0) {
+        return 0;  // an empty frame ends the receive like a close by the peer
+    }
+    // The payload is read straight into a pool buffer, so the socket's copy is the only one; waiting
+    // for a free buffer holds the stream back as before.
+    TBuffer* buffer = recvPool.GetFreeBuffer(0);
+    if (buffer == nullptr) {
+        PostFrames();  // the owner's thread frees buffers only for frames it knows of
+        buffer = recvPool.GetFreeBuffer(INFINITE);
+    }
+    if (buffer == nullptr) {
+        return kPoolStopped;
+    }
+    if (!buffer->Reserve(length)) {
+        recvPool.PutFreeBuffer(buffer);
+        *error = static_cast<int>(ERROR_NOT_ENOUGH_MEMORY);
+        return -1;
+    }
+    n = framer.RecvPayload(reinterpret_cast<char*>(buffer->GetData()), length, error);
+    if (n <= 0) {
+        recvPool.PutFreeBuffer(buffer);
+        return n;
+    }
+    buffer->SetLength(length);
+    *frame = buffer;
+    return n;
+}
+
+void TNetSocket_Impl::PostFrames() {
+    if (unpostedFrames == 0) {
+        return;
+    }
+    unpostedFrames = 0;
+    unpostedBytes = 0;
+    // One post stands for every frame queued until the owner's thread takes them.
+    if (!framePosted.exchange(true)) {
+        PostMessageW(hiddenWindow, kMsgFrameQueued, 0, 0);
+    }
+}
+
+void TNetSocket_Impl::PostFramesBeforeWait(void* engine) {
+    static_cast<TNetSocket_Impl*>(engine)->PostFrames();
 }
 
 int TNetSocket_Impl::RecvThread() {
     netcommon::Log* log = GetNetLog();
-    std::unique_ptr<char[]> frame(new (std::nothrow) char[netframe::kMaxCommandBytes]);
-    if (frame == nullptr) {
-        // Without its receive buffer the connection cannot be read; the owner is told as of any failure.
-        LogPrintf(log, "Recv Thread Error!(error:%d)\r\n", static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
-        PostMessageW(hiddenWindow, kMsgRecvError, 0, static_cast<LPARAM>(ERROR_NOT_ENOUGH_MEMORY));
-        LogPrintf(log, "Recv Thread exit!\r\n");
-        return 0;
-    }
+    unpostedFrames = 0;
+    unpostedBytes = 0;
     while (WaitForSingleObject(threadStopEvent, 0) != WAIT_OBJECT_0) {
         int error = 0;
-        int n = framer.Recv(frame.get(), static_cast<int>(netframe::kMaxCommandBytes), &error);
+        TBuffer* buffer = nullptr;
+        int n = ReceiveFrame(&buffer, &error);
+        if (n == kPoolStopped) {
+            continue;  // the frame is dropped; the stop ends the loop
+        }
+        if (n <= 0) {
+            PostFrames();  // the frames before the end go first
+        }
         if (n == -1) {
             LogPrintf(log, "Recv Thread Error!(error:%d)\r\n", error);
             PostMessageW(hiddenWindow, kMsgRecvError, 0, static_cast<LPARAM>(error));
@@ -152,18 +206,16 @@ int TNetSocket_Impl::RecvThread() {
             PostMessageW(hiddenWindow, kMsgPeerClosed, 0, 0);
             break;
         }
-        TBuffer* buffer = recvPool.GetFreeBuffer(INFINITE);
-        if (buffer == nullptr) {
-            continue;  // the pool was stopped: the frame is dropped
-        }
         LogPrintf(log, "------Recv Data len = %d", n);
-        if (buffer->SetData(frame.get(), static_cast<uint32_t>(n))) {
-            recvPool.PutFullBuffer(buffer);
-            PostMessageW(hiddenWindow, kMsgFrameQueued, 0, 0);
-        } else {
-            recvPool.PutFreeBuffer(buffer);
+        recvPool.PutFullBuffer(buffer);
+        // A burst of frames that have arrived already is posted once every few frames; frames are
+        // never left unposted while this thread waits (see PostFrames).
+        unpostedBytes += n;
+        if (++unpostedFrames >= kFramesPerPost || unpostedBytes >= kBytesPerPost) {
+            PostFrames();
         }
     }
+    PostFrames();
     LogPrintf(log, "Recv Thread exit!\r\n");
     return 0;
 }
@@ -197,21 +249,18 @@ LRESULT TNetSocket_Impl::HandleMessage(HWND window, UINT message, WPARAM wParam,
     switch (message) {
         case kMsgFrameQueued: {
             CAutoMutex guard(&parserLock);
-            TBuffer* buffer = recvPool.GetFullBuffer(0);
-            if (buffer != nullptr) {
-                const char* data = reinterpret_cast<const char*>(buffer->GetData());
-                int length = static_cast<int>(buffer->GetLength());
-                for (INetParser* parser : parsers) {
-                    if (parser->OnRecv(data, length) != 0) {
-                        break;
-                    }
-                }
-                recvPool.PutFreeBuffer(buffer);
+            // While the frames are handed out the receive thread posts no more; frames it queues
+            // meanwhile are seen below and get one post for all of them.
+            DeliverFrames(kRecvPoolBuffers);
+            framePosted = false;
+            if (recvPool.HasFullBuffers() && !framePosted.exchange(true)) {
+                PostMessageW(window, kMsgFrameQueued, 0, 0);
             }
             return 0;
         }
         case kMsgRecvError: {
             CAutoMutex guard(&parserLock);
+            DeliverFrames(kRecvPoolBuffers);  // the receive has ended: the frames before the error
             for (INetParser* parser : parsers) {
                 parser->OnError(static_cast<int>(lParam), 0);
             }
@@ -219,6 +268,7 @@ LRESULT TNetSocket_Impl::HandleMessage(HWND window, UINT message, WPARAM wParam,
         }
         case kMsgPeerClosed: {
             CAutoMutex guard(&parserLock);
+            DeliverFrames(kRecvPoolBuffers);
             for (INetParser* parser : parsers) {
                 parser->OnClose();
             }
@@ -227,6 +277,33 @@ LRESULT TNetSocket_Impl::HandleMessage(HWND window, UINT message, WPARAM wParam,
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+void TNetSocket_Impl::DeliverFrames(int most) {
+    // Handled buffers go back a few at a time: giving each back at once would wake a receive thread
+    // that waits for one for every frame, and the two threads would take turns frame by frame.
+    constexpr int kReturnBatch = 16;
+    TBuffer* handled[kReturnBatch];
+    int held = 0;
+    for (int i = 0; i < most; ++i) {
+        TBuffer* buffer = recvPool.GetFullBuffer(0);
+        if (buffer == nullptr) {
+            break;
+        }
+        const char* data = reinterpret_cast<const char*>(buffer->GetData());
+        int length = static_cast<int>(buffer->GetLength());
+        for (INetParser* parser : parsers) {
+            if (parser->OnRecv(data, length) != 0) {
+                break;
+            }
+        }
+        handled[held++] = buffer;
+        if (held == kReturnBatch) {
+            recvPool.PutFreeBuffers(handled, held);
+            held = 0;
+        }
+    }
+    recvPool.PutFreeBuffers(handled, held);
 }
 
 int TNetSocket_Impl::AddParser(INetParser* parser) {

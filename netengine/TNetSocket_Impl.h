@@ -3,6 +3,7 @@
 // or the peer's close to the registered parsers on that thread.
 #pragma once
 
+#include <atomic>
 #include <list>
 
 #include "netengine/INetSocket.h"
@@ -31,7 +32,22 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    static constexpr int kPoolStopped = -2;
+    // A burst of frames is posted at least this often.
+    static constexpr int kFramesPerPost = 16;
+    static constexpr int64_t kBytesPerPost = 256 * 1024;
+
     int RecvThread();
+    // One whole frame into a full-to-be pool buffer: its length, 0 when the peer closed, -1 with the
+    // error, or kPoolStopped.
+    int ReceiveFrame(netcommon::TBuffer** frame, int* error);
+    // Hands at most that many queued frames to the parsers, in order.
+    void DeliverFrames(int most);
+    // On the receive thread: tells the owner's thread of the frames queued since the last post. Run
+    // before every wait of that thread (for the peer or for a free buffer) and at its end, so a frame
+    // is held back only while the frames behind it are already there to be read.
+    void PostFrames();
+    static void PostFramesBeforeWait(void* engine);
     bool CreateHiddenWindow();
     // Clears what a previous connection left: the stop request and its undelivered frames.
     void PrepareForConnection();
@@ -43,4 +59,7 @@ private:
     HWND hiddenWindow;
     HANDLE threadStopEvent;
     CRITICAL_SECTION parserLock;
+    std::atomic<bool> framePosted{false};  // a kMsgFrameQueued is on its way for the queued frames
+    int unpostedFrames = 0;                // receive thread only
+    int64_t unpostedBytes = 0;
 };

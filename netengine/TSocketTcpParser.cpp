@@ -69,15 +69,7 @@ int TSocketTcpParser::Send(const char* data, int n, int* error) {
         return Refuse(error, netframe::kErrorBadArgument);
     }
     netframe::WriteHeader(sendHeader, static_cast<uint32_t>(n));
-    int headerSent = socket.Send(reinterpret_cast<const char*>(sendHeader), headerSize, error, n > 0);
-    if (headerSent == -1) {
-        return -1;
-    }
-    int payloadSent = socket.Send(data, n, error);
-    if (payloadSent == -1) {
-        return -1;
-    }
-    return headerSent + payloadSent;
+    return socket.SendFrame(reinterpret_cast<const char*>(sendHeader), headerSize, data, n, error);
 }
 
 int TSocketTcpParser::RecvExactly(char* buffer, int n, int* error) {
@@ -91,6 +83,12 @@ int TSocketTcpParser::RecvExactly(char* buffer, int n, int* error) {
             readAheadBegin += take;
             received += take;
             continue;
+        }
+        if (waitHook != nullptr) {
+            u_long ready = 0;
+            if (ioctlsocket(socket.GetSocket(), FIONREAD, &ready) != 0 || ready == 0) {
+                waitHook(waitHookContext);
+            }
         }
         int missing = n - received;
         // A large remainder goes straight to the caller's buffer; a small one fills the read-ahead.
@@ -111,10 +109,28 @@ int TSocketTcpParser::RecvExactly(char* buffer, int n, int* error) {
 }
 
 int TSocketTcpParser::Recv(char* buffer, int size, int* error) {
+    if (buffer == nullptr || size < 1) {
+        if (error != nullptr) {
+            *error = 0;
+        }
+        return Refuse(error, netframe::kErrorBadArgument);
+    }
+    uint32_t length = 0;
+    int result = RecvHeader(&length, error);
+    if (result <= 0) {
+        return result;
+    }
+    if (length > static_cast<uint32_t>(size)) {
+        return Refuse(error, netframe::kErrorFrameTooLarge);
+    }
+    return RecvPayload(buffer, length, error);
+}
+
+int TSocketTcpParser::RecvHeader(uint32_t* length, int* error) {
     if (error != nullptr) {
         *error = 0;
     }
-    if (buffer == nullptr || size < 1 || recvHeader == nullptr) {
+    if (length == nullptr || recvHeader == nullptr) {
         return Refuse(error, netframe::kErrorBadArgument);
     }
     if (!socket.HasSocket()) {
@@ -125,14 +141,15 @@ int TSocketTcpParser::Recv(char* buffer, int size, int* error) {
         return result;
     }
     uint32_t magic = netframe::GetU32(recvHeader);
-    uint32_t length = netframe::GetU32(recvHeader + 4);
-    if (magic != netframe::kMagic || length > maxPayloadLength) {
+    *length = netframe::GetU32(recvHeader + 4);
+    if (magic != netframe::kMagic || *length > maxPayloadLength) {
         return Refuse(error, netframe::kErrorBadHeader);
     }
-    if (length > static_cast<uint32_t>(size)) {
-        return Refuse(error, netframe::kErrorFrameTooLarge);
-    }
-    result = RecvExactly(buffer, static_cast<int>(length), error);
+    return 1;
+}
+
+int TSocketTcpParser::RecvPayload(char* buffer, uint32_t length, int* error) {
+    int result = RecvExactly(buffer, static_cast<int>(length), error);
     if (result <= 0) {
         return result;
     }

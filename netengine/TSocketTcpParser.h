@@ -21,6 +21,17 @@ public:
     virtual int Send(const char* data, int n, int* error);
     // The payload length, 0 when the peer closed (also for an empty frame), or -1 with the error.
     virtual int Recv(char* buffer, int size, int* error);
+    // The two halves of Recv, for a caller that finds room for the payload once it knows its length:
+    // the header gives 1 with the checked length, 0 when the peer closed, or -1 with the error; the
+    // payload of that length then goes straight into the caller's buffer (Recv's results).
+    int RecvHeader(uint32_t* length, int* error);
+    int RecvPayload(char* buffer, uint32_t length, int* error);
+    // Called on the receiving thread whenever a receive is about to wait for the peer: nothing of the
+    // stream is read ahead or waiting in the socket.
+    void SetWaitHook(void (*hook)(void* context), void* context) {
+        waitHook = hook;
+        waitHookContext = context;
+    }
 
     // timeoutMs -1 connects blocking. On failure the socket is closed.
     bool Connect(const char* host, int port, int timeoutMs);
@@ -47,6 +58,8 @@ private:
     char* readAhead;
     int readAheadBegin;
     int readAheadEnd;
+    void (*waitHook)(void*) = nullptr;
+    void* waitHookContext = nullptr;
 };
 
 }  // namespace netcommon

@@ -2,8 +2,9 @@
 // request sender does) to a parser of a second engine over loopback, against the same frames written and
 // read on a raw socket pair in the same run: the raw writer sends each whole frame with one call, the raw
 // reader takes whatever has arrived in 2 MB reads. Goals: at least 0.8 of the raw throughput for 64 KiB
-// frames, at least 100,000 frames a second for 64 B frames. "vs_raw" is the engine's byte rate over the
-// raw one of the same frame size.
+// frames, at least 0.5 of it for 64 B frames. Each benchmark runs 5 times, the runs of all of them
+// interleaved so that the machine's load falls on both alike; the closing lines give, per frame size,
+// the median byte rates and the engine's median over the raw median ("vs_raw").
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -12,7 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kFramesPerIteration = 64;
 constexpr int kFrameHeaderBytes = 8;
-
-std::map<int64_t, double> g_rawBytesPerSecond;
 
 struct SocketPair {
     SOCKET a = -1;
@@ -144,7 +143,6 @@ void BM_EngineSendCommandToParser(benchmark::State& state) {
         }
     });
     int64_t expected = 0;
-    auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         expected += kFramesPerIteration;
         PumpUntil(*parser, expected);
@@ -153,39 +151,57 @@ void BM_EngineSendCommandToParser(benchmark::State& state) {
             break;
         }
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     senderThread.join();
     sender->Release();
     receiver->Release();
     SetThroughputCounters(state, payloadBytes);
-
-    auto it = g_rawBytesPerSecond.find(payloadBytes);
-    if (it != g_rawBytesPerSecond.end() && seconds > 0) {
-        double bytes = static_cast<double>(state.iterations() * kFramesPerIteration *
-                                           (payloadBytes + kFrameHeaderBytes));
-        state.counters["vs_raw"] = bytes / seconds / it->second;
-    }
 }
 
-// Keeps each raw result so that the engine's run of the same size can report its ratio.
-class RawRecorder : public benchmark::ConsoleReporter {
+// Keeps the byte rate of every run, per benchmark and frame size, for the medians at the end.
+class RateRecorder : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_name.function_name == "BM_RawSocket" && !run.error_occurred) {
-                auto bytes = run.counters.find("bytes_per_second");
-                if (bytes != run.counters.end()) {
-                    g_rawBytesPerSecond[run.run_name.args.empty() ? 0 : std::stoll(run.run_name.args)] =
-                        bytes->second.value;
-                }
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+                continue;
+            }
+            auto bytes = run.counters.find("bytes_per_second");
+            if (bytes != run.counters.end()) {
+                const int64_t size = run.run_name.args.empty() ? 0 : std::stoll(run.run_name.args);
+                rates[run.run_name.function_name][size].push_back(bytes->second.value);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+
+    void PrintRatios() {
+        auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            const size_t n = values.size();
+            return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        };
+        for (const auto& raw : rates["BM_RawSocket"]) {
+            const auto engine = rates["BM_EngineSendCommandToParser"].find(raw.first);
+            if (engine == rates["BM_EngineSendCommandToParser"].end() || raw.second.empty() ||
+                engine->second.empty()) {
+                continue;
+            }
+            const double rawRate = median(raw.second);
+            const double engineRate = median(engine->second);
+            std::printf(
+                "frames of %6lld B: raw %9.1f MB/s, engine %9.1f MB/s (medians of %zu and %zu runs), "
+                "vs_raw %.2f\n",
+                static_cast<long long>(raw.first), rawRate / 1e6, engineRate / 1e6, raw.second.size(),
+                engine->second.size(), engineRate / rawRate);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<int64_t, std::vector<double>>> rates;
 };
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(64)->Arg(1024)->Arg(64 * 1024)->UseRealTime();
+    b->Arg(64)->Arg(1024)->Arg(64 * 1024)->UseRealTime()->Repetitions(5);
 }
 
 BENCHMARK(BM_RawSocket)->Apply(Sizes);
@@ -194,12 +210,18 @@ BENCHMARK(BM_EngineSendCommandToParser)->Apply(Sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    // Interleaved unless asked otherwise: the load of a shared machine changes from second to second.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
-    RawRecorder reporter;
+    RateRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -165,6 +165,34 @@ TEST_F(EngineTest, FramesReachParsersOnTheOwnersThreadInOrder) {
     EXPECT_EQ(std::string(70000, 'z'), parser->events[2].payload);
 }
 
+// Frames that arrive together are handed over together; none waits for the rest of the stream, and
+// every frame comes before the close behind it.
+TEST_F(EngineTest, BurstsPastThePoolArriveInOrderAndNoFrameWaitsForTheNext) {
+    RecordingParser* parser = AddParser(1);
+    loopback::Pair pair;
+    AttachPair(pair);
+    const std::string big(100000, 'b');
+    std::string stream = Frame("first");
+    const std::string next = Frame(big);
+    ASSERT_TRUE(loopback::WriteAll(pair.peer, stream + next.substr(0, 5000)));
+    ASSERT_TRUE(PumpUntil([&] { return parser->events.size() == 1; }));  // the rest is held back
+    EXPECT_EQ("first", parser->events[0].payload);
+
+    constexpr int kFrames = 3 * TNetSocket_Impl::kRecvPoolBuffers;
+    stream = next.substr(5000);
+    for (int i = 0; i < kFrames; ++i) {
+        stream += Frame(std::to_string(i));
+    }
+    ASSERT_TRUE(loopback::WriteAll(pair.peer, stream));
+    pair.ClosePeer();
+    ASSERT_TRUE(PumpUntil([&] { return parser->events.size() == kFrames + 3; }));
+    EXPECT_EQ(big, parser->events[1].payload);
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(std::to_string(i), parser->events[2 + i].payload);
+    }
+    EXPECT_EQ(Event::kClose, parser->events.back().kind);
+}
+
 TEST_F(EngineTest, FirstParserThatTakesAFrameEndsItsRound) {
     RecordingParser* passes = AddParser(0);
     RecordingParser* takes = AddParser(1);

@@ -1,6 +1,7 @@
 // The engine's trace log: date lines on the injectable clock, the length cut, level test, file rotation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -104,6 +105,24 @@ TEST_F(ClockedLogTest, LongMessagesAreCutAndLevelsFilter) {
     EXPECT_EQ("zero", sink.texts[3]);
 }
 
+// A trace line that no output would receive is neither dated nor formatted: it does not use up the
+// second's date line either, which the next line someone hears then carries.
+TEST(LogTest, ALineNobodyHearsLeavesTheDateLineToTheNextOneHeard) {
+    win32::clock::SetManual(1700000000);
+    Log log(Log::kDebugger, 1, nullptr, false);
+    EXPECT_FALSE(log.HasReceiver());
+    LogPrintf(&log, "unheard %d", 1);
+    {
+        DebugSink sink;
+        EXPECT_TRUE(log.HasReceiver());
+        LogPrintf(&log, "heard");
+        ASSERT_EQ(2u, sink.texts.size());
+        EXPECT_EQ(26u, sink.texts[0].size());
+        EXPECT_EQ("heard", sink.texts[1]);
+    }
+    win32::clock::ResetToReal();
+}
+
 TEST_F(LogFileTest, FreshFileMovesTheOldOneAside) {
     WriteOld(path, "old run\n");
     WriteOld(path + ".bak", "older run\n");
@@ -113,6 +132,9 @@ TEST_F(LogFileTest, FreshFileMovesTheOldOneAside) {
         LogPrintf(&log, "new line\r\n");
     }
     EXPECT_EQ("old run\n", ReadFile(path + ".bak"));
+    struct stat info;
+    ASSERT_EQ(0, stat(path.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);  // the trace is the user's alone
     std::string content = ReadFile(path);
     EXPECT_EQ(std::string::npos, content.find("old run"));
     EXPECT_NE(std::string::npos, content.find("new line\r\n"));

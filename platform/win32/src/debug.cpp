@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@ struct Sinks {
     std::mutex mutex;
     win32::TextSink debug;
     win32::TextSink console;
+    std::atomic<bool> debugSinkSet{false};
 };
 
 Sinks& TheSinks() {
@@ -79,7 +81,14 @@ namespace win32 {
 void SetDebugSinkForTesting(TextSink sink) {
     Sinks& sinks = TheSinks();
     std::lock_guard<std::mutex> lock(sinks.mutex);
+    sinks.debugSinkSet = static_cast<bool>(sink);
     sinks.debug = std::move(sink);
+}
+
+bool IsDebugOutputListened() {
+    // Read once: the variable is set by whoever starts the program, and the query must stay cheap.
+    static const bool toStderr = std::getenv(kDebugEnvironmentVariable) != nullptr;
+    return toStderr || TheSinks().debugSinkSet.load(std::memory_order_relaxed);
 }
 
 void SetConsoleSinkForTesting(TextSink sink) {

@@ -39,4 +39,7 @@ using TextSink = std::function<void(const std::string&)>;
 __attribute__((visibility("default"))) void SetDebugSinkForTesting(TextSink sink);
 // The same for console writes.
 __attribute__((visibility("default"))) void SetConsoleSinkForTesting(TextSink sink);
+// True when debugger output would reach anyone: a test sink, or stderr because KORVANE_DEBUG was set
+// when the program started. Cheap enough to ask before every trace line.
+__attribute__((visibility("default"))) bool IsDebugOutputListened();
 }  // namespace win32
