@@ -118,6 +118,14 @@ public:
         XSync(m_x, False);
         std::this_thread::sleep_for(15ms);
     }
+    // A key with Ctrl held, as the chat box's default send key (Ctrl+Enter) is pressed.
+    void ControlKey(KeySym keysym) {
+        const KeyCode control = XKeysymToKeycode(m_x, XK_Control_L);
+        XTestFakeKeyEvent(m_x, control, True, CurrentTime);
+        Key(keysym);
+        XTestFakeKeyEvent(m_x, control, False, CurrentTime);
+        XSync(m_x, False);
+    }
     // Types text as key presses; characters the keyboard has no key for (Chinese) get a spare key
     // mapped to their Unicode key symbol, as on-screen keyboards do.
     void Type(const std::wstring& text) {
@@ -224,10 +232,9 @@ private:
         XWindowAttributes attrs;
         if (!XGetWindowAttributes(m_x, w, &attrs) || attrs.map_state != IsViewable)
             return;
-        char* name = nullptr;
-        if (XFetchName(m_x, w, &name) && name) {
+        const std::string name = Title(w);
+        if (!name.empty()) {
             out.emplace_back(w, name);
-            XFree(name);
             return;
         }
         if (depth > 2)
@@ -241,6 +248,22 @@ private:
             if (children)
                 XFree(children);
         }
+    }
+    // The window's title as UTF-8 (_NET_WM_NAME; WM_NAME holds Chinese titles in another encoding).
+    std::string Title(Window w) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(m_x, w, XInternAtom(m_x, "_NET_WM_NAME", False), 0, 1024, False,
+                               XInternAtom(m_x, "UTF8_STRING", False), &type, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            title.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return title;
     }
     std::vector<Window> WindowList(const char* property) {
         std::vector<Window> out;
@@ -260,6 +283,13 @@ private:
 
     Display* m_x;
 };
+
+std::string Describe(const std::vector<std::pair<Window, std::string>>& windows) {
+    std::string out;
+    for (const auto& [window, title] : windows)
+        out += std::to_string(window) + " '" + title + "'; ";
+    return out;
+}
 
 // A plain window manager on the test's display, for as long as the object lives.
 class WindowManager {
@@ -382,6 +412,10 @@ protected:
         person->Type(account);
         person->Click(desk.Where(kMain, "userpwd").CentreX(), desk.Where(kMain, "userpwd").CentreY());
         person->Type(password);
+        const Fields typedAccount = desk.program->Ask("text\t" + std::string(kMain) + "\tusername");
+        const Fields typedPassword = desk.program->Ask("text\t" + std::string(kMain) + "\tuserpwd");
+        ASSERT_EQ(typedAccount, Fields({"ok", std::string(account.begin(), account.end())}));
+        ASSERT_EQ(typedPassword, Fields({"ok", std::string(password.begin(), password.end())}));
         person->Click(button.CentreX(), button.CentreY());
         ASSERT_TRUE(desk.SignedInAs(name)) << "typed sign-in did not reach the main panel";
         // A member's first sign-in walks through the feature tips, which hold the main window until
@@ -459,7 +493,7 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
         << "the chat window is not on the screen";
     person->Click(input.CentreX(), input.CentreY());
     person->Type(L"你好 desk");
-    person->Key(XK_Return);
+    person->ControlKey(XK_Return);
     EXPECT_TRUE(a.ViewShows(chat, "你好 desk"));
 
     // The other program has no window open for it: the tray blinks, and the tray opens it.
@@ -502,7 +536,8 @@ TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTh
             return chatWindow != 0 && person->Active() == chatWindow;
         },
         10s))
-        << "the chat window did not become the active window";
+        << "the chat window did not become the active window: " << Describe(person->MappedWindows())
+        << "active " << person->Active();
     const std::vector<Window> stacking = person->Stacking();
     ASSERT_FALSE(stacking.empty());
     EXPECT_EQ(stacking.back(), chatWindow);
@@ -510,7 +545,7 @@ TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTh
     EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(input) > 90; }, 10s));
     person->Click(input.CentreX(), input.CentreY());
     person->Type(L"wm ok");
-    person->Key(XK_Return);
+    person->ControlKey(XK_Return);
     EXPECT_TRUE(a.ViewShows(chat, "wm ok"));
 }
 
