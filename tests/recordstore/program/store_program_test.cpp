@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/app/ProgramHarness.h"
+#include "tests/recordstore/ScopedUmask.h"
 #include "tests/login/DemoServer.h"
 
 namespace {
@@ -22,11 +23,7 @@ unsigned ModeOf(const std::string& path) {
 
 TEST(StoreInTheProgram, TheHistoryFileAndItsFolderAreTheUsersAloneAfterSignIn) {
     // The program inherits the usual umask, under which SQLite would make the file readable by all.
-    const mode_t previous = umask(022);
-    struct Restore {
-        mode_t mask;
-        ~Restore() { umask(mask); }
-    } restore{previous};
+    ScopedUmask usual(022);
     auto server = StartDemoServer();
     programtest::ProgramFolderCopy folder("store", server->AccessPort());
     programtest::Program program(folder, "store");
