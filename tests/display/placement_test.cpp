@@ -5,6 +5,8 @@
 
 #include "display/WorkAreaPlacement.h"
 
+#include <gdk/gdkx.h>
+
 namespace {
 
 using display::WorkAreaPlacement;
@@ -125,6 +127,27 @@ TEST_F(PlacementOnScreen, AClickRaisesTheWindowOfTheProgramClicked) {
         << "the active window clicked stays behind";
     DestroyWindow(back);
     DestroyWindow(front);
+}
+
+TEST_F(PlacementOnScreen, MinimisingTakesTheWindowOffTheScreenAndRestoringBringsItBack) {
+    HWND hwnd = Open(L"Minimised", RECT{100, 100, 400, 300}, RGB(0, 150, 150));
+    SetActiveWindow(hwnd);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(200, 200) == Rgb(RGB(0, 150, 150)); }));
+    // From the program, as the panel's minimise button and the tray do.
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Minimised") == 0; })) << "still on the screen";
+    EXPECT_TRUE(IsIconic(hwnd));
+    ShowWindow(hwnd, SW_RESTORE);
+    Window real = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (real = FindXWindow("Minimised")) != 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(200, 200) == Rgb(RGB(0, 150, 150)); }));
+    // From the desktop, where a window manager runs: the model hears of it.
+    if (gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()) != std::string("unknown")) {
+        XIconifyWindow(x, real, DefaultScreen(x));
+        XSync(x, False);
+        EXPECT_TRUE(PumpUntil([&] { return IsIconic(hwnd) != FALSE; }));
+    }
+    DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ private:
     void OnModelEvent(win32::model::WindowEvent event, HWND hwnd);
     void SyncWindow(HWND hwnd, bool whole);
     void SyncZOrder();
+    // Whether a window manager runs on the screen (it may come and go).
+    bool WindowManagerRuns() const;
     void FlushDamage();
     void RedrawWhenPainted(HWND hwnd, HWND root);
     Shown* Create(HWND hwnd, const win32::testing::WindowInfo& info);

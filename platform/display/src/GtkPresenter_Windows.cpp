@@ -292,6 +292,10 @@ gboolean GtkPresenter::OnWindowState(GtkWidget* widget, GdkEventWindowState* eve
     if (!hwnd)
         return FALSE;
     Shown& shown = self->shown_[hwnd];
+    // A window we took off the screen (hidden, or minimised without a window manager) reports itself
+    // withdrawn: that is no restore.
+    if (!shown.mapped)
+        return FALSE;
     const bool iconic = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
     const bool zoomed = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
     if (iconic != shown.iconic && iconic != bool(IsIconic(hwnd))) {
