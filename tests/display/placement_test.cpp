@@ -150,4 +150,46 @@ TEST_F(PlacementOnScreen, MinimisingTakesTheWindowOffTheScreenAndRestoringBrings
     DestroyWindow(hwnd);
 }
 
+LRESULT CALLBACK SizableProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The skin's frame: the bottom right corner sizes the window, the rest is client area.
+    if (msg == WM_NCHITTEST) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        const int px = short(LOWORD(lParam)), py = short(HIWORD(lParam));
+        return px >= r.right - 8 && py >= r.bottom - 8 ? HTBOTTOMRIGHT : HTCLIENT;
+    }
+    if (msg == WM_NCCALCSIZE)
+        return 0;
+    return ColouredProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(PlacementOnScreen, ThePersonSizesAWindowByItsFrameWhereTheSkinAllows) {
+    Register(L"SizableWindow", SizableProc);
+    HWND hwnd = CreateWindowExW(0, L"SizableWindow", L"Sizable", WS_POPUP | WS_THICKFRAME, 100, 100, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(RGB(150, 100, 0)));
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(390, 290) == Rgb(RGB(150, 100, 0)); }));
+    XTestFakeMotionEvent(x, -1, 396, 296, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XSync(x, False);
+    PumpUntil([] { return false; }, 100);
+    for (int step = 1; step <= 5; ++step) {
+        XTestFakeMotionEvent(x, -1, 396 + step * 16, 296 + step * 12, CurrentTime);
+        XSync(x, False);
+        PumpUntil([] { return false; }, 30);
+    }
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT now;
+        GetWindowRect(hwnd, &now);
+        return now.left == 100 && now.top == 100 && now.right - now.left == 380 &&
+               now.bottom - now.top == 260;
+    })) << "the window did not follow the frame";
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(470, 350) == Rgb(RGB(150, 100, 0)); }))
+        << "the grown part is not painted";
+    DestroyWindow(hwnd);
+}
+
 }  // namespace
