@@ -34,8 +34,8 @@ public:
 private:
     static constexpr int kPoolStopped = -2;
     // A burst of frames is posted at least this often.
-    static constexpr int kFramesPerPost = 16;
-    static constexpr int64_t kBytesPerPost = 256 * 1024;
+    static constexpr int kFramesPerPost = 64;
+    static constexpr int64_t kBytesPerPost = 1024 * 1024;
 
     int RecvThread();
     // One whole frame into a full-to-be pool buffer: its length, 0 when the peer closed, -1 with the

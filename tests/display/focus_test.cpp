@@ -5,6 +5,8 @@
 
 #include "display/FocusRequests.h"
 
+#include <gdk/gdkx.h>
+
 #include <vector>
 
 namespace {
@@ -180,6 +182,40 @@ TEST_F(FocusOnScreen, AWindowOpenedFromTheToolPanelComesInFrontOfIt) {
         << "the chat window is behind the panel: " << std::hex << ScreenPixel(200, 200);
     DestroyWindow(chat);
     DestroyWindow(panel);
+}
+
+LRESULT CALLBACK MenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // A menu closes when it loses activation.
+    if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (msg == WM_PAINT)
+        return PaintNothing(hwnd);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(FocusOnScreen, AnOpenMenuClosesWhenAnotherProgramTakesTheKeyboard) {
+    if (gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()) == std::string("unknown"))
+        GTEST_SKIP() << "without a window manager the keyboard follows the pointer";
+    HWND main = Open(L"MenuOwner", 10);
+    ASSERT_TRUE(PumpUntil([&] { return (realMain = FindXWindow("MenuOwner")) != 0; }));
+    SetActiveWindow(main);
+    ASSERT_TRUE(PumpUntil([&] { return XFocus() == realMain; }));
+    Register(L"ClosingMenu", MenuProc);
+    HWND menu = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"ClosingMenu", L"Menu",
+                                WS_POPUP | WS_VISIBLE, 40, 40, 120, 160, main, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(
+        PumpUntil([&] { return FindXWindow("Menu") != 0 && win32::testing::ActiveWindow() == menu; }));
+    // Another program's window takes the keyboard, as a click on it would give.
+    Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 600, 400, 200, 150, 0, 0, 0x808080);
+    XStoreName(x, other, "OtherProgram");
+    XMapRaised(x, other);
+    XSync(x, False);
+    ASSERT_TRUE(PumpUntil([&] { return FindXWindow("OtherProgram") != 0; }));
+    XSetInputFocus(x, other, RevertToParent, CurrentTime);
+    XSync(x, False);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(menu); })) << "the menu stays open";
+    XDestroyWindow(x, other);
+    DestroyWindow(main);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "display/WorkAreaPlacement.h"
 
+#include <gdk/gdkx.h>
+
 namespace {
 
 using display::WorkAreaPlacement;
@@ -125,6 +127,69 @@ TEST_F(PlacementOnScreen, AClickRaisesTheWindowOfTheProgramClicked) {
         << "the active window clicked stays behind";
     DestroyWindow(back);
     DestroyWindow(front);
+}
+
+TEST_F(PlacementOnScreen, MinimisingTakesTheWindowOffTheScreenAndRestoringBringsItBack) {
+    HWND hwnd = Open(L"Minimised", RECT{100, 100, 400, 300}, RGB(0, 150, 150));
+    SetActiveWindow(hwnd);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(200, 200) == Rgb(RGB(0, 150, 150)); }));
+    // From the program, as the panel's minimise button and the tray do.
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] { return FindXWindow("Minimised") == 0; })) << "still on the screen";
+    EXPECT_TRUE(IsIconic(hwnd));
+    ShowWindow(hwnd, SW_RESTORE);
+    Window real = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (real = FindXWindow("Minimised")) != 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(200, 200) == Rgb(RGB(0, 150, 150)); }));
+    // From the desktop, where a window manager runs: the model hears of it.
+    if (gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()) != std::string("unknown")) {
+        XIconifyWindow(x, real, DefaultScreen(x));
+        XSync(x, False);
+        EXPECT_TRUE(PumpUntil([&] { return IsIconic(hwnd) != FALSE; }));
+    }
+    DestroyWindow(hwnd);
+}
+
+LRESULT CALLBACK SizableProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The skin's frame: the bottom right corner sizes the window, the rest is client area.
+    if (msg == WM_NCHITTEST) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        const int px = short(LOWORD(lParam)), py = short(HIWORD(lParam));
+        return px >= r.right - 8 && py >= r.bottom - 8 ? HTBOTTOMRIGHT : HTCLIENT;
+    }
+    if (msg == WM_NCCALCSIZE)
+        return 0;
+    return ColouredProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(PlacementOnScreen, ThePersonSizesAWindowByItsFrameWhereTheSkinAllows) {
+    Register(L"SizableWindow", SizableProc);
+    HWND hwnd = CreateWindowExW(0, L"SizableWindow", L"Sizable", WS_POPUP | WS_THICKFRAME, 100, 100, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(RGB(150, 100, 0)));
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(390, 290) == Rgb(RGB(150, 100, 0)); }));
+    XTestFakeMotionEvent(x, -1, 396, 296, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XSync(x, False);
+    PumpUntil([] { return false; }, 100);
+    for (int step = 1; step <= 5; ++step) {
+        XTestFakeMotionEvent(x, -1, 396 + step * 16, 296 + step * 12, CurrentTime);
+        XSync(x, False);
+        PumpUntil([] { return false; }, 30);
+    }
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT now;
+        GetWindowRect(hwnd, &now);
+        return now.left == 100 && now.top == 100 && now.right - now.left == 380 &&
+               now.bottom - now.top == 260;
+    })) << "the window did not follow the frame";
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(470, 350) == Rgb(RGB(150, 100, 0)); }))
+        << "the grown part is not painted";
+    DestroyWindow(hwnd);
 }
 
 }  // namespace

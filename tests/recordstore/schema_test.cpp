@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
+#include "ScopedUmask.h"
 
 extern char** environ;
 
@@ -256,11 +257,7 @@ TEST_F(SchemaTest, UnusableFilesAreMovedAsideAndReplaced) {
 
 // With the usual umask SQLite would make the history readable by every local user.
 TEST_F(SchemaTest, TheFileItsJournalsAndItsFolderAreTheUsersAlone) {
-    const mode_t previous = umask(022);
-    struct Restore {
-        mode_t mask;
-        ~Restore() { umask(mask); }
-    } restore{previous};
+    ScopedUmask usual(022);
     auto mode = [](const fs::path& path) {
         struct stat info;
         return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0u;

@@ -295,6 +295,7 @@ void GtkPresenter::Sync() {
         SyncZOrder();
     if (publish)
         PublishNow(items);
+    FollowFocusLeaving();
     // A new activation of the model brings the real window to the front and gives it the keyboard;
     // one the server told us of is there already. A window about to be shown is presented once mapped.
     // While an earlier request is unanswered the latest activation waits its turn.
@@ -351,7 +352,12 @@ void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
     // show as a dark block, so it is not shown at all.
     const bool decorationOnly =
         (info.exStyle & WS_EX_LAYERED) && (info.exStyle & WS_EX_TRANSPARENT) && !composited_;
-    if (!info.visible || decorationOnly) {
+    // Without a window manager nobody takes a minimised window off the screen: it is hidden until it
+    // is restored.
+    const bool minimisedAlone = info.iconic && !WindowManagerRuns();
+    if (!info.visible || decorationOnly || minimisedAlone) {
+        if (it != shown_.end())
+            it->second.iconic = minimisedAlone;
         if (it != shown_.end() && it->second.mapped) {
             gtk_widget_hide(it->second.window);
             it->second.mapped = false;
@@ -446,12 +452,15 @@ void GtkPresenter::RedrawWhenPainted(HWND hwnd, HWND root) {
     damage_.push_back(Damage{hwnd, root, RECT{0, 0, kMaxWindowSide, kMaxWindowSide}});
 }
 
+bool GtkPresenter::WindowManagerRuns() const {
+    return std::strcmp(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()), "unknown") != 0;
+}
+
 void GtkPresenter::SyncZOrder() {
     // A window manager stacks the windows it manages itself, raising the one it gives the focus to, and
     // refuses raise requests that would put a window over the focused one: asking for each of them
     // would leave the order to chance. Menus, tips and the like are ours to stack wherever we are.
-    const bool managed =
-        std::strcmp(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()), "unknown") != 0;
+    const bool managed = WindowManagerRuns();
     // Bottom first, so each raise leaves the model's order.
     std::vector<HWND> order = win32::testing::TopLevelZOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {

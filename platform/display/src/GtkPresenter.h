@@ -96,6 +96,8 @@ private:
     void OnModelEvent(win32::model::WindowEvent event, HWND hwnd);
     void SyncWindow(HWND hwnd, bool whole);
     void SyncZOrder();
+    // Whether a window manager runs on the screen (it may come and go).
+    bool WindowManagerRuns() const;
     void FlushDamage();
     void RedrawWhenPainted(HWND hwnd, HWND root);
     Shown* Create(HWND hwnd, const win32::testing::WindowInfo& info);
@@ -111,6 +113,11 @@ private:
     static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean OnFocusIn(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+    static gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+    // The keyboard went to another program: the model's active window loses activation, as on the
+    // original system, so open menus close.
+    void FollowFocusLeaving();
+    bool focusLeft_ = false;
     static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
     static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);

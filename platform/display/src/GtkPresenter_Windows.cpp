@@ -114,6 +114,7 @@ GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::Windo
     g_signal_connect(window, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+    g_signal_connect(window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
     g_signal_connect(window, "button-press-event", G_CALLBACK(OnButton), this);
     g_signal_connect(window, "button-release-event", G_CALLBACK(OnButton), this);
     g_signal_connect(window, "motion-notify-event", G_CALLBACK(OnMotion), this);
@@ -292,6 +293,10 @@ gboolean GtkPresenter::OnWindowState(GtkWidget* widget, GdkEventWindowState* eve
     if (!hwnd)
         return FALSE;
     Shown& shown = self->shown_[hwnd];
+    // A window we took off the screen (hidden, or minimised without a window manager) reports itself
+    // withdrawn: that is no restore.
+    if (!shown.mapped)
+        return FALSE;
     const bool iconic = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
     const bool zoomed = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
     if (iconic != shown.iconic && iconic != bool(IsIconic(hwnd))) {
@@ -336,6 +341,35 @@ gboolean GtkPresenter::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer dat
     if (win32::testing::ActiveWindow() != hwnd)
         SetActiveWindow(hwnd);
     return FALSE;
+}
+
+gboolean GtkPresenter::OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer data) {
+    auto* self = static_cast<GtkPresenter*>(data);
+    HWND hwnd = self->ShownFor(widget);
+    if (!hwnd)
+        return FALSE;
+    gtk_im_context_focus_out(self->shown_[hwnd].im);
+    // Where it went is known once the events in hand are handled.
+    self->focusLeft_ = true;
+    return FALSE;
+}
+
+void GtkPresenter::FollowFocusLeaving() {
+    if (!focusLeft_)
+        return;
+    focusLeft_ = false;
+    // Without a window manager the keyboard follows the pointer about, in and out of our windows; and
+    // while our own request is under way the keyboard passes between them.
+    if (!WindowManagerRuns() || !focus_.MayAsk(g_get_monotonic_time() / 1000))
+        return;
+    for (const auto& entry : shown_) {
+        if (entry.second.mapped && gtk_window_is_active(GTK_WINDOW(entry.second.window)))
+            return;
+    }
+    if (!win32::testing::ActiveWindow())
+        return;
+    lastActive_ = nullptr;
+    SetActiveWindow(nullptr);
 }
 
 }  // namespace display

@@ -273,8 +273,11 @@ void Minimize(HWND hwnd, bool activate) {
         }
     }
     ShowStep(hwnd);
-    if (changed)
+    if (changed) {
         SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        // The place stays as it was: the presenters hear of the new state itself.
+        NotifyObservers(WindowEvent::Style, hwnd);
+    }
     bool isActive;
     {
         std::lock_guard<std::mutex> guard(M().lock);
@@ -336,6 +339,8 @@ void Restore(HWND hwnd, bool toMaximizedIfWas) {
     }
     SetPosInternal(hwnd, HWND_TOP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED, true);
+    // Restored to the place it had, it has not moved: the presenters hear of the new state itself.
+    NotifyObservers(WindowEvent::Style, hwnd);
 }
 
 }  // namespace
