@@ -481,10 +481,13 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     ASSERT_FALSE(tipB.empty());
     ASSERT_TRUE(IsOk(b.program->Ask("click\t" + tipB + "\tclosebtn")));
     ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
-    // B's windows stand over A's; A's person brings A's main window back with a click on it, as on a
-    // desktop without a window manager.
-    const ScreenRect aName = a.Where(kMain, "mainMemName");
-    person->Click(aName.CentreX(), aName.CentreY());
+    // B's main window stands where A's does, over it: B's person puts it away with its minimise button,
+    // and A's window shows again.
+    const ScreenRect minimise = b.Where(kMain, "minbtn");
+    person->Click(minimise.CentreX(), minimise.CentreY());
+    ASSERT_TRUE(apptest::WaitFor([&] { return b.program->VisibleWindow(kMain).empty(); }, 5s))
+        << "the minimise button does not put the main window away";
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(kMain, "mainMemName")) > 50; }, 5s));
 
     const std::string chat = OpenChatFromTree(a, "李四", "销售部");
     ASSERT_FALSE(chat.empty()) << "no chat window opened from the tree";
