@@ -15,6 +15,7 @@
 #include "chat/CTwinklingMsgList.h"
 #include "contacts/CChatSearchPopup.h"
 #include "contacts/CMainPanelLists.h"
+#include "contacts/CPersonCards.h"
 #include "core/CAppContext.h"
 #include "core/COperatorApp.h"
 #include "core/CSystemFreeListen.h"
@@ -228,6 +229,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IChatWindows::Install(&CChatWindows::Instance());
     IChatSearchPopup::Install(&CChatSearchPopup::Instance());
     IOfficeWindows::Install(&COfficeWindows::Instance());
+    IPersonCards::Install(&CPersonCards::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

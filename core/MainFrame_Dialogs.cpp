@@ -10,6 +10,8 @@
 #include "core/CSessionData.h"
 #include "core/CUserBriefData.h"
 #include "core/IOfficeWindows.h"
+#include "core/IPersonCards.h"
+#include "core/MainPanelRules.h"
 #include "core/MainFrame.h"
 #include "foundation/CFunctionTip.h"
 #include "foundation/CMessageBoxEx.h"
@@ -48,7 +50,6 @@ void MainFrame::OnRenameContactGroup(WPARAM, LPARAM) {}
 void MainFrame::OnAddContact() {}
 void MainFrame::ShowApplyToCommDialog() {}
 void MainFrame::OnMoveContact(int) {}
-void MainFrame::OnShowCard(bool, int) {}
 void MainFrame::ShowWebNotifyDialog(int, int) {}
 void MainFrame::ShowAboutDialog() {}
 void MainFrame::ShowVersionInfoDialog() {}
@@ -58,6 +59,33 @@ int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
     // Only for a community the user belongs to; the settings dialog itself comes with the community
     // windows.
     return CSessionData::Instance().FindCommunity(communityId) != nullptr ? 0 : -1;
+}
+
+void MainFrame::OnShowCard(bool department, int id) {
+    IPersonCards* cards = IPersonCards::Installed();
+    // The department card comes with the organisation's administration windows.
+    if (department || cards == nullptr) {
+        return;
+    }
+    // Anchored at the selected row of the tab in front, else at the window's corner.
+    POINT anchor{0, 0};
+    static const wchar_t* const kTabLists[] = {L"organize", L"contact", nullptr, L"recent"};
+    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
+    const int tab = tabs != nullptr ? tabs->GetCurSel() : -1;
+    if (tab >= 0 && tab < 4 && kTabLists[tab] != nullptr) {
+        auto* list = static_cast<DuiLib::CListUI*>(Find(kTabLists[tab]));
+        DuiLib::CControlUI* row =
+            list != nullptr && list->GetCurSel() >= 0 ? list->GetItemAt(list->GetCurSel()) : nullptr;
+        if (row != nullptr) {
+            anchor = POINT{row->GetPos().left, row->GetPos().bottom};
+        }
+    }
+    ::ClientToScreen(m_hWnd, &anchor);
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const RECT place = MainPanelRules::CardRect(window, anchor, ::GetSystemMetrics(SM_CXSCREEN),
+                                                ::GetSystemMetrics(SM_CYSCREEN));
+    cards->ShowMemberCard(id, place, m_observer);
 }
 
 void MainFrame::OnDeleteContactGroup(int groupId) {

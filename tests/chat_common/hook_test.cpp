@@ -215,6 +215,9 @@ public:
     void Search(int communityId, const std::wstring& text, HWND) override {
         searches.emplace_back(communityId, text);
     }
+    void SearchIn(Scope, const std::wstring& text, HWND, int communityId) override {
+        searches.emplace_back(communityId, text);
+    }
 };
 
 TEST_F(ChatCommonTest, SearchPopupOpensUnderTheEditOrAboveNearTheScreenBottom) {
