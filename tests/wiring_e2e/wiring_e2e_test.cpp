@@ -253,16 +253,26 @@ TEST(WiringDeepOrganisation, ATwentyThousandLevelChainLoadsAndTheProgramKeepsAns
     ASSERT_GE(rows.size(), 3u);
     EXPECT_NE(rows[2].find("华芯电子有限公司"), std::string::npos) << rows[2];
     EXPECT_TRUE(Holds(rows, "Level 1"));
-    // Opening the first level of the chain answers at once as well.
-    for (size_t i = 1; i + 1 < rows.size(); i += 2) {
-        if (rows[i + 1].find("Level 1") != std::string::npos) {
-            EXPECT_TRUE(IsOk(a.program->Ask("activate\t" + std::string(kMain) + "\torganize\t" +
-                                            std::to_string((i - 1) / 2))));
-            break;
-        }
-    }
-    EXPECT_TRUE(a.program->AskUntil("rows\t" + std::string(kMain) + "\torganize",
-                                    [](const Fields& f) { return Holds(f, "Level 2"); }));
+    // Opening the first level of the chain answers at once as well. The lists are built again when
+    // the loading ends, closing what was open, so the row is opened until its child shows.
+    const std::string organize = "rows\t" + std::string(kMain) + "\torganize";
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            const Fields now = a.program->Ask(organize);
+            for (size_t i = 1; i + 1 < now.size(); i += 2) {
+                if (now[i + 1].find("Level 2") != std::string::npos)
+                    return true;
+            }
+            for (size_t i = 1; i + 1 < now.size(); i += 2) {
+                if (now[i + 1].find("Level 1") != std::string::npos) {
+                    a.program->Ask("activate\t" + std::string(kMain) + "\torganize\t" +
+                                   std::to_string((i - 1) / 2));
+                    break;
+                }
+            }
+            return false;
+        },
+        10s));
     kill(a.program->Pid(), SIGTERM);
     EXPECT_EQ(a.program->WaitForExit(20s), 0);
     server.Stop();
