@@ -14,6 +14,7 @@
 #include "chat/CFaceTable.h"
 #include "chat/CTwinklingMsgList.h"
 #include "contacts/CChatSearchPopup.h"
+#include "contacts/CContactDialogs.h"
 #include "contacts/CMainPanelLists.h"
 #include "contacts/CPersonCards.h"
 #include "core/CAppContext.h"
@@ -230,6 +231,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IChatSearchPopup::Install(&CChatSearchPopup::Instance());
     IOfficeWindows::Install(&COfficeWindows::Instance());
     IPersonCards::Install(&CPersonCards::Instance());
+    IContactDialogs::Install(&CContactDialogs::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

@@ -8,6 +8,7 @@
 
 #include "core/CLoginThread.h"
 #include "core/CPendingContactRequests.h"
+#include "core/IContactDialogs.h"
 #include "core/MainWindowCalls.h"
 #include "core/SignInStates.h"
 #include "foundation/CWndShadowEx.h"
@@ -215,6 +216,8 @@ public:
     void OnScreenShotDone(WPARAM result);                 // 5024
     // At 2038: the pending messages and the schedules of the signed-in user's store.
     void LoadPendingAndSchedules();
+    // The main window's background picture and colour, which the dialogs it opens take over.
+    IContactDialogs::Look DialogLook();
     // ---- end of the main panel and its menus ------------------------------------------------------------
 
     // ---- Conversations (MainFrame_Chat.cpp) -----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/COperatorApp.h"
 #include "core/CSessionData.h"
 #include "core/CUserBriefData.h"
+#include "core/IContactDialogs.h"
 #include "core/IOfficeWindows.h"
 #include "core/IPersonCards.h"
 #include "core/MainPanelRules.h"
@@ -45,11 +46,8 @@ constexpr int kFunctionTipCount = sizeof kFunctionTipPlaces / sizeof kFunctionTi
 }  // namespace
 
 void MainFrame::ShowCreateCommDialog() {}
-void MainFrame::OnCreateContactGroup(WPARAM, LPARAM) {}
-void MainFrame::OnRenameContactGroup(WPARAM, LPARAM) {}
 void MainFrame::OnAddContact() {}
 void MainFrame::ShowApplyToCommDialog() {}
-void MainFrame::OnMoveContact(int) {}
 void MainFrame::ShowWebNotifyDialog(int, int) {}
 void MainFrame::ShowAboutDialog() {}
 void MainFrame::ShowVersionInfoDialog() {}
@@ -101,6 +99,35 @@ void MainFrame::OnDeleteContactGroup(int groupId) {
     COperatorApp::Instance().SendDeleteContactGroup(groupId);
 }
 
+IContactDialogs::Look MainFrame::DialogLook() {
+    IContactDialogs::Look look;
+    look.background = DialogBackgroundName();
+    if (DuiLib::CControlUI* bg = Find(L"bg"))
+        look.colour = bg->GetBkColor();
+    return look;
+}
+
+void MainFrame::OnCreateContactGroup(WPARAM nodeId, LPARAM external) {
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kCreate,
+                                     external != 0 ? 1 : 0, static_cast<int>(nodeId));
+    }
+}
+
+void MainFrame::OnRenameContactGroup(WPARAM groupId, LPARAM) {
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kRename, 0,
+                                     static_cast<int>(groupId));
+    }
+}
+
+void MainFrame::OnMoveContact(int contactId) {
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowSelectGroupDialog(m_hWnd, m_observer, DialogLook(), contactId,
+                                       IContactDialogs::kMoveContact);
+    }
+}
+
 void MainFrame::OnAddMemberToContacts(int memId) {
     for (const CContactGroupData* group : CSessionData::Instance().GetContactGroups()) {
         if (group->GroupType == CContactGroupData::kInternal && group->HasMember(memId)) {
@@ -109,7 +136,9 @@ void MainFrame::OnAddMemberToContacts(int memId) {
             return;
         }
     }
-    // The group picker that adds the member comes with the contact dialogs.
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowSelectGroupDialog(m_hWnd, m_observer, DialogLook(), memId, IContactDialogs::kAddMember);
+    }
 }
 
 void MainFrame::OnDeleteContact(int contactId) {
