@@ -46,7 +46,9 @@ struct Member {
 
     bool Start() { return program->Connect() && program->MainWindowShown(); }
 
-    bool SignIn(const std::string& account, const std::string& password, const std::string& name) {
+    // The first sign-in in the folder closes the feature tips unless the test walks through them.
+    bool SignIn(const std::string& account, const std::string& password, const std::string& name,
+                bool closeTips = true) {
         const std::string main = kMain;
         for (const char* field : {"username", "userpwd"}) {
             program->Ask("click\t" + main + "\t" + field);
@@ -58,10 +60,16 @@ struct Member {
             !IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) ||
             !IsOk(program->Ask("click\t" + main + "\tbtnlogin")))
             return false;
-        return program->AskUntil(
-            "text\t" + main + "\tmainMemName", [&](const Fields& f) { return f.size() == 2 && f[1] == name; },
-            30s);
+        if (!program->AskUntil(
+                "text\t" + main + "\tmainMemName",
+                [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 30s))
+            return false;
+        if (!signedInBefore && closeTips)
+            program->CloseFeatureTips();
+        signedInBefore = true;
+        return true;
     }
+    bool signedInBefore = false;
 
     std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 5s) {
         std::string handle;
@@ -174,7 +182,7 @@ TEST_F(WiringEndToEnd, MessagesWaitingBeforeARestartWaitAgainAndOpenInOrder) {
 TEST_F(WiringEndToEnd, FeatureTipsOnTheFirstSignInThenServerNoticesInThePopupTip) {
     Member b("b", server->AccessPort());
     ASSERT_TRUE(b.Start());
-    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四", false));
     for (const char* button : {"btnNext", "btnNext", "btnKnow"}) {
         const std::string tip = b.WaitWindow("functionTip");
         ASSERT_FALSE(tip.empty()) << button;
