@@ -205,6 +205,9 @@ public:
     void OnLeaveCommunity(int communityId);                   // 1236
     int ShowCommunitySetDialog(int communityId, HWND owner);  // 1237
     void OnShowCard(bool department, int id);                 // 1238
+    void ShowCardAt(int memId, POINT anchorInWindow);
+    // WM_MOUSEHOVER: resting on a person's picture in the organisation or contact tab shows the card.
+    void OnPointerRests(POINT point);
     void OnMoveContact(int contactId);                        // 1239
     void ShowAboutDialog();                                   // 1246
     void ShowWebNotifyDialog(int receiverId, int kind);       // 1251

@@ -10,6 +10,7 @@
 #include "core/CSessionData.h"
 #include "core/CUserBriefData.h"
 #include "core/IContactDialogs.h"
+#include "core/IMainPanelLists.h"
 #include "core/IOfficeWindows.h"
 #include "core/IPersonCards.h"
 #include "core/MainPanelRules.h"
@@ -60,9 +61,8 @@ int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
 }
 
 void MainFrame::OnShowCard(bool department, int id) {
-    IPersonCards* cards = IPersonCards::Installed();
     // The department card comes with the organisation's administration windows.
-    if (department || cards == nullptr) {
+    if (department) {
         return;
     }
     // Anchored at the selected row of the tab in front, else at the window's corner.
@@ -78,12 +78,47 @@ void MainFrame::OnShowCard(bool department, int id) {
             anchor = POINT{row->GetPos().left, row->GetPos().bottom};
         }
     }
+    ShowCardAt(id, anchor);
+}
+
+void MainFrame::ShowCardAt(int memId, POINT anchor) {
+    IPersonCards* cards = IPersonCards::Installed();
+    if (cards == nullptr) {
+        return;
+    }
     ::ClientToScreen(m_hWnd, &anchor);
     RECT window{};
     ::GetWindowRect(m_hWnd, &window);
     const RECT place = MainPanelRules::CardRect(window, anchor, ::GetSystemMetrics(SM_CXSCREEN),
                                                 ::GetSystemMetrics(SM_CYSCREEN));
-    cards->ShowMemberCard(id, place, m_observer);
+    cards->ShowMemberCard(memId, place, m_observer);
+}
+
+void MainFrame::OnPointerRests(POINT point) {
+    // A person's picture in the organisation or contact tab: that person's card beside the window.
+    DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
+    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    if (under == nullptr || under->GetName().CompareNoCase(L"logo") != 0 || tabs == nullptr ||
+        lists == nullptr) {
+        return;
+    }
+    constexpr int kOrganizeTab = 0;
+    constexpr int kContactTab = 1;
+    constexpr int kOrgMember = 0;
+    constexpr int kInnerContact = 2;
+    constexpr int kOuterContact = 5;
+    const int tab = tabs->GetCurSel();
+    PanelRow row;
+    if ((tab != kOrganizeTab && tab != kContactTab) ||
+        !lists->DescribeRowAt(Find(tab == kOrganizeTab ? L"organize" : L"contact"), point, &row)) {
+        return;
+    }
+    const bool person =
+        tab == kOrganizeTab ? row.kind == kOrgMember : row.kind == kInnerContact || row.kind == kOuterContact;
+    if (person) {
+        ShowCardAt(row.id, POINT{under->GetPos().left, under->GetPos().bottom});
+    }
 }
 
 void MainFrame::OnDeleteContactGroup(int groupId) {

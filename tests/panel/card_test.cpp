@@ -9,6 +9,7 @@
 #include "core/IPersonCards.h"
 #include "core/MainPanelRules.h"
 #include "foundation/CCopyDialog.h"
+#include "organisation/COrgRowTemplate.h"
 #include "organisation/COrganizeList.h"
 #include "tests/panel/SignedInPanelTest.h"
 
@@ -100,6 +101,35 @@ TEST_F(CardTest, TheMenusCardShowsThePersonCopiesATextAndClosesAfterASecond) {
     win32::clock::Advance(1);
     DuiLib::testing::Pump();
     EXPECT_FALSE(IsWindow(card));
+    EXPECT_EQ(CPersonCards::Instance().MemberCardWindow(), nullptr);
+}
+
+TEST_F(CardTest, RestingOnAColleaguesPictureShowsTheCardAndOnADepartmentNothing) {
+    SignInAsZhangsan();
+    const HWND main = frame->GetHWND();
+    auto* organize = static_cast<COrganizeList*>(DuiLib::testing::FindControl(main, L"organize"));
+    ASSERT_NE(organize, nullptr);
+    auto restOn = [&](CListTreeNode* node) {
+        DuiLib::CControlUI* logo =
+            node != nullptr ? COrgRowTemplate::Part(node->GetRowControl(), L"logo") : nullptr;
+        if (logo == nullptr)
+            return;
+        const RECT rc = logo->GetPos();
+        SendMessageW(main, WM_MOUSEHOVER, 0, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+        DuiLib::testing::Pump();
+    };
+    // The tree is built again when the loading ends: the member is found and rested on until then.
+    ASSERT_TRUE(PumpUntil([&] {
+        organize->LocateMember(1002);
+        DuiLib::testing::Pump();
+        restOn(organize->Tree().FindMember(1002));
+        return CPersonCards::Instance().MemberCardWindow() != nullptr;
+    }));
+    const HWND card = CPersonCards::Instance().MemberCardWindow();
+    EXPECT_EQ(DuiLib::testing::FindControl(card, L"lbMemname")->GetText(), L"李四");
+    DestroyWindow(card);
+    DuiLib::testing::Pump();
+    restOn(organize->Tree().FindDepartment(2));
     EXPECT_EQ(CPersonCards::Instance().MemberCardWindow(), nullptr);
 }
 
