@@ -6,6 +6,7 @@
 #include "core/CParserApp.h"
 #include "core/CSessionData.h"
 #include "core/CMainWindowMenu.h"
+#include "core/CPendingSink.h"
 #include "core/COperatorApp.h"
 #include "core/MainFrame.h"
 #include "foundation/CMessageBoxEx.h"
@@ -37,7 +38,12 @@ void ExitProgram(MainFrame& f, WPARAM, LPARAM) {
     f.Exit();
 }
 void LogoutByUser(MainFrame& f, WPARAM, LPARAM) {
-    f.Logout(false);
+    // What waited for this user waits in the store for the next sign-in, not on the tray meanwhile.
+    if (f.Logout(false)) {
+        if (CPendingSink* pending = CPendingSink::Get()) {
+            pending->Clear();
+        }
+    }
 }
 void ContactsLoading(MainFrame& f, WPARAM w, LPARAM) {
     f.OnContactsLoading(w);

@@ -146,8 +146,9 @@ protected:
     std::unique_ptr<testserver::TestServer> server;
 };
 
-// Two messages reach a member with no conversation window open, the program is closed and started
-// again: after the next sign-in they still wait, the tray blinks, and opening delivers both in order.
+// Two messages reach a member with no conversation window open; the member signs out and in again, then
+// the program is closed and started again: after each sign-in they still wait, the tray blinks, and
+// opening delivers both in order.
 TEST_F(WiringEndToEnd, MessagesWaitingBeforeARestartWaitAgainAndOpenInOrder) {
     Member b("b", server->AccessPort());
     ASSERT_TRUE(b.Start());
@@ -157,6 +158,13 @@ TEST_F(WiringEndToEnd, MessagesWaitingBeforeARestartWaitAgainAndOpenInOrder) {
         server->InjectPacket(kLisi, Msg::Chat_Message_s2c, ChatMessage(kZhangsan, kLisi, "第一条"), 71));
     ASSERT_TRUE(
         server->InjectPacket(kLisi, Msg::Chat_Message_s2c, ChatMessage(kZhangsan, kLisi, "第二条"), 72));
+    ASSERT_TRUE(b.TrayBlinksPersonal());
+
+    // Signing out from the settings menu: the tray stops blinking, and the next sign-in blinks again.
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + std::string(kMain) + "\tsetbtn")));
+    ASSERT_TRUE(b.program->AskUntil("menu\tmenu_reboot", IsOk, 5s));
+    EXPECT_TRUE(apptest::WaitFor([&] { return b.TrayIcon() != kPersonalBlinkIcon; }, 5s));
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
     ASSERT_TRUE(b.TrayBlinksPersonal());
 
     ASSERT_TRUE(b.Restart());
