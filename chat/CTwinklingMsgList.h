@@ -51,9 +51,7 @@ public:
     bool TakeForConversation(int id, int chatType, CTwinklingItems& out);
     // Rebuilds the list from the signed-in user's store (after sign-in and each reconnection).
     void LoadAll() override;
-    // At logout: the list forgets the user's items and stops blinking; their rows stay stored for the
-    // user's next sign-in.
-    void Clear();
+    void Clear() override;
 
     bool IsEmpty() const { return m_items.empty(); }
     size_t Count() const { return m_items.size(); }

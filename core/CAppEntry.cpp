@@ -14,7 +14,9 @@
 #include "chat/CFaceTable.h"
 #include "chat/CTwinklingMsgList.h"
 #include "contacts/CChatSearchPopup.h"
+#include "contacts/CContactDialogs.h"
 #include "contacts/CMainPanelLists.h"
+#include "contacts/CPersonCards.h"
 #include "core/CAppContext.h"
 #include "core/COperatorApp.h"
 #include "core/CSystemFreeListen.h"
@@ -228,6 +230,8 @@ int CAppEntry::Run(HINSTANCE instance) {
     IChatWindows::Install(&CChatWindows::Instance());
     IChatSearchPopup::Install(&CChatSearchPopup::Instance());
     IOfficeWindows::Install(&COfficeWindows::Instance());
+    IPersonCards::Install(&CPersonCards::Instance());
+    IContactDialogs::Install(&CContactDialogs::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

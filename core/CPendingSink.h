@@ -27,6 +27,9 @@ public:
     // Rebuilds the list from the signed-in user's store, so what waited before a restart or a lost
     // connection waits again (the tray blinks for it).
     virtual void LoadAll() = 0;
+    // At logout: the list forgets the user's items and stops blinking; their rows stay stored for the
+    // user's next sign-in.
+    virtual void Clear() = 0;
 
 private:
     static CPendingSink*& Slot() {

@@ -64,6 +64,9 @@ LRESULT MainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_TIMER && OnLifeTimer(wParam)) {
         return 0;
     }
+    if (uMsg == WM_MOUSEHOVER) {
+        OnPointerRests(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    }
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 

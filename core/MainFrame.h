@@ -8,6 +8,7 @@
 
 #include "core/CLoginThread.h"
 #include "core/CPendingContactRequests.h"
+#include "core/IContactDialogs.h"
 #include "core/MainWindowCalls.h"
 #include "core/SignInStates.h"
 #include "foundation/CWndShadowEx.h"
@@ -208,6 +209,9 @@ public:
     void OnLeaveCommunity(int communityId);                   // 1236
     int ShowCommunitySetDialog(int communityId, HWND owner);  // 1237
     void OnShowCard(bool department, int id);                 // 1238
+    void ShowCardAt(int memId, POINT anchorInWindow);
+    // WM_MOUSEHOVER: resting on a person's picture in the organisation or contact tab shows the card.
+    void OnPointerRests(POINT point);
     void OnMoveContact(int contactId);                        // 1239
     void ShowAboutDialog();                                   // 1246
     void ShowWebNotifyDialog(int receiverId, int kind);       // 1251
@@ -219,6 +223,8 @@ public:
     void OnScreenShotDone(WPARAM result);                 // 5024
     // At 2038: the pending messages and the schedules of the signed-in user's store.
     void LoadPendingAndSchedules();
+    // The main window's background picture and colour, which the dialogs it opens take over.
+    IContactDialogs::Look DialogLook();
     // ---- end of the main panel and its menus ------------------------------------------------------------
 
     // ---- Conversations (MainFrame_Chat.cpp) -----------------------------------------------------------

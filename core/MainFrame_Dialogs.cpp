@@ -9,7 +9,11 @@
 #include "core/COperatorApp.h"
 #include "core/CSessionData.h"
 #include "core/CUserBriefData.h"
+#include "core/IContactDialogs.h"
+#include "core/IMainPanelLists.h"
 #include "core/IOfficeWindows.h"
+#include "core/IPersonCards.h"
+#include "core/MainPanelRules.h"
 #include "core/MainFrame.h"
 #include "foundation/CFunctionTip.h"
 #include "foundation/CMessageBoxEx.h"
@@ -43,12 +47,8 @@ constexpr int kFunctionTipCount = sizeof kFunctionTipPlaces / sizeof kFunctionTi
 }  // namespace
 
 void MainFrame::ShowCreateCommDialog() {}
-void MainFrame::OnCreateContactGroup(WPARAM, LPARAM) {}
-void MainFrame::OnRenameContactGroup(WPARAM, LPARAM) {}
 void MainFrame::OnAddContact() {}
 void MainFrame::ShowApplyToCommDialog() {}
-void MainFrame::OnMoveContact(int) {}
-void MainFrame::OnShowCard(bool, int) {}
 void MainFrame::ShowWebNotifyDialog(int, int) {}
 void MainFrame::ShowAboutDialog() {}
 void MainFrame::ShowVersionInfoDialog() {}
@@ -58,6 +58,67 @@ int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
     // Only for a community the user belongs to; the settings dialog itself comes with the community
     // windows.
     return CSessionData::Instance().FindCommunity(communityId) != nullptr ? 0 : -1;
+}
+
+void MainFrame::OnShowCard(bool department, int id) {
+    // The department card comes with the organisation's administration windows.
+    if (department) {
+        return;
+    }
+    // Anchored at the selected row of the tab in front, else at the window's corner.
+    POINT anchor{0, 0};
+    static const wchar_t* const kTabLists[] = {L"organize", L"contact", nullptr, L"recent"};
+    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
+    const int tab = tabs != nullptr ? tabs->GetCurSel() : -1;
+    if (tab >= 0 && tab < 4 && kTabLists[tab] != nullptr) {
+        auto* list = static_cast<DuiLib::CListUI*>(Find(kTabLists[tab]));
+        DuiLib::CControlUI* row =
+            list != nullptr && list->GetCurSel() >= 0 ? list->GetItemAt(list->GetCurSel()) : nullptr;
+        if (row != nullptr) {
+            anchor = POINT{row->GetPos().left, row->GetPos().bottom};
+        }
+    }
+    ShowCardAt(id, anchor);
+}
+
+void MainFrame::ShowCardAt(int memId, POINT anchor) {
+    IPersonCards* cards = IPersonCards::Installed();
+    if (cards == nullptr) {
+        return;
+    }
+    ::ClientToScreen(m_hWnd, &anchor);
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const RECT place = MainPanelRules::CardRect(window, anchor, ::GetSystemMetrics(SM_CXSCREEN),
+                                                ::GetSystemMetrics(SM_CYSCREEN));
+    cards->ShowMemberCard(memId, place, m_observer);
+}
+
+void MainFrame::OnPointerRests(POINT point) {
+    // A person's picture in the organisation or contact tab: that person's card beside the window.
+    DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
+    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    if (under == nullptr || under->GetName().CompareNoCase(L"logo") != 0 || tabs == nullptr ||
+        lists == nullptr) {
+        return;
+    }
+    constexpr int kOrganizeTab = 0;
+    constexpr int kContactTab = 1;
+    constexpr int kOrgMember = 0;
+    constexpr int kInnerContact = 2;
+    constexpr int kOuterContact = 5;
+    const int tab = tabs->GetCurSel();
+    PanelRow row;
+    if ((tab != kOrganizeTab && tab != kContactTab) ||
+        !lists->DescribeRowAt(Find(tab == kOrganizeTab ? L"organize" : L"contact"), point, &row)) {
+        return;
+    }
+    const bool person =
+        tab == kOrganizeTab ? row.kind == kOrgMember : row.kind == kInnerContact || row.kind == kOuterContact;
+    if (person) {
+        ShowCardAt(row.id, POINT{under->GetPos().left, under->GetPos().bottom});
+    }
 }
 
 void MainFrame::OnDeleteContactGroup(int groupId) {
@@ -73,6 +134,35 @@ void MainFrame::OnDeleteContactGroup(int groupId) {
     COperatorApp::Instance().SendDeleteContactGroup(groupId);
 }
 
+IContactDialogs::Look MainFrame::DialogLook() {
+    IContactDialogs::Look look;
+    look.background = DialogBackgroundName();
+    if (DuiLib::CControlUI* bg = Find(L"bg"))
+        look.colour = bg->GetBkColor();
+    return look;
+}
+
+void MainFrame::OnCreateContactGroup(WPARAM nodeId, LPARAM external) {
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kCreate,
+                                     external != 0 ? 1 : 0, static_cast<int>(nodeId));
+    }
+}
+
+void MainFrame::OnRenameContactGroup(WPARAM groupId, LPARAM) {
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kRename, 0,
+                                     static_cast<int>(groupId));
+    }
+}
+
+void MainFrame::OnMoveContact(int contactId) {
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowSelectGroupDialog(m_hWnd, m_observer, DialogLook(), contactId,
+                                       IContactDialogs::kMoveContact);
+    }
+}
+
 void MainFrame::OnAddMemberToContacts(int memId) {
     for (const CContactGroupData* group : CSessionData::Instance().GetContactGroups()) {
         if (group->GroupType == CContactGroupData::kInternal && group->HasMember(memId)) {
@@ -81,7 +171,9 @@ void MainFrame::OnAddMemberToContacts(int memId) {
             return;
         }
     }
-    // The group picker that adds the member comes with the contact dialogs.
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowSelectGroupDialog(m_hWnd, m_observer, DialogLook(), memId, IContactDialogs::kAddMember);
+    }
 }
 
 void MainFrame::OnDeleteContact(int contactId) {

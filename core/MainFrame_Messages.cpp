@@ -5,6 +5,8 @@
 
 #include "core/CParserApp.h"
 #include "core/CSessionData.h"
+#include "core/CMainWindowMenu.h"
+#include "core/CPendingSink.h"
 #include "core/COperatorApp.h"
 #include "core/MainFrame.h"
 #include "foundation/CMessageBoxEx.h"
@@ -36,7 +38,12 @@ void ExitProgram(MainFrame& f, WPARAM, LPARAM) {
     f.Exit();
 }
 void LogoutByUser(MainFrame& f, WPARAM, LPARAM) {
-    f.Logout(false);
+    // What waited for this user waits in the store for the next sign-in, not on the tray meanwhile.
+    if (f.Logout(false)) {
+        if (CPendingSink* pending = CPendingSink::Get()) {
+            pending->Clear();
+        }
+    }
 }
 void ContactsLoading(MainFrame& f, WPARAM w, LPARAM) {
     f.OnContactsLoading(w);
@@ -171,35 +178,35 @@ const MainFrame::MessageRow kRows[] = {
     {WM_NCLBUTTONDOWN, &NcLButtonDown, false, false},
     {MainFrame::kLoginResultMessage, &LoginResult, true, false},
     {MainFrame::kConnectionLostMessage, &ConnectionLost, true, true},
-    {WM_USER + 104, &CreateDiscGroup, false, false},      // 1128 menus
-    {WM_USER + 105, &CreateCommunity, false, false},      // 1129 menus
-    {WM_USER + 109, &CreateContactGroup, false, false},   // 1133 contact-root and group menus
-    {WM_USER + 110, &RenameContactGroup, false, false},   // 1134 contact-group menu
-    {WM_USER + 111, &DeleteContactGroup, false, false},   // 1135 contact-group menu: group id
-    {WM_USER + 112, &AddMemberToContacts, false, false},  // 1136 organisation menu: member id
-    {WM_USER + 113, &DeleteContact, false, false},        // 1137 contact menu: contact id
-    {WM_USER + 114, &AddContact, false, false},           // 1138 menus
-    {WM_USER + 117, &ApplyToCommunity, false, false},     // 1141 add menu
+    {MenuMessage::kOpenCreateDiscGroup, &CreateDiscGroup, false, false},
+    {MenuMessage::kOpenCreateCommunity, &CreateCommunity, false, false},
+    {MenuMessage::kCreateContactGroup, &CreateContactGroup, false, false},
+    {MenuMessage::kRenameContactGroup, &RenameContactGroup, false, false},
+    {MenuMessage::kDeleteContactGroup, &DeleteContactGroup, false, false},
+    {MenuMessage::kAddMemberAsContact, &AddMemberToContacts, false, false},
+    {MenuMessage::kDeleteContact, &DeleteContact, false, false},
+    {MenuMessage::kOpenAddContact, &AddContact, false, false},
+    {MenuMessage::kOpenApplyToCommunity, &ApplyToCommunity, false, false},
     {WM_USER + 119, &FocusSearchEdit, false, false},   // 1143 from the search popup
     {WM_USER + 201, &PeerChosen, false, false},        // 1225 search popup, menus, pickers
     {WM_USER + 202, &FocusSearchClose, false, false},  // 1226 the search popup closed
-    {WM_USER + 204, &SystemMenu, false, false},        // 1228 settings menu: action
+    {MenuMessage::kSystemCommand, &SystemMenu, false, false},
     {WM_USER + 206, &LogoDownloaded, false, false},    // 1230 a logo download ended
-    {WM_USER + 211, &LeaveDiscGroup, false, false},     // 1235 discussion-group menu: group id
-    {WM_USER + 212, &LeaveCommunity, false, false},     // 1236 community menu: community id
-    {WM_USER + 213, &CommunitySettings, false, false},  // 1237 community menu: community id
-    {WM_USER + 214, &ShowCard, false, false},           // 1238 row menus: department flag / id
-    {WM_USER + 215, &MoveContact, false, false},        // 1239 contact menu: contact id
+    {MenuMessage::kLeaveDiscGroup, &LeaveDiscGroup, false, false},
+    {MenuMessage::kLeaveCommunity, &LeaveCommunity, false, false},
+    {MenuMessage::kCommunitySettings, &CommunitySettings, false, false},
+    {MenuMessage::kShowCard, &ShowCard, false, false},
+    {MenuMessage::kMoveContact, &MoveContact, false, false},
     {WM_USER + 216, &RemoveRecent, false, false},      // 1240 recent rows removed
     {WM_USER + 217, &LocateMyself, false, false},      // 1241
     {MainFrame::kLoginOrReconnectMessage, &LoginOrReconnect, false, false},
     {MainFrame::kExitMessage, &ExitProgram, false, false},
-    {WM_USER + 222, &About, false, false},  // 1246 settings menu
+    {MenuMessage::kAbout, &About, false, false},
     {MainFrame::kLogoutMessage, &LogoutByUser, false, false},
     {MainFrame::kContactsLoadingMessage, &ContactsLoading, false, false},
     {MainFrame::kGroupsLoadingMessage, &GroupsLoading, false, false},
     {MainFrame::kSetMyStateMessage, &SetMyState, false, false},
-    {WM_USER + 227, &WebNotify, false, false},  // 1251 organisation and contact menus: receiver
+    {MenuMessage::kOpenBulletin, &WebNotify, false, false},
     {MainFrame::kRemoveSavedLoginMessage, &RemoveSavedLogin, true, false},
     {WM_USER + 239, &ScheduleDue, false, false},     // 1263 the reminder worker: schedule id
     {WM_USER + 240, &SnoozeReminder, false, false},  // 1264 delayed-reminder menu: minutes / id

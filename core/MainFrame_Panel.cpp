@@ -34,6 +34,7 @@
 #include "core/CPendingSink.h"
 #include "core/IChatSearchPopup.h"
 #include "core/IOfficeWindows.h"
+#include "core/IPersonCards.h"
 #include "core/IMainPanelLists.h"
 #include "core/CTempUserData.h"
 #include "core/MainFrame.h"
@@ -314,6 +315,12 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr)
         return false;
     const DuiLib::CDuiString name = msg.pSender->GetName();
+    if (msg.sType.CompareNoCase(DUI_MSGTYPE_MOUSELEAVE) == 0 && name.CompareNoCase(L"logo") == 0) {
+        // The pointer left a row's picture: an open card closes a second later unless it is entered.
+        if (IPersonCards* cards = IPersonCards::Installed())
+            cards->StartAutoClose();
+        return true;
+    }
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
         static const wchar_t* const kTabButtons[] = {L"organizebtn", L"contactbtn", L"grouporcommbtn",
                                                      L"recentbtn"};

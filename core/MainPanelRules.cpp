@@ -1,5 +1,7 @@
 #include "core/MainPanelRules.h"
 
+#include <algorithm>
+
 #include "core/LoginPageRules.h"
 #include "foundation/TextConvert.h"
 
@@ -111,3 +113,13 @@ PeerChoice MainPanelRules::ChoosePeer(int kind) {
     }
 }
 
+RECT MainPanelRules::CardRect(const RECT& mainWindow, POINT anchor, int screenWidth, int screenHeight) {
+    constexpr int kGapPx = 8;
+    constexpr int kAboveAnchorPx = 10;
+    int x =
+        mainWindow.left >= kCardWidthPx ? mainWindow.left - kCardWidthPx - kGapPx : mainWindow.right + kGapPx;
+    int y = anchor.y + kCardHeightPx > screenHeight ? anchor.y - kCardHeightPx : anchor.y - kAboveAnchorPx;
+    x = std::max(0, std::min(x, screenWidth - kCardWidthPx));
+    y = std::max(0, std::min(y, screenHeight - kCardHeightPx));
+    return RECT{x, y, x + kCardWidthPx, y + kCardHeightPx};
+}

@@ -51,4 +51,11 @@ public:
     // placeholder counts as empty.
     static std::optional<std::string> WorkSignToSend(const std::wstring& boxText,
                                                      const std::optional<std::string>& stored);
+    // Where a person's card stands beside the main window (screen coordinates), anchored at a row's
+    // lower-left corner: left of the window when there is room, else right of it; a little above the
+    // anchor, or above the anchor by its height when it would reach below the screen. It is kept on
+    // the screen: a main window too wide for a card at either side gets it over its own edge.
+    static RECT CardRect(const RECT& mainWindow, POINT anchor, int screenWidth, int screenHeight);
+    static constexpr int kCardWidthPx = 380;
+    static constexpr int kCardHeightPx = 190;
 };

@@ -180,6 +180,22 @@ public:
     bool MainWindowShown() {
         return apptest::WaitFor([this] { return !VisibleWindow("ZEGuiMainFrame").empty(); });
     }
+    // The first sign-in in a program folder walks the user through the feature tips, the main window
+    // disabled (taking no input) until the walk ends. Closes the walk when it shows within the time-out;
+    // false when none showed.
+    bool CloseFeatureTips(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        std::string tip;
+        if (!apptest::WaitFor(
+                [&] {
+                    tip = VisibleWindow("functionTip");
+                    return !tip.empty();
+                },
+                timeout))
+            return false;
+        const Fields closed = Ask("click\t" + tip + "\tclosebtn");
+        return !closed.empty() && closed[0] == "ok" &&
+               apptest::WaitFor([this] { return VisibleWindow("functionTip").empty(); });
+    }
 
     pid_t Pid() const { return m_pid; }
     const std::string& SocketPath() const { return m_socketPath; }

@@ -45,9 +45,17 @@ struct Member {
             !IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) ||
             !IsOk(program->Ask("click\t" + main + "\tbtnlogin")))
             return false;
-        return program->AskUntil("text\t" + main + "\tmainMemName",
-                                 [&](const Fields& f) { return f.size() == 2 && f[1] == name; });
+        if (!program->AskUntil("text\t" + main + "\tmainMemName",
+                               [&](const Fields& f) { return f.size() == 2 && f[1] == name; }))
+            return false;
+        // The first sign-in in this folder shows the feature tips over a disabled main window.
+        if (!signedInBefore) {
+            signedInBefore = true;
+            program->CloseFeatureTips();
+        }
+        return true;
     }
+    bool signedInBefore = false;
 
     // The visible window of the class, as a handle field; empty when none shows in time.
     std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 5s) {

@@ -477,9 +477,7 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     ASSERT_TRUE(b.program->Connect());
     ASSERT_FALSE(b.WaitWindow(kMain).empty());
     ASSERT_TRUE(b.SignInThroughChannel("lisi", "demo123", "李四"));
-    const std::string tipB = b.WaitWindow("functionTip", 10s);
-    ASSERT_FALSE(tipB.empty());
-    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + tipB + "\tclosebtn")));
+    ASSERT_TRUE(b.program->CloseFeatureTips(10s));
     ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
     // B's main window stands where A's does, over it: B's person puts it away with its minimise button,
     // and A's window shows again.

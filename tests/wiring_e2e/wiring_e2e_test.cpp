@@ -46,7 +46,9 @@ struct Member {
 
     bool Start() { return program->Connect() && program->MainWindowShown(); }
 
-    bool SignIn(const std::string& account, const std::string& password, const std::string& name) {
+    // The first sign-in in the folder closes the feature tips unless the test walks through them.
+    bool SignIn(const std::string& account, const std::string& password, const std::string& name,
+                bool closeTips = true) {
         const std::string main = kMain;
         for (const char* field : {"username", "userpwd"}) {
             program->Ask("click\t" + main + "\t" + field);
@@ -58,10 +60,16 @@ struct Member {
             !IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) ||
             !IsOk(program->Ask("click\t" + main + "\tbtnlogin")))
             return false;
-        return program->AskUntil(
-            "text\t" + main + "\tmainMemName", [&](const Fields& f) { return f.size() == 2 && f[1] == name; },
-            30s);
+        if (!program->AskUntil(
+                "text\t" + main + "\tmainMemName",
+                [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 30s))
+            return false;
+        if (!signedInBefore && closeTips)
+            program->CloseFeatureTips();
+        signedInBefore = true;
+        return true;
     }
+    bool signedInBefore = false;
 
     std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 5s) {
         std::string handle;
@@ -138,8 +146,9 @@ protected:
     std::unique_ptr<testserver::TestServer> server;
 };
 
-// Two messages reach a member with no conversation window open, the program is closed and started
-// again: after the next sign-in they still wait, the tray blinks, and opening delivers both in order.
+// Two messages reach a member with no conversation window open; the member signs out and in again, then
+// the program is closed and started again: after each sign-in they still wait, the tray blinks, and
+// opening delivers both in order.
 TEST_F(WiringEndToEnd, MessagesWaitingBeforeARestartWaitAgainAndOpenInOrder) {
     Member b("b", server->AccessPort());
     ASSERT_TRUE(b.Start());
@@ -149,6 +158,13 @@ TEST_F(WiringEndToEnd, MessagesWaitingBeforeARestartWaitAgainAndOpenInOrder) {
         server->InjectPacket(kLisi, Msg::Chat_Message_s2c, ChatMessage(kZhangsan, kLisi, "第一条"), 71));
     ASSERT_TRUE(
         server->InjectPacket(kLisi, Msg::Chat_Message_s2c, ChatMessage(kZhangsan, kLisi, "第二条"), 72));
+    ASSERT_TRUE(b.TrayBlinksPersonal());
+
+    // Signing out from the settings menu: the tray stops blinking, and the next sign-in blinks again.
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + std::string(kMain) + "\tsetbtn")));
+    ASSERT_TRUE(b.program->AskUntil("menu\tmenu_reboot", IsOk, 5s));
+    EXPECT_TRUE(apptest::WaitFor([&] { return b.TrayIcon() != kPersonalBlinkIcon; }, 5s));
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
     ASSERT_TRUE(b.TrayBlinksPersonal());
 
     ASSERT_TRUE(b.Restart());
@@ -174,7 +190,7 @@ TEST_F(WiringEndToEnd, MessagesWaitingBeforeARestartWaitAgainAndOpenInOrder) {
 TEST_F(WiringEndToEnd, FeatureTipsOnTheFirstSignInThenServerNoticesInThePopupTip) {
     Member b("b", server->AccessPort());
     ASSERT_TRUE(b.Start());
-    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四", false));
     for (const char* button : {"btnNext", "btnNext", "btnKnow"}) {
         const std::string tip = b.WaitWindow("functionTip");
         ASSERT_FALSE(tip.empty()) << button;
@@ -253,16 +269,26 @@ TEST(WiringDeepOrganisation, ATwentyThousandLevelChainLoadsAndTheProgramKeepsAns
     ASSERT_GE(rows.size(), 3u);
     EXPECT_NE(rows[2].find("华芯电子有限公司"), std::string::npos) << rows[2];
     EXPECT_TRUE(Holds(rows, "Level 1"));
-    // Opening the first level of the chain answers at once as well.
-    for (size_t i = 1; i + 1 < rows.size(); i += 2) {
-        if (rows[i + 1].find("Level 1") != std::string::npos) {
-            EXPECT_TRUE(IsOk(a.program->Ask("activate\t" + std::string(kMain) + "\torganize\t" +
-                                            std::to_string((i - 1) / 2))));
-            break;
-        }
-    }
-    EXPECT_TRUE(a.program->AskUntil("rows\t" + std::string(kMain) + "\torganize",
-                                    [](const Fields& f) { return Holds(f, "Level 2"); }));
+    // Opening the first level of the chain answers at once as well. The lists are built again when
+    // the loading ends, closing what was open, so the row is opened until its child shows.
+    const std::string organize = "rows\t" + std::string(kMain) + "\torganize";
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            const Fields now = a.program->Ask(organize);
+            for (size_t i = 1; i + 1 < now.size(); i += 2) {
+                if (now[i + 1].find("Level 2") != std::string::npos)
+                    return true;
+            }
+            for (size_t i = 1; i + 1 < now.size(); i += 2) {
+                if (now[i + 1].find("Level 1") != std::string::npos) {
+                    a.program->Ask("activate\t" + std::string(kMain) + "\torganize\t" +
+                                   std::to_string((i - 1) / 2));
+                    break;
+                }
+            }
+            return false;
+        },
+        10s));
     kill(a.program->Pid(), SIGTERM);
     EXPECT_EQ(a.program->WaitForExit(20s), 0);
     server.Stop();

@@ -1,0 +1,36 @@
+// The contact-group dialogs belong to the contacts subsystem, above the core. The main window opens
+// them through this interface, which the program's entry installs at start-up. UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "foundation/ObserverImpl.h"
+
+class IContactDialogs {
+public:
+    // How a dialog looks like the window that opens it: its "bg" picture (may be empty) and colour.
+    struct Look {
+        std::wstring background;
+        DWORD colour = 0;
+    };
+    static constexpr int kCreate = 0;
+    static constexpr int kRename = 1;
+    static constexpr int kAddMember = 0;
+    static constexpr int kMoveContact = 1;
+
+    virtual ~IContactDialogs() = default;
+
+    // Modal over the owner, registered with the observer while open. The modal result: 1 applied,
+    // 2 closed; 0 when no dialog could be made.
+    // The contact-group name: create (group type 0 internal, 1 external) or rename groupId.
+    virtual UINT ShowGroupNameDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                     const Look& look, int mode, int groupType, int groupId) = 0;
+    // The group for a person: move a contact to another group, or add a member to an internal group.
+    virtual UINT ShowSelectGroupDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                       const Look& look, int personId, int mode) = 0;
+
+    static IContactDialogs* Installed();
+    static void Install(IContactDialogs* dialogs);
+};

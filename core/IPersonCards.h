@@ -1,0 +1,25 @@
+// The business card of a person belongs to the contacts subsystem, above the core. The main window
+// reaches the one card of the process through this interface, which the program's entry installs at
+// start-up. UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include "foundation/ObserverImpl.h"
+
+class IPersonCards {
+public:
+    virtual ~IPersonCards() = default;
+
+    // Shows the person's card at the screen rectangle: the open card is reused (and moved), else one
+    // is made and registered with the observer. Its window, or null when none could be made.
+    virtual HWND ShowMemberCard(int memId, const RECT& place,
+                                ObserverImpl<int, SkinChangedParam>& observer) = 0;
+    // The open card starts its one-second auto-close (the pointer left the picture it belongs to).
+    virtual void StartAutoClose() = 0;
+    // The open card, or null.
+    virtual HWND MemberCardWindow() const = 0;
+
+    static IPersonCards* Installed();
+    static void Install(IPersonCards* cards);
+};

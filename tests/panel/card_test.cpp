@@ -1,0 +1,136 @@
+// A person's card from a menu (1238) in the real main window signed in against the test server: it
+// stands beside the window at the selected row, shows the person, copies a clicked text with the
+// "copied" toast, and closes a second after it was told to.
+#include <win32/clipboard.h>
+
+#include "Msg.pb.h"
+
+#include "contacts/CPersonCards.h"
+#include "core/IPersonCards.h"
+#include "core/MainPanelRules.h"
+#include "foundation/CCopyDialog.h"
+#include "organisation/COrgRowTemplate.h"
+#include "organisation/COrganizeList.h"
+#include "tests/panel/SignedInPanelTest.h"
+
+namespace {
+
+// Beside the main window at the anchor's height: left of it with room, else right of it, and on the
+// screen whatever the window's place.
+TEST(CardRect, BesideTheWindowAndOnTheScreen) {
+    const struct {
+        RECT window;
+        POINT anchor;
+        RECT card;
+    } cases[] = {
+        {{500, 100, 800, 700}, {510, 300}, {112, 290, 492, 480}},    // room on the left
+        {{100, 100, 400, 700}, {110, 300}, {408, 290, 788, 480}},    // too near the left edge
+        {{100, 100, 1000, 700}, {110, 300}, {644, 290, 1024, 480}},  // no room either side
+        {{500, 100, 800, 760}, {510, 700}, {112, 510, 492, 700}},    // near the bottom: above
+    };
+    for (const auto& c : cases) {
+        const RECT rc = MainPanelRules::CardRect(c.window, c.anchor, 1024, 768);
+        EXPECT_EQ(rc.left, c.card.left) << c.window.left;
+        EXPECT_EQ(rc.top, c.card.top) << c.anchor.y;
+        EXPECT_EQ(rc.right, c.card.right);
+        EXPECT_EQ(rc.bottom, c.card.bottom);
+    }
+}
+
+class CardTest : public SignedInPanelTest {
+protected:
+    void SetUp() override {
+        SignedInPanelTest::SetUp();
+        IPersonCards::Install(&CPersonCards::Instance());
+    }
+    void TearDown() override {
+        if (HWND card = CPersonCards::Instance().MemberCardWindow())
+            DestroyWindow(card);
+        IPersonCards::Install(nullptr);
+        SignedInPanelTest::TearDown();
+    }
+    static std::string ClipboardText() {
+        std::string text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE data = GetClipboardData(CF_TEXT))
+                text = static_cast<const char*>(GlobalLock(data));
+            CloseClipboard();
+        }
+        return text;
+    }
+};
+
+TEST_F(CardTest, TheMenusCardShowsThePersonCopiesATextAndClosesAfterASecond) {
+    SignInAsZhangsan();
+    const HWND main = frame->GetHWND();
+    PostMessageW(main, 1238, 0, 1003);  // 王五's card, as the organisation menu asks
+    DuiLib::testing::Pump();
+    const HWND card = CPersonCards::Instance().MemberCardWindow();
+    ASSERT_NE(card, nullptr);
+    RECT rc{};
+    GetWindowRect(card, &rc);
+    EXPECT_EQ(rc.right - rc.left, 380);
+    EXPECT_EQ(rc.bottom - rc.top, 190);
+    EXPECT_GE(rc.left, 0);
+    EXPECT_LE(rc.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(DuiLib::testing::FindControl(card, L"lbMemname")->GetText(), L"王五");
+    EXPECT_EQ(DuiLib::testing::FindControl(card, L"lbZE")->GetText(), L"wangwu");
+    // A card the store does not hold is asked of the server.
+    EXPECT_TRUE(server->WaitForPacket(Msg::Member_Info_Request, 1001, std::chrono::seconds(5)));
+
+    DuiLib::testing::Click(card, L"lbZE");
+    DuiLib::testing::Pump();
+    EXPECT_EQ(ClipboardText(), "wangwu");
+    ASSERT_NE(CCopyDialog::Current(), nullptr);
+    // An empty label copies nothing and shows no second toast.
+    DuiLib::testing::Click(card, L"lbWebsite");
+    DuiLib::testing::Pump();
+    EXPECT_EQ(ClipboardText(), "wangwu");
+
+    // The same card serves the next person; the department card is not built, so it opens nothing.
+    PostMessageW(main, 1238, 0, 1002);
+    PostMessageW(main, 1238, 1, 2);
+    DuiLib::testing::Pump();
+    EXPECT_EQ(CPersonCards::Instance().MemberCardWindow(), card);
+    EXPECT_EQ(DuiLib::testing::FindControl(card, L"lbMemname")->GetText(), L"李四");
+
+    CPersonCards::Instance().StartAutoClose();
+    win32::clock::Advance(999);
+    DuiLib::testing::Pump();
+    EXPECT_TRUE(IsWindow(card));
+    win32::clock::Advance(1);
+    DuiLib::testing::Pump();
+    EXPECT_FALSE(IsWindow(card));
+    EXPECT_EQ(CPersonCards::Instance().MemberCardWindow(), nullptr);
+}
+
+TEST_F(CardTest, RestingOnAColleaguesPictureShowsTheCardAndOnADepartmentNothing) {
+    SignInAsZhangsan();
+    const HWND main = frame->GetHWND();
+    auto* organize = static_cast<COrganizeList*>(DuiLib::testing::FindControl(main, L"organize"));
+    ASSERT_NE(organize, nullptr);
+    auto restOn = [&](CListTreeNode* node) {
+        DuiLib::CControlUI* logo =
+            node != nullptr ? COrgRowTemplate::Part(node->GetRowControl(), L"logo") : nullptr;
+        if (logo == nullptr)
+            return;
+        const RECT rc = logo->GetPos();
+        SendMessageW(main, WM_MOUSEHOVER, 0, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+        DuiLib::testing::Pump();
+    };
+    // The tree is built again when the loading ends: the member is found and rested on until then.
+    ASSERT_TRUE(PumpUntil([&] {
+        organize->LocateMember(1002);
+        DuiLib::testing::Pump();
+        restOn(organize->Tree().FindMember(1002));
+        return CPersonCards::Instance().MemberCardWindow() != nullptr;
+    }));
+    const HWND card = CPersonCards::Instance().MemberCardWindow();
+    EXPECT_EQ(DuiLib::testing::FindControl(card, L"lbMemname")->GetText(), L"李四");
+    DestroyWindow(card);
+    DuiLib::testing::Pump();
+    restOn(organize->Tree().FindDepartment(2));
+    EXPECT_EQ(CPersonCards::Instance().MemberCardWindow(), nullptr);
+}
+
+}  // namespace
