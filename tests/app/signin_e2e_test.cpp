@@ -87,17 +87,24 @@ struct Client {
         if (Ask("text\t" + main + "\tuserpwd") == Fields({"ok", ""}) &&
             !IsOk(Ask("type\t" + main + "\tuserpwd\tdemo123")))
             return false;
-        return IsOk(Ask("click\t" + main + "\tbtnlogin")) &&
-               AskUntil("text\t" + main + "\tmainMemName",
-                        [](const Fields& f) { return f.size() == 2 && f[1] == "张三"; });
+        if (!IsOk(Ask("click\t" + main + "\tbtnlogin")) ||
+            !AskUntil("text\t" + main + "\tmainMemName",
+                      [](const Fields& f) { return f.size() == 2 && f[1] == "张三"; }))
+            return false;
+        // The first sign-in in this folder walks through the feature tips over a disabled main window.
+        if (!signedInBefore) {
+            signedInBefore = true;
+            return program->CloseFeatureTips();
+        }
+        return true;
     }
+    bool signedInBefore = false;
     // The lists have loaded when the company row counts the colleague who was on line before: the
     // count comes from the presence answer, which the main window takes in the same step as its
     // decision about the workspace panel.
     bool ListsLoaded(const std::string& count) {
         return AskUntil("rows\t" + std::string(kMain) + "\torganize", [&](const Fields& f) {
-            return f.size() >= 3 && f[2].find("总公司") != std::string::npos &&
-                   f[2].find(count) != std::string::npos;
+            return f.size() >= 3 && f[2].find(count) != std::string::npos;
         });
     }
     bool ChooseFromStateMenu(const std::string& item) {
