@@ -18,6 +18,7 @@
 #include "core/ClientVersion.h"
 #include "core/LoginPageRules.h"
 #include "core/MainFrame.h"
+#include "core/CPendingSink.h"
 #include "foundation/FileSystemHelper.h"
 #include "core/ReconnectBackoff.h"
 #include "foundation/CMessageBoxEx.h"
@@ -518,6 +519,11 @@ bool MainFrame::Logout(bool forced) {
     // account signed in here starts from nothing of this one's.
     CloseRecordTabel();
     ResetPerUserConfig();
+    // What waited for this user waits in the store for the next sign-in, not on the tray meanwhile,
+    // whether the user signed out or the server ended the session.
+    if (CPendingSink* pending = CPendingSink::Get()) {
+        pending->Clear();
+    }
     return true;
 }
 

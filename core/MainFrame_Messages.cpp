@@ -38,12 +38,7 @@ void ExitProgram(MainFrame& f, WPARAM, LPARAM) {
     f.Exit();
 }
 void LogoutByUser(MainFrame& f, WPARAM, LPARAM) {
-    // What waited for this user waits in the store for the next sign-in, not on the tray meanwhile.
-    if (f.Logout(false)) {
-        if (CPendingSink* pending = CPendingSink::Get()) {
-            pending->Clear();
-        }
-    }
+    f.Logout(false);
 }
 void ContactsLoading(MainFrame& f, WPARAM w, LPARAM) {
     f.OnContactsLoading(w);
