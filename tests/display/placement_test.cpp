@@ -103,6 +103,11 @@ TEST_F(PlacementOnScreen, AWindowPastTheEdgeOrLargerThanTheScreenIsKeptOnIt) {
     SetWindowPos(wide, nullptr, 0, 0, 500, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(BothAt(wide, realWide, RECT{width - 500, 50, width, 250}));
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(width - 1, 100) == Rgb(RGB(0, 0, 200)); }));
+    // Another client (a window manager with its own idea of the place) puts it mostly off the screen:
+    // the model hears of it, and it comes back onto the screen.
+    XMoveResizeWindow(x, realWide, width - 50, height - 40, 300, 200);
+    XSync(x, False);
+    EXPECT_TRUE(BothAt(wide, realWide, RECT{width - 300, height - 200, width, height}));
     DestroyWindow(wide);
     DestroyWindow(tall);
 }

@@ -213,6 +213,9 @@ TEST_F(ServicesOnScreen, TheClipboardIsSharedWithAnotherClient) {
     int status = 0;
     EXPECT_TRUE(PumpUntil([&] { return Exited(reader, &status); }));
     EXPECT_EQ(ReadAll(outFd), "型号 LM358 ×5");
+    // Under each name X programs ask text by.
+    EXPECT_EQ(ReadAs("text/plain;charset=utf-8"), "型号 LM358 ×5");
+    EXPECT_EQ(ReadAs("UTF8_STRING"), "型号 LM358 ×5");
 
     // Another program's, read by us; it stays up to answer until it loses the clipboard.
     pid_t owner = Spawn({"xclip", "-selection", "clipboard", "-i", "-quiet"}, "报价单 #42", &outFd);
