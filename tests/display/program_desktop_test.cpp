@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/app/ProgramHarness.h"
+#include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
 
 // After the toolkit's headers: Xlib's macros (None, Status …) would rename their enumerators.
@@ -35,13 +36,9 @@ using programtest::ProgramFolder;
 using programtest::Program;
 using programtest::ProgramFolderCopy;
 
-constexpr const char* kMain = "ZEGuiMainFrame";
-constexpr int kPersonalBlinkIcon = 107;
+using chate2e::IsOk;
+using chate2e::kMain;
 constexpr int kLisi = 1002;
-
-bool IsOk(const Fields& answer) {
-    return !answer.empty() && answer[0] == "ok";
-}
 
 struct ScreenRect {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -331,34 +328,16 @@ private:
 };
 
 // One member's real program showing its windows on the display.
-struct Desk {
-    Desk(const std::string& tag, int accessPort)
-        : folder(tag, accessPort), program(std::make_unique<Program>(folder, tag, "gtk")) {}
+struct Desk : chate2e::Member {
+    Desk(const std::string& tag, int accessPort) : Member(tag, accessPort, "gtk") {}
 
     ScreenRect Where(const std::string& window, const std::string& control) {
         return RectFrom(program->Ask("where\t" + window + "\t" + control));
-    }
-    std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 10s) {
-        std::string handle;
-        apptest::WaitFor(
-            [&] {
-                handle = program->VisibleWindow(className);
-                return !handle.empty();
-            },
-            timeout);
-        return handle;
     }
     bool SignedInAs(const std::string& name) {
         return program->AskUntil(
             "text\t" + std::string(kMain) + "\tmainMemName",
             [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 15s);
-    }
-    // Signs in through the channel, for the member whose own input is not under test.
-    bool SignInThroughChannel(const std::string& account, const std::string& password, const std::string& name) {
-        const std::string main = kMain;
-        return IsOk(program->Ask("type\t" + main + "\tusername\t" + account)) &&
-               IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) &&
-               IsOk(program->Ask("click\t" + main + "\tbtnlogin")) && SignedInAs(name);
     }
     int RowIndex(const std::string& list, const std::string& label) {
         const Fields rows = program->Ask("rows\t" + std::string(kMain) + "\t" + list);
@@ -367,22 +346,6 @@ struct Desk {
                 return int((i - 1) / 2);
         return -1;
     }
-    int TrayIcon() {
-        const Fields f = program->Ask("tray");
-        return IsOk(f) && f.size() >= 4 ? std::stoi(f[2]) : -1;
-    }
-    int TrayIconId() {
-        const Fields f = program->Ask("tray");
-        return IsOk(f) && f.size() >= 4 ? std::stoi(f[1]) : 0;
-    }
-    bool ViewShows(const std::string& window, const std::string& text) {
-        return program->AskUntil("text\t" + window + "\tview_richedit", [&](const Fields& f) {
-            return f.size() == 2 && f[1].find(text) != std::string::npos;
-        });
-    }
-
-    ProgramFolderCopy folder;
-    std::unique_ptr<Program> program;
 };
 
 class ProgramOnTheDesktop : public ::testing::Test {
@@ -476,8 +439,7 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     PhotoAtEnd photo{*person};
     ASSERT_TRUE(b.program->Connect());
     ASSERT_FALSE(b.WaitWindow(kMain).empty());
-    ASSERT_TRUE(b.SignInThroughChannel("lisi", "demo123", "李四"));
-    ASSERT_TRUE(b.program->CloseFeatureTips(10s));
+    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
     ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
     // B's main window stands where A's does, over it: B's person puts it away with its minimise button,
     // and A's window shows again.
@@ -498,7 +460,7 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     EXPECT_TRUE(a.ViewShows(chat, "你好 desk"));
 
     // The other program has no window open for it: the tray blinks, and the tray opens it.
-    ASSERT_TRUE(apptest::WaitFor([&] { return b.TrayIcon() == kPersonalBlinkIcon; }, 10s));
+    ASSERT_TRUE(b.TrayBlinksPersonal());
     ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
     const std::string chatB = b.WaitWindow("ChatDialog");
     ASSERT_FALSE(chatB.empty());
