@@ -128,7 +128,16 @@ std::string MakeFrame(const std::string& payload) {
 }
 
 TestServer::TestServer(Fixture fixture, Options options)
-    : fixture_(std::move(fixture)), options_(std::move(options)) {}
+    : fixture_(std::move(fixture)), options_(std::move(options)) {
+    // No loop runs yet: the kept messages go straight to the receivers' off-line lists.
+    for (const Options::KeptMessage& m : options_.keptMessages) {
+        if (fixture_.FindMember(m.fromId) != nullptr && fixture_.FindMember(m.toId) != nullptr) {
+            offline_[m.toId].emplace_back(Msg::Chat_Message_s2c,
+                                          ColleagueMessage(m.fromId, m.toId, m.content));
+            offlineCounts_[m.toId] = offline_[m.toId].size();
+        }
+    }
+}
 
 TestServer::~TestServer() {
     Stop();

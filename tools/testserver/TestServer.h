@@ -42,6 +42,14 @@ struct Options {
     std::string downloadUrl = "http://127.0.0.1/download/Korvane-setup.exe";
     // A malformed frame or a body that does not parse closes that connection (true) or is dropped.
     bool dropConnectionOnBadInput = true;
+    // Colleagues' chat messages kept from the start, as if sent while their receivers were off line:
+    // a hostile peer's flood for trying a client by hand (--kept-message FROM:TO:FILE).
+    struct KeptMessage {
+        int fromId = 0;
+        int toId = 0;
+        std::string content;
+    };
+    std::vector<KeptMessage> keptMessages;
 };
 
 // One packet a client sent, as the server read it.
@@ -179,6 +187,8 @@ private:
     void HandleChat(Connection& c, const std::string& body);
     // Sends to the member now, or keeps it for the member's next offline request.
     void DeliverOrKeep(int memberId, uint32_t type, const std::string& body);
+    // The 1002 body of a colleague's one-to-one message.
+    static std::string ColleagueMessage(int fromId, int toId, const std::string& content);
     void SendOfflineMessages(Connection& c);
     // Requests of the signed-in period's profile traffic and the drop control (TestServer_Life.cpp);
     // true when the request was dealt with there.

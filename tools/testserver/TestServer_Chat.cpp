@@ -167,6 +167,18 @@ void TestServer::AnswerShieldRequests(bool answer) {
     answerShields_ = answer;
 }
 
+std::string TestServer::ColleagueMessage(int fromId, int toId, const std::string& content) {
+    ChatMsgPack::ChatMessageInfo message;
+    message.set_msgtype(Msg::Chat_Personal);
+    message.set_sendid(fromId);
+    message.set_recvid(toId);
+    message.set_msgctn(content);
+    message.set_msgiscomp(0);
+    message.set_msgtime(static_cast<int64_t>(std::time(nullptr)));
+    message.set_mode(Msg::login_pc);
+    return message.SerializeAsString();
+}
+
 bool TestServer::ColleagueSays(int fromId, int toId, const std::string& content) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -180,15 +192,7 @@ bool TestServer::ColleagueSays(int fromId, int toId, const std::string& content)
             done->set_value(false);
             return;
         }
-        ChatMsgPack::ChatMessageInfo message;
-        message.set_msgtype(Msg::Chat_Personal);
-        message.set_sendid(fromId);
-        message.set_recvid(toId);
-        message.set_msgctn(content);
-        message.set_msgiscomp(0);
-        message.set_msgtime(static_cast<int64_t>(std::time(nullptr)));
-        message.set_mode(Msg::login_pc);
-        DeliverOrKeep(toId, Msg::Chat_Message_s2c, message.SerializeAsString());
+        DeliverOrKeep(toId, Msg::Chat_Message_s2c, ColleagueMessage(fromId, toId, content));
         done->set_value(true);
     });
     return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready && result.get();

@@ -1,5 +1,7 @@
 // korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] [--login-port N]
-//                    [--server-version TEXT] [--download-url URL]
+//                    [--server-version TEXT] [--download-url URL] [--kept-message FROM:TO:FILE]...
+// --kept-message keeps FILE's bytes as a chat message from member FROM to member TO, delivered when TO
+// signs in: a colleague's huge or hostile message, to try a client with by hand.
 // Prints "access <port>" and "login <port>" once both ports listen, then serves until killed.
 #include <unistd.h>
 
@@ -7,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/testserver/TestServer.h"
@@ -26,7 +30,8 @@ std::string ProgramDir() {
 int Usage() {
     std::fprintf(stderr,
                  "usage: korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] "
-                 "[--login-port N] [--server-version TEXT] [--download-url URL]\n");
+                 "[--login-port N] [--server-version TEXT] [--download-url URL] "
+                 "[--kept-message FROM:TO:FILE]...\n");
     return 2;
 }
 
@@ -63,6 +68,16 @@ int main(int argc, char** argv) {
             options.serverVersion = value;
         } else if (arg == "--download-url") {
             options.downloadUrl = value;
+        } else if (arg == "--kept-message") {
+            testserver::Options::KeptMessage kept;
+            char file[PATH_MAX] = "";
+            if (std::sscanf(value, "%d:%d:%4095[^\n]", &kept.fromId, &kept.toId, file) != 3)
+                return Usage();
+            std::ifstream in(file, std::ios::binary);
+            if (!in)
+                return Usage();
+            kept.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            options.keptMessages.push_back(std::move(kept));
         } else {
             return Usage();
         }
