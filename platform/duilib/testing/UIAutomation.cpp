@@ -308,6 +308,22 @@ std::string TrayClick(const std::vector<std::string>& f, HWND, CControlUI*) {
     return Error("no such icon");
 }
 
+// The window's input method at work, as a presenter hands its pre-edit and committed text on.
+std::string Compose(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
+    const std::wstring text = Wide(f[2]);
+    SendMessageW(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
+    win32::model::SetCompositionText(hwnd, text, static_cast<int>(text.size()));
+    SendMessageW(hwnd, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+    return Ok();
+}
+
+std::string Commit(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
+    win32::model::SetCompositionResult(hwnd, Wide(f[2]));
+    SendMessageW(hwnd, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+    SendMessageW(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+    return Ok();
+}
+
 std::string ChooseFile(const std::vector<std::string>& f, HWND, CControlUI*) {
     win32::testing::QueueFileDialogAnswer(Wide(f[1]));
     return Ok();
@@ -333,6 +349,8 @@ const std::map<std::string, Operation>& Operations() {
         {"tray", {1, Tray, false, false}},
         {"trayclick", {2, TrayClick, false, false}},
         {"choosefile", {2, ChooseFile, false, false}},
+        {"compose", {3, Compose, true, false}},
+        {"commit", {3, Commit, true, false}},
     };
     return operations;
 }

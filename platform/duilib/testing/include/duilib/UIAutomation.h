@@ -40,6 +40,9 @@
 //                                     icon shown now (0 while a blink shows none), tip
 //   trayclick ID                      ok: a left click on the tray icon with that id
 //   choosefile PATH                   ok: the next file dialog chooses PATH
+//   compose WINDOW TEXT               ok: the window's input method shows TEXT as pre-edit text (its
+//                                     caret at the end), as an input method on the screen does
+//   commit WINDOW TEXT                ok: the window's input method commits TEXT and ends composing
 #pragma once
 
 #include <UIlib.h>
