@@ -14,21 +14,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using chate2e::IsOk;
+using chate2e::kLisi;
+using chate2e::kZhangsan;
 using chate2e::Member;
-
-constexpr int kZhangsan = 1001;
-constexpr int kLisi = 1002;
 
 TEST(InputMethodEndToEnd, ComposedChineseIsTypedIntoTheChatInputAndSent) {
     auto server = StartDemoServer();
     Member b("ime", server->AccessPort());
-    ASSERT_TRUE(b.Start());
-    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
-    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+    ASSERT_TRUE(b.StartAsLisi(*server));
     ASSERT_TRUE(server->ColleagueSays(kZhangsan, kLisi, "有现货吗？"));
-    ASSERT_TRUE(b.TrayBlinksPersonal());
-    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
-    const std::string chat = b.WaitWindow("ChatDialog", 10s);
+    const std::string chat = b.OpenFromTray();
     ASSERT_FALSE(chat.empty());
 
     ASSERT_TRUE(IsOk(b.program->Ask("click\t" + chat + "\tinput_richedit")));
