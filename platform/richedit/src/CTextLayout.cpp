@@ -387,6 +387,7 @@ void CTextLayout::CarryLastLine(size_t index) {
     next.start -= moved;
     next.length += moved;
     Build(p);
+    m_positionsValid = std::min(m_positionsValid, index + 1);
 }
 
 size_t CTextLayout::EnsureAt(LONG cp) {
