@@ -81,14 +81,6 @@ void CTextLayout::Free(Paragraph& p, bool keepHeight) {
     }
 }
 
-size_t CTextLayout::LaidOutBlocks() const {
-    size_t n = 0;
-    for (const Paragraph& p : m_paras) {
-        n += p.layout != nullptr;
-    }
-    return n;
-}
-
 size_t CTextLayout::ParagraphAt(LONG cp) const {
     auto it = std::upper_bound(m_paras.begin(), m_paras.end(), cp,
                                [](LONG value, const Paragraph& p) { return value < p.start; });

@@ -65,10 +65,6 @@ public:
     // The range of the link run holding cp, or false.
     bool LinkRangeAt(LONG cp, CHARRANGE* range) const;
 
-    // For tests and the benchmark: how many blocks there are and how many hold a layout now.
-    size_t BlockCount() const { return m_paras.size(); }
-    size_t LaidOutBlocks() const;
-
 private:
     struct Paragraph {
         LONG start = 0;
