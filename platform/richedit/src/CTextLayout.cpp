@@ -77,7 +77,6 @@ void CTextLayout::Free(Paragraph& p, bool keepHeight) {
     }
     if (!keepHeight) {
         p.heightKnown = false;
-        p.measured = false;
     }
 }
 
@@ -332,7 +331,6 @@ void CTextLayout::Build(Paragraph& p) {
     pango_layout_get_pixel_size(p.layout, &w, &h);
     p.height = h;
     p.heightKnown = true;
-    p.measured = true;
     m_laidOutChars += shown;
 }
 

@@ -72,7 +72,6 @@ private:
         int y = 0;
         int height = 0;
         bool heightKnown = false;  // height holds a measure or an estimate at the current width
-        bool measured = false;     // height was measured from a layout
         int indentPx = 0;
         PangoLayout* layout = nullptr;
         std::vector<int> bytes;  // byte offset of each character, and of the end
