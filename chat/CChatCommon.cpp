@@ -232,7 +232,7 @@ void CChatCommon::WriteMarkup(DuiLib::CRichEditUI* box, const std::wstring& text
                     files->emplace(piece.text, local);
                 }
                 InsertMediaObject(box, piece.text, -1, -1, local, true);
-                InsertTextRun(box, L" " + piece.seconds + L"\u2033", plain, indent);
+                InsertTextRun(box, VoiceSecondsText(piece), plain, indent);
                 break;
             }
         }

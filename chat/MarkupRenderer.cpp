@@ -26,6 +26,10 @@ void WriteRun(ITextServices* ts, const std::wstring& text, const ChatFont& font,
 
 }  // namespace
 
+std::wstring VoiceSecondsText(const MarkupPiece& voice) {
+    return L" " + voice.seconds + L"\u2033";
+}
+
 void LimitShownObjects(std::vector<MarkupPiece>& pieces) {
     size_t objects = 0;
     std::vector<MarkupPiece> out;
@@ -51,7 +55,7 @@ void LimitShownObjects(std::vector<MarkupPiece>& pieces) {
         } else if (piece.kind == MarkupPiece::Picture) {
             appendText(CChatMarkup::PictureToken(piece.text));
         } else {
-            appendText(L" " + piece.seconds + L"\u2033");
+            appendText(VoiceSecondsText(piece));
         }
     }
     pieces.swap(out);
@@ -81,7 +85,7 @@ int RenderMarkup(ITextServices* ts, ITextHost* host, const std::wstring& markup,
                                               kFitMarginPx, piece.text.c_str(), TRUE)) {
                     ++objects;
                 }
-                WriteRun(ts, L" " + piece.seconds + L"\u2033", options.plainFont, options.startIndentTwips);
+                WriteRun(ts, VoiceSecondsText(piece), options.plainFont, options.startIndentTwips);
                 break;
         }
     }

@@ -26,6 +26,9 @@ struct MarkupRenderOptions {
     std::wstring voiceIcon;
 };
 
+// What follows a voice message's icon: its seconds as they came, with the seconds sign.
+std::wstring VoiceSecondsText(const MarkupPiece& voice);
+
 // At most this many objects of one message are shown as objects; the rest are shown as the text of
 // their tokens. Senders are held to five pictures a message, so only a hostile message reaches the
 // bound, and 200,000 face codes then cost one text run instead of 200,000 objects.

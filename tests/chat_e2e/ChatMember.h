@@ -10,6 +10,7 @@
 
 #include "recordstore/RecordStore.h"
 #include "tests/app/ProgramHarness.h"
+#include "tools/testserver/TestServer.h"
 
 namespace chate2e {
 
@@ -18,6 +19,8 @@ using programtest::Fields;
 using programtest::Program;
 using programtest::ProgramFolderCopy;
 
+inline constexpr int kZhangsan = 1001;
+inline constexpr int kLisi = 1002;
 inline constexpr const char* kMain = "ZEGuiMainFrame";
 inline constexpr int kPersonalBlinkIcon = 107;
 
@@ -112,6 +115,18 @@ struct Member {
     int TrayIconId() {
         const Fields f = program->Ask("tray");
         return IsOk(f) && f.size() >= 4 ? std::stoi(f[1]) : 0;
+    }
+    // A colleague's message waits behind the blinking tray: the click opens its chat window, whose
+    // handle this returns (empty when none opens).
+    std::string OpenFromTray() {
+        if (!TrayBlinksPersonal() || !IsOk(program->Ask("trayclick\t" + std::to_string(TrayIconId())))) {
+            return {};
+        }
+        return WaitWindow("ChatDialog", 10s);
+    }
+    // Lisi signed in and on line at the server.
+    bool StartAsLisi(testserver::TestServer& server) {
+        return Start() && SignIn("lisi", "demo123", "李四") && server.WaitOnline(kLisi, true, 5s);
     }
 
     bool ViewShows(const std::string& window, const std::string& text) {

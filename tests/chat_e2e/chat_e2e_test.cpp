@@ -28,14 +28,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using chate2e::IsOk;
+using chate2e::kLisi;
 using chate2e::kMain;
 using chate2e::kPersonalBlinkIcon;
+using chate2e::kZhangsan;
 using chate2e::Member;
 using programtest::Fields;
 using programtest::Program;
-
-constexpr int kZhangsan = 1001;
-constexpr int kLisi = 1002;
 
 class ChatEndToEnd : public ::testing::Test {
 protected:

@@ -15,10 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using chate2e::IsOk;
+using chate2e::kLisi;
+using chate2e::kZhangsan;
 using chate2e::Member;
 
-constexpr int kZhangsan = 1001;
-constexpr int kLisi = 1002;
 // The largest frame less room for the packet's own header and fields.
 constexpr size_t kLargestContentBytes = 0x200000 - 256;
 // Generous: the answer that waits for the window to open and show both messages takes a few hundred
@@ -46,9 +46,7 @@ std::chrono::milliseconds SlowestAnswer(Member& m, std::chrono::milliseconds win
 TEST(HugeMessageEndToEnd, TheProgramAnswersWhileItReceivesAndShowsTheLargestMessages) {
     auto server = StartDemoServer();
     Member b("huge", server->AccessPort());
-    ASSERT_TRUE(b.Start());
-    ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
-    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+    ASSERT_TRUE(b.StartAsLisi(*server));
 
     std::string line;
     line.reserve(kLargestContentBytes);
@@ -69,9 +67,7 @@ TEST(HugeMessageEndToEnd, TheProgramAnswersWhileItReceivesAndShowsTheLargestMess
     EXPECT_TRUE(answered);
 
     // The window opens from the blinking tray and shows both; the program answers all along.
-    ASSERT_TRUE(b.TrayBlinksPersonal());
-    ASSERT_TRUE(IsOk(b.program->Ask("trayclick\t" + std::to_string(b.TrayIconId()))));
-    const std::string chat = b.WaitWindow("ChatDialog", 10s);
+    const std::string chat = b.OpenFromTray();
     ASSERT_FALSE(chat.empty());
     EXPECT_LT(SlowestAnswer(b, 1500ms, &answered), kAnswerBound);
     EXPECT_TRUE(answered);

@@ -367,6 +367,42 @@ TEST_F(TestServerTest, ChatIsRelayedOrKeptForLater) {
     EXPECT_TRUE(alice->PeerClosed());
 }
 
+TEST_F(TestServerTest, ColleaguesMessagesOfAnySizeAreRelayedOrKeptFromTheStart) {
+    // Kept from the start (the command line's --colleague-says): waiting for carol; unknown members none.
+    server_->Stop();
+    testserver::Options options;
+    const std::string huge(0x200000 - 256, 'x');
+    options.colleagueMessages = {{11, 13, huge}, {11, 99, "nobody"}, {98, 13, "from nobody"}};
+    server_ = std::make_unique<testserver::TestServer>(SmallCompany(), options);
+    std::string error;
+    ASSERT_TRUE(server_->Start(&error)) << error;
+    EXPECT_EQ(server_->OfflineMessageCount(13), 1u);
+    EXPECT_EQ(server_->OfflineMessageCount(99), 0u);
+    auto carol = SignInAndAskForOffline("carol", 13);
+    auto kept = carol->ReadType(Msg::Chat_Message_s2c);
+    ASSERT_TRUE(kept);
+    ChatMsgPack::ChatMessageInfo got;
+    ASSERT_TRUE(got.ParseFromString(kept->body));
+    EXPECT_EQ(got.sendid(), 11);
+    // A message this long travels compressed, as a client sends it.
+    ASSERT_EQ(got.msgiscomp(), 1);
+    uLongf size = static_cast<uLongf>(huge.size());
+    std::string content(size, '\0');
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&content[0]), &size,
+                         reinterpret_cast<const Bytef*>(got.msgctn().data()), static_cast<uLong>(got.msgctn().size())),
+              Z_OK);
+    content.resize(size);
+    EXPECT_EQ(content, huge);
+
+    // Said while the receiver is on line: relayed at once.
+    EXPECT_TRUE(server_->ColleagueSays({12, 13, "现货"}));
+    auto relayed = carol->ReadType(Msg::Chat_Message_s2c);
+    ASSERT_TRUE(relayed);
+    ASSERT_TRUE(got.ParseFromString(relayed->body));
+    EXPECT_EQ(got.msgctn(), "现货");
+    EXPECT_FALSE(server_->ColleagueSays({12, 99, "nobody"}));
+}
+
 TEST_F(TestServerTest, ShakesAndPeerSignalsAreRelayedOrKeptInOrderWithChat) {
     LoginMsgPack::LoginResponse a, b;
     auto alice = SignIn("alice", "secret", &a);

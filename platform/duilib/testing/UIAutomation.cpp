@@ -347,6 +347,22 @@ std::string RowWhere(const std::vector<std::string>& f, HWND hwnd, CControlUI* c
     return ScreenRect(hwnd, list->GetItemAt(int(index))->GetPos());
 }
 
+// The window's input method at work, as a presenter hands its pre-edit and committed text on.
+std::string Compose(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
+    const std::wstring text = Wide(f[2]);
+    SendMessageW(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
+    win32::model::SetCompositionText(hwnd, text, static_cast<int>(text.size()));
+    SendMessageW(hwnd, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+    return Ok();
+}
+
+std::string Commit(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
+    win32::model::SetCompositionResult(hwnd, Wide(f[2]));
+    SendMessageW(hwnd, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+    SendMessageW(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+    return Ok();
+}
+
 std::string ChooseFile(const std::vector<std::string>& f, HWND, CControlUI*) {
     win32::testing::QueueFileDialogAnswer(Wide(f[1]));
     return Ok();
@@ -393,6 +409,8 @@ const std::map<std::string, Operation>& Operations() {
         {"where", {3, Where, true, true}},
         {"rowwhere", {4, RowWhere, true, true}},
         {"advance", {2, AdvanceClock, false, false}},
+        {"compose", {3, Compose, true, false}},
+        {"commit", {3, Commit, true, false}},
     };
     return operations;
 }

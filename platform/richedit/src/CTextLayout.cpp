@@ -77,16 +77,7 @@ void CTextLayout::Free(Paragraph& p, bool keepHeight) {
     }
     if (!keepHeight) {
         p.heightKnown = false;
-        p.measured = false;
     }
-}
-
-size_t CTextLayout::LaidOutBlocks() const {
-    size_t n = 0;
-    for (const Paragraph& p : m_paras) {
-        n += p.layout != nullptr;
-    }
-    return n;
 }
 
 size_t CTextLayout::ParagraphAt(LONG cp) const {
@@ -340,7 +331,6 @@ void CTextLayout::Build(Paragraph& p) {
     pango_layout_get_pixel_size(p.layout, &w, &h);
     p.height = h;
     p.heightKnown = true;
-    p.measured = true;
     m_laidOutChars += shown;
 }
 
@@ -387,6 +377,7 @@ void CTextLayout::CarryLastLine(size_t index) {
     next.start -= moved;
     next.length += moved;
     Build(p);
+    m_positionsValid = std::min(m_positionsValid, index + 1);
 }
 
 size_t CTextLayout::EnsureAt(LONG cp) {

@@ -65,10 +65,6 @@ public:
     // The range of the link run holding cp, or false.
     bool LinkRangeAt(LONG cp, CHARRANGE* range) const;
 
-    // For tests and the benchmark: how many blocks there are and how many hold a layout now.
-    size_t BlockCount() const { return m_paras.size(); }
-    size_t LaidOutBlocks() const;
-
 private:
     struct Paragraph {
         LONG start = 0;
@@ -76,7 +72,6 @@ private:
         int y = 0;
         int height = 0;
         bool heightKnown = false;  // height holds a measure or an estimate at the current width
-        bool measured = false;     // height was measured from a layout
         int indentPx = 0;
         PangoLayout* layout = nullptr;
         std::vector<int> bytes;  // byte offset of each character, and of the end

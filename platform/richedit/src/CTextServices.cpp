@@ -371,6 +371,10 @@ LRESULT CTextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, bool* ha
             const auto* text = reinterpret_cast<const WCHAR*>(lparam);
             std::wstring t = text != nullptr ? NormaliseBreaks(text, wcslen(text)) : std::wstring();
             m_pendingFormat = -1;
+            // New text ends any composition: its pre-edit text went with the old text.
+            m_preeditStart = -1;
+            m_preeditLength = 0;
+            m_layout.SetPreedit(0, 0);
             Slice s = m_doc.MakeText(t, m_defaultFormat, 0);
             m_doc.ClearUndo();
             ReplaceWithSlice(0, n, std::move(s), false);
@@ -553,6 +557,7 @@ LRESULT CTextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, bool* ha
         case EM_UNDO:
         case WM_UNDO:
         case EM_REDO: {
+            EndComposition();  // the records know the text without the pre-edit text
             CHARRANGE changed{0, 0};
             bool done = msg == EM_REDO ? m_doc.Redo(&changed) : m_doc.Undo(&changed);
             if (done) {

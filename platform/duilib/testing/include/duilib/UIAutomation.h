@@ -49,6 +49,9 @@
 //   advance MS                        ok: stops the program's clock where it stands (when it still
 //                                     follows the real time) and moves it on by MS milliseconds, so
 //                                     timers and timed workers run as if that time had passed
+//   compose WINDOW TEXT               ok: the window's input method shows TEXT as pre-edit text (its
+//                                     caret at the end), as an input method on the screen does
+//   commit WINDOW TEXT                ok: the window's input method commits TEXT and ends composing
 #pragma once
 
 #include <UIlib.h>
