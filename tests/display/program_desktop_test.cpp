@@ -61,7 +61,10 @@ ScreenRect RectFrom(const Fields& f) {
 // The person at the screen: a second X connection that moves the pointer, presses keys and looks.
 class Person {
 public:
-    Person() : m_x(XOpenDisplay(nullptr)) {}
+    // The server may still be taking down the clients of the test before: it accepts us in its time.
+    Person() {
+        apptest::WaitFor([this] { return (m_x = XOpenDisplay(nullptr)) != nullptr; }, 5s);
+    }
     ~Person() {
         if (m_x)
             XCloseDisplay(m_x);
@@ -120,6 +123,16 @@ public:
         const KeyCode control = XKeysymToKeycode(m_x, XK_Control_L);
         XTestFakeKeyEvent(m_x, control, True, CurrentTime);
         Key(keysym);
+        XTestFakeKeyEvent(m_x, control, False, CurrentTime);
+        XSync(m_x, False);
+    }
+    void ControlShiftKey(KeySym keysym) {
+        const KeyCode control = XKeysymToKeycode(m_x, XK_Control_L);
+        const KeyCode shift = XKeysymToKeycode(m_x, XK_Shift_L);
+        XTestFakeKeyEvent(m_x, control, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, shift, True, CurrentTime);
+        Key(keysym);
+        XTestFakeKeyEvent(m_x, shift, False, CurrentTime);
         XTestFakeKeyEvent(m_x, control, False, CurrentTime);
         XSync(m_x, False);
     }
@@ -278,7 +291,7 @@ private:
         return out;
     }
 
-    Display* m_x;
+    Display* m_x = nullptr;
 };
 
 std::string Describe(const std::vector<std::pair<Window, std::string>>& windows) {
@@ -508,8 +521,19 @@ TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTh
     EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(input) > 90; }, 10s));
     person->Click(input.CentreX(), input.CentreY());
     person->Type(L"wm ok");
+    // The toolkit's own input method composes a character from its code (Ctrl+Shift+U, the code,
+    // space): its pre-edit text stands in the box while composing and the character comes at the end.
+    person->ControlShiftKey(XK_u);
+    person->Type(L"4f60");
+    EXPECT_TRUE(a.program->AskUntil("text\t" + chat + "\tinput_richedit", [](const Fields& f) {
+        return f.size() == 2 && f[1].find("4f60") != std::string::npos;
+    })) << "no pre-edit text in the chat input";
+    person->Key(XK_space);
+    EXPECT_TRUE(a.program->AskUntil("text\t" + chat + "\tinput_richedit", [](const Fields& f) {
+        return f.size() == 2 && f[1].find("wm ok你") != std::string::npos && f[1].find("4f60") == std::string::npos;
+    })) << "the composed character did not replace the pre-edit text";
     person->ControlKey(XK_Return);
-    EXPECT_TRUE(a.ViewShows(chat, "wm ok"));
+    EXPECT_TRUE(a.ViewShows(chat, "wm ok你"));
 }
 
 }  // namespace

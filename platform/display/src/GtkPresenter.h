@@ -79,6 +79,7 @@ private:
         bool iconic = false;
         bool zoomed = false;
         bool urgent = false;
+        bool composing = false;  // the input method shows pre-edit text in the window
         GdkCursor* cursor = nullptr;
     };
     struct Damage {
@@ -124,6 +125,12 @@ private:
     static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
     static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static void OnCommit(GtkIMContext* im, const gchar* text, gpointer self);
+    static void OnPreeditChanged(GtkIMContext* im, gpointer self);
+    static void OnPreeditEnd(GtkIMContext* im, gpointer self);
+    // The top-level window whose input method this is, or null.
+    HWND RootForIm(GtkIMContext* im) const;
+    // Ends a pre-edit shown in the window: its text goes, and the committed text comes as typed text.
+    void EndComposition(HWND root);
     static void OnDropData(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* data,
                            guint info, guint time, gpointer self);
     static gboolean OnWake(gint fd, GIOCondition condition, gpointer self);

@@ -253,8 +253,59 @@ gboolean GtkPresenter::OnKey(GtkWidget* widget, GdkEventKey* event, gpointer dat
     return TRUE;
 }
 
-void GtkPresenter::OnCommit(GtkIMContext*, const gchar* text, gpointer data) {
+HWND GtkPresenter::RootForIm(GtkIMContext* im) const {
+    for (const auto& entry : shown_)
+        if (entry.second.im == im)
+            return entry.first;
+    return nullptr;
+}
+
+// The pre-edit text goes to the window as the original system's input method hands it over; the
+// focused rich-edit box shows it underlined at its caret, other controls leave it alone and take
+// only the committed text, which always arrives as typed characters.
+void GtkPresenter::OnPreeditChanged(GtkIMContext* im, gpointer data) {
     auto* self = static_cast<GtkPresenter*>(data);
+    HWND root = self->RootForIm(im);
+    if (!root)
+        return;
+    gchar* preedit = nullptr;
+    gint cursor = 0;
+    gtk_im_context_get_preedit_string(im, &preedit, nullptr, &cursor);
+    const std::wstring text = preedit ? FromUtf8(preedit) : std::wstring();
+    g_free(preedit);
+    if (text.empty()) {
+        self->EndComposition(root);
+        return;
+    }
+    Shown& shown = self->shown_[root];
+    if (!shown.composing) {
+        shown.composing = true;
+        SendMessageW(root, WM_IME_STARTCOMPOSITION, 0, 0);
+    }
+    win32::model::SetCompositionText(root, text, cursor);
+    SendMessageW(root, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+}
+
+void GtkPresenter::OnPreeditEnd(GtkIMContext* im, gpointer data) {
+    auto* self = static_cast<GtkPresenter*>(data);
+    if (HWND root = self->RootForIm(im))
+        self->EndComposition(root);
+}
+
+void GtkPresenter::EndComposition(HWND root) {
+    auto it = shown_.find(root);
+    if (it == shown_.end() || !it->second.composing)
+        return;
+    it->second.composing = false;
+    win32::model::SetCompositionText(root, std::wstring(), 0);
+    SendMessageW(root, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+    SendMessageW(root, WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
+void GtkPresenter::OnCommit(GtkIMContext* im, const gchar* text, gpointer data) {
+    auto* self = static_cast<GtkPresenter*>(data);
+    if (HWND root = self->RootForIm(im))
+        self->EndComposition(root);
     if (self->inFilter_) {
         self->committed_ += text;
         return;

@@ -129,6 +129,8 @@ GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::Windo
     }
     shown.im = gtk_im_multicontext_new();
     g_signal_connect(shown.im, "commit", G_CALLBACK(OnCommit), this);
+    g_signal_connect(shown.im, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
+    g_signal_connect(shown.im, "preedit-end", G_CALLBACK(OnPreeditEnd), this);
     gtk_widget_realize(window);
     if (info.exStyle & WS_EX_TRANSPARENT) {
         // Clicks go through to whatever is below, as they do through a transparent window.
