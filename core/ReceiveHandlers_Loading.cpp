@@ -43,7 +43,7 @@ COrgDepData* NewDepartment(const Msg::DepartInfo& info) {
     dep->SortId = info.sortid();
     std::wstring text;
     if (Utf8ToWide(info.depname().c_str(), text)) {
-        dep->Name = text;
+        dep->Name = std::move(text);
     }
     auto optional = [&text](bool has, const std::string& utf8, std::optional<std::wstring>& field) {
         if (has && Utf8ToWide(utf8.c_str(), text)) {
@@ -65,11 +65,12 @@ COrgMemData* NewMember(const Msg::MemberInfo& info, int depId) {
     member->SortId = info.sortid();
     member->Sex = info.sex();
     std::wstring text;
+    // Moved, not copied: a company's worth of names passes here.
     if (Utf8ToWide(info.realname().c_str(), text)) {
-        member->RealName = text;
+        member->RealName = std::move(text);
     }
     if (Utf8ToWide(info.username().c_str(), text)) {
-        member->UserName = text;
+        member->UserName = std::move(text);
     }
     return member;
 }
