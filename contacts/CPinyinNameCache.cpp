@@ -91,10 +91,14 @@ void CPinyinNameCache::SearchOrgMembers(const std::wstring& query, search_query:
     for (wchar_t& c : needle) {
         c = FoldAscii(c);
     }
+    const std::list<COrgMemData*>& members = CSessionData::Instance().GetMembers();
     std::vector<int> byAccount;
+    if (withAccounts) {
+        byAccount.reserve(members.size());  // one letter can be in every account
+    }
     size_t index = 0;
     CSearchResult hit;
-    for (const COrgMemData* member : CSessionData::Instance().GetMembers()) {
+    for (const COrgMemData* member : members) {
         const std::wstring* name = member->RealName ? &*member->RealName : nullptr;
         if (name && !name->empty() &&
             MatchSearchName(*name, FormAt(m_memberOrder, index++, member, *name).forms, query, hit)) {

@@ -48,7 +48,7 @@ COrgDepData* NewDepartment(const Msg::DepartInfo& info, const CSessionData& sess
     const std::string& name =
         info.parentid() == 0 ? session.GetMyCompanyInfo().companyname() : info.depname();
     if (Utf8ToWide(name.c_str(), text)) {
-        dep->Name = text;
+        dep->Name = std::move(text);
     }
     auto optional = [&text](bool has, const std::string& utf8, std::optional<std::wstring>& field) {
         if (has && Utf8ToWide(utf8.c_str(), text)) {
@@ -70,11 +70,12 @@ COrgMemData* NewMember(const Msg::MemberInfo& info, int depId) {
     member->SortId = info.sortid();
     member->Sex = info.sex();
     std::wstring text;
+    // Moved, not copied: a company's worth of names passes here.
     if (Utf8ToWide(info.realname().c_str(), text)) {
-        member->RealName = text;
+        member->RealName = std::move(text);
     }
     if (Utf8ToWide(info.username().c_str(), text)) {
-        member->UserName = text;
+        member->UserName = std::move(text);
     }
     return member;
 }

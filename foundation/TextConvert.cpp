@@ -1,5 +1,6 @@
 #include "foundation/TextConvert.h"
 
+#include <algorithm>
 #include <climits>
 #include <limits>
 #include <cstring>
@@ -53,6 +54,12 @@ bool Utf8ToWide(const char* text, std::wstring& out) {
     const size_t bytes = std::strlen(text) + 1;
     if (bytes > size_t(std::numeric_limits<int>::max())) {
         return false;
+    }
+    // Plain ASCII (accounts, numbers, addresses) is its own wide text.
+    const char* end = text + bytes - 1;
+    if (std::all_of(text, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(text, end);
+        return true;
     }
     std::wstring wide(bytes, L'\0');
     const int count = MultiByteToWideChar(CP_UTF8, 0, text, int(bytes), &wide[0], int(bytes));

@@ -159,6 +159,7 @@ void BM_SignInAndLoad(benchmark::State& state) {
     (void)senderStarted;
 
     testserver::TestServer server(MakeCompany());
+    const std::string body = testserver::OrganisationResponseBody(MakeCompany());
     std::string error;
     if (!server.Start(&error)) {
         state.SkipWithError(error.c_str());
@@ -181,6 +182,8 @@ void BM_SignInAndLoad(benchmark::State& state) {
     double toMainPanel = 0;
     std::vector<double> wallMs;
     std::vector<double> uiMs;
+    std::vector<double> parseMs;
+    std::vector<double> ratios;
     for (auto _ : state) {
         DuiLib::testing::FindControl(window, L"username")->SetText(L"user0");
         DuiLib::testing::FindControl(window, L"userpwd")->SetText(L"bench");
@@ -205,6 +208,14 @@ void BM_SignInAndLoad(benchmark::State& state) {
         wallMs.push_back(seconds * 1e3);
         uiMs.push_back(ThreadCpuMs() - uiStart);
         state.PauseTiming();
+        // The baseline again beside each sign-in, so that both see the machine in the same state.
+        const double parseStart = ThreadCpuMs();
+        {
+            OrganizePack::OrganizeResponse answer;
+            benchmark::DoNotOptimize(OrganizeBody::ParseOrganizeResponse(body, &answer));
+        }
+        parseMs.push_back(ThreadCpuMs() - parseStart);
+        ratios.push_back(uiMs.back() / std::max(parseMs.back(), 1e-3));
         frame->Logout(true);
         server.WaitOnline(100000, false, std::chrono::seconds(5));
         state.ResumeTiming();
@@ -215,6 +226,8 @@ void BM_SignInAndLoad(benchmark::State& state) {
     // Medians: a shared machine now and then stalls one sign-in.
     Figures()["wall"] = Median(wallMs);
     Figures()["ui"] = Median(uiMs);
+    Figures()["paired parse"] = Median(parseMs);
+    Figures()["paired ratio"] = Median(ratios);
     state.counters["ui_thread_ms"] = Figures()["ui"];
     if (IsWindow(window)) {
         DestroyWindow(window);
@@ -237,8 +250,10 @@ void Report() {
         return;
     }
     std::printf("parsing the answers (the baseline, median): %.2f ms\n", f["parse"]);
-    std::printf("sign-in to lists loaded, UI thread (median): %.2f ms, %.1f times the baseline (goal <= 5)\n",
-                f["ui"], f["ui"] / f["parse"]);
+    std::printf(
+        "sign-in to lists loaded, UI thread (median): %.2f ms, %.1f times the baseline; beside each "
+        "sign-in the parse took %.2f ms, %.1f times (median of the pairs; goal <= 5)\n",
+        f["ui"], f["ui"] / f["parse"], f["paired parse"], f["paired ratio"]);
     std::printf(
         "sign-in to lists loaded, on the clock (median): %.2f ms, %.1f times the baseline (goal <= 150 ms), "
         "of "
