@@ -8,6 +8,8 @@
 // process below 120 MB. All figures are printed after the run.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <UIlib.h>
 #include <duilib/UITesting.h>
 #include <sys/resource.h>
@@ -242,7 +244,6 @@ void BM_SignInAndLoad(benchmark::State& state) {
 
 BENCHMARK(BM_InflateAndParseOrganisation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerBuildsOrganisation)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SignInAndLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void Report() {
     std::map<std::string, double>& f = Figures();
@@ -264,6 +265,13 @@ void Report() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The test run only checks that the benchmark works (KORVANE_BENCH_SMOKE, set by CTest): two
+    // sign-ins instead of the fifteen the median is taken over.
+    const bool smoke = std::getenv("KORVANE_BENCH_SMOKE") != nullptr;
+    benchmark::RegisterBenchmark("BM_SignInAndLoad", BM_SignInAndLoad)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(smoke ? 2 : 15);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -50,6 +50,8 @@ TEST(SearchPopupEndToEnd, OneLetterFindsTheWholeCompanyAndTheKeysReachPastTheBui
     ASSERT_TRUE(program.AskUntil(
         std::string("text\t") + kMain + "\tmainMemName",
         [](const Fields& f) { return f.size() == 2 && f[1] == "Member 0"; }, 20s));
+    // The first sign-in walks through the feature tips over a disabled main window.
+    ASSERT_TRUE(program.CloseFeatureTips());
 
     // "u" is in every account ("user<N>").
     ASSERT_TRUE(IsOk(program.Ask(std::string("click\t") + kMain + "\tsearch_tip")));
