@@ -347,6 +347,13 @@ struct Desk : chate2e::Member {
     ScreenRect Where(const std::string& window, const std::string& control) {
         return RectFrom(program->Ask("where\t" + window + "\t" + control));
     }
+    // A person clicks into a box and types once its caret shows: the box has the keyboard.
+    bool ClickInto(Person& person, const std::string& window, const std::string& control) {
+        const ScreenRect box = Where(window, control);
+        person.Click(box.CentreX(), box.CentreY());
+        return program->AskUntil("state\t" + window + "\t" + control,
+                                 [](const Fields& f) { return f.size() == 5 && f[3] == "1"; }, 5s);
+    }
     bool SignedInAs(const std::string& name) {
         return program->AskUntil(
             "text\t" + std::string(kMain) + "\tmainMemName",
@@ -384,9 +391,9 @@ protected:
         // The real window shows the painted page.
         ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(button) > 90; }, 10s))
             << "the login page is not on the screen";
-        person->Click(desk.Where(kMain, "username").CentreX(), desk.Where(kMain, "username").CentreY());
+        ASSERT_TRUE(desk.ClickInto(*person, kMain, "username"));
         person->Type(account);
-        person->Click(desk.Where(kMain, "userpwd").CentreX(), desk.Where(kMain, "userpwd").CentreY());
+        ASSERT_TRUE(desk.ClickInto(*person, kMain, "userpwd"));
         person->Type(password);
         const Fields typedAccount = desk.program->Ask("text\t" + std::string(kMain) + "\tusername");
         const Fields typedPassword = desk.program->Ask("text\t" + std::string(kMain) + "\tuserpwd");
@@ -464,10 +471,10 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
 
     const std::string chat = OpenChatFromTree(a, "李四", "销售部");
     ASSERT_FALSE(chat.empty()) << "no chat window opened from the tree";
-    const ScreenRect input = a.Where(chat, "input_richedit");
-    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(input) > 90; }, 10s))
+    // Asked again while waiting: a window manager may still be placing the new window.
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(chat, "input_richedit")) > 90; }, 10s))
         << "the chat window is not on the screen";
-    person->Click(input.CentreX(), input.CentreY());
+    ASSERT_TRUE(a.ClickInto(*person, chat, "input_richedit"));
     person->Type(L"你好 desk");
     person->ControlKey(XK_Return);
     EXPECT_TRUE(a.ViewShows(chat, "你好 desk"));
@@ -517,9 +524,9 @@ TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTh
     const std::vector<Window> stacking = person->Stacking();
     ASSERT_FALSE(stacking.empty());
     EXPECT_EQ(stacking.back(), chatWindow);
-    const ScreenRect input = a.Where(chat, "input_richedit");
-    EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(input) > 90; }, 10s));
-    person->Click(input.CentreX(), input.CentreY());
+    // Asked again while waiting: the window manager may still be placing the new window.
+    EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(chat, "input_richedit")) > 90; }, 10s));
+    ASSERT_TRUE(a.ClickInto(*person, chat, "input_richedit"));
     person->Type(L"wm ok");
     // The toolkit's own input method composes a character from its code (Ctrl+Shift+U, the code,
     // space): its pre-edit text stands in the box while composing and the character comes at the end.
