@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <windows.h>
+#include "com/ComPtr.h"
 #include "imageole/CEnumFormatEtc.h"
 
 CDataObject::CDataObject(const FORMATETC* formats, const STGMEDIUM* media, int count) {
@@ -111,7 +112,7 @@ STDMETHODIMP CDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) {
     if (direction != DATADIR_GET) {
         return E_NOTIMPL;
     }
-    *out = new CEnumFormatEtc(m_formats.data(), static_cast<ULONG>(m_formats.size()));
+    *out = MakeComObject<CEnumFormatEtc>(m_formats.data(), static_cast<ULONG>(m_formats.size())).Detach();
     return S_OK;
 }
 

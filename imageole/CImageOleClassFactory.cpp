@@ -15,31 +15,6 @@ CImageOleClassFactory::~CImageOleClassFactory() {
     vendrel::ObjectDestroyed();
 }
 
-STDMETHODIMP CImageOleClassFactory::QueryInterface(REFIID riid, void** ppvObject) {
-    if (ppvObject == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-        *ppvObject = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CImageOleClassFactory::AddRef() {
-    return static_cast<ULONG>(++m_refCount);
-}
-
-STDMETHODIMP_(ULONG) CImageOleClassFactory::Release() {
-    LONG left = --m_refCount;
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
-}
-
 STDMETHODIMP CImageOleClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) {
     if (pUnkOuter != nullptr) {
         return CLASS_E_NOAGGREGATION;
