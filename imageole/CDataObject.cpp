@@ -19,31 +19,6 @@ CDataObject::~CDataObject() {
     }
 }
 
-STDMETHODIMP CDataObject::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-        *ppv = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CDataObject::AddRef() {
-    return static_cast<ULONG>(++m_refs);
-}
-
-STDMETHODIMP_(ULONG) CDataObject::Release() {
-    LONG left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
-}
-
 int CDataObject::Find(const FORMATETC* request) const {
     for (size_t i = 0; i < m_formats.size(); ++i) {
         const FORMATETC& f = m_formats[i];

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "com/ComPtr.h"
+
 #include "imageole/CImageOle.h"
 #include "imageole/CRichEditOleCallback.h"
 #include "imageole/IImageOle.h"
@@ -35,8 +37,8 @@ STDMETHODIMP CImageOleClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID r
         return hr;
     }
     if (IsEqualIID(riid, IID_IRichEditOleCallback2)) {
-        auto* callback = new (std::nothrow) CRichEditOleCallback();
-        if (callback == nullptr) {
+        ComPtr<CRichEditOleCallback> callback = MakeComObject<CRichEditOleCallback>();
+        if (!callback) {
             return E_OUTOFMEMORY;
         }
         return callback->QueryInterface(riid, ppvObject);

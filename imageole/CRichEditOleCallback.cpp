@@ -1,4 +1,5 @@
 #include "imageole/CRichEditOleCallback.h"
+#include "com/ComPtr.h"
 
 #include <cstring>
 #include <vector>
@@ -81,32 +82,6 @@ CRichEditOleCallback::CRichEditOleCallback() {
 
 CRichEditOleCallback::~CRichEditOleCallback() {
     vendrel::ObjectDestroyed();
-}
-
-STDMETHODIMP CRichEditOleCallback::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IRichEditOleCallback) ||
-        IsEqualIID(riid, IID_IRichEditOleCallback2)) {
-        *ppv = static_cast<IRichEditOleCallback2*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CRichEditOleCallback::AddRef() {
-    return static_cast<ULONG>(++m_refs);
-}
-
-STDMETHODIMP_(ULONG) CRichEditOleCallback::Release() {
-    int left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
 }
 
 STDMETHODIMP CRichEditOleCallback::GetNewStorage(LPSTORAGE* lplpstg) {
@@ -250,8 +225,9 @@ STDMETHODIMP CRichEditOleCallback::GetClipboardData(CHARRANGE* lpchrg, DWORD rec
         }
         return E_NOTIMPL;
     }
-    *lplpdataobj = new CDataObject(formats.data(), media.data(), static_cast<int>(formats.size()));
-    return S_OK;
+    *lplpdataobj =
+        MakeComObject<CDataObject>(formats.data(), media.data(), static_cast<int>(formats.size())).Detach();
+    return *lplpdataobj != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 bool CRichEditOleCallback::BuildUnicodeText(const CHARRANGE& range, HGLOBAL* block) {
