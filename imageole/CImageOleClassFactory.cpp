@@ -26,15 +26,11 @@ STDMETHODIMP CImageOleClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID r
     }
     *ppvObject = nullptr;
     if (IsEqualIID(riid, IID_IImageOle)) {
-        auto* object = new (std::nothrow) CImageOle();
-        if (object == nullptr) {
+        ComPtr<CImageOle> object = MakeComObject<CImageOle>();
+        if (!object) {
             return E_OUTOFMEMORY;
         }
-        HRESULT hr = object->QueryInterface(riid, ppvObject);
-        if (FAILED(hr)) {
-            delete object;
-        }
-        return hr;
+        return object->QueryInterface(riid, ppvObject);
     }
     if (IsEqualIID(riid, IID_IRichEditOleCallback2)) {
         ComPtr<CRichEditOleCallback> callback = MakeComObject<CRichEditOleCallback>();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "com/ComObject.h"
+#include "com/ComPtr.h"
 #include "imageole/IRichEditOleCallback2.h"
 
 class CRichEditOleCallback final
@@ -39,7 +40,7 @@ public:
 private:
     ~CRichEditOleCallback() override;
     LRESULT SendToBox(UINT message, WPARAM wParam, LPARAM lParam);
-    IRichEditOle* BoxOle();
+    ComPtr<IRichEditOle> BoxOle();
     std::wstring RangeText(const CHARRANGE& range);
     bool BuildUnicodeText(const CHARRANGE& range, HGLOBAL* block);
     bool BuildHtml(const CHARRANGE& range, HGLOBAL* block);

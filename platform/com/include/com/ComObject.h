@@ -39,9 +39,14 @@ public:
         AddRef();
         return S_OK;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) AddRef() override {
+        const ULONG count = ++refs_;
+        CountChanged(count);
+        return count;
+    }
     STDMETHODIMP_(ULONG) Release() override {
         const ULONG left = --refs_;
+        CountChanged(left);
         if (left == 0) {
             delete this;
         }
@@ -55,6 +60,10 @@ protected:
     ComObject() = default;
     // Objects end only through Release.
     virtual ~ComObject() = default;
+    // A snapshot of the count, for an object that acts differently while only its own helpers hold it.
+    ULONG ReferenceCount() const { return refs_.load(); }
+    // Told every new count, for an object that traces it.
+    virtual void CountChanged(ULONG /*count*/) {}
 
 private:
     template <class Entry>
