@@ -3,8 +3,8 @@
 #include <google/protobuf/message_lite.h>
 
 #include "ChatMsg.pb.h"
-#include "foundation/CAutoMutex.h"
-#include "netengine/NetFrame.h"
+#include "win32/CAutoMutex.h"
+#include "win32/NetFrame.h"
 #include "proto/PacketHeader.h"
 
 COperatorApp& COperatorApp::Instance() {
@@ -85,7 +85,7 @@ unsigned COperatorApp::Run() {
         if (!buffer) {
             return 0;  // the stop event wins over queued packets
         }
-        SendToEngine(buffer->GetData(), static_cast<int>(buffer->GetLength()));
+        SendToEngine(reinterpret_cast<const char*>(buffer->GetData()), static_cast<int>(buffer->GetLength()));
         PutFreeBuffer(buffer);
     }
 }

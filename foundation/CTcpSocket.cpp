@@ -1,6 +1,6 @@
 #include "foundation/CTcpSocket.h"
 
-#include "netengine/SocketCalls.h"
+#include "win32/SocketCalls.h"
 
 namespace socketcalls = netcommon::socketcalls;
 

@@ -1,6 +1,6 @@
 #include "foundation/TSocketTcpParser.h"
 
-#include "netengine/NetFrame.h"
+#include "win32/NetFrame.h"
 
 TSocketTcpParser::TSocketTcpParser()
     : recvHeader(new unsigned char[netframe::kHeaderBytes]),

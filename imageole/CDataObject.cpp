@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <windows.h>
+#include "com/ComPtr.h"
 #include "imageole/CEnumFormatEtc.h"
 
 CDataObject::CDataObject(const FORMATETC* formats, const STGMEDIUM* media, int count) {
@@ -16,31 +17,6 @@ CDataObject::~CDataObject() {
     for (STGMEDIUM& m : m_media) {
         ReleaseStgMedium(&m);
     }
-}
-
-STDMETHODIMP CDataObject::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-        *ppv = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CDataObject::AddRef() {
-    return static_cast<ULONG>(++m_refs);
-}
-
-STDMETHODIMP_(ULONG) CDataObject::Release() {
-    LONG left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
 }
 
 int CDataObject::Find(const FORMATETC* request) const {
@@ -111,7 +87,7 @@ STDMETHODIMP CDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) {
     if (direction != DATADIR_GET) {
         return E_NOTIMPL;
     }
-    *out = new CEnumFormatEtc(m_formats.data(), static_cast<ULONG>(m_formats.size()));
+    *out = MakeComObject<CEnumFormatEtc>(m_formats.data(), static_cast<ULONG>(m_formats.size())).Detach();
     return S_OK;
 }
 

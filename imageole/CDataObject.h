@@ -2,21 +2,18 @@
 // owned and released with it.
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "com.h"
+#include "com/ComObject.h"
 
-class CDataObject final : public IDataObject {
+class CDataObject final : public ComObject<IDataObject, ComEntry<IDataObject, &IID_IDataObject>> {
 public:
     // Takes over the media (their blocks are released when the object dies).
     CDataObject(const FORMATETC* formats, const STGMEDIUM* media, int count);
     CDataObject(const CDataObject&) = delete;
     CDataObject& operator=(const CDataObject&) = delete;
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     STDMETHODIMP GetDataHere(FORMATETC* pformatetc, STGMEDIUM* pmedium) override;
     STDMETHODIMP QueryGetData(FORMATETC* pformatetc) override;
@@ -29,9 +26,8 @@ public:
     STDMETHODIMP EnumDAdvise(IEnumSTATDATA** ppenumAdvise) override;
 
 private:
-    ~CDataObject();
+    ~CDataObject() override;
     int Find(const FORMATETC* request) const;
-    std::atomic<LONG> m_refs{1};
     std::vector<FORMATETC> m_formats;
     std::vector<STGMEDIUM> m_media;
 };

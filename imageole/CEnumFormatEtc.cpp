@@ -1,7 +1,7 @@
 #include "imageole/CEnumFormatEtc.h"
 
 #include <cstring>
-#include <new>
+#include "com/ComPtr.h"
 
 namespace {
 
@@ -32,31 +32,6 @@ CEnumFormatEtc::~CEnumFormatEtc() {
             CoTaskMemFree(f.ptd);
         }
     }
-}
-
-STDMETHODIMP CEnumFormatEtc::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumFORMATETC)) {
-        *ppv = static_cast<IEnumFORMATETC*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumFormatEtc::AddRef() {
-    return static_cast<ULONG>(++m_refs);
-}
-
-STDMETHODIMP_(ULONG) CEnumFormatEtc::Release() {
-    LONG left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
 }
 
 STDMETHODIMP CEnumFormatEtc::Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) {
@@ -91,7 +66,7 @@ STDMETHODIMP CEnumFormatEtc::Clone(IEnumFORMATETC** ppenum) {
     if (ppenum == nullptr) {
         return E_POINTER;
     }
-    *ppenum =
-        new (std::nothrow) CEnumFormatEtc(m_formats.data(), static_cast<ULONG>(m_formats.size()), m_index);
+    *ppenum = MakeComObject<CEnumFormatEtc>(m_formats.data(), static_cast<ULONG>(m_formats.size()), m_index)
+                  .Detach();
     return *ppenum != nullptr ? S_OK : E_OUTOFMEMORY;
 }

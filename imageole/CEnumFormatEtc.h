@@ -1,20 +1,17 @@
 // An enumerator over a copy of a data object's formats.
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "com.h"
+#include "com/ComObject.h"
 
-class CEnumFormatEtc final : public IEnumFORMATETC {
+class CEnumFormatEtc final : public ComObject<IEnumFORMATETC, ComEntry<IEnumFORMATETC, &IID_IEnumFORMATETC>> {
 public:
     CEnumFormatEtc(const FORMATETC* formats, ULONG count, ULONG index = 0);
     CEnumFormatEtc(const CEnumFormatEtc&) = delete;
     CEnumFormatEtc& operator=(const CEnumFormatEtc&) = delete;
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     // Copies handed out carry their own target-device block, which the caller frees.
     STDMETHODIMP Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) override;
     STDMETHODIMP Skip(ULONG celt) override;
@@ -25,8 +22,7 @@ public:
     static FORMATETC Copy(const FORMATETC& format);
 
 private:
-    ~CEnumFormatEtc();
-    std::atomic<LONG> m_refs{1};
+    ~CEnumFormatEtc() override;
     ULONG m_index;
     std::vector<FORMATETC> m_formats;
 };

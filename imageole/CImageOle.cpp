@@ -10,12 +10,6 @@
 
 namespace {
 
-void TraceCount(ULONG count) {
-    wchar_t text[128];
-    std::swprintf(text, 128, L"引用计数：%u\n", count);
-    OutputDebugStringW(text);
-}
-
 HRESULT NewBstr(const std::wstring& text, BSTR* out) {
     *out = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
     return *out != nullptr ? S_OK : S_FALSE;
@@ -31,61 +25,22 @@ CImageOle::~CImageOle() {
     CImageOleAnimator::Instance().Leave(this);
     CImagePictureCache::Instance().Release(m_pPicture);
     m_pPicture = nullptr;
-    if (m_pAdviseSink != nullptr) {
-        m_pAdviseSink->Release();
-    }
-    ReleaseSite();
+    // Let go of the host's objects before the module may count as unused.
+    m_pAdviseSink.Reset();
+    m_pClientSite.Reset();
     vendrel::ObjectDestroyed();
 }
 
-void CImageOle::ReleaseSite() {
-    if (m_pClientSite != nullptr) {
-        m_pClientSite->Release();
-        m_pClientSite = nullptr;
-    }
-}
-
-STDMETHODIMP CImageOle::QueryInterface(REFIID riid, void** ppvObject) {
-    if (ppvObject == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleObject)) {
-        *ppvObject = static_cast<IOleObject*>(this);
-    } else if (IsEqualIID(riid, IID_IViewObject) || IsEqualIID(riid, IID_IViewObject2)) {
-        *ppvObject = static_cast<IViewObject2*>(this);
-    } else if (IsEqualIID(riid, IID_IImageOle)) {
-        *ppvObject = static_cast<IImageOle*>(this);
-    } else {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP_(ULONG) CImageOle::AddRef() {
-    ULONG count = ++m_refCount;
-    TraceCount(count);
-    return count;
-}
-
-STDMETHODIMP_(ULONG) CImageOle::Release() {
-    ULONG count = --m_refCount;
-    TraceCount(count);
-    if (count == 0) {
-        delete this;
-    }
-    return count;
+void CImageOle::CountChanged(ULONG count) {
+    wchar_t text[128];
+    std::swprintf(text, 128, L"引用计数：%u\n", count);
+    OutputDebugStringW(text);
 }
 
 // IOleObject.
 
 STDMETHODIMP CImageOle::SetClientSite(IOleClientSite* pClientSite) {
-    if (pClientSite != nullptr) {
-        pClientSite->AddRef();
-    }
-    ReleaseSite();
-    m_pClientSite = pClientSite;
+    m_pClientSite = ComPtr<IOleClientSite>(pClientSite);
     return S_OK;
 }
 
@@ -93,12 +48,8 @@ STDMETHODIMP CImageOle::GetClientSite(IOleClientSite** ppClientSite) {
     if (ppClientSite == nullptr) {
         return E_POINTER;
     }
-    *ppClientSite = m_pClientSite;
-    if (m_pClientSite == nullptr) {
-        return S_FALSE;
-    }
-    m_pClientSite->AddRef();
-    return S_OK;
+    *ppClientSite = ComPtr<IOleClientSite>(m_pClientSite).Detach();
+    return *ppClientSite != nullptr ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP CImageOle::SetHostNames(LPCOLESTR, LPCOLESTR) {
@@ -197,13 +148,7 @@ STDMETHODIMP CImageOle::Unfreeze(DWORD) {
 }
 
 STDMETHODIMP CImageOle::SetAdvise(DWORD, DWORD, IAdviseSink* pAdvSink) {
-    if (pAdvSink != nullptr) {
-        pAdvSink->AddRef();
-    }
-    if (m_pAdviseSink != nullptr) {
-        m_pAdviseSink->Release();
-    }
-    m_pAdviseSink = pAdvSink;
+    m_pAdviseSink = ComPtr<IAdviseSink>(pAdvSink);
     return S_OK;
 }
 
@@ -297,7 +242,7 @@ STDMETHODIMP CImageOle::SetFitWidth(LONG fit, LONG margin) {
 }
 
 STDMETHODIMP CImageOle::FireViewChange() {
-    if (m_pAdviseSink != nullptr) {
+    if (m_pAdviseSink) {
         m_pAdviseSink->OnViewChange(DVASPECT_CONTENT, -1);
     }
     return S_OK;

@@ -5,23 +5,22 @@
 #include <string>
 
 #include "com.h"
+#include "com/ComObject.h"
+#include "com/ComPtr.h"
 #include "com/richole.h"
 #include "com/textserv.h"
 #include "imageole/CImagePictureCache.h"
 #include "imageole/IImageOle.h"
 
-class CImageOle : public IOleObject, public IViewObject2, public IImageOle {
+class CImageOle final
+    : public ComObject<ComBases<IOleObject, IViewObject2, IImageOle>, ComEntry<IOleObject, &IID_IOleObject>,
+                       ComEntry<IViewObject2, &IID_IViewObject>, ComEntry<IViewObject2, &IID_IViewObject2>,
+                       ComEntry<IImageOle, &IID_IImageOle>> {
 public:
     static constexpr size_t kMaxAddressChars = 515;
     static constexpr size_t kMaxTargetChars = 259;
 
     CImageOle();
-    virtual ~CImageOle();
-
-    // IUnknown (every face).
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
 
     // IOleObject.
     STDMETHODIMP SetClientSite(IOleClientSite* pClientSite) override;
@@ -93,18 +92,18 @@ public:
     void OnDownloadDone(bool voice, bool succeeded, const std::wstring& target);
 
 private:
+    ~CImageOle() override;
+    void CountChanged(ULONG count) override;
     HRESULT LoadPath(const std::wstring& path);
     void StartDownload(const std::wstring& address, const std::wstring& target, bool voice);
     void Repaint(BOOL erase);
     void SelfPaint();
     bool LocateObject(RECT* rect, LONG* cp);
-    IRichEditOle* BoxOle();
+    ComPtr<IRichEditOle> BoxOle();
     LRESULT SendToBox(UINT message, WPARAM wParam, LPARAM lParam);
-    void ReleaseSite();
 
-    ULONG m_refCount = 0;
-    IOleClientSite* m_pClientSite = nullptr;
-    IAdviseSink* m_pAdviseSink = nullptr;
+    ComPtr<IOleClientSite> m_pClientSite;
+    ComPtr<IAdviseSink> m_pAdviseSink;
     HWND m_hOwnerWnd = nullptr;
     ITextServices* m_pTextServices = nullptr;
     ITextHost* m_pTextHost = nullptr;

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "com/ComPtr.h"
+
 #include "imageole/CImageOle.h"
 #include "imageole/CRichEditOleCallback.h"
 #include "imageole/IImageOle.h"
@@ -15,31 +17,6 @@ CImageOleClassFactory::~CImageOleClassFactory() {
     vendrel::ObjectDestroyed();
 }
 
-STDMETHODIMP CImageOleClassFactory::QueryInterface(REFIID riid, void** ppvObject) {
-    if (ppvObject == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-        *ppvObject = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CImageOleClassFactory::AddRef() {
-    return static_cast<ULONG>(++m_refCount);
-}
-
-STDMETHODIMP_(ULONG) CImageOleClassFactory::Release() {
-    LONG left = --m_refCount;
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
-}
-
 STDMETHODIMP CImageOleClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) {
     if (pUnkOuter != nullptr) {
         return CLASS_E_NOAGGREGATION;
@@ -49,19 +26,15 @@ STDMETHODIMP CImageOleClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID r
     }
     *ppvObject = nullptr;
     if (IsEqualIID(riid, IID_IImageOle)) {
-        auto* object = new (std::nothrow) CImageOle();
-        if (object == nullptr) {
+        ComPtr<CImageOle> object = MakeComObject<CImageOle>();
+        if (!object) {
             return E_OUTOFMEMORY;
         }
-        HRESULT hr = object->QueryInterface(riid, ppvObject);
-        if (FAILED(hr)) {
-            delete object;
-        }
-        return hr;
+        return object->QueryInterface(riid, ppvObject);
     }
     if (IsEqualIID(riid, IID_IRichEditOleCallback2)) {
-        auto* callback = new (std::nothrow) CRichEditOleCallback();
-        if (callback == nullptr) {
+        ComPtr<CRichEditOleCallback> callback = MakeComObject<CRichEditOleCallback>();
+        if (!callback) {
             return E_OUTOFMEMORY;
         }
         return callback->QueryInterface(riid, ppvObject);

@@ -2,18 +2,16 @@
 #pragma once
 
 #include "com.h"
+#include "com/ComObject.h"
 
-class CImageOleClassFactory : public IClassFactory {
+class CImageOleClassFactory final
+    : public ComObject<IClassFactory, ComEntry<IClassFactory, &IID_IClassFactory>> {
 public:
     CImageOleClassFactory();
-    virtual ~CImageOleClassFactory();
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override;
     STDMETHODIMP LockServer(BOOL fLock) override;
 
 private:
-    LONG m_refCount = 0;
+    ~CImageOleClassFactory() override;
 };

@@ -108,7 +108,7 @@ void CImageOle::OnDownloadDone(bool voice, bool succeeded, const std::wstring& t
     }
     m_wantedPath = succeeded ? target : vendrel::ProgramFolder() + L"face/1000.png";
     // Only the download still holds an object nobody shows: no box to repaint then.
-    if (m_refCount > 1) {
+    if (ReferenceCount() > 1) {
         Repaint(TRUE);
     }
 }

@@ -105,40 +105,31 @@ void CImageOle::Repaint(BOOL erase) {
     }
 }
 
-IRichEditOle* CImageOle::BoxOle() {
-    IRichEditOle* ole = nullptr;
-    SendToBox(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+ComPtr<IRichEditOle> CImageOle::BoxOle() {
+    ComPtr<IRichEditOle> ole;
+    SendToBox(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(ole.Put()));
     return ole;
 }
 
 bool CImageOle::LocateObject(RECT* rect, LONG* cp) {
-    if (m_pClientSite == nullptr) {
+    if (!m_pClientSite) {
         return false;
     }
-    IOleInPlaceSite* site = nullptr;
-    if (FAILED(m_pClientSite->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&site))) ||
-        site == nullptr) {
+    ComPtr<IOleInPlaceSite> site;
+    if (FAILED(m_pClientSite->QueryInterface(IID_IOleInPlaceSite, site.PutVoid())) || !site) {
         return false;
     }
-    IOleInPlaceFrame* frame = nullptr;
-    IOleInPlaceUIWindow* document = nullptr;
+    ComPtr<IOleInPlaceFrame> frame;
+    ComPtr<IOleInPlaceUIWindow> document;
     RECT position{0, 0, 0, 0};
     RECT clip{0, 0, 0, 0};
     OLEINPLACEFRAMEINFO info{};
     info.cb = sizeof(info);
-    HRESULT hr = site->GetWindowContext(&frame, &document, &position, &clip, &info);
-    if (frame != nullptr) {
-        frame->Release();
-    }
-    if (document != nullptr) {
-        document->Release();
-    }
-    site->Release();
-    if (FAILED(hr)) {
+    if (FAILED(site->GetWindowContext(frame.Put(), document.Put(), &position, &clip, &info))) {
         return false;
     }
-    IRichEditOle* ole = BoxOle();
-    if (ole == nullptr) {
+    ComPtr<IRichEditOle> ole = BoxOle();
+    if (!ole) {
         return false;
     }
     POINTL corner{position.left, position.top};
@@ -147,12 +138,9 @@ bool CImageOle::LocateObject(RECT* rect, LONG* cp) {
     object.cbStruct = kReObjectSize;
     object.cp = charPos;
     bool found = false;
-    if (SUCCEEDED(ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &object, REO_GETOBJ_POLEOBJ)) &&
-        object.poleobj != nullptr) {
-        found = object.poleobj == static_cast<IOleObject*>(this);
-        object.poleobj->Release();
+    if (SUCCEEDED(ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &object, REO_GETOBJ_POLEOBJ))) {
+        found = ComPtr<IOleObject>::Adopt(object.poleobj).Get() == static_cast<IOleObject*>(this);
     }
-    ole->Release();
     if (found) {
         *rect = position;
         if (cp != nullptr) {

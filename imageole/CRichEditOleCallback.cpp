@@ -1,4 +1,5 @@
 #include "imageole/CRichEditOleCallback.h"
+#include "com/ComPtr.h"
 
 #include <cstring>
 #include <vector>
@@ -83,32 +84,6 @@ CRichEditOleCallback::~CRichEditOleCallback() {
     vendrel::ObjectDestroyed();
 }
 
-STDMETHODIMP CRichEditOleCallback::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IRichEditOleCallback) ||
-        IsEqualIID(riid, IID_IRichEditOleCallback2)) {
-        *ppv = static_cast<IRichEditOleCallback2*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CRichEditOleCallback::AddRef() {
-    return static_cast<ULONG>(++m_refs);
-}
-
-STDMETHODIMP_(ULONG) CRichEditOleCallback::Release() {
-    int left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
-}
-
 STDMETHODIMP CRichEditOleCallback::GetNewStorage(LPSTORAGE* lplpstg) {
     if (lplpstg != nullptr) {
         *lplpstg = nullptr;
@@ -175,9 +150,9 @@ LRESULT CRichEditOleCallback::SendToBox(UINT message, WPARAM wParam, LPARAM lPar
     return m_box != nullptr ? SendMessageW(m_box, message, wParam, lParam) : 0;
 }
 
-IRichEditOle* CRichEditOleCallback::BoxOle() {
-    IRichEditOle* ole = nullptr;
-    SendToBox(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+ComPtr<IRichEditOle> CRichEditOleCallback::BoxOle() {
+    ComPtr<IRichEditOle> ole;
+    SendToBox(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(ole.Put()));
     return ole;
 }
 
@@ -250,16 +225,17 @@ STDMETHODIMP CRichEditOleCallback::GetClipboardData(CHARRANGE* lpchrg, DWORD rec
         }
         return E_NOTIMPL;
     }
-    *lplpdataobj = new CDataObject(formats.data(), media.data(), static_cast<int>(formats.size()));
-    return S_OK;
+    *lplpdataobj =
+        MakeComObject<CDataObject>(formats.data(), media.data(), static_cast<int>(formats.size())).Detach();
+    return *lplpdataobj != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 bool CRichEditOleCallback::BuildUnicodeText(const CHARRANGE& range, HGLOBAL* block) {
     std::wstring text = RangeText(range);
-    IRichEditOle* ole = BoxOle();
+    ComPtr<IRichEditOle> ole = BoxOle();
     std::u16string utf16;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (ole != nullptr) {
+        if (ole) {
             REOBJECT reo{};
             reo.cbStruct = kReObjectSize;
             reo.cp = range.cpMin + static_cast<LONG>(i);
@@ -276,9 +252,6 @@ bool CRichEditOleCallback::BuildUnicodeText(const CHARRANGE& range, HGLOBAL* blo
         } else {
             utf16 += static_cast<char16_t>(u);
         }
-    }
-    if (ole != nullptr) {
-        ole->Release();
     }
     // The clipboard model keeps text in the platform's wide characters: the block holds them, with the
     // four zero bytes of slack the format expects.
@@ -305,23 +278,23 @@ bool CRichEditOleCallback::BuildUnicodeText(const CHARRANGE& range, HGLOBAL* blo
 
 bool CRichEditOleCallback::BuildHtml(const CHARRANGE& range, HGLOBAL* block) {
     std::wstring text = RangeText(range);
-    IRichEditOle* ole = BoxOle();
+    ComPtr<IRichEditOle> ole = BoxOle();
     std::wstring fragment;
     std::wstring run;
     for (size_t i = 0; i < text.size(); ++i) {
         REOBJECT reo{};
         reo.cbStruct = kReObjectSize;
         reo.cp = range.cpMin + static_cast<LONG>(i);
-        if (ole == nullptr ||
-            FAILED(ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &reo, REO_GETOBJ_POLEOBJ))) {
+        if (!ole || FAILED(ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &reo, REO_GETOBJ_POLEOBJ))) {
             run += text[i];
             continue;
         }
         fragment += clipformats::EscapeHtml(run);
         run.clear();
-        IImageOle* image = nullptr;
-        if (reo.poleobj != nullptr && IsImageObject(reo) &&
-            SUCCEEDED(reo.poleobj->QueryInterface(IID_IImageOle, reinterpret_cast<void**>(&image)))) {
+        ComPtr<IOleObject> object = ComPtr<IOleObject>::Adopt(reo.poleobj);
+        ComPtr<IImageOle> image;
+        if (object && IsImageObject(reo) &&
+            SUCCEEDED(object->QueryInterface(IID_IImageOle, image.PutVoid()))) {
             BSTR path = nullptr;
             image->GetDownloadPath(&path);
             LONG face = -1;
@@ -335,16 +308,9 @@ bool CRichEditOleCallback::BuildHtml(const CHARRANGE& range, HGLOBAL* block) {
             }
             fragment += tag;
             SysFreeString(path);
-            image->Release();
-        }
-        if (reo.poleobj != nullptr) {
-            reo.poleobj->Release();
         }
     }
     fragment += clipformats::EscapeHtml(run);
-    if (ole != nullptr) {
-        ole->Release();
-    }
     fragment = vendrel::ReplaceAll(fragment, L"\r", L"<br>");
     std::string html = clipformats::BuildHtmlFormat(clipformats::WideToUtf8(fragment));
     *block = vendrel::CopyToGlobal(html.data(), static_cast<int>(html.size()));
@@ -352,8 +318,8 @@ bool CRichEditOleCallback::BuildHtml(const CHARRANGE& range, HGLOBAL* block) {
 }
 
 bool CRichEditOleCallback::ObjectPath(LONG cp, std::wstring* path) {
-    IRichEditOle* ole = BoxOle();
-    if (ole == nullptr) {
+    ComPtr<IRichEditOle> ole = BoxOle();
+    if (!ole) {
         return false;
     }
     REOBJECT reo{};
@@ -362,9 +328,9 @@ bool CRichEditOleCallback::ObjectPath(LONG cp, std::wstring* path) {
     bool found = false;
     if (SUCCEEDED(ole->GetObject(static_cast<LONG>(REO_IOB_USE_CP), &reo, REO_GETOBJ_POLEOBJ)) &&
         reo.poleobj != nullptr) {
-        IImageOle* image = nullptr;
-        if (IsImageObject(reo) &&
-            SUCCEEDED(reo.poleobj->QueryInterface(IID_IImageOle, reinterpret_cast<void**>(&image)))) {
+        ComPtr<IOleObject> object = ComPtr<IOleObject>::Adopt(reo.poleobj);
+        ComPtr<IImageOle> image;
+        if (IsImageObject(reo) && SUCCEEDED(object->QueryInterface(IID_IImageOle, image.PutVoid()))) {
             BSTR p = nullptr;
             image->GetDownloadPath(&p);
             if (p != nullptr && p[0] != 0) {
@@ -372,11 +338,8 @@ bool CRichEditOleCallback::ObjectPath(LONG cp, std::wstring* path) {
                 found = true;
             }
             SysFreeString(p);
-            image->Release();
         }
-        reo.poleobj->Release();
     }
-    ole->Release();
     return found;
 }
 

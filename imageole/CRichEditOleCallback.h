@@ -5,17 +5,17 @@
 
 #include <string>
 
+#include "com/ComObject.h"
+#include "com/ComPtr.h"
 #include "imageole/IRichEditOleCallback2.h"
 
-class CRichEditOleCallback final : public IRichEditOleCallback2 {
+class CRichEditOleCallback final
+    : public ComObject<IRichEditOleCallback2, ComEntry<IRichEditOleCallback2, &IID_IRichEditOleCallback2>,
+                       ComEntry<IRichEditOleCallback2, &IID_IRichEditOleCallback>> {
 public:
     CRichEditOleCallback();
     CRichEditOleCallback(const CRichEditOleCallback&) = delete;
     CRichEditOleCallback& operator=(const CRichEditOleCallback&) = delete;
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
 
     STDMETHODIMP GetNewStorage(LPSTORAGE* lplpstg) override;
     STDMETHODIMP GetInPlaceContext(IOleInPlaceFrame** lplpFrame, IOleInPlaceUIWindow** lplpDoc,
@@ -38,9 +38,9 @@ public:
     static std::wstring PastedPictureName(const std::string& jpegBytes);
 
 private:
-    ~CRichEditOleCallback();
+    ~CRichEditOleCallback() override;
     LRESULT SendToBox(UINT message, WPARAM wParam, LPARAM lParam);
-    IRichEditOle* BoxOle();
+    ComPtr<IRichEditOle> BoxOle();
     std::wstring RangeText(const CHARRANGE& range);
     bool BuildUnicodeText(const CHARRANGE& range, HGLOBAL* block);
     bool BuildHtml(const CHARRANGE& range, HGLOBAL* block);
@@ -51,7 +51,6 @@ private:
     bool PasteDib(IDataObject* data);
     void Notify(const std::wstring& markup);
 
-    int m_refs = 0;
     HWND m_owner = nullptr;
     HWND m_box = nullptr;
     ITextServices* m_textServices = nullptr;

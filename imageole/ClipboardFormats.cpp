@@ -385,32 +385,7 @@ std::string WideToUtf8(const std::wstring& text) {
 }
 
 std::wstring Utf8ToWide(const std::string& s) {
-    std::wstring out;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        uint32_t u = 0;
-        size_t len = b < 0x80             ? 1
-                     : (b & 0xE0) == 0xC0 ? 2
-                     : (b & 0xF0) == 0xE0 ? 3
-                     : (b & 0xF8) == 0xF0 ? 4
-                                          : 0;
-        if (len == 0 || i + len > s.size()) {
-            out += L'\uFFFD';
-            ++i;
-            continue;
-        }
-        u = len == 1 ? b : b & (0x7F >> len);
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char c = static_cast<unsigned char>(s[i + k]);
-            ok = ok && (c & 0xC0) == 0x80;
-            u = (u << 6) | (c & 0x3F);
-        }
-        out += ok && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF) ? static_cast<wchar_t>(u) : L'\uFFFD';
-        i += ok ? len : 1;
-    }
-    return out;
+    return win32::Utf8ToWideText(s);
 }
 
 }  // namespace clipformats

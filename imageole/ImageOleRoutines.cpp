@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <windows.h>
+#include "foundation/FileSystemHelper.h"
 #include "foundation/Md5.h"
 
 namespace vendrel {
@@ -59,17 +60,8 @@ std::wstring ExtensionOf(const wchar_t* path) {
 }
 
 std::wstring SafeFileName(const std::wstring& address) {
-    std::wstring text = address.substr(0, address.find_first_of(L"?#"));
-    std::wstring name = FileNameOf(text.c_str());
-    std::wstring safe;
-    for (wchar_t c : name) {
-        if (c >= 0x20 && c != 0x7F && c != L'/' && c != L'\\' && c != L':') {
-            safe += c;
-        }
-    }
-    safe = ReplaceAll(safe, L"..", L"");
-    size_t first = safe.find_first_not_of(L'.');
-    safe = first == std::wstring::npos ? std::wstring() : safe.substr(first);
+    // The query and fragment are not part of the name; the rest follows the program's one rule.
+    std::wstring safe = SafeFileNameComponent(address.substr(0, address.find_first_of(L"?#")));
     return safe.empty() ? std::wstring(L"picture") : safe;
 }
 

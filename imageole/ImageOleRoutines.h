@@ -16,8 +16,8 @@ std::wstring FileNameOf(const wchar_t* path);
 std::wstring FolderOf(const wchar_t* path);
 // The text after the last '.', the whole text without one.
 std::wstring ExtensionOf(const wchar_t* path);
-// A name from an address made safe to name a file: its last component without query, separators, "..",
-// control characters or leading dots; "picture" when nothing is left.
+// A name from an address made safe to name a file: the address without query or fragment reduced by
+// `SafeFileNameComponent`; "picture" when nothing is left.
 std::wstring SafeFileName(const std::wstring& address);
 // Every occurrence of `from` replaced by `to`, searching on after each replacement.
 std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to);

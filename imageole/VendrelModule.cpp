@@ -6,6 +6,7 @@
 #include <string>
 
 #include <windows.h>
+#include "com/ComPtr.h"
 #include "imageole/CImageOleClassFactory.h"
 #include "imageole/IImageOle.h"
 
@@ -71,15 +72,12 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
     if (ppv == nullptr) {
         return E_POINTER;
     }
-    auto* factory = new (std::nothrow) CImageOleClassFactory();
-    if (factory == nullptr) {
+    ComPtr<CImageOleClassFactory> factory = MakeComObject<CImageOleClassFactory>();
+    if (!factory) {
         *ppv = nullptr;
         return E_OUTOFMEMORY;
     }
-    factory->AddRef();
-    HRESULT hr = factory->QueryInterface(riid, ppv);
-    factory->Release();
-    return hr;
+    return factory->QueryInterface(riid, ppv);
 }
 
 STDAPI DllCanUnloadNow() {

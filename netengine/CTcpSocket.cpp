@@ -1,7 +1,7 @@
 #include "netengine/CTcpSocket.h"
 
 #include "netengine/Log.h"
-#include "netengine/SocketCalls.h"
+#include "win32/SocketCalls.h"
 
 namespace netcommon {
 

@@ -1,8 +1,8 @@
 // The engine's buffer pool: 200 buffers between the receive thread and the owner's thread.
 #pragma once
 
-#include "netengine/TBuffer.h"
-#include "netengine/TBufferPoolBase.h"
+#include "win32/TBuffer.h"
+#include "win32/TBufferPoolBase.h"
 
 namespace netcommon {
 

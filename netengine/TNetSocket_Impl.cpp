@@ -1,8 +1,8 @@
 #include "netengine/TNetSocket_Impl.h"
 
-#include "foundation/CAutoMutex.h"
+#include "win32/CAutoMutex.h"
 #include "netengine/Log.h"
-#include "netengine/NetFrame.h"
+#include "win32/NetFrame.h"
 
 using netcommon::GetNetLog;
 using netcommon::LogPrintf;

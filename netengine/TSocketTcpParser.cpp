@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "netengine/NetFrame.h"
+#include "win32/NetFrame.h"
 
 namespace netcommon {
 

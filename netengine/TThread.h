@@ -1,6 +1,8 @@
-// A thread that runs one member function of one owner object. The owner makes the work return (the
-// engine shuts its socket down and stops its pool) before it calls Stop, which then joins the thread:
-// there is no safe way to force a thread to end here, so Stop never does.
+// A thread that runs one member function of one owner object. It is not the foundation's `CThread`: the
+// engine library exports only its factory and must not link the foundation, a static library whose
+// state would then exist twice in the process, and its owner runs a member, not a virtual Run. The owner
+// makes the work return (the engine shuts its socket down and stops its pool) before it calls Stop, which
+// then joins the thread: there is no safe way to force a thread to end here, so Stop never does.
 #pragma once
 
 #include <windows.h>

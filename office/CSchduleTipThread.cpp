@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/CAutoMutex.h"
+#include "win32/CAutoMutex.h"
 #include "recordstore/RecordStore.h"
 
 namespace {

@@ -1,4 +1,6 @@
-// The store's scoped lock over its recursive store lock (the store's own copy of the common one).
+// The store's scoped lock over its recursive store lock. It is not the platform's `CAutoMutex` over a
+// critical section: the store lock also counts its waiters and the work they waited for, which the
+// worker reads to step aside between slices, and the store links no platform library.
 #pragma once
 
 #include <atomic>

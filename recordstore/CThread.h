@@ -1,5 +1,6 @@
-// The store's own thread base: the library carries its own copy so that it does not depend on the
-// program's common library. Only what the store uses is here.
+// The store's own thread base, on std::thread: the store links neither the foundation (a static library
+// whose state would then exist twice in the process) nor the platform's thread stand-in. Only what the
+// store uses is here.
 #pragma once
 
 #include <string>

@@ -1,5 +1,10 @@
-// The store's bounded queue of byte buffers (its own copy of the common pool): producers take free
-// buffers and queue them full, the consumer takes them in queue order. A stop wakes every waiter.
+// The store's bounded queue of byte buffers: producers take free buffers and queue them full, the
+// consumer takes them in queue order. A stop wakes every waiter.
+//
+// It is not the platform's pool template because the store needs what that pool must not do: the
+// worker drains the queued buffers without waiting even while stopped (TakeQueuedBuffers, so nothing
+// queued is lost when the database closes) and reads the queue length, and free buffers come back in
+// queue order. The buffers themselves are the common ones.
 #pragma once
 
 #include <condition_variable>
@@ -9,9 +14,11 @@
 #include <mutex>
 #include <vector>
 
-#include "recordstore/TBuffer.h"
+#include "win32/TBuffer.h"
 
 namespace pellith {
+
+using TBuffer = netcommon::TBuffer;
 
 constexpr uint32_t kWaitForeverMs = 0xFFFFFFFFu;
 

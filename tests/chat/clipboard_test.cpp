@@ -5,6 +5,7 @@
 #include "ChatFixtures.h"
 #include "chat/CChatMarkup.h"
 #include "chat/RichEditOperations.h"
+#include "com/ComPtr.h"
 #include "imageole/CDataObject.h"
 #include "imageole/CEnumFormatEtc.h"
 #include "imageole/ClipboardFormats.h"
@@ -126,7 +127,7 @@ TEST(ClipboardData, DataObjectAndEnumerator) {
     media[0].tymed = media[1].tymed = TYMED_HGLOBAL;
     media[0].hGlobal = Global("text");
     media[1].hGlobal = Global("dib!");
-    IDataObject* data = new CDataObject(formats, media, 2);
+    IDataObject* data = MakeComObject<CDataObject>(formats, media, 2).Detach();
     FORMATETC ask = formats[1];
     STGMEDIUM got{};
     ASSERT_EQ(data->GetData(&ask, &got), S_OK);

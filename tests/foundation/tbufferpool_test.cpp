@@ -14,7 +14,7 @@ TEST(ProgramBufferPoolTest, TenPacketsQueueAndTheEleventhWaitsForTheConsumer) {
     for (int i = 0; i < 10; ++i) {
         TBuffer* buffer = pool.GetFreeBuffer(INFINITE);
         ASSERT_NE(nullptr, buffer);
-        ASSERT_EQ(1, buffer->Assign(&i, sizeof i));
+        ASSERT_TRUE(buffer->SetData(&i, sizeof i));
         pool.PutFullBuffer(buffer);
     }
     auto eleventh = std::async(std::launch::async, [&] { return pool.GetFreeBuffer(INFINITE); });
@@ -37,13 +37,13 @@ TEST(ProgramBufferPoolTest, StopEventEndsAnInfiniteWaitWithNoBuffer) {
     EXPECT_EQ(nullptr, pool.GetFreeBuffer(INFINITE));
 }
 
-TEST(ProgramBufferPoolTest, AssignGrowsExactlyAndKeepsTheLargerCapacity) {
+TEST(ProgramBufferPoolTest, SetDataGrowsExactlyAndKeepsTheLargerCapacity) {
     TBuffer buffer(0);
     EXPECT_EQ(nullptr, buffer.GetData());
     std::vector<char> big(300, 'b');
-    EXPECT_EQ(1, buffer.Assign(big.data(), 300));
+    EXPECT_TRUE(buffer.SetData(big.data(), 300));
     EXPECT_EQ(300u, buffer.GetCapacity());
-    EXPECT_EQ(1, buffer.SetData("abc", 3));
+    EXPECT_TRUE(buffer.SetData("abc", 3));
     EXPECT_EQ(3u, buffer.GetLength());
     EXPECT_EQ(300u, buffer.GetCapacity());
     EXPECT_EQ(0, std::memcmp(buffer.GetData(), "abc", 3));

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "foundation/CAutoMutex.h"
+#include "win32/CAutoMutex.h"
 #include "foundation/CThread.h"
 
 namespace {

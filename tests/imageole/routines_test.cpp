@@ -44,10 +44,31 @@ TEST(ImageOleRoutines, SafeNamesFromAddresses) {
          L"c.gif",
          L"bc.gif"},
         {L"http://host/", L"picture"},
+        // What an address could carry past the server's earlier private rule.
+        {L"http://host/a/photo\x202Egpj.exe", L"photogpj.exe"},
+        {L"http://host/a/x\x2066y\x2069z.png", L"xyz.png"},
+        {L"http://host/a/b\x85\x9B"
+         L"c.gif",
+         L"bc.gif"},
+        {L"http://host/a/\x7F.gif", L"gif"},
+        // Dots inside a name are the name's own.
+        {L"http://host/a/my..photo.png", L"my..photo.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vendrel::SafeFileName(c.address), c.name) << c.address;
     }
+}
+
+TEST(ImageOleRoutines, LongSafeNamesKeepTheirExtensionWithin255Bytes) {
+    const std::wstring name = vendrel::SafeFileName(L"http://host/" + std::wstring(200, L'图') + L".gif");
+    ASSERT_GE(name.size(), 4u);
+    EXPECT_EQ(name.substr(name.size() - 4), L".gif");
+    size_t bytes = 0;
+    for (wchar_t c : name) {
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    EXPECT_LE(bytes, 255u);
+    EXPECT_GT(bytes, 250u);
 }
 
 TEST(ImageOleRoutines, ReplaceAllDoesNotRescanReplacements) {

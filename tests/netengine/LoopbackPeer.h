@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "netengine/NetFrame.h"
+#include "win32/NetFrame.h"
 
 namespace loopback {
 

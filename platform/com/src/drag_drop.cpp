@@ -2,14 +2,16 @@
 // reach them through ComDropTargetOf.
 #include <map>
 #include <mutex>
+#include <utility>
 
+#include "com/ComPtr.h"
 #include "com/ole.h"
 #include "win32/window.h"
 
 namespace {
 
 std::mutex g_mutex;
-std::map<HWND, IDropTarget*> g_targets;
+std::map<HWND, ComPtr<IDropTarget>> g_targets;
 
 }  // namespace
 
@@ -24,7 +26,6 @@ HRESULT RegisterDragDrop(HWND hwnd, LPDROPTARGET pDropTarget) {
     // A window destroyed without revoking leaves its entry; its handle is never reused, so drop it here.
     for (auto it = g_targets.begin(); it != g_targets.end();) {
         if (!IsWindow(it->first)) {
-            it->second->Release();
             it = g_targets.erase(it);
         } else {
             ++it;
@@ -33,28 +34,26 @@ HRESULT RegisterDragDrop(HWND hwnd, LPDROPTARGET pDropTarget) {
     if (g_targets.count(hwnd) != 0) {
         return DRAGDROP_E_ALREADYREGISTERED;
     }
-    pDropTarget->AddRef();
-    g_targets[hwnd] = pDropTarget;
+    g_targets[hwnd] = ComPtr<IDropTarget>(pDropTarget);
     return S_OK;
 }
 
 HRESULT RevokeDragDrop(HWND hwnd) {
-    IDropTarget* target = nullptr;
+    ComPtr<IDropTarget> target;  // released once the lock is given back
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         auto it = g_targets.find(hwnd);
         if (it == g_targets.end()) {
             return DRAGDROP_E_NOTREGISTERED;
         }
-        target = it->second;
+        target = std::move(it->second);
         g_targets.erase(it);
     }
-    target->Release();
     return S_OK;
 }
 
 IDropTarget* ComDropTargetOf(HWND hwnd) {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_targets.find(hwnd);
-    return it == g_targets.end() ? nullptr : it->second;
+    return it == g_targets.end() ? nullptr : it->second.Get();
 }

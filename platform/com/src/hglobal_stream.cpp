@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "com/ComObject.h"
+#include "com/ComPtr.h"
 #include "com/runtime.h"
 #include "com/stream.h"
 #include "win32/clipboard.h"
@@ -123,34 +125,13 @@ HRESULT MakeSharedBlock(HGLOBAL hGlobal, BOOL fDeleteOnRelease, std::shared_ptr<
     return S_OK;
 }
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final
+    : public ComObject<IStream, ComEntry<IStream, &IID_IStream>, ComEntry<IStream, &IID_ISequentialStream>> {
 public:
     explicit HGlobalStream(std::shared_ptr<SharedBlock> block, ULONGLONG position = 0)
         : block_(std::move(block)), position_(position) {}
 
     HGLOBAL Handle() const { return block_->handle; }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream) ||
-            IsEqualIID(riid, IID_IStream)) {
-            *ppv = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     STDMETHODIMP Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         if (pv == nullptr) {
@@ -257,46 +238,19 @@ public:
         if (ppstm == nullptr) {
             return STG_E_INVALIDPOINTER;
         }
-        auto* clone = new (std::nothrow) HGlobalStream(block_, position_);
-        if (clone == nullptr) {
-            *ppstm = nullptr;
-            return E_OUTOFMEMORY;
-        }
-        clone->AddRef();
-        *ppstm = clone;
-        return S_OK;
+        *ppstm = MakeComObject<HGlobalStream>(block_, position_).Detach();
+        return *ppstm != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
 private:
-    std::atomic<ULONG> refs_{0};
     std::shared_ptr<SharedBlock> block_;
     ULONGLONG position_;
 };
 
-class HGlobalLockBytes final : public ILockBytes {
+class HGlobalLockBytes final : public ComObject<ILockBytes, ComEntry<ILockBytes, &IID_ILockBytes>> {
 public:
     explicit HGlobalLockBytes(std::shared_ptr<SharedBlock> block) : block_(std::move(block)) {}
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ILockBytes)) {
-            *ppv = static_cast<ILockBytes*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     STDMETHODIMP ReadAt(ULARGE_INTEGER ulOffset, void* pv, ULONG cb, ULONG* pcbRead) override {
         if (pv == nullptr) {
             return STG_E_INVALIDPOINTER;
@@ -330,7 +284,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> refs_{0};
     std::shared_ptr<SharedBlock> block_;
 };
 
@@ -350,13 +303,8 @@ HRESULT MakeOverBlock(HGLOBAL hGlobal, BOOL fDeleteOnRelease, Interface** out) {
     if (FAILED(hr)) {
         return hr;
     }
-    auto* object = new (std::nothrow) T(std::move(block));
-    if (object == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    object->AddRef();
-    *out = object;
-    return S_OK;
+    *out = MakeComObject<T>(std::move(block)).Detach();
+    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 }  // namespace

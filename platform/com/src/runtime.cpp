@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "com/ComPtr.h"
 #include "com/ole.h"
 #include "com/runtime.h"
 #include "win32/clipboard.h"
@@ -138,17 +139,15 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
         return E_POINTER;
     }
     *ppv = nullptr;
-    IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory,
-                                  reinterpret_cast<void**>(&factory));
+    ComPtr<IClassFactory> factory;
+    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory, factory.PutVoid());
     if (FAILED(hr)) {
         return hr;
     }
-    if (factory == nullptr) {
+    if (!factory) {
         return E_UNEXPECTED;
     }
     hr = factory->CreateInstance(pUnkOuter, riid, ppv);
-    factory->Release();
     if (FAILED(hr)) {
         *ppv = nullptr;
     }

@@ -71,33 +71,7 @@ std::string WideToUtf8(const std::wstring& text) {
 }
 
 std::wstring Utf8ToWide(const std::string& text) {
-    std::wstring out;
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-            out += L'\xFFFD';
-            i++;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-        bool ok = true;
-        for (int k = 1; k <= extra; k++) {
-            unsigned char d = static_cast<unsigned char>(text[i + size_t(k)]);
-            if ((d & 0xC0) != 0x80)
-                ok = false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!ok) {
-            out += L'\xFFFD';
-            i++;
-            continue;
-        }
-        out += wchar_t(cp);
-        i += size_t(extra) + 1;
-    }
-    return out;
+    return win32::Utf8ToWideText(text);
 }
 
 }  // namespace detail

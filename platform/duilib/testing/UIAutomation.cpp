@@ -22,6 +22,7 @@
 #include <win32/testing.h>
 #include <win32/dialogs.h>
 #include <win32/tray.h>
+#include <win32/utf8.h>
 
 #include "duilib/UISnapshot.h"
 #include "duilib/UITesting.h"
@@ -39,28 +40,11 @@ constexpr UINT kRunRequestMessage = WM_APP + 0x41;
 constexpr const wchar_t* kWindowClass = L"KorvaneAutomation";
 
 std::wstring Wide(const std::string& text) {
-    if (text.empty()) {
-        return std::wstring();
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring out(size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n);
-    }
-    return out;
+    return win32::Utf8ToWideText(text);
 }
 
 std::string Utf8(const std::wstring& text) {
-    if (text.empty()) {
-        return std::string();
-    }
-    const int n =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(size_t(n > 0 ? n : 0), '\0');
-    if (n > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
-    }
-    return out;
+    return win32::WideToUtf8Text(text);
 }
 
 std::string Error(const std::string& message) {

@@ -1,12 +1,20 @@
-// UTF-8 encoding of code points, the one place the stand-ins, the toolkit and the subsystems above
-// turn wide text into UTF-8 by hand (pango, cairo, the wire). A value that is no Unicode scalar
-// (past U+10FFFF or a surrogate) becomes U+FFFD.
+// The UTF-8 codec of the stand-ins, the toolkit and the subsystems above (pango, cairo, the wire, the
+// clipboard, the automation channel). Encoding: a value that is no Unicode scalar (past U+10FFFF or a
+// surrogate) becomes U+FFFD. Decoding: each maximal ill-formed subsequence (a stray or missing continuation
+// byte, an overlong form, a surrogate, a value past U+10FFFF) becomes one U+FFFD, as MultiByteToWideChar
+// reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace win32 {
+
+__attribute__((visibility("default"))) std::wstring Utf8ToWideText(const char* text, size_t length);
+inline std::wstring Utf8ToWideText(const std::string& text) {
+    return Utf8ToWideText(text.data(), text.size());
+}
 
 inline void AppendUtf8(std::string& out, uint32_t u) {
     if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
