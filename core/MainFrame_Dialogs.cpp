@@ -55,6 +55,7 @@ void MainFrame::ShowVersionInfoDialog() {}
 void MainFrame::OnSpiderResult(WPARAM, LPARAM) {}
 
 int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
+    KORVANE_DCHECK_UI_THREAD();
     // Only for a community the user belongs to; the settings dialog itself comes with the community
     // windows.
     return CSessionData::Instance().FindCommunity(communityId) != nullptr ? 0 : -1;
@@ -122,6 +123,7 @@ void MainFrame::OnPointerRests(POINT point) {
 }
 
 void MainFrame::OnDeleteContactGroup(int groupId) {
+    KORVANE_DCHECK_UI_THREAD();
     const CContactGroupData* group = CSessionData::Instance().FindContactGroup(groupId);
     if (group == nullptr) {
         return;
@@ -164,6 +166,7 @@ void MainFrame::OnMoveContact(int contactId) {
 }
 
 void MainFrame::OnAddMemberToContacts(int memId) {
+    KORVANE_DCHECK_UI_THREAD();
     for (const CContactGroupData* group : CSessionData::Instance().GetContactGroups()) {
         if (group->GroupType == CContactGroupData::kInternal && group->HasMember(memId)) {
             ShowMessageBox(m_hWnd, kBoxNotice, L"您要添加的内部联系人已经在你的联系人列表中了。",
@@ -177,6 +180,7 @@ void MainFrame::OnAddMemberToContacts(int memId) {
 }
 
 void MainFrame::OnDeleteContact(int contactId) {
+    KORVANE_DCHECK_UI_THREAD();
     const CSessionData& session = CSessionData::Instance();
     int groupId = 0;
     for (const CContactGroupData* group : session.GetContactGroups()) {
@@ -200,12 +204,14 @@ void MainFrame::OnDeleteContact(int contactId) {
 }
 
 void MainFrame::OnLeaveDiscGroup(int groupId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (Asked(m_hWnd, L"您确定要离开该讨论组？")) {
         COperatorApp::Instance().SendLeaveDiscGroup(groupId);
     }
 }
 
 void MainFrame::OnLeaveCommunity(int communityId) {
+    KORVANE_DCHECK_UI_THREAD();
     const CSessionData& session = CSessionData::Instance();
     const CCommunityData* community = session.FindCommunity(communityId);
     if (community == nullptr) {
@@ -221,6 +227,7 @@ void MainFrame::OnLeaveCommunity(int communityId) {
 }
 
 void MainFrame::OnSystemMenu(int action) {
+    KORVANE_DCHECK_UI_THREAD();
     switch (action) {
         case 0:
             ShowSystemSetDialog(0);
@@ -242,6 +249,7 @@ void MainFrame::OnSystemMenu(int action) {
 }
 
 void MainFrame::OnScheduleDue(int scheduleId) {
+    KORVANE_DCHECK_UI_THREAD();
     IOfficeWindows* office = IOfficeWindows::Installed();
     std::wstring title;
     if (office == nullptr || !office->FindScheduleTitle(scheduleId, title)) {
@@ -252,12 +260,14 @@ void MainFrame::OnScheduleDue(int scheduleId) {
 }
 
 void MainFrame::OnSnoozeReminder(int minutes, int scheduleId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IOfficeWindows* office = IOfficeWindows::Installed()) {
         office->AddSnoozeReminder(scheduleId, minutes);
     }
 }
 
 void MainFrame::OnShowFunctionTip(int step) {
+    KORVANE_DCHECK_UI_THREAD();
     if (step < 0 || step >= kFunctionTipCount) {
         return;
     }
@@ -278,11 +288,13 @@ void MainFrame::OnShowFunctionTip(int step) {
 }
 
 void MainFrame::OnScreenShotDone(WPARAM) {
+    KORVANE_DCHECK_UI_THREAD();
     // The capture library is not part of the program yet, so no capture window is remembered and no
     // picture reaches the clipboard from it.
 }
 
 void MainFrame::ShowTip(const std::wstring& text) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IOfficeWindows* office = IOfficeWindows::Installed()) {
         office->ShowPopupTip(text, m_observer);
     }
