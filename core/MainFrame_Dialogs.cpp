@@ -62,6 +62,7 @@ int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
 }
 
 void MainFrame::OnShowCard(bool department, int id) {
+    KORVANE_DCHECK_UI_THREAD();
     // The department card comes with the organisation's administration windows.
     if (department) {
         return;
@@ -83,6 +84,7 @@ void MainFrame::OnShowCard(bool department, int id) {
 }
 
 void MainFrame::ShowCardAt(int memId, POINT anchor) {
+    KORVANE_DCHECK_UI_THREAD();
     IPersonCards* cards = IPersonCards::Installed();
     if (cards == nullptr) {
         return;
@@ -96,6 +98,7 @@ void MainFrame::ShowCardAt(int memId, POINT anchor) {
 }
 
 void MainFrame::OnPointerRests(POINT point) {
+    KORVANE_DCHECK_UI_THREAD();
     // A person's picture in the organisation or contact tab: that person's card beside the window.
     DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
     auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
@@ -137,6 +140,7 @@ void MainFrame::OnDeleteContactGroup(int groupId) {
 }
 
 IContactDialogs::Look MainFrame::DialogLook() {
+    KORVANE_DCHECK_UI_THREAD();
     IContactDialogs::Look look;
     look.background = DialogBackgroundName();
     if (DuiLib::CControlUI* bg = Find(L"bg"))
@@ -145,6 +149,7 @@ IContactDialogs::Look MainFrame::DialogLook() {
 }
 
 void MainFrame::OnCreateContactGroup(WPARAM nodeId, LPARAM external) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
         dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kCreate,
                                      external != 0 ? 1 : 0, static_cast<int>(nodeId));
@@ -152,6 +157,7 @@ void MainFrame::OnCreateContactGroup(WPARAM nodeId, LPARAM external) {
 }
 
 void MainFrame::OnRenameContactGroup(WPARAM groupId, LPARAM) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
         dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kRename, 0,
                                      static_cast<int>(groupId));
@@ -159,6 +165,7 @@ void MainFrame::OnRenameContactGroup(WPARAM groupId, LPARAM) {
 }
 
 void MainFrame::OnMoveContact(int contactId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
         dialogs->ShowSelectGroupDialog(m_hWnd, m_observer, DialogLook(), contactId,
                                        IContactDialogs::kMoveContact);
