@@ -220,7 +220,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     // Every "now" of the windows (message times, recent rows) is the server's clock once synchronised.
     SetSyncedClockSource(&SynchronisedOrMachineClock);
     CSystemFreeListen::Instance().SetSender(
-        [](int state) { COperatorApp::Instance().SendMemberStateNotify(state); });
+        [](int memId, int state) { COperatorApp::Instance().SendMemberStateNotify(memId, state); });
     if (Call("CSystemFreeListen::Start")) {
         CSystemFreeListen::Instance().StartWorker();
     }

@@ -1,6 +1,7 @@
 // The client's working settings in memory: the chat font, the server endpoints of the server file,
 // the local folders and address of the signed-in connection, the per-user options and the hot-key
-// texts. One process-wide object; its owners read and write the fields in place.
+// texts. One process-wide object; its owners read and write the fields in place, on the UI thread only
+// (the functions check it). A worker is handed a copy of the values it needs.
 #pragma once
 
 #include <string>

@@ -150,6 +150,8 @@ public:
     bool SendModifyDepartmentHideInfo(const std::vector<int>& ids, const std::vector<int>& hiddenDeps);
     bool SendGetAllContactLoginInfoRequest();
     bool SendMemberStateNotify(int userState);
+    // The same for a given own member id: the idle listener's thread cannot read the session data.
+    bool SendMemberStateNotify(int memId, int userState);
     bool SendShakeMsgNotify(int recvId);
     bool SendWebNotifyMsg(const std::string& recvNames, const std::string& content, const std::string& title,
                           const std::set<int>& inside, const std::set<int>& outside, bool hasReceipt,

@@ -645,8 +645,12 @@ bool COperatorApp::SendGetAllContactLoginInfoRequest() {
 }
 
 bool COperatorApp::SendMemberStateNotify(int userState) {
+    return SendMemberStateNotify(OwnMemId(), userState);
+}
+
+bool COperatorApp::SendMemberStateNotify(int memId, int userState) {
     LoginMsgPack::MemberStateNotify request;
-    request.set_memid(OwnMemId());
+    request.set_memid(memId);
     request.mutable_info()->set_loginmode(Msg::login_pc);
     request.mutable_info()->set_userstate(userState);
     return Send(Msg::Member_State_Notify_c2s, request);

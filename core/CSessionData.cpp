@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <win32/ui_thread.h>
+
 #include "Msg.pb.h"
 
 namespace {
@@ -81,6 +83,7 @@ void SetOut(int* out, int value) {
 }  // namespace
 
 CSessionData& CSessionData::Instance() {
+    KORVANE_DCHECK_UI_THREAD();
     static CSessionData instance;
     return instance;
 }
@@ -91,16 +94,20 @@ CSessionData::CSessionData()
       m_pushSetInfo(std::make_unique<Msg::PushSetInfo>()) {}
 
 void CSessionData::SetMyUserInfo(const Msg::UserInfo& info) {
+    KORVANE_DCHECK_UI_THREAD();
     CopyRecord(info, *m_myUserInfo);
 }
 void CSessionData::SetMyCompanyInfo(const Msg::CompanyInfo& info) {
+    KORVANE_DCHECK_UI_THREAD();
     CopyRecord(info, *m_myCompanyInfo);
 }
 void CSessionData::SetPushSetInfo(const Msg::PushSetInfo& info) {
+    KORVANE_DCHECK_UI_THREAD();
     CopyRecord(info, *m_pushSetInfo);
 }
 
 void CSessionData::ApplySignIn(const Msg::UserInfo& user, const Msg::CompanyInfo& company) {
+    KORVANE_DCHECK_UI_THREAD();
     SetMyUserInfo(user);
     SetMyCompanyInfo(company);
 }
@@ -117,38 +124,46 @@ CSessionData::~CSessionData() {
 }
 
 bool CSessionData::HasRight(unsigned index) const {
+    KORVANE_DCHECK_UI_THREAD();
     return RightsStringGrants(m_myUserInfo->has_authstr() ? &m_myUserInfo->authstr() : nullptr, index);
 }
 
 void CSessionData::AddAuthRecord(CAuthRecord* record) {
+    KORVANE_DCHECK_UI_THREAD();
     if (record) {
         m_authRecords.push_back(record);
     }
 }
 
 CAuthRecord* CSessionData::FindAuthRecord(int authId) const {
+    KORVANE_DCHECK_UI_THREAD();
     return FindById(m_authRecords, &CAuthRecord::AuthId, authId);
 }
 
 void CSessionData::SetAuthRecordString(int authId, const std::string& rights) {
+    KORVANE_DCHECK_UI_THREAD();
     if (CAuthRecord* record = FindAuthRecord(authId)) {
         record->SetAuthString(rights);
     }
 }
 
 void CSessionData::RemoveAuthRecord(int authId) {
+    KORVANE_DCHECK_UI_THREAD();
     RemoveFirst(m_authRecords, &CAuthRecord::AuthId, authId);
 }
 
 void CSessionData::ClearAuthRecords() {
+    KORVANE_DCHECK_UI_THREAD();
     DeleteAll(m_authRecords);
 }
 
 CUserInfoByAdmin* CSessionData::FindUserInfoByAdmin(int memId) const {
+    KORVANE_DCHECK_UI_THREAD();
     return FindById(m_userInfosByAdmin, &CUserInfoByAdmin::MemId, memId);
 }
 
 void CSessionData::AddOrUpdateUserInfoByAdmin(CUserInfoByAdmin*& record) {
+    KORVANE_DCHECK_UI_THREAD();
     if (!record) {
         return;
     }
@@ -164,6 +179,7 @@ void CSessionData::AddOrUpdateUserInfoByAdmin(CUserInfoByAdmin*& record) {
 }
 
 bool CSessionData::HasAdminUserName(const std::wstring& account) const {
+    KORVANE_DCHECK_UI_THREAD();
     auto lower = [](std::wstring text) {
         for (wchar_t& c : text) {
             c = static_cast<wchar_t>(towlower(static_cast<wint_t>(c)));
@@ -177,6 +193,7 @@ bool CSessionData::HasAdminUserName(const std::wstring& account) const {
 }
 
 void CSessionData::ReplaceUserAuthId(int oldAuthId, int newAuthId) {
+    KORVANE_DCHECK_UI_THREAD();
     for (CUserInfoByAdmin* record : m_userInfosByAdmin) {
         if (record->AuthId == oldAuthId) {
             record->AuthId = newAuthId;
@@ -185,10 +202,12 @@ void CSessionData::ReplaceUserAuthId(int oldAuthId, int newAuthId) {
 }
 
 void CSessionData::ClearUserInfosByAdmin() {
+    KORVANE_DCHECK_UI_THREAD();
     DeleteAll(m_userInfosByAdmin);
 }
 
 void CSessionData::ClearForLogout() {
+    KORVANE_DCHECK_UI_THREAD();
     ClearAuthRecords();
     ClearOrganization();
     ClearUserBriefs();
@@ -200,30 +219,36 @@ void CSessionData::ClearForLogout() {
 }
 
 void CSessionData::SetEveryoneOffline() {
+    KORVANE_DCHECK_UI_THREAD();
     SetAllMembersOffline();
     SetAllUserBriefsOffline();
     SetAllTempUsersOffline();
 }
 
 void CSessionData::ClearOrganization() {
+    KORVANE_DCHECK_UI_THREAD();
     m_departments.Clear();
     m_members.Clear();
     m_myMember = nullptr;
 }
 
 COrgDepData* CSessionData::GetRootDepartment() const {
+    KORVANE_DCHECK_UI_THREAD();
     return m_departments.FirstInGroup(0);
 }
 
 COrgDepData* CSessionData::FindDepartment(int depId) const {
+    KORVANE_DCHECK_UI_THREAD();
     return m_departments.First(depId);
 }
 
 COrgMemData* CSessionData::FindMember(int memId) const {
+    KORVANE_DCHECK_UI_THREAD();
     return m_members.First(memId);
 }
 
 void CSessionData::GetDepartmentName(int depId, std::wstring& out) const {
+    KORVANE_DCHECK_UI_THREAD();
     const COrgDepData* department = FindDepartment(depId);
     if (department && department->Name) {
         out = *department->Name;
@@ -231,11 +256,13 @@ void CSessionData::GetDepartmentName(int depId, std::wstring& out) const {
 }
 
 int CSessionData::GetMemberDepId(int memId) const {
+    KORVANE_DCHECK_UI_THREAD();
     const COrgMemData* member = FindMember(memId);
     return member ? member->DepId : 0;
 }
 
 int CSessionData::GetMaxChildDepartmentSortId(int parentId) const {
+    KORVANE_DCHECK_UI_THREAD();
     int largest = 1;
     m_departments.ForEachInGroup(
         parentId, [&](const COrgDepData* child) { largest = std::max(largest, child->SortId); });
@@ -243,6 +270,7 @@ int CSessionData::GetMaxChildDepartmentSortId(int parentId) const {
 }
 
 int CSessionData::GetMaxMemberSortId(int depId) const {
+    KORVANE_DCHECK_UI_THREAD();
     int largest = 1;
     m_members.ForEachInGroup(depId,
                              [&](const COrgMemData* member) { largest = std::max(largest, member->SortId); });
@@ -257,12 +285,14 @@ std::vector<COrgDepData*> CSessionData::SortedChildren(int parentId) const {
 }
 
 void CSessionData::GetChildDepartments(int parentId, std::list<COrgDepData*>& out) const {
+    KORVANE_DCHECK_UI_THREAD();
     for (COrgDepData* child : SortedChildren(parentId)) {
         out.push_back(child);
     }
 }
 
 void CSessionData::GetDepartmentMembers(int depId, std::list<COrgMemData*>& out) const {
+    KORVANE_DCHECK_UI_THREAD();
     std::vector<COrgMemData*> members;
     m_members.ForEachInGroup(depId, [&](COrgMemData* member) { members.push_back(member); });
     for (COrgMemData* member : SortedBySortId(std::move(members))) {
@@ -310,6 +340,7 @@ void CSessionData::WalkTree(int depId, Enter enter, Leave leave) const {
 }
 
 void CSessionData::GetSubtreeMembers(int depId, std::list<COrgMemData*>& out) const {
+    KORVANE_DCHECK_UI_THREAD();
     WalkTree(
         depId,
         [&](int id) { m_members.ForEachInGroup(id, [&](COrgMemData* member) { out.push_back(member); }); },
@@ -317,6 +348,7 @@ void CSessionData::GetSubtreeMembers(int depId, std::list<COrgMemData*>& out) co
 }
 
 int CSessionData::CountDepartmentMembers(int depId, int* online) const {
+    KORVANE_DCHECK_UI_THREAD();
     // A count does not depend on the order of the walk, so it skips the sorting.
     int total = 0;
     int onlineCount = 0;
@@ -341,6 +373,7 @@ int CSessionData::CountDepartmentMembers(int depId, int* online) const {
 }
 
 bool CSessionData::IsDepartmentInTree(int depId, int ancestorId) const {
+    KORVANE_DCHECK_UI_THREAD();
     const COrgDepData* department = FindDepartment(depId);
     for (size_t steps = 0; department && steps <= m_departments.Size(); ++steps) {
         if (department->DepId == ancestorId) {
@@ -352,11 +385,13 @@ bool CSessionData::IsDepartmentInTree(int depId, int ancestorId) const {
 }
 
 bool CSessionData::IsMemberInDepartmentTree(int depId, int memId) const {
+    KORVANE_DCHECK_UI_THREAD();
     const COrgMemData* member = FindMember(memId);
     return member && (member->DepId == depId || IsDepartmentInTree(member->DepId, depId));
 }
 
 void CSessionData::RemoveMember(int memId) {
+    KORVANE_DCHECK_UI_THREAD();
     COrgMemData* member = m_members.TakeFirst(memId);
     if (member == m_myMember) {
         m_myMember = nullptr;
@@ -365,6 +400,7 @@ void CSessionData::RemoveMember(int memId) {
 }
 
 void CSessionData::RemoveDepartmentTree(int depId) {
+    KORVANE_DCHECK_UI_THREAD();
     // The departments go as one walk, each after its children. Members come off the member list
     // independently of departments, so they are taken after the walk: at once when no id among them
     // repeats, else one by one per department in walk order, as RemoveMember would at each visit.
@@ -392,20 +428,24 @@ void CSessionData::RemoveDepartmentTree(int depId) {
 }
 
 bool CSessionData::MoveMember(int memId, int newDepId) {
+    KORVANE_DCHECK_UI_THREAD();
     return m_members.RegroupFirst(memId, newDepId) != nullptr;
 }
 
 bool CSessionData::MoveDepartment(int depId, int newParentId) {
+    KORVANE_DCHECK_UI_THREAD();
     return m_departments.RegroupFirst(depId, newParentId) != nullptr;
 }
 
 void CSessionData::GetAllMemberIds(std::set<int>& ids) const {
+    KORVANE_DCHECK_UI_THREAD();
     for (const COrgMemData* member : m_members.List()) {
         ids.insert(member->MemId);
     }
 }
 
 void CSessionData::SetAllMembersOffline() {
+    KORVANE_DCHECK_UI_THREAD();
     for (COrgMemData* member : m_members.List()) {
         member->DeskState = kStateOffline;
         member->MobileState = kStateOffline;
@@ -413,34 +453,42 @@ void CSessionData::SetAllMembersOffline() {
 }
 
 bool CSessionData::AddCommunity(CCommunityData* community) {
+    KORVANE_DCHECK_UI_THREAD();
     return AddUnique(m_communities, community, &CCommunityData::CId);
 }
 
 bool CSessionData::AddDiscGroup(CDiscGroupData* group) {
+    KORVANE_DCHECK_UI_THREAD();
     return AddUnique(m_discGroups, group, &CDiscGroupData::DId);
 }
 
 CCommunityData* CSessionData::FindCommunity(int cid) const {
+    KORVANE_DCHECK_UI_THREAD();
     return FindById(m_communities, &CCommunityData::CId, cid);
 }
 
 CDiscGroupData* CSessionData::FindDiscGroup(int did) const {
+    KORVANE_DCHECK_UI_THREAD();
     return FindById(m_discGroups, &CDiscGroupData::DId, did);
 }
 
 void CSessionData::RemoveCommunity(int cid) {
+    KORVANE_DCHECK_UI_THREAD();
     RemoveFirst(m_communities, &CCommunityData::CId, cid);
 }
 
 void CSessionData::RemoveDiscGroup(int did) {
+    KORVANE_DCHECK_UI_THREAD();
     RemoveFirst(m_discGroups, &CDiscGroupData::DId, did);
 }
 
 void CSessionData::ClearCommunities() {
+    KORVANE_DCHECK_UI_THREAD();
     DeleteAll(m_communities);
 }
 
 void CSessionData::ClearDiscGroups() {
+    KORVANE_DCHECK_UI_THREAD();
     DeleteAll(m_discGroups);
 }
 
@@ -465,6 +513,7 @@ void CSessionData::CountIds(const std::set<int>& ids, bool colleagues, bool outs
 }
 
 int CSessionData::CountCommunityMembers(int cid, int* total, int* online) const {
+    KORVANE_DCHECK_UI_THREAD();
     int count = 0;
     int onlineCount = 0;
     if (const CCommunityData* community = FindCommunity(cid)) {
@@ -476,6 +525,7 @@ int CSessionData::CountCommunityMembers(int cid, int* total, int* online) const 
 }
 
 int CSessionData::CountDiscGroupMembers(int did, int* total, int* online) const {
+    KORVANE_DCHECK_UI_THREAD();
     int count = 0;
     int onlineCount = 0;
     if (const CDiscGroupData* group = FindDiscGroup(did)) {
@@ -487,22 +537,27 @@ int CSessionData::CountDiscGroupMembers(int did, int* total, int* online) const 
 }
 
 bool CSessionData::AddContactGroup(CContactGroupData* group) {
+    KORVANE_DCHECK_UI_THREAD();
     return AddUnique(m_contactGroups, group, &CContactGroupData::GroupId);
 }
 
 CContactGroupData* CSessionData::FindContactGroup(int groupId) const {
+    KORVANE_DCHECK_UI_THREAD();
     return FindById(m_contactGroups, &CContactGroupData::GroupId, groupId);
 }
 
 void CSessionData::RemoveContactGroup(int groupId) {
+    KORVANE_DCHECK_UI_THREAD();
     RemoveFirst(m_contactGroups, &CContactGroupData::GroupId, groupId);
 }
 
 void CSessionData::ClearContactGroups() {
+    KORVANE_DCHECK_UI_THREAD();
     DeleteAll(m_contactGroups);
 }
 
 int CSessionData::GetMaxContactGroupId() const {
+    KORVANE_DCHECK_UI_THREAD();
     constexpr int kLowestGroupCeiling = 100;
     int largest = kLowestGroupCeiling;
     for (const CContactGroupData* group : m_contactGroups) {
@@ -512,6 +567,7 @@ int CSessionData::GetMaxContactGroupId() const {
 }
 
 void CSessionData::CountInternalContacts(int* total, int* online) const {
+    KORVANE_DCHECK_UI_THREAD();
     int count = 0;
     int onlineCount = 0;
     for (const CContactGroupData* group : m_contactGroups) {
@@ -524,6 +580,7 @@ void CSessionData::CountInternalContacts(int* total, int* online) const {
 }
 
 void CSessionData::CountExternalContacts(int* total, int* online) const {
+    KORVANE_DCHECK_UI_THREAD();
     int count = 0;
     int onlineCount = 0;
     for (const CContactGroupData* group : m_contactGroups) {
@@ -536,6 +593,7 @@ void CSessionData::CountExternalContacts(int* total, int* online) const {
 }
 
 void CSessionData::CountContactGroupMembers(int groupId, int* total, int* online) const {
+    KORVANE_DCHECK_UI_THREAD();
     int count = 0;
     int onlineCount = 0;
     if (const CContactGroupData* group = FindContactGroup(groupId)) {
@@ -547,30 +605,37 @@ void CSessionData::CountContactGroupMembers(int groupId, int* total, int* online
 }
 
 bool CSessionData::AddUserBrief(CUserBriefData* person) {
+    KORVANE_DCHECK_UI_THREAD();
     return AddUnique(m_userBriefs, person, &CUserBriefData::MemId);
 }
 
 bool CSessionData::AddTempUser(CTempUserData* visitor) {
+    KORVANE_DCHECK_UI_THREAD();
     return AddUnique(m_tempUsers, visitor, &CTempUserData::TempId);
 }
 
 CUserBriefData* CSessionData::FindUserBrief(int memId) const {
+    KORVANE_DCHECK_UI_THREAD();
     return FindById(m_userBriefs, &CUserBriefData::MemId, memId);
 }
 
 CTempUserData* CSessionData::FindTempUser(int tempId) const {
+    KORVANE_DCHECK_UI_THREAD();
     return FindById(m_tempUsers, &CTempUserData::TempId, tempId);
 }
 
 void CSessionData::ClearUserBriefs() {
+    KORVANE_DCHECK_UI_THREAD();
     DeleteAll(m_userBriefs);
 }
 
 void CSessionData::ClearTempUsers() {
+    KORVANE_DCHECK_UI_THREAD();
     DeleteAll(m_tempUsers);
 }
 
 void CSessionData::SetAllUserBriefsOffline() {
+    KORVANE_DCHECK_UI_THREAD();
     for (CUserBriefData* person : m_userBriefs) {
         person->DeskState = kStateOffline;
         person->MobileState = kStateOffline;
@@ -578,12 +643,14 @@ void CSessionData::SetAllUserBriefsOffline() {
 }
 
 void CSessionData::SetAllTempUsersOffline() {
+    KORVANE_DCHECK_UI_THREAD();
     for (CTempUserData* visitor : m_tempUsers) {
         visitor->State = kStateOffline;
     }
 }
 
 const std::wstring* CSessionData::FindPersonName(int memId) const {
+    KORVANE_DCHECK_UI_THREAD();
     if (const COrgMemData* member = FindMember(memId)) {
         return member->RealName ? &*member->RealName : nullptr;
     }

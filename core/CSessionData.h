@@ -1,5 +1,6 @@
 // What the client knows about the signed-in user's organisation, contacts and groups: owned records
-// in lists kept in arrival order. One instance; only the UI thread touches it, so it has no lock.
+// in lists kept in arrival order. One instance; only the UI thread touches it, so it has no lock (the
+// functions check it). A worker is handed a copy of the values it needs.
 //
 // Indexes. The organisation is a company's worth of records (60,000 members and 5,000 departments
 // must stay instant), so its two lists are COrgList: the list in arrival order plus

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "core/CAppContext.h"
-#include "core/CClientConfig.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ void CSystemFreeListen::Check(const IdleInputs& inputs, uint32_t idleMs) {
         return;
     }
     if (m_send) {
-        m_send(request);
+        m_send(m_ownMemId.load(), request);
     }
     m_pendingRequest = request;
     m_stateAtRequest = inputs.ownState;
@@ -53,7 +52,7 @@ void CSystemFreeListen::OnPass() {
     inputs.signedIn = context.signedIn.load();
     inputs.ownState = context.ownState.load();
     inputs.awayByHand = context.awayByHand.load();
-    inputs.idleMinutes = CClientConfig::Instance().idleMinutes;
+    inputs.idleMinutes = m_idleMinutes.load();
     LASTINPUTINFO last = {};
     last.cbSize = sizeof last;
     if (!GetLastInputInfo(&last)) {

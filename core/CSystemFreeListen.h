@@ -1,11 +1,16 @@
 // Watches the time since the last keyboard or mouse input once a second: reports the user away after
 // the configured idle minutes, and online again as soon as input comes back, unless the user chose
 // away by hand. It only asks the server; the own state changes when the server's notice comes back.
+// Its thread reads nothing of the UI thread's objects: the UI thread hands it the idle minutes and the
+// own member id as single words (SetIdleMinutes, SetOwnMemId), and the sign-in flags come as atomics of
+// the application record.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
+#include "core/CClientConfig.h"
 #include "foundation/CPeriodicWorker.h"
 
 struct IdleInputs {
@@ -22,14 +27,17 @@ public:
     static constexpr int kStateOnline = 0;
     static constexpr int kStateLeave = 1;
     static constexpr int kNoRequest = -1;
-    using Sender = std::function<void(int state)>;
+    // Sends Member_State_Notify_c2s for the own member id with the state.
+    using Sender = std::function<void(int memId, int state)>;
 
     CSystemFreeListen();
     static CSystemFreeListen& Instance();
 
-    // Before StartWorker: sends Member_State_Notify_c2s with the state (the request sender's
-    // SendMemberStateNotify).
+    // Before StartWorker (the request sender's SendMemberStateNotify).
     void SetSender(Sender sender) { m_send = std::move(sender); }
+    // On the UI thread, whenever the configuration's idle minutes or the signed-in user change.
+    void SetIdleMinutes(int minutes) { m_idleMinutes.store(minutes); }
+    void SetOwnMemId(int memId) { m_ownMemId.store(memId); }
 
     // The state to ask for after idleMs without input, or kNoRequest.
     static int Decide(const IdleInputs& inputs, uint32_t idleMs);
@@ -42,6 +50,8 @@ protected:
 
 private:
     Sender m_send;
+    std::atomic<int> m_idleMinutes{CClientConfig::kDefaultIdleMinutes};
+    std::atomic<int> m_ownMemId{0};
     int m_pendingRequest = kNoRequest;
     int m_stateAtRequest = -1;
 };

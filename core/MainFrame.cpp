@@ -140,6 +140,7 @@ DuiLib::CControlUI* MainFrame::CreateControl(LPCTSTR pstrClass) {
 }
 
 void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
+    KORVANE_DCHECK_UI_THREAD();
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_WINDOWINIT) == 0) {
         OnWindowInit();
         return;
@@ -191,6 +192,7 @@ DuiLib::CControlUI* MainFrame::Find(LPCTSTR name) {
 }
 
 std::wstring MainFrame::DialogBackgroundName() {
+    KORVANE_DCHECK_UI_THREAD();
     DuiLib::CControlUI* bg = Find(L"bg");
     if (bg == nullptr || bg->GetBkImage() == nullptr || bg->GetBkImage()[0] == L'\0') {
         return std::wstring();

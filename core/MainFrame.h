@@ -6,6 +6,8 @@
 #include <list>
 #include <string>
 
+#include <win32/ui_thread.h>
+
 #include "core/CLoginThread.h"
 #include "core/CPendingContactRequests.h"
 #include "core/IContactDialogs.h"

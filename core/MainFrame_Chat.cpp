@@ -22,6 +22,7 @@ constexpr int kChatTemp = 4;
 }  // namespace
 
 HWND MainFrame::OpenChatDialog(int memId) {
+    KORVANE_DCHECK_UI_THREAD();
     IChatWindows* windows = IChatWindows::Installed();
     if (windows == nullptr || memId == CSessionData::Instance().GetMyUserInfo().memid()) {
         return nullptr;
@@ -30,37 +31,44 @@ HWND MainFrame::OpenChatDialog(int memId) {
 }
 
 HWND MainFrame::OpenTempChatDialog(int visitorId) {
+    KORVANE_DCHECK_UI_THREAD();
     IChatWindows* windows = IChatWindows::Installed();
     return windows != nullptr ? windows->OpenChatWindow(visitorId, IChatWindows::kWebVisitor) : nullptr;
 }
 
 // The community and discussion-group windows come with their own subsystems.
 HWND MainFrame::OpenGroupChatDialog(int) {
+    KORVANE_DCHECK_UI_THREAD();
     return nullptr;
 }
 
 HWND MainFrame::OpenCommChatDialog(int) {
+    KORVANE_DCHECK_UI_THREAD();
     return nullptr;
 }
 
 HWND MainFrame::ChatDialogWindow(int memId) const {
+    KORVANE_DCHECK_UI_THREAD();
     IChatWindows* windows = IChatWindows::Installed();
     return windows != nullptr ? windows->FindChatWindow(memId, IChatWindows::kMember) : nullptr;
 }
 
 void MainFrame::OpenChatToSendFile(int memId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (HWND window = OpenChatDialog(memId)) {
         ::PostMessageW(window, MenuMessage::kChooseFileToSend, 0, 0);
     }
 }
 
 void MainFrame::OnShakeReceived(int memId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (HWND window = OpenChatDialog(memId)) {
         ::PostMessageW(window, kMsgStartShaking, 0, 0);
     }
 }
 
 void MainFrame::OpenNextPending() {
+    KORVANE_DCHECK_UI_THREAD();
     int id = 0;
     int chatType = 0;
     CPendingSink* pending = CPendingSink::Get();
@@ -91,6 +99,7 @@ void MainFrame::OpenNextPending() {
 
 void MainFrame::StartMsgUploadTask(int chatType, int receiverId, const std::wstring& markup,
                                    const std::list<std::wstring>& pictures) {
+    KORVANE_DCHECK_UI_THREAD();
     auto* task = new CMsgUploadTask(chatType, receiverId, markup, pictures);
     if (task->StartUploads(g_nextUploadIndex, m_hWnd)) {
         m_uploadTasks.push_back(task);
@@ -100,5 +109,6 @@ void MainFrame::StartMsgUploadTask(int chatType, int receiverId, const std::wstr
 }
 
 void MainFrame::OnMsgUploadResult(int index, bool success) {
+    KORVANE_DCHECK_UI_THREAD();
     CMsgUploadTask::DeliverResult(m_uploadTasks, index, success);
 }

@@ -55,12 +55,14 @@ void MainFrame::ShowVersionInfoDialog() {}
 void MainFrame::OnSpiderResult(WPARAM, LPARAM) {}
 
 int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
+    KORVANE_DCHECK_UI_THREAD();
     // Only for a community the user belongs to; the settings dialog itself comes with the community
     // windows.
     return CSessionData::Instance().FindCommunity(communityId) != nullptr ? 0 : -1;
 }
 
 void MainFrame::OnShowCard(bool department, int id) {
+    KORVANE_DCHECK_UI_THREAD();
     // The department card comes with the organisation's administration windows.
     if (department) {
         return;
@@ -82,6 +84,7 @@ void MainFrame::OnShowCard(bool department, int id) {
 }
 
 void MainFrame::ShowCardAt(int memId, POINT anchor) {
+    KORVANE_DCHECK_UI_THREAD();
     IPersonCards* cards = IPersonCards::Installed();
     if (cards == nullptr) {
         return;
@@ -95,6 +98,7 @@ void MainFrame::ShowCardAt(int memId, POINT anchor) {
 }
 
 void MainFrame::OnPointerRests(POINT point) {
+    KORVANE_DCHECK_UI_THREAD();
     // A person's picture in the organisation or contact tab: that person's card beside the window.
     DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
     auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
@@ -122,6 +126,7 @@ void MainFrame::OnPointerRests(POINT point) {
 }
 
 void MainFrame::OnDeleteContactGroup(int groupId) {
+    KORVANE_DCHECK_UI_THREAD();
     const CContactGroupData* group = CSessionData::Instance().FindContactGroup(groupId);
     if (group == nullptr) {
         return;
@@ -135,6 +140,7 @@ void MainFrame::OnDeleteContactGroup(int groupId) {
 }
 
 IContactDialogs::Look MainFrame::DialogLook() {
+    KORVANE_DCHECK_UI_THREAD();
     IContactDialogs::Look look;
     look.background = DialogBackgroundName();
     if (DuiLib::CControlUI* bg = Find(L"bg"))
@@ -143,6 +149,7 @@ IContactDialogs::Look MainFrame::DialogLook() {
 }
 
 void MainFrame::OnCreateContactGroup(WPARAM nodeId, LPARAM external) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
         dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kCreate,
                                      external != 0 ? 1 : 0, static_cast<int>(nodeId));
@@ -150,6 +157,7 @@ void MainFrame::OnCreateContactGroup(WPARAM nodeId, LPARAM external) {
 }
 
 void MainFrame::OnRenameContactGroup(WPARAM groupId, LPARAM) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
         dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kRename, 0,
                                      static_cast<int>(groupId));
@@ -157,6 +165,7 @@ void MainFrame::OnRenameContactGroup(WPARAM groupId, LPARAM) {
 }
 
 void MainFrame::OnMoveContact(int contactId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
         dialogs->ShowSelectGroupDialog(m_hWnd, m_observer, DialogLook(), contactId,
                                        IContactDialogs::kMoveContact);
@@ -164,6 +173,7 @@ void MainFrame::OnMoveContact(int contactId) {
 }
 
 void MainFrame::OnAddMemberToContacts(int memId) {
+    KORVANE_DCHECK_UI_THREAD();
     for (const CContactGroupData* group : CSessionData::Instance().GetContactGroups()) {
         if (group->GroupType == CContactGroupData::kInternal && group->HasMember(memId)) {
             ShowMessageBox(m_hWnd, kBoxNotice, L"您要添加的内部联系人已经在你的联系人列表中了。",
@@ -177,6 +187,7 @@ void MainFrame::OnAddMemberToContacts(int memId) {
 }
 
 void MainFrame::OnDeleteContact(int contactId) {
+    KORVANE_DCHECK_UI_THREAD();
     const CSessionData& session = CSessionData::Instance();
     int groupId = 0;
     for (const CContactGroupData* group : session.GetContactGroups()) {
@@ -200,12 +211,14 @@ void MainFrame::OnDeleteContact(int contactId) {
 }
 
 void MainFrame::OnLeaveDiscGroup(int groupId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (Asked(m_hWnd, L"您确定要离开该讨论组？")) {
         COperatorApp::Instance().SendLeaveDiscGroup(groupId);
     }
 }
 
 void MainFrame::OnLeaveCommunity(int communityId) {
+    KORVANE_DCHECK_UI_THREAD();
     const CSessionData& session = CSessionData::Instance();
     const CCommunityData* community = session.FindCommunity(communityId);
     if (community == nullptr) {
@@ -221,6 +234,7 @@ void MainFrame::OnLeaveCommunity(int communityId) {
 }
 
 void MainFrame::OnSystemMenu(int action) {
+    KORVANE_DCHECK_UI_THREAD();
     switch (action) {
         case 0:
             ShowSystemSetDialog(0);
@@ -242,6 +256,7 @@ void MainFrame::OnSystemMenu(int action) {
 }
 
 void MainFrame::OnScheduleDue(int scheduleId) {
+    KORVANE_DCHECK_UI_THREAD();
     IOfficeWindows* office = IOfficeWindows::Installed();
     std::wstring title;
     if (office == nullptr || !office->FindScheduleTitle(scheduleId, title)) {
@@ -252,12 +267,14 @@ void MainFrame::OnScheduleDue(int scheduleId) {
 }
 
 void MainFrame::OnSnoozeReminder(int minutes, int scheduleId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IOfficeWindows* office = IOfficeWindows::Installed()) {
         office->AddSnoozeReminder(scheduleId, minutes);
     }
 }
 
 void MainFrame::OnShowFunctionTip(int step) {
+    KORVANE_DCHECK_UI_THREAD();
     if (step < 0 || step >= kFunctionTipCount) {
         return;
     }
@@ -278,11 +295,13 @@ void MainFrame::OnShowFunctionTip(int step) {
 }
 
 void MainFrame::OnScreenShotDone(WPARAM) {
+    KORVANE_DCHECK_UI_THREAD();
     // The capture library is not part of the program yet, so no capture window is remembered and no
     // picture reaches the clipboard from it.
 }
 
 void MainFrame::ShowTip(const std::wstring& text) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IOfficeWindows* office = IOfficeWindows::Installed()) {
         office->ShowPopupTip(text, m_observer);
     }

@@ -14,6 +14,7 @@
 #include "core/CParserApp.h"
 #include "core/CSessionData.h"
 #include "core/CSignInRecords.h"
+#include "core/CSystemFreeListen.h"
 #include "foundation/CWindowRegistry.h"
 #include "core/ClientVersion.h"
 #include "core/LoginPageRules.h"
@@ -42,6 +43,13 @@ std::string Utf8Of(const std::wstring& wide) {
 
 int MyId() {
     return CSessionData::Instance().GetMyUserInfo().memid();
+}
+
+// The idle listener's thread gets copies of what it reads, never the configuration or the session data.
+void PublishIdleInputs() {
+    CSystemFreeListen& listen = CSystemFreeListen::Instance();
+    listen.SetIdleMinutes(CClientConfig::Instance().idleMinutes);
+    listen.SetOwnMemId(MyId());
 }
 
 bool AnyChatWindowOpen() {
@@ -74,6 +82,7 @@ void ResetPerUserConfig() {
     config.showMainHotKeyOn = defaults.showMainHotKeyOn;
     config.captureHotKeyOn = defaults.captureHotKeyOn;
     config.nextMessageHotKeyOn = defaults.nextMessageHotKeyOn;
+    PublishIdleInputs();
     config.showMainHotKey = defaults.showMainHotKey;
     config.captureHotKey = defaults.captureHotKey;
     config.nextMessageHotKey = defaults.nextMessageHotKey;
@@ -110,10 +119,12 @@ void StoreLastSearchText() {
 }  // namespace
 
 SignInStates::State MainFrame::LifeState() const {
+    KORVANE_DCHECK_UI_THREAD();
     return SignInStates::FromFlags({m_signedIn, m_onLoginPage, m_signInRunning}, m_reconnectPending);
 }
 
 void MainFrame::OnReconnectResult(WPARAM success, LPARAM errorCode) {
+    KORVANE_DCHECK_UI_THREAD();
     if (success != 0) {
         ContinueSignIn(false);
         return;
@@ -128,6 +139,7 @@ void MainFrame::OnReconnectResult(WPARAM success, LPARAM errorCode) {
 }
 
 void MainFrame::ContinueSignIn(bool fresh) {
+    KORVANE_DCHECK_UI_THREAD();
     CSignInRecords& records = CSignInRecords::Instance();
     CSessionData::Instance().ApplySignIn(records.GetMyUserInfo(), records.GetMyCompanyInfo());
     if (fresh) {
@@ -223,6 +235,7 @@ bool MainFrame::HandOverSocket(SOCKET socket, bool fresh) {
         m_onLoginPage = false;
     } else {
         m_signedIn = true;
+        PublishIdleInputs();
         CAppContext::Instance().signedIn = true;
         // The server took the reconnection as a sign-in on line and tells nobody back, not even this
         // client: the own state shows on line again here, or it would stay grey for the whole session.
@@ -251,16 +264,19 @@ void MainFrame::BackToLoginPage(const wchar_t* failureText) {
 }
 
 void MainFrame::OnLoadingFailed() {
+    KORVANE_DCHECK_UI_THREAD();
     if (!m_signedIn && !m_onLoginPage && !m_signInRunning) {
         BackToLoginPage(LoginPageRules::TextForCode(CLoginThread::kLoginServerFailed).text);
     }
 }
 
 void MainFrame::EnterMainPanel() {
+    KORVANE_DCHECK_UI_THREAD();
     if (m_signedIn) {
         return;
     }
     m_signedIn = true;
+    PublishIdleInputs();
     CAppContext::Instance().signedIn = true;
     SetPresence(kStateOnline);
     if (DuiLib::CControlUI* name = Find(L"mainMemName")) {
@@ -279,10 +295,12 @@ void MainFrame::EnterMainPanel() {
 }
 
 void MainFrame::StartOfflineRequestTimer() {
+    KORVANE_DCHECK_UI_THREAD();
     SetTimer(m_hWnd, kOfflineRequestTimerId, kOfflineRequestDelayMs, nullptr);
 }
 
 void MainFrame::OnListsLoaded() {
+    KORVANE_DCHECK_UI_THREAD();
     RebuildOrganizeList();
     RebuildContactList();
     RebuildRecentList(true);
@@ -312,6 +330,7 @@ void MainFrame::OnListsLoaded() {
         Utf8ToWide(captureText.c_str(), config.captureHotKey);
         Utf8ToWide(messageText.c_str(), config.nextMessageHotKey);
     }
+    PublishIdleInputs();
     RegisterHotKeys();
     int tips[8] = {};
     if (GetSysSetTip(myId, tips[0], tips[1], tips[2], tips[3], tips[4], tips[5], tips[6], tips[7])) {
@@ -349,6 +368,7 @@ void MainFrame::OnListsLoaded() {
 }
 
 bool MainFrame::OnLifeTimer(UINT_PTR id) {
+    KORVANE_DCHECK_UI_THREAD();
     switch (id) {
         case kFirstRunTimerId:
             KillTimer(m_hWnd, id);
@@ -397,6 +417,7 @@ void MainFrame::StartReconnect() {
 }
 
 void MainFrame::OnConnectionLost(WPARAM reason) {
+    KORVANE_DCHECK_UI_THREAD();
     COperatorApp::Instance().Close();
     if (!m_signedIn) {
         // Lost while loading after a fresh sign-in: the login page comes back, usable again.
@@ -426,10 +447,12 @@ void MainFrame::OnConnectionLost(WPARAM reason) {
 }
 
 void MainFrame::ShowPresenceOffline() {
+    KORVANE_DCHECK_UI_THREAD();
     SetPresence(kStateOffline);
 }
 
 void MainFrame::OnSetMyState(WPARAM state) {
+    KORVANE_DCHECK_UI_THREAD();
     COperatorApp& sender = COperatorApp::Instance();
     switch (state) {
         case kStateLeave:
@@ -462,6 +485,7 @@ void MainFrame::OnSetMyState(WPARAM state) {
 }
 
 void MainFrame::OnLoginOrReconnect() {
+    KORVANE_DCHECK_UI_THREAD();
     if (m_onLoginPage) {
         OnLoginClick();
     } else {
@@ -470,6 +494,7 @@ void MainFrame::OnLoginOrReconnect() {
 }
 
 bool MainFrame::Logout(bool forced) {
+    KORVANE_DCHECK_UI_THREAD();
     if (!forced && AnyChatWindowOpen() &&
         ShowMessageBox(m_hWnd, kBoxConfirm, L"您要注销ZE吗?所有窗口将被关闭。", kCaption) !=
             CMessageBoxEx::kResultOk) {
@@ -528,6 +553,7 @@ bool MainFrame::Logout(bool forced) {
 }
 
 void MainFrame::Exit() {
+    KORVANE_DCHECK_UI_THREAD();
     if (AnyChatWindowOpen()) {
         if (ShowMessageBox(m_hWnd, kBoxConfirm, L"您要退出ZE吗?所有窗口将被关闭。", kCaption) !=
             CMessageBoxEx::kResultOk) {
@@ -541,6 +567,7 @@ void MainFrame::Exit() {
 }
 
 LRESULT MainFrame::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    KORVANE_DCHECK_UI_THREAD();
     if (m_signedIn) {
         StoreLastSearchText();
     }
@@ -555,6 +582,7 @@ LRESULT MainFrame::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
 }
 
 void MainFrame::CheckNewVersion() {
+    KORVANE_DCHECK_UI_THREAD();
     const CSignInRecords& records = CSignInRecords::Instance();
     if (ClientVersion::IsNewer(records.GetServerVersion()) && !records.GetDownloadUrl().empty()) {
         m_newVersionPending = true;
@@ -563,11 +591,13 @@ void MainFrame::CheckNewVersion() {
 }
 
 void MainFrame::ShowNewVersionBox() {
+    KORVANE_DCHECK_UI_THREAD();
     // The new-version box (CNewVerMessageBox) is not part of the program yet; the check above decides
     // when it would open.
 }
 
 void MainFrame::PrepareUserFolders() {
+    KORVANE_DCHECK_UI_THREAD();
     // Messages, pictures and files of one user: nobody else on the machine may read them.
     const std::wstring base = DataFolder() + L"UserData/" + std::to_wstring(MyId()) + L"/";
     MakeUserOnlyFolder(DataFolder() + L"UserData/");
@@ -586,10 +616,12 @@ void MainFrame::PrepareUserFolders() {
 }
 
 void MainFrame::StartStockRefreshThread() {
+    KORVANE_DCHECK_UI_THREAD();
     // The stock-refresh worker (CKuRefreshThread) is not part of the program yet.
 }
 
 void MainFrame::LoadMyFont() {
+    KORVANE_DCHECK_UI_THREAD();
     int family = 0;
     int size = 0;
     int weight = 0;
@@ -616,6 +648,7 @@ void MainFrame::LoadMyFont() {
 }
 
 void MainFrame::OnContactsLoading(WPARAM done) {
+    KORVANE_DCHECK_UI_THREAD();
     if (m_contactgetting != nullptr) {
         m_contactgetting->SetVisible(done == 0);
     }
@@ -628,6 +661,7 @@ void MainFrame::OnContactsLoading(WPARAM done) {
 }
 
 void MainFrame::OnGroupsLoading(WPARAM done) {
+    KORVANE_DCHECK_UI_THREAD();
     if (m_groupgetting != nullptr) {
         m_groupgetting->SetVisible(done == 0);
     }

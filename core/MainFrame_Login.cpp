@@ -58,15 +58,18 @@ std::wstring ProgramFolder() {
 }  // namespace
 
 std::wstring MainFrame::DataFolder() const {
+    KORVANE_DCHECK_UI_THREAD();
     return m_dataFolder.empty() ? ProgramFolder() : m_dataFolder;
 }
 
 void MainFrame::SetAccessServer(const std::string& host, int port) {
+    KORVANE_DCHECK_UI_THREAD();
     m_accessHost = host;
     m_accessPort = port;
 }
 
 void MainFrame::OnWindowInit() {
+    KORVANE_DCHECK_UI_THREAD();
     SetLoginPageBackground();
     // The workspace panel binds its buttons here once it is part of the program.
     m_complogo = Find(L"complogo");
@@ -107,6 +110,7 @@ void MainFrame::OnWindowInit() {
 }
 
 bool MainFrame::OpenLoginInfoDB() {
+    KORVANE_DCHECK_UI_THREAD();
     CLoginInfoDB& db = CLoginInfoDB::Instance();
     if (!db.Open(Utf8((DataFolder() + L"Config\\config.dll").c_str()))) {
         return false;
@@ -117,6 +121,7 @@ bool MainFrame::OpenLoginInfoDB() {
 }
 
 void MainFrame::SetLoginPageBackground() {
+    KORVANE_DCHECK_UI_THREAD();
     if (DuiLib::CControlUI* bg = Find(L"bg")) {
         bg->SetBkImage(L"file='login_bk.png' corner='2,228,2,2'");
     }
@@ -129,6 +134,7 @@ void MainFrame::SetLoginPageBackground() {
 }
 
 void MainFrame::SetMainPanelBackground() {
+    KORVANE_DCHECK_UI_THREAD();
     if (DuiLib::CControlUI* bg = Find(L"bg")) {
         bg->SetBkImage(L"file='mainbg.png' corner='2,120,2,2'");
     }
@@ -138,6 +144,7 @@ void MainFrame::SetMainPanelBackground() {
 }
 
 bool MainFrame::SwitchPage(bool mainPanel) {
+    KORVANE_DCHECK_UI_THREAD();
     auto* mainswitch = static_cast<DuiLib::CTabLayoutUI*>(Find(L"mainswitch"));
     if (mainswitch == nullptr) {
         return false;
@@ -154,6 +161,7 @@ bool MainFrame::SwitchPage(bool mainPanel) {
 }
 
 void MainFrame::FillSavedLogins() {
+    KORVANE_DCHECK_UI_THREAD();
     FillAccountList();
     const std::list<CSavedLogin*>& logins = CSavedLoginList::Instance().GetSavedLogins();
     if (!logins.empty()) {
@@ -262,6 +270,7 @@ void MainFrame::OnAccountSelected() {
 }
 
 bool MainFrame::OnRemoveAccountEvent(void* param) {
+    KORVANE_DCHECK_UI_THREAD();
     auto* event = static_cast<DuiLib::TEventUI*>(param);
     if (event == nullptr || event->Type != DuiLib::UIEVENT_BUTTONUP || event->pSender == nullptr) {
         return true;
@@ -279,6 +288,7 @@ bool MainFrame::OnRemoveAccountEvent(void* param) {
 }
 
 void MainFrame::OnRemoveSavedLogin(WPARAM wParam) {
+    KORVANE_DCHECK_UI_THREAD();
     const int userId = static_cast<int>(wParam);
     CSavedLogin* login = CSavedLoginList::Instance().FindSavedLogin(userId);
     if (login == nullptr) {
@@ -322,6 +332,7 @@ void MainFrame::OnRemoveSavedLogin(WPARAM wParam) {
 }
 
 void MainFrame::OnLoginClick() {
+    KORVANE_DCHECK_UI_THREAD();
     KillTimer(m_hWnd, kAutoLoginTimerId);
     // A second request while a sign-in runs (Enter, the menu, the timer) must not start another run.
     if (m_signInRunning) {
@@ -353,12 +364,14 @@ void MainFrame::OnLoginClick() {
 }
 
 void MainFrame::OnLoginCancel() {
+    KORVANE_DCHECK_UI_THREAD();
     if (m_signInRunning) {
         m_loginThread.Cancel();
     }
 }
 
 void MainFrame::OnSignUpClick() {
+    KORVANE_DCHECK_UI_THREAD();
     const std::wstring address = std::wstring(kDefaultWebServiceHost) + L"/preregedit.aspx";
     ShellExecuteW(m_hWnd, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
@@ -385,6 +398,7 @@ void MainFrame::FocusEditAtEnd(LPCTSTR name) {
 }
 
 void MainFrame::OnLoginResult(WPARAM success, LPARAM errorCode) {
+    KORVANE_DCHECK_UI_THREAD();
     m_loginThread.Stop();
     m_signInRunning = false;
     if (!m_onLoginPage) {
@@ -418,6 +432,7 @@ void MainFrame::OnLoginResult(WPARAM success, LPARAM errorCode) {
 }
 
 void MainFrame::SaveSignedInLogin() {
+    KORVANE_DCHECK_UI_THREAD();
     // An answer that named no user leaves nothing to remember.
     if (CSignInRecords::Instance().GetMyUserInfo().memid() == 0) {
         return;

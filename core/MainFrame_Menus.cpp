@@ -23,29 +23,35 @@ void MainFrame::OpenMail() {}
 void MainFrame::ShowSystemSetDialog(int) {}
 
 HWND MainFrame::PellithDialogWindow() const {
+    KORVANE_DCHECK_UI_THREAD();
     return HandleOf(CWindowRegistry::Instance().pellithDialog.Window());
 }
 
 HWND MainFrame::SystemSetDialogWindow() const {
+    KORVANE_DCHECK_UI_THREAD();
     return HandleOf(CWindowRegistry::Instance().systemSetDialog.Window());
 }
 
 void MainFrame::ShowTrayMenu(POINT cursor) {
+    KORVANE_DCHECK_UI_THREAD();
     const POINT at = CTrayIconMenu::PlaceAtCursor(cursor, ::GetSystemMetrics(SM_CXSCREEN));
     (new CTrayIconMenu())->Show(this, at.x, at.y);
 }
 
 bool MainFrame::ShowRequestAddContactDialog(const PendingContactRequest& request) {
+    KORVANE_DCHECK_UI_THREAD();
     return m_pendingContactRequests.Open(request);
 }
 
 void MainFrame::InstallMenuHost() {
+    KORVANE_DCHECK_UI_THREAD();
     if (m_menuHost == nullptr)
         m_menuHost = new CMainMenuHost(*this);
     CMenuHost::Install(m_menuHost);
 }
 
 void MainFrame::RemoveMenuHost() {
+    KORVANE_DCHECK_UI_THREAD();
     if (CMenuHost::Get() == m_menuHost)
         CMenuHost::Install(nullptr);
     delete m_menuHost;

@@ -264,6 +264,7 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
 }
 
 void MainFrame::OnVoiceDecoderData(HWND sender, const COPYDATASTRUCT* data) {
+    KORVANE_DCHECK_UI_THREAD();
     // Only the program's own windows may speak to it this way.
     DWORD process = 0;
     if (data == nullptr || sender == nullptr || GetWindowThreadProcessId(sender, &process) == 0 ||

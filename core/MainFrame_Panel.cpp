@@ -79,11 +79,13 @@ static_assert(MainFrame::kTrayNotifyMessage == CTrayIcon::kDefaultCallbackMessag
 }  // namespace
 
 void MainFrame::RebuildOrganizeList() {
+    KORVANE_DCHECK_UI_THREAD();
     if (IMainPanelLists* lists = IMainPanelLists::Installed())
         lists->RebuildOrganizeList(Find(L"organize"));
 }
 
 void MainFrame::RebuildContactList() {
+    KORVANE_DCHECK_UI_THREAD();
     if (IMainPanelLists* lists = IMainPanelLists::Installed())
         lists->RebuildContactList(Find(L"contact"));
 }
@@ -103,14 +105,17 @@ void MainFrame::ShowGroupListOrTip(const wchar_t* listName, const wchar_t* tipNa
 }
 
 void MainFrame::RebuildCommunityList() {
+    KORVANE_DCHECK_UI_THREAD();
     ShowGroupListOrTip(L"community", L"no_community_tip", true);
 }
 
 void MainFrame::RebuildDiscGroupList() {
+    KORVANE_DCHECK_UI_THREAD();
     ShowGroupListOrTip(L"groups", L"no_groups_tip", false);
 }
 
 void MainFrame::RebuildRecentList(bool readStore) {
+    KORVANE_DCHECK_UI_THREAD();
     IMainPanelLists* lists = IMainPanelLists::Installed();
     DuiLib::CControlUI* recent = Find(L"recent");
     if (lists == nullptr || recent == nullptr)
@@ -151,6 +156,7 @@ void MainFrame::RebuildRecentList(bool readStore) {
 void MainFrame::ShowTodaySchedules() {}
 
 void MainFrame::LoadPendingAndSchedules() {
+    KORVANE_DCHECK_UI_THREAD();
     if (CPendingSink* pending = CPendingSink::Get())
         pending->LoadAll();
     if (IOfficeWindows* office = IOfficeWindows::Installed())
@@ -160,6 +166,7 @@ void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
 
 // The member's rows in the lists, and the own member's presence and name at the top.
 void MainFrame::OnMemberChanged(WPARAM memId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IMainPanelLists* lists = IMainPanelLists::Installed())
         lists->RefreshMember(Find(L"organize"), Find(L"contact"), Find(L"recent"), static_cast<int>(memId));
     const CSessionData& session = CSessionData::Instance();
@@ -174,10 +181,12 @@ void MainFrame::OnMemberChanged(WPARAM memId) {
 }
 
 void MainFrame::RegisterHotKeys() {
+    KORVANE_DCHECK_UI_THREAD();
     HotKeyRegistration::RegisterConfigured(m_hWnd);
 }
 
 void MainFrame::SetPresence(int state) {
+    KORVANE_DCHECK_UI_THREAD();
     const COrgMemData* me = CSessionData::Instance().GetMyMember();
     const PresenceLook look = MainPanelRules::Presence(state, me != nullptr ? me->GetName() : std::wstring());
     if (DuiLib::CControlUI* button = Find(L"mainmemstate")) {
@@ -191,6 +200,7 @@ void MainFrame::SetPresence(int state) {
 }
 
 void MainFrame::ShowWorkSign() {
+    KORVANE_DCHECK_UI_THREAD();
     const Msg::UserInfo& me = CSessionData::Instance().GetMyUserInfo();
     std::wstring text = MainPanelRules::kSignaturePlaceholder;
     if (me.has_worksign()) {
@@ -206,6 +216,7 @@ void MainFrame::ShowWorkSign() {
 
 // "signature" lost the focus: the tip shows the text again, and a changed text goes to the server.
 void MainFrame::OnSignatureKillFocus() {
+    KORVANE_DCHECK_UI_THREAD();
     DuiLib::CControlUI* box = Find(L"signature");
     DuiLib::CControlUI* tip = Find(L"signaturetip");
     if (box == nullptr || tip == nullptr)
@@ -230,6 +241,7 @@ void MainFrame::OnSignatureKillFocus() {
 }
 
 void MainFrame::ShowCompanyShortName() {
+    KORVANE_DCHECK_UI_THREAD();
     const Msg::CompanyInfo& company = CSessionData::Instance().GetMyCompanyInfo();
     std::wstring text = L"<组织简称>";
     if (company.has_simpname()) {
@@ -242,6 +254,7 @@ void MainFrame::ShowCompanyShortName() {
 }
 
 void MainFrame::ShowToday() {
+    KORVANE_DCHECK_UI_THREAD();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -252,13 +265,16 @@ void MainFrame::ShowToday() {
 }
 
 void MainFrame::ShowWorkspace() {
+    KORVANE_DCHECK_UI_THREAD();
     ApplyWorkspace(true);
 }
 void MainFrame::HideWorkspace() {
+    KORVANE_DCHECK_UI_THREAD();
     ApplyWorkspace(false);
 }
 
 void MainFrame::ApplyWorkspace(bool show) {
+    KORVANE_DCHECK_UI_THREAD();
     if (DuiLib::CControlUI* b = Find(L"btnShowSpace"))
         b->SetVisible(!show);
     if (DuiLib::CControlUI* b = Find(L"btnHideSpace"))
@@ -283,6 +299,7 @@ void MainFrame::ApplyWorkspace(bool show) {
 }
 
 void MainFrame::OnHotKey(int id) {
+    KORVANE_DCHECK_UI_THREAD();
     switch (id) {
         case HotKeyRegistration::kShowMainId:
             if (::GetForegroundWindow() == m_hWnd && ::IsWindowVisible(m_hWnd)) {
@@ -302,6 +319,7 @@ void MainFrame::OnHotKey(int id) {
 }
 
 void MainFrame::OnTrayNotify(UINT mouseMessage) {
+    KORVANE_DCHECK_UI_THREAD();
     if (mouseMessage == WM_LBUTTONDOWN || mouseMessage == WM_LBUTTONDBLCLK) {
         OpenNextPending();
     } else if (mouseMessage == WM_RBUTTONDOWN) {
@@ -312,6 +330,7 @@ void MainFrame::OnTrayNotify(UINT mouseMessage) {
 }
 
 bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
+    KORVANE_DCHECK_UI_THREAD();
     if (msg.pSender == nullptr)
         return false;
     const DuiLib::CDuiString name = msg.pSender->GetName();
@@ -515,6 +534,7 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
 // ---- Recent list and locating ---------------------------------------------------------------------
 
 void MainFrame::AddRecentConversation(int id, int conversationType) {
+    KORVANE_DCHECK_UI_THREAD();
     const CSessionData& session = CSessionData::Instance();
     std::optional<std::wstring> name;
     switch (conversationType) {
@@ -549,6 +569,7 @@ void MainFrame::AddRecentConversation(int id, int conversationType) {
 }
 
 void MainFrame::ShowRecentOnTop(int id, int conversationType, const std::wstring& name) {
+    KORVANE_DCHECK_UI_THREAD();
     IMainPanelLists* lists = IMainPanelLists::Installed();
     DuiLib::CControlUI* recent = Find(L"recent");
     const int kind = MainPanelRules::RecentRowKind(conversationType);
@@ -561,6 +582,7 @@ void MainFrame::ShowRecentOnTop(int id, int conversationType, const std::wstring
 }
 
 void MainFrame::ShowNoRecentTip() {
+    KORVANE_DCHECK_UI_THREAD();
     if (DuiLib::CControlUI* recent = Find(L"recent"))
         recent->SetVisible(false);
     if (DuiLib::CControlUI* tip = Find(L"no_recent_tip"))
@@ -568,6 +590,7 @@ void MainFrame::ShowNoRecentTip() {
 }
 
 void MainFrame::OnRemoveRecent(int id, int conversationType) {
+    KORVANE_DCHECK_UI_THREAD();
     RemoveRecentContact(id, conversationType);
     if (id == 0) {
         RebuildRecentList(true);
@@ -583,11 +606,13 @@ void MainFrame::OnRemoveRecent(int id, int conversationType) {
 }
 
 void MainFrame::OnWebVisitorChanged(int visitorId) {
+    KORVANE_DCHECK_UI_THREAD();
     if (IMainPanelLists* lists = IMainPanelLists::Installed())
         lists->RefreshVisitor(Find(L"recent"), visitorId);
 }
 
 void MainFrame::OnCompanyInfoChanged(WPARAM changed) {
+    KORVANE_DCHECK_UI_THREAD();
     if (changed == 0)
         return;
     if (IMainPanelLists* lists = IMainPanelLists::Installed())
@@ -596,6 +621,7 @@ void MainFrame::OnCompanyInfoChanged(WPARAM changed) {
 }
 
 void MainFrame::OnPeerChosen(int id, int kind) {
+    KORVANE_DCHECK_UI_THREAD();
     const PeerChoice choice = MainPanelRules::ChoosePeer(kind);
     switch (choice.open) {
         case PeerChoice::kChat:
@@ -622,6 +648,7 @@ static void SelectTabButton(DuiLib::CControlUI* button) {
 }
 
 void MainFrame::LocateInPanel(int id, int kind) {
+    KORVANE_DCHECK_UI_THREAD();
     IMainPanelLists* lists = IMainPanelLists::Installed();
     if (lists == nullptr || kind < 0 || kind > 5)
         return;
@@ -649,12 +676,14 @@ void MainFrame::LocateInPanel(int id, int kind) {
 }
 
 void MainFrame::OnLocateMyself() {
+    KORVANE_DCHECK_UI_THREAD();
     LocateInPanel(CSessionData::Instance().GetMyUserInfo().memid(), 0);
 }
 
 // ---- The lists' rows ------------------------------------------------------------------------------
 
 void MainFrame::OnRowActivated(DuiLib::CControlUI* row) {
+    KORVANE_DCHECK_UI_THREAD();
     IMainPanelLists* lists = IMainPanelLists::Installed();
     PanelRow described;
     if (lists == nullptr || !lists->DescribeRow(row, &described))
@@ -717,6 +746,7 @@ void MainFrame::OnRowActivated(DuiLib::CControlUI* row) {
 }
 
 void MainFrame::OnRowClicked(DuiLib::CControlUI* row, POINT cursor) {
+    KORVANE_DCHECK_UI_THREAD();
     IMainPanelLists* lists = IMainPanelLists::Installed();
     PanelRow described;
     if (lists == nullptr || !lists->DescribeRow(row, &described))
@@ -728,6 +758,7 @@ void MainFrame::OnRowClicked(DuiLib::CControlUI* row, POINT cursor) {
 }
 
 void MainFrame::OnListMenu(DuiLib::CControlUI* list, POINT cursor) {
+    KORVANE_DCHECK_UI_THREAD();
     IMainPanelLists* lists = IMainPanelLists::Installed();
     PanelRow described;
     if (lists == nullptr || !lists->DescribeRowAt(list, cursor, &described))
@@ -768,11 +799,13 @@ void MainFrame::OnListMenu(DuiLib::CControlUI* list, POINT cursor) {
 // ---- The search box -------------------------------------------------------------------------------
 
 HWND MainFrame::SearchPopupWindow() const {
+    KORVANE_DCHECK_UI_THREAD();
     IChatSearchPopup* popup = IChatSearchPopup::Installed();
     return popup != nullptr ? popup->Window() : nullptr;
 }
 
 void MainFrame::ShowSearchPopup(const std::wstring& text) {
+    KORVANE_DCHECK_UI_THREAD();
     IChatSearchPopup* popup = IChatSearchPopup::Installed();
     if (popup == nullptr)
         return;
@@ -797,6 +830,7 @@ void MainFrame::ShowSearchPopup(const std::wstring& text) {
 }
 
 void MainFrame::OnSearchKillFocus() {
+    KORVANE_DCHECK_UI_THREAD();
     if (DuiLib::CControlUI* edit = Find(L"search_edit"))
         edit->SetVisible(false);
     if (DuiLib::CControlUI* tip = Find(L"search_tip")) {
@@ -812,6 +846,7 @@ void MainFrame::OnSearchKillFocus() {
 }
 
 void MainFrame::OnFocusSearchEdit() {
+    KORVANE_DCHECK_UI_THREAD();
     DuiLib::CControlUI* edit = Find(L"search_edit");
     if (edit == nullptr || !edit->IsVisible())
         return;
@@ -821,6 +856,7 @@ void MainFrame::OnFocusSearchEdit() {
 }
 
 void MainFrame::OnNcLButtonDown() {
+    KORVANE_DCHECK_UI_THREAD();
     DuiLib::CControlUI* search = Find(L"search_edit");
     DuiLib::CControlUI* signature = Find(L"signature");
     const bool searching = search != nullptr && search->IsVisible() && search->IsFocused();
@@ -829,6 +865,7 @@ void MainFrame::OnNcLButtonDown() {
 }
 
 void MainFrame::OnFocusSearchClose() {
+    KORVANE_DCHECK_UI_THREAD();
     if (DuiLib::CControlUI* b = Find(L"searchclose"))
         b->SetFocus();
 }
@@ -836,12 +873,14 @@ void MainFrame::OnFocusSearchClose() {
 // ---- Company logo ---------------------------------------------------------------------------------
 
 std::wstring MainFrame::LogoFolder() const {
+    KORVANE_DCHECK_UI_THREAD();
     return DataFolder() + L"UserData/logo/";
 }
 
 // A logo the program ships sits in the skin folder; any other is downloaded once into the data folder,
 // under a name reduced to one safe component, and shown when it has arrived.
 void MainFrame::ShowCompanyLogo(const std::wstring& logoUrl) {
+    KORVANE_DCHECK_UI_THREAD();
     DuiLib::CControlUI* logo = Find(L"complogo");
     if (logo == nullptr)
         return;
@@ -870,6 +909,7 @@ void MainFrame::ShowCompanyLogo(const std::wstring& logoUrl) {
 }
 
 void MainFrame::OnLogoDownloaded(WPARAM cookie, LPARAM success) {
+    KORVANE_DCHECK_UI_THREAD();
     if (success == 0 || static_cast<int>(cookie) != m_companyLogoCookie || m_companyLogoPath.empty())
         return;
     if (DuiLib::CControlUI* logo = Find(L"complogo"))

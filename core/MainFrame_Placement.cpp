@@ -19,15 +19,18 @@ std::wstring MainFrame::ConfigFolder() {
 
 // Beside the saved-login database: written at run time, so a test's main window keeps its own.
 std::wstring MainFrame::PlacementFilePath() const {
+    KORVANE_DCHECK_UI_THREAD();
     return DataFolder() + L"Config\\" + kPlacementFile;
 }
 
 bool MainFrame::IsMainPanelShown() {
+    KORVANE_DCHECK_UI_THREAD();
     auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"mainswitch"));
     return pages != nullptr && pages->GetCurSel() == kMainPanelPage;
 }
 
 void MainFrame::LoadWindowPlacement(int& width, int& height, int& x, int& y, int& workspace) {
+    KORVANE_DCHECK_UI_THREAD();
     const WindowPlacement placement =
         CWindowPlacementFile::Load(PlacementFilePath(), GetSystemMetrics(SM_CXSCREEN));
     width = placement.width;
@@ -39,6 +42,7 @@ void MainFrame::LoadWindowPlacement(int& width, int& height, int& x, int& y, int
 }
 
 void MainFrame::SaveWindowPlacement() {
+    KORVANE_DCHECK_UI_THREAD();
     RECT rect = {};
     if (!GetWindowRect(m_hWnd, &rect)) {
         return;
@@ -60,6 +64,7 @@ void MainFrame::SaveWindowPlacement() {
 }
 
 void MainFrame::LoadServerConfig() {
+    KORVANE_DCHECK_UI_THREAD();
     const ServerEndpoints endpoints = CServerConfigFile::Load(ConfigFolder() + kServerFile, ResolveHostIpv4);
     CClientConfig& config = CClientConfig::Instance();
     if (endpoints.fileServer.present) {

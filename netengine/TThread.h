@@ -29,9 +29,10 @@ public:
     TThread& operator=(const TThread&) = delete;
 
     virtual bool Start(Owner* owner, Callback work) {
-        object = owner;
-        callback = work;
         if (handle == nullptr) {
+            // Only a thread about to start reads these: a start while one runs must not write them.
+            object = owner;
+            callback = work;
             unsigned id = 0;
             uintptr_t created = _beginthreadex(nullptr, 0, &TThread::ThreadProc, this, 0, &id);
             if (created != 0) {

@@ -34,9 +34,11 @@ public:
     }
     ~SntpResponder() {
         m_stop = true;
+        // The shutdown wakes the receive; the socket closes only once the thread is out of it, so its
+        // number cannot be reused under a receive still running.
         shutdown(m_socket, SHUT_RDWR);
-        closesocket(m_socket);
         m_thread.join();
+        closesocket(m_socket);
         closesocket(m_other);
         WSACleanup();
     }

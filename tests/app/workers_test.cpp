@@ -9,7 +9,6 @@
 
 #include "AppTestSupport.h"
 #include "core/CAppContext.h"
-#include "core/CClientConfig.h"
 #include "core/CSystemFreeListen.h"
 #include "core/CSystemHeartBeat.h"
 
@@ -74,7 +73,7 @@ TEST(SystemFreeListen, IdleRule) {
 TEST(SystemFreeListen, OneRequestPerChange) {
     CSystemFreeListen listen;
     std::vector<int> sent;
-    listen.SetSender([&](int state) { sent.push_back(state); });
+    listen.SetSender([&](int, int state) { sent.push_back(state); });
     const IdleInputs online{true, 0, false, 10};
     listen.Check(online, 600000);
     listen.Check(online, 601000);  // the server has not confirmed yet
@@ -93,12 +92,18 @@ TEST(SystemFreeListen, WorkerReadsInputTimeOnTheInjectedClock) {
     apptest::ManualClock clock;
     win32::testing::Reset();
     SignedIn session(0);
-    CClientConfig::Instance().idleMinutes = 10;
     LASTINPUTINFO last = {sizeof(LASTINPUTINFO), 0};
     GetLastInputInfo(&last);  // input counts from now
     CSystemFreeListen listen;
+    // What the UI thread handed over is what the worker uses; the configuration object is not read.
+    listen.SetIdleMinutes(10);
+    listen.SetOwnMemId(501);
     std::atomic<int> leaves{0};
-    listen.SetSender([&](int state) { leaves += state == CSystemFreeListen::kStateLeave; });
+    std::atomic<int> memId{0};
+    listen.SetSender([&](int id, int state) {
+        memId = id;
+        leaves += state == CSystemFreeListen::kStateLeave;
+    });
     listen.StartWorker();
     win32::clock::Advance(599000);
     ASSERT_TRUE(apptest::WaitFor([&] { return listen.PassCount() == 1; }));
@@ -106,6 +111,6 @@ TEST(SystemFreeListen, WorkerReadsInputTimeOnTheInjectedClock) {
     win32::clock::Advance(1000);
     ASSERT_TRUE(apptest::WaitFor([&] { return listen.PassCount() == 2; }));
     EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(memId, 501);
     listen.StopWorker();
-    CClientConfig::Instance().idleMinutes = CClientConfig::kDefaultIdleMinutes;
 }

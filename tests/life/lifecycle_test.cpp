@@ -56,6 +56,10 @@ protected:
 
 namespace {
 
+// Longer than the slowest single pump (a sanitized build on a loaded machine repaints the panel in
+// hundreds of milliseconds), so a test looking between pumps sees the state a late answer holds.
+constexpr std::chrono::milliseconds kLateAnswer{2000};
+
 namespace ui = DuiLib::testing;
 using S = SignInStates;
 
@@ -228,7 +232,7 @@ TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackO
     // Dropped: off line at once, and the first attempt starts immediately and succeeds. The server
     // answers the attempt late, so one long pump (a repaint of the whole panel) cannot take the window
     // through the off-line state and back before the test looks.
-    server->SetAnswerDelay(std::chrono::milliseconds(300));
+    server->SetAnswerDelay(kLateAnswer);
     ASSERT_TRUE(server->DropConnection(1001));
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() != S::kSignedIn; }));
     EXPECT_EQ(frame->GetPresence(), kStateOffline);
@@ -356,7 +360,7 @@ TEST_F(LifecycleTest, LogoutDuringAReconnectionSignsNobodyInLater) {
     SignIn();
     ASSERT_TRUE(PumpForPacket(1428));
     // Answered late, so the reconnection is still running when the user logs out.
-    server->SetAnswerDelay(std::chrono::milliseconds(300));
+    server->SetAnswerDelay(kLateAnswer);
     ASSERT_TRUE(server->DropConnection(1001));
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kReconnecting; }));
     ASSERT_TRUE(frame->Logout(true));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace gdiplus {
 namespace detail {
@@ -46,7 +47,29 @@ void RefuseHugeSize(GdkPixbufLoader* loader, gint width, gint height, gpointer r
     }
 }
 
+// gdk-pixbuf builds its table of loaders, loads each loader's module and registers its types on first
+// use, under GLib's own locks. Pictures decode on the UI thread and on the picture workers alike, so the
+// first decode of the process does all of that once, here, and every later one only reads what it built.
+void PrepareLoadersOnce() {
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        for (const Signature& sig : kSignatures) {
+            if (!sig.loader)
+                continue;
+            GError* error = nullptr;
+            GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(sig.loader, &error);
+            g_clear_error(&error);
+            if (loader) {
+                gdk_pixbuf_loader_close(loader, &error);  // no data: an error, which is expected
+                g_clear_error(&error);
+                g_object_unref(loader);
+            }
+        }
+    });
+}
+
 Status DecodePixbuf(const std::vector<BYTE>& bytes, const Signature& sig, std::unique_ptr<GpImage>* image) {
+    PrepareLoadersOnce();
     GError* error = nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(sig.loader, &error);
     if (!loader) {

@@ -494,6 +494,7 @@ WIN32_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpW
         M().nextHandle += 4;
         w->handle = hwnd;
         w->threadId = GetCurrentThreadId();
+        NoteWindowCreatedOnThread(w->threadId);
         w->cls = cls;
         w->proc = cls->proc;
         // Visibility and the minimized/maximized state come from ShowWindow after WM_CREATE.

@@ -227,5 +227,8 @@ void ResetWindowsForTesting();
 void ResetMessagesForTesting();
 void ResetInputForTesting();
 
+// The first window's creator becomes the UI thread the thread checks compare with.
+void NoteWindowCreatedOnThread(DWORD threadId);
+
 }  // namespace detail
 }  // namespace win32

@@ -2,6 +2,7 @@
 #include "window_model.h"
 
 #include "win32/tray.h"
+#include "win32/ui_thread.h"
 
 #include <set>
 
@@ -103,6 +104,7 @@ void Reset() {
     ResetMessagesForTesting();
     ResetInputForTesting();
     ResetTray();
+    ForgetUiThread();
 }
 
 void SetScreenSize(int cx, int cy) {
