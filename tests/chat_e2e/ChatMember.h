@@ -36,7 +36,9 @@ struct Member {
 
     bool Start() { return program->Connect() && program->MainWindowShown(); }
 
-    bool SignIn(const std::string& account, const std::string& password, const std::string& name) {
+    // The first sign-in in the folder closes the feature tips unless the test walks through them.
+    bool SignIn(const std::string& account, const std::string& password, const std::string& name,
+                bool closeTips = true) {
         const std::string main = kMain;
         // The form may hold the last account and its password already: type into emptied fields.
         for (const char* field : {"username", "userpwd"}) {
@@ -49,14 +51,14 @@ struct Member {
             !IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) ||
             !IsOk(program->Ask("click\t" + main + "\tbtnlogin")))
             return false;
-        if (!program->AskUntil("text\t" + main + "\tmainMemName",
-                               [&](const Fields& f) { return f.size() == 2 && f[1] == name; }))
+        if (!program->AskUntil(
+                "text\t" + main + "\tmainMemName",
+                [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 30s))
             return false;
         // The first sign-in in this folder shows the feature tips over a disabled main window.
-        if (!signedInBefore) {
-            signedInBefore = true;
+        if (!signedInBefore && closeTips)
             program->CloseFeatureTips();
-        }
+        signedInBefore = true;
         return true;
     }
     bool signedInBefore = false;

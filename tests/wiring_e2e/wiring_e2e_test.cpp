@@ -14,6 +14,7 @@
 #include "Msg.pb.h"
 #include "recordstore/RecordStore.h"
 #include "tests/app/ProgramHarness.h"
+#include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
 
 namespace {
@@ -25,13 +26,10 @@ using programtest::ProgramFolderCopy;
 
 constexpr int kZhangsan = 1001;
 constexpr int kLisi = 1002;
-constexpr const char* kMain = "ZEGuiMainFrame";
+using chate2e::IsOk;
+using chate2e::kMain;
+using chate2e::kPersonalBlinkIcon;
 constexpr const char* kPopupTip = "SysTipDialog";
-constexpr int kPersonalBlinkIcon = 107;
-
-bool IsOk(const Fields& answer) {
-    return !answer.empty() && answer[0] == "ok";
-}
 
 bool Holds(const Fields& answer, const std::string& text) {
     for (const std::string& field : answer)
@@ -40,47 +38,8 @@ bool Holds(const Fields& answer, const std::string& text) {
     return false;
 }
 
-struct Member {
-    Member(const std::string& tag, int accessPort)
-        : tag(tag), folder(tag, accessPort), program(std::make_unique<Program>(folder, tag)) {}
-
-    bool Start() { return program->Connect() && program->MainWindowShown(); }
-
-    // The first sign-in in the folder closes the feature tips unless the test walks through them.
-    bool SignIn(const std::string& account, const std::string& password, const std::string& name,
-                bool closeTips = true) {
-        const std::string main = kMain;
-        for (const char* field : {"username", "userpwd"}) {
-            program->Ask("click\t" + main + "\t" + field);
-            program->Ask("key\t" + main + "\tEND");
-            for (int i = 0; i < 40; ++i)
-                program->Ask("key\t" + main + "\tBACK");
-        }
-        if (!IsOk(program->Ask("type\t" + main + "\tusername\t" + account)) ||
-            !IsOk(program->Ask("type\t" + main + "\tuserpwd\t" + password)) ||
-            !IsOk(program->Ask("click\t" + main + "\tbtnlogin")))
-            return false;
-        if (!program->AskUntil(
-                "text\t" + main + "\tmainMemName",
-                [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 30s))
-            return false;
-        if (!signedInBefore && closeTips)
-            program->CloseFeatureTips();
-        signedInBefore = true;
-        return true;
-    }
-    bool signedInBefore = false;
-
-    std::string WaitWindow(const std::string& className, std::chrono::milliseconds timeout = 5s) {
-        std::string handle;
-        apptest::WaitFor(
-            [&] {
-                handle = program->VisibleWindow(className);
-                return !handle.empty();
-            },
-            timeout);
-        return handle;
-    }
+struct Member : chate2e::Member {
+    Member(const std::string& tag, int accessPort) : chate2e::Member(tag, accessPort), tag(tag) {}
 
     bool TipShows(const std::string& text, std::chrono::milliseconds timeout = 5s) {
         return apptest::WaitFor(
@@ -91,25 +50,7 @@ struct Member {
             timeout);
     }
 
-    int TrayIcon() {
-        const Fields f = program->Ask("tray");
-        return IsOk(f) && f.size() >= 4 ? std::stoi(f[2]) : -1;
-    }
-    int TrayIconId() {
-        const Fields f = program->Ask("tray");
-        return IsOk(f) && f.size() >= 4 ? std::stoi(f[1]) : 0;
-    }
-    bool TrayBlinksPersonal() {
-        return apptest::WaitFor([&] { return TrayIcon() == kPersonalBlinkIcon; }, 5s);
-    }
-
-    bool Restart() {
-        kill(program->Pid(), SIGTERM);
-        if (program->WaitForExit(10s) != 0)
-            return false;
-        program = std::make_unique<Program>(folder, tag + "2");
-        return Start();
-    }
+    bool Restart() { return chate2e::Member::Restart(tag + "2"); }
 
     // The user's store in the program's folder, opened by this process (the program has it closed or
     // shares it through SQLite's locking).
@@ -118,8 +59,6 @@ struct Member {
     }
 
     std::string tag;
-    ProgramFolderCopy folder;
-    std::unique_ptr<Program> program;
 };
 
 std::string ChatMessage(int from, int to, const std::string& text) {
