@@ -13,6 +13,7 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CWindowRegistry.h"
 #include "imageole/IRichEditOleCallback2.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ void ChatDialog::OnWindowInit() {
             }
         }
     }
-    SetTimer(m_hWnd, ChatDialogRules::kPendingTimerId, ChatDialogRules::kPendingDelayMs, nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kPending, ChatDialogRules::kPendingDelayMs, nullptr);
 }
 
 LRESULT ChatDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -236,57 +237,57 @@ LRESULT ChatDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
         case WM_TIMER:
             OnTimer(wParam);
             break;
-        case kFacePickedMessage:
+        case ProgramMessage::kFacePicked:
             OnFacePickerClosed();
             if (m_emotionBtn != nullptr) {
                 m_emotionBtn->Selected(false);
             }
             break;
-        case kEditMenuMessage:
+        case ProgramMessage::kEditMenuCommand:
             OnEditMenuCommand(static_cast<int>(wParam));
             break;
-        case kShakeMessage:
-            SetTimer(m_hWnd, ChatDialogRules::kShakeTimerId, ChatDialogRules::kShakeDelayMs, nullptr);
+        case ProgramMessage::kStartShaking:
+            SetTimer(m_hWnd, ProgramTimer::kShake, ChatDialogRules::kShakeDelayMs, nullptr);
             break;
-        case kSearchFocusMessage:
+        case ProgramMessage::kFocusSearchEdit:
             if (auto* edit = static_cast<DuiLib::CEditUI*>(m_searchEdit)) {
                 edit->SetFocus();
                 edit->SetSel(static_cast<long>(edit->GetText().GetLength()),
                              static_cast<long>(edit->GetText().GetLength()));
             }
             break;
-        case kSearchPopupClosedMessage:
+        case ProgramMessage::kSearchPopupClosed:
             if (m_searchClose != nullptr) {
                 m_searchClose->SetFocus();
             }
             break;
-        case kHeadDownloadedMessage:
+        case ProgramMessage::kHttpDownloadDone:
             OnHeadDownloaded(wParam, lParam);
             break;
-        case kSendFileMessage:
+        case ProgramMessage::kSendFile:
             SendFiles({});
             break;
-        case kScreenShotMessage:
+        case ProgramMessage::kStartScreenShot:
             StartScreenShot();
             break;
-        case kMemberChangedMessage:
+        case ProgramMessage::kMemberChanged:
             OnMemberChanged(static_cast<int>(wParam));
             break;
-        case kMemberCardMessage:
+        case ProgramMessage::kMemberCard:
             if (static_cast<int>(wParam) == m_peerId && m_kind == ChatDialogRules::kMemberKind) {
                 FillStoredCard(false);
             }
             break;
-        case kSendKeyMessage:
+        case ProgramMessage::kSendKeyChanged:
             ApplySendKey();
             break;
-        case kVisitorStateMessage:
+        case ProgramMessage::kWebVisitorChanged:
             OnVisitorStateChanged(static_cast<int>(wParam));
             break;
-        case kVisitorBlockedMessage:
+        case ProgramMessage::kWebVisitorShielded:
             OnVisitorBlocked(static_cast<int>(wParam), static_cast<int>(lParam));
             break;
-        case kScreenShotDoneMessage:
+        case ProgramMessage::kScreenShotDone:
             OnScreenShotDone(wParam != 0);
             break;
         default:
@@ -308,14 +309,14 @@ LRESULT ChatDialog::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& 
 
 void ChatDialog::OnTimer(UINT_PTR id) {
     switch (id) {
-        case ChatDialogRules::kShakeTimerId:
+        case ProgramTimer::kShake:
             KillTimer(m_hWnd, id);
             PlayReceivedShake();
             break;
-        case ChatDialogRules::kShakeMotionTimerId:
+        case ProgramTimer::kShakeMotion:
             StepShakeMotion();
             break;
-        case ChatDialogRules::kPendingTimerId:
+        case ProgramTimer::kPending:
             KillTimer(m_hWnd, id);
             DeliverPending();
             break;
@@ -385,7 +386,7 @@ bool ChatDialog::HasTransfers() const {
 void ChatDialog::CloseWindow() {
     if (HasTransfers()) {
         if (ShowMessageBox(m_hWnd, kConfirmBox, ChatDialogRules::kCloseWithTransfersQuestion,
-                           ChatDialogRules::kPromptCaption) != CMessageBoxEx::kResultOk) {
+                           kNoticeCaption) != CMessageBoxEx::kResultOk) {
             return;
         }
         m_fileList->RemoveAll();
@@ -401,7 +402,7 @@ int ChatDialog::Receive(SkinChangedParam param) {
 }
 
 void ChatDialog::OnFinalMessage(HWND hWnd) {
-    KillTimer(hWnd, ChatDialogRules::kShakeMotionTimerId);
+    KillTimer(hWnd, ProgramTimer::kShakeMotion);
     RevokeDragDrop(hWnd);
     CWindowRegistry& registry = CWindowRegistry::Instance();
     if (m_kind == ChatDialogRules::kVisitorKind) {

@@ -16,6 +16,7 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CScreenShotSetMenu.h"
 #include "foundation/CSendFileAndOpenFloderMenu.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ constexpr int kScreenShotArrowPx = 20;
 constexpr int kSendFileArrowPx = 30;
 constexpr int kSendMenuLeftPx = 10;
 constexpr int kSendMenuBelowPx = 2;
-constexpr UINT kPeerChosenMessage = 1225;
 constexpr LPARAM kVisitorPickKind = 12;
-constexpr UINT kSearchKeyMessage = 1224;
 constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
 constexpr WPARAM kSearchKeyReturn = 3;
@@ -183,15 +182,15 @@ void ChatDialog::OnClick(DuiLib::TNotifyUI& msg) {
     } else if (name == L"btnPageTail") {
         ShowLastHistoryPage(m_peerId, m_kind);
     } else if (name == L"delAllBtn") {
-        if (ShowMessageBox(m_hWnd, kConfirmBox, ChatDialogRules::kDeleteAllQuestion,
-                           ChatDialogRules::kPromptCaption) == CMessageBoxEx::kResultOk) {
+        if (ShowMessageBox(m_hWnd, kConfirmBox, ChatDialogRules::kDeleteAllQuestion, kNoticeCaption) ==
+            CMessageBoxEx::kResultOk) {
             ClearAllHistory(m_peerId, m_kind);
         }
     } else if (name == L"btnChatMgn") {
         if (main != nullptr) {
             main->ShowPellithDialog();
             if (HWND manager = main->PellithDialogWindow()) {
-                ::PostMessageW(manager, kPeerChosenMessage, static_cast<WPARAM>(m_peerId),
+                ::PostMessageW(manager, ProgramMessage::kPeerChosen, static_cast<WPARAM>(m_peerId),
                                m_kind == ChatDialogRules::kVisitorKind ? kVisitorPickKind : 0);
             }
         }
@@ -208,8 +207,7 @@ void ChatDialog::ConfirmBlock(int type) {
     }
     const wchar_t* question =
         type == 0 ? ChatDialogRules::kBlockVisitorQuestion : ChatDialogRules::kBlockIpQuestion;
-    if (ShowMessageBox(m_hWnd, kConfirmBox, question, ChatDialogRules::kPromptCaption) ==
-        CMessageBoxEx::kResultOk) {
+    if (ShowMessageBox(m_hWnd, kConfirmBox, question, kNoticeCaption) == CMessageBoxEx::kResultOk) {
         COperatorApp::Instance().SendShieldTempUserMsgRequest(m_peerId, type);
     }
 }
@@ -423,14 +421,14 @@ bool ChatDialog::OnSearchBoxEvent(DuiLib::TNotifyUI& msg) {
             }
         } else if (Is(msg, DUI_MSGTYPE_RETURN)) {
             if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyReturn, 0);
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
             }
         } else if (Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
             if (HWND popup = SearchPopupWindow()) {
                 if ((::GetKeyState(VK_UP) & 0x8000) != 0) {
-                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyUp, 0);
+                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
                 } else if ((::GetKeyState(VK_DOWN) & 0x8000) != 0) {
-                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyDown, 0);
+                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
                 }
             }
         } else if (Is(msg, DUI_MSGTYPE_KILLFOCUS)) {

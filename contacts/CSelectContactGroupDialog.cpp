@@ -8,6 +8,7 @@
 #include "core/CSessionData.h"
 #include "core/CUserBriefData.h"
 #include "foundation/CMessageBoxEx.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void CSelectContactGroupDialog::Apply() {
     if (!self && chosen >= 0) {
         const int groupId = static_cast<int>(combo->GetItemAt(chosen)->GetTag());
         if (m_mode == kMove && m_currentGroupId < 0) {
-            ShowMessageBox(m_hWnd, 0, L"移动联系人失败", L"提示");
+            ShowMessageBox(m_hWnd, 0, L"移动联系人失败", kNoticeCaption);
         } else if (m_mode == kMove) {
             COperatorApp::Instance().SendMoveContactToGroup(m_currentGroupId, groupId, m_personId);
         } else {

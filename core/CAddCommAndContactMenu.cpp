@@ -2,11 +2,12 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CAddCommAndContactMenu::OnItem(const std::wstring& item) {
     if (item == L"menu_add_contact") {
-        PostToMain(MenuMessage::kOpenAddContact, 0, 0);
+        PostToMain(ProgramMessage::kOpenAddContact, 0, 0);
     } else if (item == L"menu_add_community") {
-        PostToMain(MenuMessage::kOpenApplyToCommunity, 0, 0);
+        PostToMain(ProgramMessage::kOpenApplyToCommunity, 0, 0);
     }
 }

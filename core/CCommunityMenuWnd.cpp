@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CCommunityMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -22,11 +23,11 @@ void CCommunityMenuWnd::OnItem(const std::wstring& item) {
     } else if (item == L"menu_disband") {
         const CCommunityData* community = CSessionData::Instance().FindCommunity(m_id);
         if (community != nullptr) {
-            PostToMain(MenuMessage::kLeaveCommunity, m_id, community->CreateId == MyMemberId() ? 1 : 0);
+            PostToMain(ProgramMessage::kLeaveCommunity, m_id, community->CreateId == MyMemberId() ? 1 : 0);
         }
     } else if (item == L"menu_create_comm") {
-        PostToMain(MenuMessage::kOpenCreateCommunity, 0, 0);
+        PostToMain(ProgramMessage::kOpenCreateCommunity, 0, 0);
     } else if (item == L"menu_see_info") {
-        PostToMain(MenuMessage::kCommunitySettings, m_id, 0);
+        PostToMain(ProgramMessage::kCommunitySettings, m_id, 0);
     }
 }

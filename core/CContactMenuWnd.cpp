@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CContactMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -18,15 +19,15 @@ void CContactMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 
 void CContactMenuWnd::OnItem(const std::wstring& item) {
     if (item == L"menu_del_contact") {
-        PostToMain(MenuMessage::kDeleteContact, m_id, 0);
+        PostToMain(ProgramMessage::kDeleteContact, m_id, 0);
     } else if (item == L"menu_notify") {
-        PostToMain(MenuMessage::kOpenBulletin, m_id, m_kind == 1 ? 8 : 5);
+        PostToMain(ProgramMessage::kOpenBulletin, m_id, m_kind == 1 ? 8 : 5);
     } else if (item == L"menu_create_group") {
-        PostToMain(MenuMessage::kCreateContactGroup, 0, m_kind);
+        PostToMain(ProgramMessage::kCreateContactGroup, 0, m_kind);
     } else if (item == L"menu_card") {
-        PostToMain(MenuMessage::kShowCard, 0, m_id);
+        PostToMain(ProgramMessage::kShowCard, 0, m_id);
     } else if (item == L"menu_move_contact") {
-        PostToMain(MenuMessage::kMoveContact, m_id, 0);
+        PostToMain(ProgramMessage::kMoveContact, m_id, 0);
     } else {
         CommonItem(item, 0);
     }

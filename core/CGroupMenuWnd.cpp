@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CGroupMenuWnd::OnItem(const std::wstring& item) {
     MainFrame* main = Main();
@@ -11,8 +12,8 @@ void CGroupMenuWnd::OnItem(const std::wstring& item) {
     } else if (item == L"menu_see_record") {
         ShowPellithAndSelect(5);
     } else if (item == L"menu_exit_group") {
-        PostToMain(MenuMessage::kLeaveDiscGroup, m_id, 0);
+        PostToMain(ProgramMessage::kLeaveDiscGroup, m_id, 0);
     } else if (item == L"menu_create_group") {
-        PostToMain(MenuMessage::kOpenCreateDiscGroup, 0, 0);
+        PostToMain(ProgramMessage::kOpenCreateDiscGroup, 0, 0);
     }
 }

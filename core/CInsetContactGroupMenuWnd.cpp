@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CInsetContactGroupMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -13,13 +14,13 @@ void CInsetContactGroupMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 
 void CInsetContactGroupMenuWnd::OnItem(const std::wstring& item) {
     if (item == L"menu_group_rename") {
-        PostToMain(MenuMessage::kRenameContactGroup, m_id, 0);
+        PostToMain(ProgramMessage::kRenameContactGroup, m_id, 0);
     } else if (item == L"menu_group_del") {
-        PostToMain(MenuMessage::kDeleteContactGroup, m_id, 0);
+        PostToMain(ProgramMessage::kDeleteContactGroup, m_id, 0);
     } else if (item == L"menu_create_group") {
-        PostToMain(MenuMessage::kCreateContactGroup, m_id, m_kind);
+        PostToMain(ProgramMessage::kCreateContactGroup, m_id, m_kind);
     } else if (item == L"menu_send_notify") {
-        PostToMain(MenuMessage::kOpenBulletin, m_id, m_kind == 1 ? 7 : 4);
+        PostToMain(ProgramMessage::kOpenBulletin, m_id, m_kind == 1 ? 7 : 4);
     } else if (item == L"menu_add_contact" || item == L"menu_send_email") {
         CommonItem(item, 0);
     }

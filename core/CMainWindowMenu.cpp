@@ -9,6 +9,7 @@
 #include "core/MainFrame.h"
 #include "foundation/CommonHelper.h"
 #include "Msg.pb.h"
+#include "foundation/ProgramMessages.h"
 
 CMainWindowMenu::CMainWindowMenu(LPCTSTR pszSkinFile, int id, int kind)
     : CMenuWnd(pszSkinFile), m_id(id), m_kind(kind) {}
@@ -89,7 +90,7 @@ bool CMainWindowMenu::CommonItem(const std::wstring& item, int pellithKind) {
         if (account)
             CopyTextToClipboard(*account, m_hWnd);
     } else if (item == L"menu_add_contact") {
-        PostToMain(MenuMessage::kOpenAddContact, 0, 0);
+        PostToMain(ProgramMessage::kOpenAddContact, 0, 0);
     } else {
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void COrgMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -23,17 +24,17 @@ void COrgMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 
 void COrgMenuWnd::OnItem(const std::wstring& item) {
     if (item == L"menu_add_contact") {
-        PostToMain(MenuMessage::kAddMemberAsContact, m_id, 0);
+        PostToMain(ProgramMessage::kAddMemberAsContact, m_id, 0);
     } else if (item == L"menu_notify") {
-        PostToMain(MenuMessage::kOpenBulletin, m_id, m_kind == 1 ? 1 : 0);
+        PostToMain(ProgramMessage::kOpenBulletin, m_id, m_kind == 1 ? 1 : 0);
     } else if (item == L"menu_mul_msg") {
-        PostToMain(MenuMessage::kOpenCreateDiscGroup, 0, 0);
+        PostToMain(ProgramMessage::kOpenCreateDiscGroup, 0, 0);
     } else if (item == L"menu_card") {
-        PostToMain(MenuMessage::kShowCard, 0, m_id);
+        PostToMain(ProgramMessage::kShowCard, 0, m_id);
     } else if (item == L"menu_dep_card") {
-        PostToMain(MenuMessage::kShowCard, 1, m_id);
+        PostToMain(ProgramMessage::kShowCard, 1, m_id);
     } else if (item == L"menu_find_self") {
-        PostToMain(MenuMessage::kLocateMyself, 0, 0);
+        PostToMain(ProgramMessage::kLocateMyself, 0, 0);
     } else {
         CommonItem(item, 0);
     }

@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CRecentContactMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -36,11 +37,11 @@ void CRecentContactMenuWnd::OnItem(const std::wstring& item) {
                              : m_kind == kDiscGroupRow ? 5
                                                        : 4);
     } else if (item == L"menu_card") {
-        PostToMain(MenuMessage::kShowCard, 0, m_id);
+        PostToMain(ProgramMessage::kShowCard, 0, m_id);
     } else if (item == L"menu_clear_all") {
-        PostToMain(MenuMessage::kRemoveRecent, 0, 0);
+        PostToMain(ProgramMessage::kRemoveRecent, 0, 0);
     } else if (item == L"menu_delete_this") {
-        PostToMain(MenuMessage::kRemoveRecent, m_id,
+        PostToMain(ProgramMessage::kRemoveRecent, m_id,
                    m_kind == kPersonRow      ? 1
                    : m_kind == kVisitorRow   ? 4
                    : m_kind == kDiscGroupRow ? 2

@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CStateMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -16,16 +17,16 @@ void CStateMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 
 void CStateMenuWnd::OnItem(const std::wstring& item) {
     if (item == L"menu_online") {
-        PostToMain(MenuMessage::kSetMyState, 0, 0);
+        PostToMain(ProgramMessage::kSetMyState, 0, 0);
     } else if (item == L"menu_busy") {
-        PostToMain(MenuMessage::kSetMyState, 2, 0);
+        PostToMain(ProgramMessage::kSetMyState, 2, 0);
     } else if (item == L"menu_leave") {
-        PostToMain(MenuMessage::kSetMyState, 1, 0);
+        PostToMain(ProgramMessage::kSetMyState, 1, 0);
     } else if (item == L"menu_log_out") {
-        PostToMain(MenuMessage::kLogout, 0, 0);
+        PostToMain(ProgramMessage::kLogout, 0, 0);
     } else if (item == L"menu_system_set") {
         ShowSystemSetPage(0, 0);
     } else if (item == L"menu_set_my_pic") {
-        ShowSystemSetPage(1, MenuMessage::kShowPicturePage);
+        ShowSystemSetPage(1, ProgramMessage::kShowPicturePage);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CSysSetMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -14,20 +15,20 @@ void CSysSetMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 
 void CSysSetMenuWnd::OnItem(const std::wstring& item) {
     if (item == L"menu_option") {
-        PostToMain(MenuMessage::kSystemCommand, 0, 0);
+        PostToMain(ProgramMessage::kSystemCommand, 0, 0);
     } else if (item == L"menu_function") {
-        PostToMain(MenuMessage::kSystemCommand, 2, 0);
+        PostToMain(ProgramMessage::kSystemCommand, 2, 0);
     } else if (item == L"menu_open_floder") {
-        PostToMain(MenuMessage::kSystemCommand, 1, 0);
+        PostToMain(ProgramMessage::kSystemCommand, 1, 0);
     } else if (item == L"menu_reboot") {
-        PostToMain(MenuMessage::kLogout, 0, 0);
+        PostToMain(ProgramMessage::kLogout, 0, 0);
     } else if (item == L"menu_modify_pwd") {
-        ShowSystemSetPage(1, MenuMessage::kShowPasswordPage);
+        ShowSystemSetPage(1, ProgramMessage::kShowPasswordPage);
     } else if (item == L"menu_exit") {
-        PostToMain(MenuMessage::kExit, 0, 0);
+        PostToMain(ProgramMessage::kExit, 0, 0);
     } else if (item == L"menu_about") {
-        PostToMain(MenuMessage::kAbout, 0, 0);
+        PostToMain(ProgramMessage::kAbout, 0, 0);
     } else if (item == L"menu_faction") {
-        PostToMain(MenuMessage::kSystemCommand, 6, 0);
+        PostToMain(ProgramMessage::kSystemCommand, 6, 0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 void CTrayIconMenu::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -22,22 +23,22 @@ void CTrayIconMenu::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 void CTrayIconMenu::OnItem(const std::wstring& item) {
     MainFrame* main = Main();
     if (item == L"menu_online") {
-        PostToMain(MenuMessage::kSetMyState, 0, 0);
+        PostToMain(ProgramMessage::kSetMyState, 0, 0);
     } else if (item == L"menu_busy") {
-        PostToMain(MenuMessage::kSetMyState, 2, 0);
+        PostToMain(ProgramMessage::kSetMyState, 2, 0);
     } else if (item == L"menu_leave") {
-        PostToMain(MenuMessage::kSetMyState, 1, 0);
+        PostToMain(ProgramMessage::kSetMyState, 1, 0);
     } else if (item == L"menu_log_out") {
-        PostToMain(MenuMessage::kLogout, 0, 0);
+        PostToMain(ProgramMessage::kLogout, 0, 0);
     } else if (item == L"menu_open_main") {
         if (main != nullptr) {
             main->ShowWindow(true, true);
             ::SetForegroundWindow(main->GetHWND());
         }
     } else if (item == L"menu_exit") {
-        PostToMain(MenuMessage::kExit, 0, 0);
+        PostToMain(ProgramMessage::kExit, 0, 0);
     } else if (item == L"menu_login") {
-        PostToMain(MenuMessage::kLoginOrReconnect, 0, 0);
+        PostToMain(ProgramMessage::kLoginOrReconnect, 0, 0);
     }
 }
 

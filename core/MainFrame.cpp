@@ -6,6 +6,7 @@
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
 #include "core/IMainPanelLists.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -52,12 +53,12 @@ LRESULT MainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         OnHotKey(static_cast<int>(wParam));
         return 0;
     }
-    if (uMsg == kTrayNotifyMessage) {
+    if (uMsg == ProgramMessage::kTrayNotify) {
         OnTrayNotify(static_cast<UINT>(lParam));
         return 0;
     }
-    if (uMsg == WM_TIMER && wParam == kAutoLoginTimerId) {
-        KillTimer(m_hWnd, kAutoLoginTimerId);
+    if (uMsg == WM_TIMER && wParam == ProgramTimer::kAutoLogin) {
+        KillTimer(m_hWnd, ProgramTimer::kAutoLogin);
         OnLoginClick();
         return 0;
     }

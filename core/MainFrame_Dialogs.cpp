@@ -17,10 +17,10 @@
 #include "core/MainFrame.h"
 #include "foundation/CFunctionTip.h"
 #include "foundation/CMessageBoxEx.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
-constexpr const wchar_t* kNoticeCaption = L"提示";
 constexpr int kBoxNotice = 0;
 constexpr int kBoxAsk = 1;
 constexpr int kInnerContact = 0;

@@ -25,10 +25,10 @@
 #include "foundation/TextConvert.h"
 #include "netengine/INetSocket.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
-constexpr const wchar_t* kCaption = L"提示";
 constexpr int kBoxNotice = 0;
 constexpr int kBoxConfirm = 1;
 constexpr int kRightDepartmentAdmin = 5;
@@ -121,10 +121,11 @@ void MainFrame::OnReconnectResult(WPARAM success, LPARAM errorCode) {
     m_reconnectPending = true;
     if (errorCode == CLoginThread::kRefused) {
         // The password no longer holds: no further attempt until the user chooses online or logs out.
-        ShowMessageBox(m_hWnd, kBoxNotice, L"登录失败，用户名或密码错误!", kCaption);
+        ShowMessageBox(m_hWnd, kBoxNotice, L"登录失败，用户名或密码错误!", kNoticeCaption);
         return;
     }
-    SetTimer(m_hWnd, kReconnectTimerId, ReconnectBackoff::DelayForAttempts(m_reconnectAttempts), nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kReconnect, ReconnectBackoff::DelayForAttempts(m_reconnectAttempts),
+             nullptr);
 }
 
 void MainFrame::ContinueSignIn(bool fresh) {
@@ -206,8 +207,8 @@ bool MainFrame::HandOverSocket(SOCKET socket, bool fresh) {
             BackToLoginPage(LoginPageRules::TextForCode(CLoginThread::kLoginServerFailed).text);
         } else {
             m_reconnectPending = true;
-            SetTimer(m_hWnd, kReconnectTimerId, ReconnectBackoff::DelayForAttempts(m_reconnectAttempts),
-                     nullptr);
+            SetTimer(m_hWnd, ProgramTimer::kReconnect,
+                     ReconnectBackoff::DelayForAttempts(m_reconnectAttempts), nullptr);
         }
         return false;
     }
@@ -243,10 +244,10 @@ void MainFrame::BackToLoginPage(const wchar_t* failureText) {
     m_signedIn = false;
     m_signInRunning = false;
     m_reconnectPending = false;
-    KillTimer(m_hWnd, kReconnectTimerId);
+    KillTimer(m_hWnd, ProgramTimer::kReconnect);
     SwitchPage(false);
     if (failureText != nullptr) {
-        ShowMessageBox(m_hWnd, kBoxNotice, failureText, kCaption);
+        ShowMessageBox(m_hWnd, kBoxNotice, failureText, kNoticeCaption);
     }
 }
 
@@ -275,11 +276,11 @@ void MainFrame::EnterMainPanel() {
     }
     SwitchPage(true);
     ShowToday();
-    SetTimer(m_hWnd, kFirstRunTimerId, kFirstRunDelayMs, nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kFirstRun, kFirstRunDelayMs, nullptr);
 }
 
 void MainFrame::StartOfflineRequestTimer() {
-    SetTimer(m_hWnd, kOfflineRequestTimerId, kOfflineRequestDelayMs, nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kOfflineRequest, kOfflineRequestDelayMs, nullptr);
 }
 
 void MainFrame::OnListsLoaded() {
@@ -350,37 +351,37 @@ void MainFrame::OnListsLoaded() {
 
 bool MainFrame::OnLifeTimer(UINT_PTR id) {
     switch (id) {
-        case kFirstRunTimerId:
+        case ProgramTimer::kFirstRun:
             KillTimer(m_hWnd, id);
             if (!IsExistMyId()) {
                 InsertMyId(MyId());
                 m_firstRun = true;
-                ::PostMessageW(m_hWnd, kFunctionTipMessage, 0, 0);
+                ::PostMessageW(m_hWnd, ProgramMessage::kFunctionTip, 0, 0);
             }
             return true;
-        case kContactsMarkTimerId:
+        case ProgramTimer::kContactsMark:
             KillTimer(m_hWnd, id);
             if (m_contactgetted != nullptr) {
                 m_contactgetted->SetVisible(false);
             }
             return true;
-        case kGroupsMarkTimerId:
+        case ProgramTimer::kGroupsMark:
             KillTimer(m_hWnd, id);
             if (m_groupgetted != nullptr) {
                 m_groupgetted->SetVisible(false);
             }
             return true;
-        case kReconnectTimerId:
+        case ProgramTimer::kReconnect:
             KillTimer(m_hWnd, id);
             StartReconnect();
             ++m_reconnectAttempts;
             return true;
-        case kNewVersionTimerId:
+        case ProgramTimer::kNewVersion:
             KillTimer(m_hWnd, id);
             m_newVersionPending = false;
             ShowNewVersionBox();
             return true;
-        case kOfflineRequestTimerId:
+        case ProgramTimer::kOfflineRequest:
             KillTimer(m_hWnd, id);
             COperatorApp::Instance().SendOfflineMessageRequest();
             COperatorApp::Instance().SendGetOfflineQqBuyInfo();
@@ -421,7 +422,7 @@ void MainFrame::OnConnectionLost(WPARAM reason) {
         ++m_reconnectAttempts;
     } else if (reason == 1) {
         Logout(true);
-        ShowMessageBox(m_hWnd, kBoxNotice, L"发现该账号在其它地方登录，您已被挤下线!", kCaption);
+        ShowMessageBox(m_hWnd, kBoxNotice, L"发现该账号在其它地方登录，您已被挤下线!", kNoticeCaption);
     }
 }
 
@@ -452,7 +453,7 @@ void MainFrame::OnSetMyState(WPARAM state) {
             } else if (!m_signInRunning && m_reconnectPending) {
                 // Off line after a lost connection: reconnect now. On the login page (or while the
                 // first loading runs) there is no session to restore, so nothing signs in silently.
-                KillTimer(m_hWnd, kReconnectTimerId);
+                KillTimer(m_hWnd, ProgramTimer::kReconnect);
                 StartReconnect();
             }
             return;
@@ -465,13 +466,13 @@ void MainFrame::OnLoginOrReconnect() {
     if (m_onLoginPage) {
         OnLoginClick();
     } else {
-        ::PostMessageW(m_hWnd, kSetMyStateMessage, kStateOnline, 0);
+        ::PostMessageW(m_hWnd, ProgramMessage::kSetMyState, kStateOnline, 0);
     }
 }
 
 bool MainFrame::Logout(bool forced) {
     if (!forced && AnyChatWindowOpen() &&
-        ShowMessageBox(m_hWnd, kBoxConfirm, L"您要注销ZE吗?所有窗口将被关闭。", kCaption) !=
+        ShowMessageBox(m_hWnd, kBoxConfirm, L"您要注销ZE吗?所有窗口将被关闭。", kNoticeCaption) !=
             CMessageBoxEx::kResultOk) {
         return false;
     }
@@ -496,7 +497,7 @@ bool MainFrame::Logout(bool forced) {
     m_onLoginPage = true;
     m_signedIn = false;
     CAppContext::Instance().signedIn = false;
-    KillTimer(m_hWnd, kReconnectTimerId);
+    KillTimer(m_hWnd, ProgramTimer::kReconnect);
     m_reconnectPending = false;
     m_signInRunning = false;
     ShowPresenceOffline();
@@ -529,7 +530,7 @@ bool MainFrame::Logout(bool forced) {
 
 void MainFrame::Exit() {
     if (AnyChatWindowOpen()) {
-        if (ShowMessageBox(m_hWnd, kBoxConfirm, L"您要退出ZE吗?所有窗口将被关闭。", kCaption) !=
+        if (ShowMessageBox(m_hWnd, kBoxConfirm, L"您要退出ZE吗?所有窗口将被关闭。", kNoticeCaption) !=
             CMessageBoxEx::kResultOk) {
             return;
         }
@@ -558,7 +559,7 @@ void MainFrame::CheckNewVersion() {
     const CSignInRecords& records = CSignInRecords::Instance();
     if (ClientVersion::IsNewer(records.GetServerVersion()) && !records.GetDownloadUrl().empty()) {
         m_newVersionPending = true;
-        SetTimer(m_hWnd, kNewVersionTimerId, kNewVersionDelayMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kNewVersion, kNewVersionDelayMs, nullptr);
     }
 }
 
@@ -623,7 +624,7 @@ void MainFrame::OnContactsLoading(WPARAM done) {
         if (m_contactgetted != nullptr) {
             m_contactgetted->SetVisible(true);
         }
-        SetTimer(m_hWnd, kContactsMarkTimerId, kLoadingMarkDelayMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kContactsMark, kLoadingMarkDelayMs, nullptr);
     }
 }
 
@@ -635,6 +636,6 @@ void MainFrame::OnGroupsLoading(WPARAM done) {
         if (m_groupgetted != nullptr) {
             m_groupgetted->SetVisible(true);
         }
-        SetTimer(m_hWnd, kGroupsMarkTimerId, kLoadingMarkDelayMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kGroupsMark, kLoadingMarkDelayMs, nullptr);
     }
 }

@@ -13,10 +13,10 @@
 #include "foundation/FileSystemHelper.h"
 #include "foundation/Md5.h"
 #include "foundation/TextConvert.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
-constexpr const wchar_t* kNoticeCaption = L"提示";
 constexpr int kMessageBoxNotice = 0;
 constexpr int kMessageBoxConfirm = 1;
 
@@ -222,7 +222,7 @@ void MainFrame::FillForm(const CSavedLogin* login, bool startAutoLogin) {
         autoLogin->SetCheck(automatic);
     }
     if (automatic && startAutoLogin) {
-        ::SetTimer(m_hWnd, kAutoLoginTimerId, kAutoLoginDelayMs, nullptr);
+        ::SetTimer(m_hWnd, ProgramTimer::kAutoLogin, kAutoLoginDelayMs, nullptr);
     }
 }
 
@@ -270,7 +270,7 @@ bool MainFrame::OnRemoveAccountEvent(void* param) {
         const auto* tagged = reinterpret_cast<const CSavedLogin*>(event->pSender->GetTag());
         for (CSavedLogin* login : CSavedLoginList::Instance().GetSavedLogins()) {
             if (login == tagged) {
-                PostMessage(kRemoveSavedLoginMessage, static_cast<WPARAM>(login->UserID), 0);
+                PostMessage(ProgramMessage::kRemoveSavedLogin, static_cast<WPARAM>(login->UserID), 0);
                 break;
             }
         }
@@ -322,7 +322,7 @@ void MainFrame::OnRemoveSavedLogin(WPARAM wParam) {
 }
 
 void MainFrame::OnLoginClick() {
-    KillTimer(m_hWnd, kAutoLoginTimerId);
+    KillTimer(m_hWnd, ProgramTimer::kAutoLogin);
     // A second request while a sign-in runs (Enter, the menu, the timer) must not start another run.
     if (m_signInRunning) {
         return;

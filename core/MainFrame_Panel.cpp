@@ -44,6 +44,7 @@
 #include "foundation/TimeText.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -53,7 +54,6 @@ constexpr int kCreateMenuArrowZonePx = 30;
 constexpr int kCreateMenuLeftShiftPx = 20;
 constexpr unsigned kRightEditWorkSign = 1;
 constexpr int kRecentWebVisitor = 4;
-constexpr const wchar_t* kNoticeCaption = L"提示";
 constexpr int kBoxNotice = 0;
 constexpr int kOrganizeTab = 0;
 constexpr int kContactTab = 1;
@@ -62,7 +62,6 @@ constexpr int kBulletinWithoutReceiver = 9;
 constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
 constexpr WPARAM kSearchKeyReturn = 3;
-constexpr UINT kSearchKeyMessage = 1224;
 
 // The recent list's row kinds.
 constexpr int kRowCommunity = 0;
@@ -73,7 +72,7 @@ constexpr int kRowWebVisitor = 11;
 bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
     return control != nullptr && control->GetName().CompareNoCase(name) == 0;
 }
-static_assert(MainFrame::kTrayNotifyMessage == CTrayIcon::kDefaultCallbackMessage,
+static_assert(ProgramMessage::kTrayNotify == ProgramMessage::kTrayNotify,
               "the tray icon calls back with 1126");
 
 }  // namespace
@@ -381,16 +380,16 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         if (msg.sType.CompareNoCase(DUI_MSGTYPE_KEYUPDOWN) == 0) {
             if (popup != nullptr) {
                 if (::GetKeyState(VK_UP) < 0) {
-                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyUp, 0);
+                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
                 } else if (::GetKeyState(VK_DOWN) < 0) {
-                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyDown, 0);
+                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
                 }
             }
             return true;
         }
         if (msg.sType.CompareNoCase(DUI_MSGTYPE_RETURN) == 0) {
             if (popup != nullptr)
-                ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyReturn, 0);
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
             return true;
         }
     }
@@ -414,12 +413,12 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
     } else if (name.CompareNoCase(L"restorebtn") == 0) {
         SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
     } else if (name.CompareNoCase(L"tip_btn_createcommunity") == 0) {
-        PostMessage(MenuMessage::kOpenCreateCommunity);
+        PostMessage(ProgramMessage::kOpenCreateCommunity);
     } else if (name.CompareNoCase(L"tip_btn_creategroup") == 0) {
         ShowCreateDiscGroupDialog();
     } else if (name.CompareNoCase(L"notifybtn") == 0) {
         if (m_signedIn)
-            PostMessage(MenuMessage::kOpenBulletin, 0, kBulletinWithoutReceiver);
+            PostMessage(ProgramMessage::kOpenBulletin, 0, kBulletinWithoutReceiver);
     } else if (name.CompareNoCase(L"btnOrgeleSendMsg") == 0) {
         if (tag > 0)
             OpenChatDialog(tag);
@@ -450,8 +449,8 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         } else {
             auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"groupswitch"));
             // The create dialogs come with the dialogs of the main window.
-            PostMessage(pages != nullptr && pages->GetCurSel() == 1 ? MenuMessage::kOpenCreateDiscGroup
-                                                                    : MenuMessage::kOpenCreateCommunity);
+            PostMessage(pages != nullptr && pages->GetCurSel() == 1 ? ProgramMessage::kOpenCreateDiscGroup
+                                                                    : ProgramMessage::kOpenCreateCommunity);
         }
     } else if (name.CompareNoCase(L"btnShowSpace") == 0) {
         ShowWorkspace();

@@ -35,6 +35,7 @@
 #include "foundation/CWndShadow.h"
 #include "proto/OrganizeBody.h"
 #include "tools/testserver/TestServer.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ testserver::Fixture MakeCompany() {
 
 struct Watcher : ReceiverImpl<int, SkinChangedParam> {
     void OnNotify(UINT msg, WPARAM, LPARAM) override {
-        if (msg == MainFrame::kListsLoadedMessage) {
+        if (msg == ProgramMessage::kListsLoaded) {
             ++listsLoaded;
         }
     }
