@@ -26,6 +26,9 @@ protected:
     // The items every menu that has them treats alike; true when `item` was one of them.
     // `pellithKind` is the kind code the message manager is given for this menu's peer.
     bool CommonItem(const std::wstring& item, int pellithKind);
+    static void OpenMailItem(CMainWindowMenu& menu, int pellithKind);
+    // "menu_copy_account": the row's account to the clipboard, when the session knows it.
+    void CopyAccount();
     void PostToMain(UINT message, WPARAM wParam, LPARAM lParam);
     // Opens the message manager and has it select the peer.
     void ShowPellithAndSelect(int kindCode);
