@@ -61,18 +61,18 @@ DuiLib::CControlUI* ChatDialog::Find(LPCTSTR name) const {
 }
 
 void ChatDialog::BindControls() {
-    m_view = static_cast<DuiLib::CRichEditUI*>(Find(L"view_richedit"));
-    m_input = static_cast<DuiLib::CRichEditUI*>(Find(L"input_richedit"));
-    m_historyView = static_cast<DuiLib::CRichEditUI*>(Find(L"rechatrecord"));
+    m_view = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"view_richedit");
+    m_input = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"input_richedit");
+    m_historyView = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"rechatrecord");
     m_fontBtn = Find(L"fontbtn");
     m_fontBar = Find(L"fontbar");
-    m_fontType = static_cast<DuiLib::CComboUI*>(Find(L"font_type"));
-    m_fontSize = static_cast<DuiLib::CComboUI*>(Find(L"font_size"));
-    m_bold = static_cast<DuiLib::COptionUI*>(Find(L"boldbtn"));
-    m_italic = static_cast<DuiLib::COptionUI*>(Find(L"italicbtn"));
-    m_underline = static_cast<DuiLib::COptionUI*>(Find(L"underlinebtn"));
+    m_fontType = m_PaintManager.FindControl<DuiLib::CComboUI>(L"font_type");
+    m_fontSize = m_PaintManager.FindControl<DuiLib::CComboUI>(L"font_size");
+    m_bold = m_PaintManager.FindControl<DuiLib::COptionUI>(L"boldbtn");
+    m_italic = m_PaintManager.FindControl<DuiLib::COptionUI>(L"italicbtn");
+    m_underline = m_PaintManager.FindControl<DuiLib::COptionUI>(L"underlinebtn");
     m_colorBtn = Find(L"colorbtn");
-    m_emotionBtn = static_cast<DuiLib::COptionUI*>(Find(L"emotionbtn"));
+    m_emotionBtn = m_PaintManager.FindControl<DuiLib::COptionUI>(L"emotionbtn");
     m_imageBtn = Find(L"imagebtn");
     m_sendPicBtn = Find(L"btn_sendpic");
     m_screenShotBtn = Find(L"screenshotsbtn");
@@ -81,7 +81,7 @@ void ChatDialog::BindControls() {
     m_sendMenuBtn = Find(L"sendbtnmenu");
     m_maxBtn = Find(L"maxbtn");
     m_restoreBtn = Find(L"restorebtn");
-    m_recordBtn = static_cast<DuiLib::COptionUI*>(Find(L"recordbtn"));
+    m_recordBtn = m_PaintManager.FindControl<DuiLib::COptionUI>(L"recordbtn");
     m_chatRecord = Find(L"chatrecord");
     m_chatSearch = Find(L"chatsearch");
     m_rightPart = Find(L"right_part");
@@ -90,7 +90,7 @@ void ChatDialog::BindControls() {
     m_hideRigBtn = Find(L"hiderigbtn");
     m_showRigBtn = Find(L"showrigbtn");
     m_fileLayout = Find(L"filelayout");
-    m_fileList = static_cast<DuiLib::CListUI*>(Find(L"fileoperlist"));
+    m_fileList = m_PaintManager.FindControl<DuiLib::CListUI>(L"fileoperlist");
     m_memName = Find(L"memname");
     m_hisHead = Find(L"MemHisHead");
     m_myHead = Find(L"btnMemMyHead");

@@ -108,6 +108,11 @@ private:
     void PlayReceivedShake();
     // ChatDialog_Notify.cpp
     void OnClick(DuiLib::TNotifyUI& msg);
+    void ToggleFontBar();
+    void ShowRightColumn(bool show);
+    void ToggleHistorySearch();
+    // "btnChatMgn": the message manager, with this conversation's peer selected.
+    void ShowPeerInPellith();
     bool OnFontBarEvent(DuiLib::TNotifyUI& msg);
     bool OnSearchBoxEvent(DuiLib::TNotifyUI& msg);
     void LoadFontBar();

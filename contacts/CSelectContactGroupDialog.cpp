@@ -40,7 +40,7 @@ void CSelectContactGroupDialog::OnInit() {
     const std::vector<const CContactGroupData*> groups =
         m_mode == kMove ? ContactGroupRules::MoveTargets(session, m_personId, m_currentGroupId)
                         : ContactGroupRules::AddTargets(session);
-    auto* combo = static_cast<DuiLib::CComboUI*>(m_PaintManager.FindControl(L"combo_group_name"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"combo_group_name");
     if (combo == nullptr) {
         return;
     }
@@ -59,7 +59,7 @@ void CSelectContactGroupDialog::OnInit() {
 }
 
 void CSelectContactGroupDialog::Apply() {
-    auto* combo = static_cast<DuiLib::CComboUI*>(m_PaintManager.FindControl(L"combo_group_name"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"combo_group_name");
     const int chosen = combo != nullptr ? combo->GetCurSel() : -1;
     const bool self = m_personId == CSessionData::Instance().GetMyUserInfo().memid();
     if (!self && chosen >= 0) {

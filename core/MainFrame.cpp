@@ -160,7 +160,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
         } else if (name.CompareNoCase(L"btnregedit") == 0) {
             OnSignUpClick();
         } else if (name.CompareNoCase(L"btnShowList") == 0) {
-            if (auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"))) {
+            if (auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"comboaccount")) {
                 combo->Activate();
             }
         }
@@ -175,7 +175,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
         if (name.CompareNoCase(L"chkautologin") == 0) {
             auto* autoLogin = static_cast<DuiLib::CCheckBoxUI*>(msg.pSender);
-            auto* remember = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
+            auto* remember = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkremeberpwd");
             if (autoLogin->GetCheck() && remember != nullptr) {
                 remember->SetCheck(true);
             }

@@ -161,8 +161,7 @@ public:
     // WM_HOTKEY for the three hot keys, and the tray icon's mouse messages (callback 1126).
     void OnHotKey(int id);
     void OnTrayNotify(UINT mouseMessage);
-    // Opens the newest pending conversation; with none (the pending list comes with the chat windows)
-    // the main window comes to the front.
+    // Opens the newest pending conversation; with none pending the main window comes to the front.
     void OpenNextPending();
     // The main panel's control events (MainFrame_Panel.cpp); true when the event was the panel's.
     bool OnPanelNotify(DuiLib::TNotifyUI& msg);
@@ -304,6 +303,14 @@ private:
     void ShowLoginRunning(bool running);
     void FocusEditAtEnd(LPCTSTR name);
     DuiLib::CControlUI* Find(LPCTSTR name);
+    // The main panel's control events (MainFrame_Panel.cpp).
+    bool SelectListTab(int index);
+    bool SelectGroupsPage(bool communities);
+    void ShowLeftPanel(DuiLib::CControlUI* pressed, bool show);
+    void OnCreateGroupClick(DuiLib::TNotifyUI& msg);
+    void OnSignatureTipClick(DuiLib::CControlUI* tip);
+    void OnSearchTipClick(DuiLib::CControlUI* tip);
+    void OnSearchCloseClick(DuiLib::CControlUI* close);
     void ShowGroupListOrTip(const wchar_t* listName, const wchar_t* tipName, bool communities);
     DuiLib::CControlUI* BuildSubSkin(LPCTSTR skinFile);
 

@@ -138,7 +138,7 @@ void MainFrame::SetMainPanelBackground() {
 }
 
 bool MainFrame::SwitchPage(bool mainPanel) {
-    auto* mainswitch = static_cast<DuiLib::CTabLayoutUI*>(Find(L"mainswitch"));
+    auto* mainswitch = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"mainswitch");
     if (mainswitch == nullptr) {
         return false;
     }
@@ -162,7 +162,7 @@ void MainFrame::FillSavedLogins() {
 }
 
 void MainFrame::FillAccountList() {
-    auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"comboaccount");
     if (combo == nullptr) {
         return;
     }
@@ -207,7 +207,7 @@ void MainFrame::FillForm(const CSavedLogin* login, bool startAutoLogin) {
     } else if (DuiLib::CControlUI* logo = Find(L"complogo")) {
         logo->SetBkImage(MainPanelRules::kDefaultLogo);
     }
-    auto* remember = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
+    auto* remember = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkremeberpwd");
     DuiLib::CControlUI* password = Find(L"userpwd");
     const bool remembered = login->RemeberPwd == 1;
     if (remember != nullptr) {
@@ -216,7 +216,7 @@ void MainFrame::FillForm(const CSavedLogin* login, bool startAutoLogin) {
     if (password != nullptr) {
         password->SetText(remembered ? Wide(login->UserPwd).c_str() : L"");
     }
-    auto* autoLogin = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkautologin"));
+    auto* autoLogin = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkautologin");
     const bool automatic = login->AutoLogin == 1;
     if (autoLogin != nullptr) {
         autoLogin->SetCheck(automatic);
@@ -236,14 +236,14 @@ void MainFrame::ClearForm() {
         logo->SetBkImage(MainPanelRules::kDefaultLogo);
     }
     for (LPCTSTR name : {L"chkremeberpwd", L"chkautologin"}) {
-        if (auto* box = static_cast<DuiLib::CCheckBoxUI*>(Find(name))) {
+        if (auto* box = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(name)) {
             box->SetCheck(false);
         }
     }
 }
 
 void MainFrame::OnAccountSelected() {
-    auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"comboaccount");
     if (combo == nullptr || combo->GetCurSel() < 0) {
         return;
     }
@@ -294,7 +294,7 @@ void MainFrame::OnRemoveSavedLogin(WPARAM wParam) {
     if (login == nullptr) {
         return;
     }
-    auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"comboaccount");
     if (combo != nullptr) {
         const int selected = combo->GetCurSel();
         bool removedSelected = false;
@@ -367,7 +367,7 @@ void MainFrame::ShowLoginRunning(bool running) {
     if (DuiLib::CControlUI* loginrun = Find(L"loginrun")) {
         loginrun->SetVisible(running);
     }
-    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"logintab"))) {
+    if (auto* tab = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"logintab")) {
         tab->SelectItem(running ? kLoginRunningTab : kLoginFormTab);
     }
 }
@@ -422,8 +422,8 @@ void MainFrame::SaveSignedInLogin() {
     if (CSignInRecords::Instance().GetMyUserInfo().memid() == 0) {
         return;
     }
-    auto* rememberBox = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
-    auto* autoBox = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkautologin"));
+    auto* rememberBox = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkremeberpwd");
+    auto* autoBox = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkautologin");
     DuiLib::CControlUI* passwordBox = Find(L"userpwd");
     const bool remember = rememberBox != nullptr && rememberBox->GetCheck();
     const bool autoLogin = autoBox != nullptr && autoBox->GetCheck();
