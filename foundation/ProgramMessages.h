@@ -59,14 +59,18 @@ constexpr UINT kGroupsLoading = WM_USER + 225;      // 1249 (0 started, 1 done; 
 constexpr UINT kSetMyState = WM_USER + 226;         // 1250 (0 online, 1 away, 2 busy; 0)
 constexpr UINT kOpenBulletin = WM_USER + 227;       // 1251 (id, target kind)
 constexpr UINT kRemoveSavedLogin = WM_USER + 228;   // 1252 a saved account's remove button: (user id; 0)
-constexpr UINT kLunarChanged = WM_USER + 238;       // 1262 to the calendar window when it is open
-constexpr UINT kScheduleDue = WM_USER + 239;        // 1263 the reminder worker: (schedule id; 0)
-constexpr UINT kSnoozeReminder = WM_USER + 240;     // 1264 delayed-reminder menu: (minutes; schedule id)
-constexpr UINT kCardCopied = WM_USER + 241;         // 1265 the card's copy buttons: (the label; 0)
-constexpr UINT kSpiderResult = WM_USER + 242;       // 1266 page fetch: (1 success; fetcher)
-constexpr UINT kFileDownloadDone = WM_USER + 244;   // 1268 a file download ended
-constexpr UINT kFunctionTip = WM_USER + 245;        // 1269 the function tips: (tip step 0, 1, 2; 0)
-constexpr UINT kDeferredReceive = WM_USER + 300;    // 1324 a received packet handed on to the UI thread
+constexpr UINT kContactBookRemoveAll = WM_USER + 233;  // 1257 to the contact book: remove every entry
+constexpr UINT kContactBookImport = WM_USER + 234;     // 1258 to the contact book: import a sheet
+constexpr UINT kContactBookTemplate = WM_USER + 235;   // 1259 to the contact book: save the import template
+constexpr UINT kContactBookAdd = WM_USER + 236;        // 1260 to the contact book: add an entry
+constexpr UINT kLunarChanged = WM_USER + 238;          // 1262 to the calendar window when it is open
+constexpr UINT kScheduleDue = WM_USER + 239;           // 1263 the reminder worker: (schedule id; 0)
+constexpr UINT kSnoozeReminder = WM_USER + 240;        // 1264 delayed-reminder menu: (minutes; schedule id)
+constexpr UINT kCardCopied = WM_USER + 241;            // 1265 the card's copy buttons: (the label; 0)
+constexpr UINT kSpiderResult = WM_USER + 242;          // 1266 page fetch: (1 success; fetcher)
+constexpr UINT kFileDownloadDone = WM_USER + 244;      // 1268 a file download ended
+constexpr UINT kFunctionTip = WM_USER + 245;           // 1269 the function tips: (tip step 0, 1, 2; 0)
+constexpr UINT kDeferredReceive = WM_USER + 300;       // 1324 a received packet handed on to the UI thread
 
 // Broadcasts of the receive handlers (2024-2057), seen by every registered window.
 constexpr UINT kDepartmentAdded = WM_USER + 1000;          // 2024 (result; 0)
