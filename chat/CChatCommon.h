@@ -22,6 +22,7 @@
 #include "imageole/IImageOle.h"
 #include "recordstore/RecordTypes.h"
 #include "richedit.h"
+#include "foundation/ProgramMessages.h"
 
 namespace WebserverMsgPack {
 class TempMessageW2c;
@@ -55,12 +56,6 @@ public:
     // Pictures in the boxes: a white back, fitted to the box less a margin.
     static constexpr COLORREF kPictureBackColour = 0xFFFFFF;
     static constexpr int kPictureMarginPx = 40;
-
-    // Messages the derived windows route here.
-    static constexpr UINT kMsgFacePicked = 1127;
-    static constexpr UINT kMsgEditMenuCommand = 1140;
-    static constexpr UINT kMsgVoiceStopped = 2053;
-    static constexpr UINT kMsgScreenShotDone = 5024;
 
     // The edit menus' commands (message 1140).
     static constexpr int kCmdCut = 0;

@@ -3,7 +3,6 @@
 // and the message hook.
 #include <windows.h>
 
-
 #include "chat/CChatCommon.h"
 #include "chat/CFaceSelDlg.h"
 #include "chat/ChatMessageText.h"
@@ -24,6 +23,7 @@
 #include "foundation/TimeText.h"
 #include "imageole/IRichEditOleCallback2.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -374,19 +374,19 @@ void CChatCommon::OpenFileWithShell(const std::wstring& path) {
     if (ShellIsProgramFile(path.c_str())) {
         const std::wstring question = L"“" + LastComponent(path) +
                                       L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
-        if (ShowMessageBox(m_hWnd, 1, question.c_str(), L"提示") != CMessageBoxEx::kResultOk) {
+        if (ShowMessageBox(m_hWnd, 1, question.c_str(), kNoticeCaption) != CMessageBoxEx::kResultOk) {
             return;
         }
     }
     const INT_PTR result = ShellOpen(m_hWnd, path, L"", nullptr, SW_SHOWNORMAL);
     if (result == SE_ERR_FNF) {
-        ShowMessageBox(m_hWnd, 0, L"此文件不存在，可能被删除或者被移动到其它位置。", L"提示");
+        ShowMessageBox(m_hWnd, 0, L"此文件不存在，可能被删除或者被移动到其它位置。", kNoticeCaption);
     } else if (result == SE_ERR_NOASSOC) {
         ShowMessageBox(
             m_hWnd, 0,
             L"该文件没有与之关联的程序来执行该操作。若未安装，请安装一个关联程序；如已安装，请在“默认程序”"
             L"控制面板中关联。",
-            L"提示");
+            kNoticeCaption);
     } else if (result == SE_ERR_ACCESSDENIED) {
         // The shell never starts a received program: it is shown in its folder instead.
         ShowInExplorer(m_hWnd, GetFileFolder(path.c_str()), LastComponent(path));
@@ -579,7 +579,7 @@ LRESULT CChatCommon::HandleChatWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lP
             }
             return 0;
         }
-        case kMsgVoiceStopped:
+        case ProgramMessage::kVoiceEnded:
             // Other windows of the chain may answer it too.
             ClearVoiceMarks();
             return 0;

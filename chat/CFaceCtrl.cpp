@@ -1,6 +1,7 @@
 #include "chat/CFaceCtrl.h"
 
 #include <algorithm>
+#include "foundation/ProgramMessages.h"
 
 namespace DuiLib {
 
@@ -117,7 +118,7 @@ void CFaceCtrl::StartAnimation() {
     }
     CGifImage& picture = *m_pictures[static_cast<size_t>(m_hoverCell)];
     if (picture.IsAnimated()) {
-        m_pManager->SetTimer(this, kAnimationTimerId,
+        m_pManager->SetTimer(this, ProgramTimer::kFaceAnimation,
                              static_cast<UINT>(std::max(picture.GetFrameDelay(m_frame), 1)));
     }
 }
@@ -135,7 +136,7 @@ void CFaceCtrl::DoEvent(TEventUI& event) {
                 ::SendMessageW(tooltip, kTooltipActivate, FALSE, 0);
             }
             if (m_pManager != nullptr) {
-                m_pManager->KillTimer(this, kAnimationTimerId);
+                m_pManager->KillTimer(this, ProgramTimer::kFaceAnimation);
             }
             m_frame = 0;
             m_hoverCell = cell;
@@ -163,7 +164,7 @@ void CFaceCtrl::DoEvent(TEventUI& event) {
         case UIEVENT_MOUSELEAVE:
             m_hoverCell = -1;
             if (m_pManager != nullptr) {
-                m_pManager->KillTimer(this, kAnimationTimerId);
+                m_pManager->KillTimer(this, ProgramTimer::kFaceAnimation);
             }
             Invalidate();
             return;
@@ -187,9 +188,9 @@ void CFaceCtrl::DoEvent(TEventUI& event) {
             m_bFocused = event.Type == UIEVENT_SETFOCUS;
             return;
         case UIEVENT_TIMER:
-            if (event.wParam == kAnimationTimerId) {
+            if (event.wParam == ProgramTimer::kFaceAnimation) {
                 if (m_pManager != nullptr) {
-                    m_pManager->KillTimer(this, kAnimationTimerId);
+                    m_pManager->KillTimer(this, ProgramTimer::kFaceAnimation);
                 }
                 if (m_hoverCell >= 0) {
                     CGifImage& picture = *m_pictures[static_cast<size_t>(m_hoverCell)];

@@ -9,12 +9,12 @@
 
 #include "chat/CFaceTable.h"
 #include "foundation/CGifImage.h"
+#include "foundation/ProgramMessages.h"
 
 namespace DuiLib {
 
 class CFaceCtrl : public CControlUI {
 public:
-    static constexpr UINT kAnimationTimerId = 1000;
     static constexpr UINT kTooltipActivate = 1041;
 
     CFaceCtrl();

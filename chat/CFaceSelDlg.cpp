@@ -1,4 +1,5 @@
 #include "chat/CFaceSelDlg.h"
+#include "foundation/ProgramMessages.h"
 
 using namespace DuiLib;
 
@@ -90,7 +91,7 @@ LRESULT CFaceSelDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
         ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
     } else if (uMsg == WM_CLOSE) {
-        ::SendMessageW(::GetParent(m_hWnd), kPickedMessage, 0, 0);
+        ::SendMessageW(::GetParent(m_hWnd), ProgramMessage::kFacePicked, 0, 0);
         ::DestroyWindow(m_hWnd);
         return 0;
     }

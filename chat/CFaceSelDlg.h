@@ -8,11 +8,10 @@
 #include <string>
 
 #include "chat/CFaceCtrl.h"
+#include "foundation/ProgramMessages.h"
 
 class CFaceSelDlg : public DuiLib::WindowImplBase {
 public:
-    static constexpr UINT kPickedMessage = 1127;
-
     CFaceSelDlg() = default;
     ~CFaceSelDlg() override = default;
 

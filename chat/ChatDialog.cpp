@@ -13,6 +13,7 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CWindowRegistry.h"
 #include "imageole/IRichEditOleCallback2.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -60,18 +61,18 @@ DuiLib::CControlUI* ChatDialog::Find(LPCTSTR name) const {
 }
 
 void ChatDialog::BindControls() {
-    m_view = static_cast<DuiLib::CRichEditUI*>(Find(L"view_richedit"));
-    m_input = static_cast<DuiLib::CRichEditUI*>(Find(L"input_richedit"));
-    m_historyView = static_cast<DuiLib::CRichEditUI*>(Find(L"rechatrecord"));
+    m_view = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"view_richedit");
+    m_input = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"input_richedit");
+    m_historyView = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"rechatrecord");
     m_fontBtn = Find(L"fontbtn");
     m_fontBar = Find(L"fontbar");
-    m_fontType = static_cast<DuiLib::CComboUI*>(Find(L"font_type"));
-    m_fontSize = static_cast<DuiLib::CComboUI*>(Find(L"font_size"));
-    m_bold = static_cast<DuiLib::COptionUI*>(Find(L"boldbtn"));
-    m_italic = static_cast<DuiLib::COptionUI*>(Find(L"italicbtn"));
-    m_underline = static_cast<DuiLib::COptionUI*>(Find(L"underlinebtn"));
+    m_fontType = m_PaintManager.FindControl<DuiLib::CComboUI>(L"font_type");
+    m_fontSize = m_PaintManager.FindControl<DuiLib::CComboUI>(L"font_size");
+    m_bold = m_PaintManager.FindControl<DuiLib::COptionUI>(L"boldbtn");
+    m_italic = m_PaintManager.FindControl<DuiLib::COptionUI>(L"italicbtn");
+    m_underline = m_PaintManager.FindControl<DuiLib::COptionUI>(L"underlinebtn");
     m_colorBtn = Find(L"colorbtn");
-    m_emotionBtn = static_cast<DuiLib::COptionUI*>(Find(L"emotionbtn"));
+    m_emotionBtn = m_PaintManager.FindControl<DuiLib::COptionUI>(L"emotionbtn");
     m_imageBtn = Find(L"imagebtn");
     m_sendPicBtn = Find(L"btn_sendpic");
     m_screenShotBtn = Find(L"screenshotsbtn");
@@ -80,7 +81,7 @@ void ChatDialog::BindControls() {
     m_sendMenuBtn = Find(L"sendbtnmenu");
     m_maxBtn = Find(L"maxbtn");
     m_restoreBtn = Find(L"restorebtn");
-    m_recordBtn = static_cast<DuiLib::COptionUI*>(Find(L"recordbtn"));
+    m_recordBtn = m_PaintManager.FindControl<DuiLib::COptionUI>(L"recordbtn");
     m_chatRecord = Find(L"chatrecord");
     m_chatSearch = Find(L"chatsearch");
     m_rightPart = Find(L"right_part");
@@ -89,7 +90,7 @@ void ChatDialog::BindControls() {
     m_hideRigBtn = Find(L"hiderigbtn");
     m_showRigBtn = Find(L"showrigbtn");
     m_fileLayout = Find(L"filelayout");
-    m_fileList = static_cast<DuiLib::CListUI*>(Find(L"fileoperlist"));
+    m_fileList = m_PaintManager.FindControl<DuiLib::CListUI>(L"fileoperlist");
     m_memName = Find(L"memname");
     m_hisHead = Find(L"MemHisHead");
     m_myHead = Find(L"btnMemMyHead");
@@ -204,7 +205,7 @@ void ChatDialog::OnWindowInit() {
             }
         }
     }
-    SetTimer(m_hWnd, ChatDialogRules::kPendingTimerId, ChatDialogRules::kPendingDelayMs, nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kPending, ChatDialogRules::kPendingDelayMs, nullptr);
 }
 
 LRESULT ChatDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -236,57 +237,57 @@ LRESULT ChatDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
         case WM_TIMER:
             OnTimer(wParam);
             break;
-        case kFacePickedMessage:
+        case ProgramMessage::kFacePicked:
             OnFacePickerClosed();
             if (m_emotionBtn != nullptr) {
                 m_emotionBtn->Selected(false);
             }
             break;
-        case kEditMenuMessage:
+        case ProgramMessage::kEditMenuCommand:
             OnEditMenuCommand(static_cast<int>(wParam));
             break;
-        case kShakeMessage:
-            SetTimer(m_hWnd, ChatDialogRules::kShakeTimerId, ChatDialogRules::kShakeDelayMs, nullptr);
+        case ProgramMessage::kStartShaking:
+            SetTimer(m_hWnd, ProgramTimer::kShake, ChatDialogRules::kShakeDelayMs, nullptr);
             break;
-        case kSearchFocusMessage:
+        case ProgramMessage::kFocusSearchEdit:
             if (auto* edit = static_cast<DuiLib::CEditUI*>(m_searchEdit)) {
                 edit->SetFocus();
                 edit->SetSel(static_cast<long>(edit->GetText().GetLength()),
                              static_cast<long>(edit->GetText().GetLength()));
             }
             break;
-        case kSearchPopupClosedMessage:
+        case ProgramMessage::kSearchPopupClosed:
             if (m_searchClose != nullptr) {
                 m_searchClose->SetFocus();
             }
             break;
-        case kHeadDownloadedMessage:
+        case ProgramMessage::kHttpDownloadDone:
             OnHeadDownloaded(wParam, lParam);
             break;
-        case kSendFileMessage:
+        case ProgramMessage::kSendFile:
             SendFiles({});
             break;
-        case kScreenShotMessage:
+        case ProgramMessage::kStartScreenShot:
             StartScreenShot();
             break;
-        case kMemberChangedMessage:
+        case ProgramMessage::kMemberChanged:
             OnMemberChanged(static_cast<int>(wParam));
             break;
-        case kMemberCardMessage:
+        case ProgramMessage::kMemberCard:
             if (static_cast<int>(wParam) == m_peerId && m_kind == ChatDialogRules::kMemberKind) {
                 FillStoredCard(false);
             }
             break;
-        case kSendKeyMessage:
+        case ProgramMessage::kSendKeyChanged:
             ApplySendKey();
             break;
-        case kVisitorStateMessage:
+        case ProgramMessage::kWebVisitorChanged:
             OnVisitorStateChanged(static_cast<int>(wParam));
             break;
-        case kVisitorBlockedMessage:
+        case ProgramMessage::kWebVisitorShielded:
             OnVisitorBlocked(static_cast<int>(wParam), static_cast<int>(lParam));
             break;
-        case kScreenShotDoneMessage:
+        case ProgramMessage::kScreenShotDone:
             OnScreenShotDone(wParam != 0);
             break;
         default:
@@ -308,14 +309,14 @@ LRESULT ChatDialog::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& 
 
 void ChatDialog::OnTimer(UINT_PTR id) {
     switch (id) {
-        case ChatDialogRules::kShakeTimerId:
+        case ProgramTimer::kShake:
             KillTimer(m_hWnd, id);
             PlayReceivedShake();
             break;
-        case ChatDialogRules::kShakeMotionTimerId:
+        case ProgramTimer::kShakeMotion:
             StepShakeMotion();
             break;
-        case ChatDialogRules::kPendingTimerId:
+        case ProgramTimer::kPending:
             KillTimer(m_hWnd, id);
             DeliverPending();
             break;
@@ -385,7 +386,7 @@ bool ChatDialog::HasTransfers() const {
 void ChatDialog::CloseWindow() {
     if (HasTransfers()) {
         if (ShowMessageBox(m_hWnd, kConfirmBox, ChatDialogRules::kCloseWithTransfersQuestion,
-                           ChatDialogRules::kPromptCaption) != CMessageBoxEx::kResultOk) {
+                           kNoticeCaption) != CMessageBoxEx::kResultOk) {
             return;
         }
         m_fileList->RemoveAll();
@@ -401,7 +402,7 @@ int ChatDialog::Receive(SkinChangedParam param) {
 }
 
 void ChatDialog::OnFinalMessage(HWND hWnd) {
-    KillTimer(hWnd, ChatDialogRules::kShakeMotionTimerId);
+    KillTimer(hWnd, ProgramTimer::kShakeMotion);
     RevokeDragDrop(hWnd);
     CWindowRegistry& registry = CWindowRegistry::Instance();
     if (m_kind == ChatDialogRules::kVisitorKind) {

@@ -12,6 +12,7 @@
 
 #include "chat/CChatCommon.h"
 #include "foundation/ObserverImpl.h"
+#include "foundation/ProgramMessages.h"
 
 namespace ChatMsgPack {
 class ChatMessageInfo;
@@ -29,22 +30,6 @@ class ChatDialog : public ReceiverImpl<int, SkinChangedParam>, public CChatCommo
 public:
     static constexpr const wchar_t* kClassName = L"ChatDialog";
     static constexpr const wchar_t* kSkinFile = L"chatbox.xml";
-    // Messages of the window (wParam, lParam as posted).
-    static constexpr UINT kFacePickedMessage = WM_USER + 103;         // 1127
-    static constexpr UINT kTransferCancelMessage = WM_USER + 115;     // 1139
-    static constexpr UINT kEditMenuMessage = WM_USER + 116;           // 1140
-    static constexpr UINT kShakeMessage = WM_USER + 118;              // 1142
-    static constexpr UINT kSearchFocusMessage = WM_USER + 119;        // 1143
-    static constexpr UINT kSearchPopupClosedMessage = WM_USER + 202;  // 1226
-    static constexpr UINT kHeadDownloadedMessage = WM_USER + 206;     // 1230
-    static constexpr UINT kSendFileMessage = WM_USER + 209;           // 1233
-    static constexpr UINT kScreenShotMessage = WM_USER + 210;         // 1234
-    static constexpr UINT kMemberChangedMessage = WM_USER + 1015;     // 2039
-    static constexpr UINT kMemberCardMessage = WM_USER + 1026;        // 2050
-    static constexpr UINT kSendKeyMessage = WM_USER + 1028;           // 2052
-    static constexpr UINT kVisitorStateMessage = WM_USER + 1032;      // 2056
-    static constexpr UINT kVisitorBlockedMessage = WM_USER + 1033;    // 2057
-    static constexpr UINT kScreenShotDoneMessage = 5024;
     // Message box types.
     static constexpr int kNoticeBox = 0;
     static constexpr int kConfirmBox = 1;
@@ -123,6 +108,11 @@ private:
     void PlayReceivedShake();
     // ChatDialog_Notify.cpp
     void OnClick(DuiLib::TNotifyUI& msg);
+    void ToggleFontBar();
+    void ShowRightColumn(bool show);
+    void ToggleHistorySearch();
+    // "btnChatMgn": the message manager, with this conversation's peer selected.
+    void ShowPeerInPellith();
     bool OnFontBarEvent(DuiLib::TNotifyUI& msg);
     bool OnSearchBoxEvent(DuiLib::TNotifyUI& msg);
     void LoadFontBar();

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include "foundation/ProgramMessages.h"
 
 class ChatDialogRules {
 public:
@@ -18,13 +19,9 @@ public:
     static constexpr int kTempChatType = 4;
 
     static constexpr DWORD kShakeMinIntervalMs = 5000;
-    static constexpr UINT kShakeTimerId = 101;
     static constexpr UINT kShakeDelayMs = 400;
-    // The received shake's motion steps on its own timer so the UI thread never sleeps.
-    static constexpr UINT kShakeMotionTimerId = 102;
     static constexpr UINT kShakeStepMs = 12;
     static constexpr int kShakePasses = 4;
-    static constexpr UINT kPendingTimerId = 500;
     static constexpr UINT kPendingDelayMs = 100;
 
     static constexpr int kRightPartWidthPx = 168;
@@ -59,7 +56,6 @@ public:
     static constexpr const wchar_t* kBlockFailedText = L"操作失败，请与客服联系";
     static constexpr const wchar_t* kDeleteAllQuestion = L"您是否要删除全部对话记录";
     static constexpr const wchar_t* kCloseWithTransfersQuestion = L"正在进行文件传输，确定要关闭吗";
-    static constexpr const wchar_t* kPromptCaption = L"提示";
 
     enum class SendCheck { kSend, kOffline, kEmpty, kTooLong, kTooManyPictures };
 

@@ -15,6 +15,7 @@
 #include "foundation/ShowHtmlEscape.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -292,8 +293,7 @@ void ChatDialog::OnVisitorBlocked(int visitorId, int result) {
         return;
     }
     if (result <= 0) {
-        ShowMessageBox(m_hWnd, kNoticeBox, ChatDialogRules::kBlockFailedText,
-                       ChatDialogRules::kPromptCaption);
+        ShowMessageBox(m_hWnd, kNoticeBox, ChatDialogRules::kBlockFailedText, kNoticeCaption);
         return;
     }
     CloseWindow();

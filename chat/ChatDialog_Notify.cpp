@@ -16,6 +16,8 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CScreenShotSetMenu.h"
 #include "foundation/CSendFileAndOpenFloderMenu.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -23,9 +25,7 @@ constexpr int kScreenShotArrowPx = 20;
 constexpr int kSendFileArrowPx = 30;
 constexpr int kSendMenuLeftPx = 10;
 constexpr int kSendMenuBelowPx = 2;
-constexpr UINT kPeerChosenMessage = 1225;
 constexpr LPARAM kVisitorPickKind = 12;
-constexpr UINT kSearchKeyMessage = 1224;
 constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
 constexpr WPARAM kSearchKeyReturn = 3;
@@ -36,6 +36,12 @@ HWND SearchPopupWindow() {
 
 bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
     return msg.sType == type;
+}
+
+POINT CursorPos() {
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    return cursor;
 }
 
 // A click's x from the control's left edge, in client coordinates.
@@ -73,132 +79,131 @@ void ChatDialog::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 void ChatDialog::OnClick(DuiLib::TNotifyUI& msg) {
-    const DuiLib::CDuiString name = msg.pSender->GetName();
-    MainFrame* main = CAppContext::Instance().mainWindow;
-    if (name == L"closebtn") {
-        CloseWindow();
-    } else if (name == L"minbtn") {
-        ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    } else if (name == L"maxbtn") {
-        ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    } else if (name == L"restorebtn") {
-        ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-    } else if (name == L"sendbtn") {
-        SendInput();
-    } else if (name == L"shockbtn") {
-        SendShake();
-    } else if (name == L"screenshotsbtn") {
-        if (ClickOffsetX(msg) >= kScreenShotArrowPx) {
-            POINT cursor{};
-            ::GetCursorPos(&cursor);
-            (new CScreenShotSetMenu(m_hWnd))->Show(this, cursor.x, cursor.y);
-        } else {
-            StartScreenShot();
-        }
-    } else if (name == L"btn_sendfile") {
-        if (ClickOffsetX(msg) >= kSendFileArrowPx) {
-            POINT cursor{};
-            ::GetCursorPos(&cursor);
-            (new CSendFileAndOpenFloderMenu(m_hWnd))->Show(this, cursor.x, cursor.y);
-        } else {
-            SendFiles({});
-        }
-    } else if (name == L"sendbtnmenu") {
-        const RECT rc = msg.pSender->GetPos();
-        POINT at{rc.left - kSendMenuLeftPx, rc.bottom + kSendMenuBelowPx};
-        ::ClientToScreen(m_hWnd, &at);
-        (new CChatSendSetMenu(m_hWnd))->Show(this, at.x, at.y);
-    } else if (name == L"emotionbtn") {
-        ShowFacePicker(msg.pSender, m_hWnd);
-    } else if (name == L"imagebtn" || name == L"btn_sendpic") {
-        InsertPictureFile(m_hWnd);
-    } else if (name == L"fontbtn") {
-        if (m_fontBar != nullptr) {
-            const bool show = !m_fontBar->IsVisible();
-            m_fontBar->SetVisible(show);
-            if (show) {
-                LoadFontBar();
+    using D = ChatDialog;
+    using N = DuiLib::TNotifyUI;
+    using Row = NamedRow<void(D&, N&)>;
+    // clang-format off
+    static const Row kClicks[] = {
+        {L"closebtn", [](D& d, N&) { d.CloseWindow(); }},
+        {L"minbtn", [](D& d, N&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+        {L"maxbtn", [](D& d, N&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+        {L"restorebtn", [](D& d, N&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0); }},
+        {L"sendbtn", [](D& d, N&) { d.SendInput(); }},
+        {L"shockbtn", [](D& d, N&) { d.SendShake(); }},
+        {L"screenshotsbtn", [](D& d, N& m) {
+            if (ClickOffsetX(m) < kScreenShotArrowPx) {
+                d.StartScreenShot();
+                return;
             }
-        }
-        if (m_input != nullptr) {
-            m_input->SetFocus();
-        }
-    } else if (name == L"closerecordbtn") {
-        HideHistoryPanel();
-        if (m_recordBtn != nullptr) {
-            m_recordBtn->Selected(false, false);
-        }
-    } else if (name == L"btnCloseTip") {
-        if (m_layoutTip != nullptr) {
-            m_layoutTip->SetVisible(false);
-        }
-    } else if (name == L"hiderigbtn" || name == L"showrigbtn") {
-        const bool hide = name == L"hiderigbtn";
-        if (m_rigContact != nullptr) {
-            m_rigContact->SetVisible(!hide);
-        }
-        if (m_hideRigBtn != nullptr && m_showRigBtn != nullptr) {
-            m_hideRigBtn->SetVisible(!hide);
-            m_showRigBtn->SetVisible(hide);
-        }
-        if (m_rightPart != nullptr) {
-            m_rightPart->SetFixedWidth(hide && m_rigSetBox != nullptr ? m_rigSetBox->GetFixedWidth()
-                                                                      : ChatDialogRules::kRightPartWidthPx);
-        }
-    } else if (name == L"btnMemMyHead") {
-        if (main != nullptr) {
-            main->ShowSystemSetDialog(1);
-        }
-    } else if (name == L"btn_creategroup") {
-        if (main != nullptr) {
-            main->ShowCreateDiscGroupDialog();
-        }
-    } else if (name == L"btn_sendemail") {
-        if (main != nullptr) {
-            main->OpenMail();
-        }
-    } else if (name == L"btn_shieldtemp") {
-        ConfirmBlock(0);
-    } else if (name == L"btn_shieldip") {
-        ConfirmBlock(1);
-    } else if (name == L"opsearchrec") {
-        if (m_chatSearch != nullptr) {
-            const bool show = !m_chatSearch->IsVisible();
-            m_chatSearch->SetVisible(show);
-            if (!show && m_searchTextActive) {
-                m_searchTextActive = false;
-                ResetHistory();
-                CountHistory(m_peerId, m_kind);
-                ShowFirstHistoryPage(m_peerId, m_kind);
+            const POINT at = CursorPos();
+            (new CScreenShotSetMenu(d.m_hWnd))->Show(&d, at.x, at.y); }},
+        {L"btn_sendfile", [](D& d, N& m) {
+            if (ClickOffsetX(m) < kSendFileArrowPx) {
+                d.SendFiles({});
+                return;
             }
+            const POINT at = CursorPos();
+            (new CSendFileAndOpenFloderMenu(d.m_hWnd))->Show(&d, at.x, at.y); }},
+        {L"sendbtnmenu", [](D& d, N& m) {
+            const RECT rc = m.pSender->GetPos();
+            POINT at{rc.left - kSendMenuLeftPx, rc.bottom + kSendMenuBelowPx};
+            ::ClientToScreen(d.m_hWnd, &at);
+            (new CChatSendSetMenu(d.m_hWnd))->Show(&d, at.x, at.y); }},
+        {L"emotionbtn", [](D& d, N& m) { d.ShowFacePicker(m.pSender, d.m_hWnd); }},
+        {L"imagebtn", [](D& d, N&) { d.InsertPictureFile(d.m_hWnd); }},
+        {L"btn_sendpic", [](D& d, N&) { d.InsertPictureFile(d.m_hWnd); }},
+        {L"fontbtn", [](D& d, N&) { d.ToggleFontBar(); }},
+        {L"closerecordbtn", [](D& d, N&) {
+            d.HideHistoryPanel();
+            if (d.m_recordBtn != nullptr)
+                d.m_recordBtn->Selected(false, false); }},
+        {L"btnCloseTip", [](D& d, N&) {
+            if (d.m_layoutTip != nullptr)
+                d.m_layoutTip->SetVisible(false); }},
+        {L"hiderigbtn", [](D& d, N&) { d.ShowRightColumn(false); }},
+        {L"showrigbtn", [](D& d, N&) { d.ShowRightColumn(true); }},
+        {L"btnMemMyHead", [](D&, N&) {
+            if (MainFrame* main = CAppContext::Instance().mainWindow)
+                main->ShowSystemSetDialog(1); }},
+        {L"btn_creategroup", [](D&, N&) {
+            if (MainFrame* main = CAppContext::Instance().mainWindow)
+                main->ShowCreateDiscGroupDialog(); }},
+        {L"btn_sendemail", [](D&, N&) {
+            if (MainFrame* main = CAppContext::Instance().mainWindow)
+                main->OpenMail(); }},
+        {L"btn_shieldtemp", [](D& d, N&) { d.ConfirmBlock(0); }},
+        {L"btn_shieldip", [](D& d, N&) { d.ConfirmBlock(1); }},
+        {L"opsearchrec", [](D& d, N&) { d.ToggleHistorySearch(); }},
+        {L"oksearch", [](D& d, N&) { d.SearchHistory(); }},
+        {L"btnPageFirst", [](D& d, N&) { d.ShowFirstHistoryPage(d.m_peerId, d.m_kind); }},
+        {L"btnPageUp", [](D& d, N&) { d.ShowPreviousHistoryPage(d.m_peerId, d.m_kind); }},
+        {L"btnPageDown", [](D& d, N&) { d.ShowNextHistoryPage(d.m_peerId, d.m_kind); }},
+        {L"btnPageTail", [](D& d, N&) { d.ShowLastHistoryPage(d.m_peerId, d.m_kind); }},
+        {L"delAllBtn", [](D& d, N&) {
+            if (ShowMessageBox(d.m_hWnd, kConfirmBox, ChatDialogRules::kDeleteAllQuestion, kNoticeCaption) ==
+                CMessageBoxEx::kResultOk)
+                d.ClearAllHistory(d.m_peerId, d.m_kind); }},
+        {L"btnChatMgn", [](D& d, N&) { d.ShowPeerInPellith(); }},
+        {L"sercontactbtn", [](D& d, N&) {
+            if (d.m_serContact != nullptr)
+                d.m_serContact->SetVisible(!d.m_serContact->IsVisible()); }},
+    };
+    // clang-format on
+    if (auto* handle = Row::Find(kClicks, msg.pSender->GetName().GetData()))
+        handle(*this, msg);
+}
+
+void ChatDialog::ToggleFontBar() {
+    if (m_fontBar != nullptr) {
+        const bool show = !m_fontBar->IsVisible();
+        m_fontBar->SetVisible(show);
+        if (show) {
+            LoadFontBar();
         }
-    } else if (name == L"oksearch") {
-        SearchHistory();
-    } else if (name == L"btnPageFirst") {
+    }
+    if (m_input != nullptr) {
+        m_input->SetFocus();
+    }
+}
+
+void ChatDialog::ShowRightColumn(bool show) {
+    if (m_rigContact != nullptr) {
+        m_rigContact->SetVisible(show);
+    }
+    if (m_hideRigBtn != nullptr && m_showRigBtn != nullptr) {
+        m_hideRigBtn->SetVisible(show);
+        m_showRigBtn->SetVisible(!show);
+    }
+    if (m_rightPart != nullptr) {
+        m_rightPart->SetFixedWidth(!show && m_rigSetBox != nullptr ? m_rigSetBox->GetFixedWidth()
+                                                                   : ChatDialogRules::kRightPartWidthPx);
+    }
+}
+
+void ChatDialog::ToggleHistorySearch() {
+    if (m_chatSearch == nullptr) {
+        return;
+    }
+    const bool show = !m_chatSearch->IsVisible();
+    m_chatSearch->SetVisible(show);
+    // Closing a text search brings the whole history back.
+    if (!show && m_searchTextActive) {
+        m_searchTextActive = false;
+        ResetHistory();
+        CountHistory(m_peerId, m_kind);
         ShowFirstHistoryPage(m_peerId, m_kind);
-    } else if (name == L"btnPageUp") {
-        ShowPreviousHistoryPage(m_peerId, m_kind);
-    } else if (name == L"btnPageDown") {
-        ShowNextHistoryPage(m_peerId, m_kind);
-    } else if (name == L"btnPageTail") {
-        ShowLastHistoryPage(m_peerId, m_kind);
-    } else if (name == L"delAllBtn") {
-        if (ShowMessageBox(m_hWnd, kConfirmBox, ChatDialogRules::kDeleteAllQuestion,
-                           ChatDialogRules::kPromptCaption) == CMessageBoxEx::kResultOk) {
-            ClearAllHistory(m_peerId, m_kind);
-        }
-    } else if (name == L"btnChatMgn") {
-        if (main != nullptr) {
-            main->ShowPellithDialog();
-            if (HWND manager = main->PellithDialogWindow()) {
-                ::PostMessageW(manager, kPeerChosenMessage, static_cast<WPARAM>(m_peerId),
-                               m_kind == ChatDialogRules::kVisitorKind ? kVisitorPickKind : 0);
-            }
-        }
-    } else if (name == L"sercontactbtn") {
-        if (m_serContact != nullptr) {
-            m_serContact->SetVisible(!m_serContact->IsVisible());
-        }
+    }
+}
+
+void ChatDialog::ShowPeerInPellith() {
+    MainFrame* main = CAppContext::Instance().mainWindow;
+    if (main == nullptr) {
+        return;
+    }
+    main->ShowPellithDialog();
+    if (HWND manager = main->PellithDialogWindow()) {
+        ::PostMessageW(manager, ProgramMessage::kPeerChosen, static_cast<WPARAM>(m_peerId),
+                       m_kind == ChatDialogRules::kVisitorKind ? kVisitorPickKind : 0);
     }
 }
 
@@ -208,14 +213,13 @@ void ChatDialog::ConfirmBlock(int type) {
     }
     const wchar_t* question =
         type == 0 ? ChatDialogRules::kBlockVisitorQuestion : ChatDialogRules::kBlockIpQuestion;
-    if (ShowMessageBox(m_hWnd, kConfirmBox, question, ChatDialogRules::kPromptCaption) ==
-        CMessageBoxEx::kResultOk) {
+    if (ShowMessageBox(m_hWnd, kConfirmBox, question, kNoticeCaption) == CMessageBoxEx::kResultOk) {
         COperatorApp::Instance().SendShieldTempUserMsgRequest(m_peerId, type);
     }
 }
 
 void ChatDialog::SearchHistory() {
-    auto* text = static_cast<DuiLib::CEditUI*>(Find(L"searchctn"));
+    auto* text = m_PaintManager.FindControl<DuiLib::CEditUI>(L"searchctn");
     if (text == nullptr) {
         return;
     }
@@ -224,7 +228,7 @@ void ChatDialog::SearchHistory() {
         text->SetFocus();
         return;
     }
-    auto* dates = static_cast<DuiLib::CComboUI*>(Find(L"combodate"));
+    auto* dates = m_PaintManager.FindControl<DuiLib::CComboUI>(L"combodate");
     const int dateIndex = dates != nullptr ? dates->GetCurSel() : 0;
     const long long start = ChatDialogRules::SearchStartTime(dateIndex, CTimeSync::Instance().GetClock());
     ResetHistory();
@@ -423,14 +427,14 @@ bool ChatDialog::OnSearchBoxEvent(DuiLib::TNotifyUI& msg) {
             }
         } else if (Is(msg, DUI_MSGTYPE_RETURN)) {
             if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyReturn, 0);
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
             }
         } else if (Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
             if (HWND popup = SearchPopupWindow()) {
                 if ((::GetKeyState(VK_UP) & 0x8000) != 0) {
-                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyUp, 0);
+                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
                 } else if ((::GetKeyState(VK_DOWN) & 0x8000) != 0) {
-                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyDown, 0);
+                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
                 }
             }
         } else if (Is(msg, DUI_MSGTYPE_KILLFOCUS)) {

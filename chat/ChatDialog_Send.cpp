@@ -15,6 +15,7 @@
 #include "foundation/CommonHelper.h"
 #include "foundation/FileHelper.h"
 #include "foundation/TextConvert.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void ChatDialog::StartShakeMotion() {
     m_shakeStep = 0;
     StepShakeMotion();
     if (m_shaking) {
-        SetTimer(m_hWnd, ChatDialogRules::kShakeMotionTimerId, ChatDialogRules::kShakeStepMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kShakeMotion, ChatDialogRules::kShakeStepMs, nullptr);
     }
 }
 
@@ -185,7 +186,7 @@ void ChatDialog::StepShakeMotion() {
         }
     }
     if (m_shakeStep >= path.size()) {
-        KillTimer(m_hWnd, ChatDialogRules::kShakeMotionTimerId);
+        KillTimer(m_hWnd, ProgramTimer::kShakeMotion);
         m_shaking = false;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/CSessionData.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/TextConvert.h"
+#include "foundation/ProgramMessages.h"
 
 CCreateNewGroupDialog::CCreateNewGroupDialog(const std::wstring& background, DWORD colour, int mode,
                                              int groupType, int groupId)
@@ -33,7 +34,7 @@ void CCreateNewGroupDialog::Apply() {
     }
     const CSessionData& session = CSessionData::Instance();
     if (ContactGroupRules::NameTaken(session, name)) {
-        ShowMessageBox(m_hWnd, 0, L"该组已经存在", L"提示");
+        ShowMessageBox(m_hWnd, 0, L"该组已经存在", kNoticeCaption);
         return;
     }
     std::string utf8;

@@ -4,6 +4,7 @@
 
 #include "contacts/CSearchList.h"
 #include "win32/shell.h"
+#include "foundation/ProgramMessages.h"
 
 using namespace DuiLib;
 
@@ -39,7 +40,7 @@ void CSearchDialog::InitWindow() {
 void CSearchDialog::Fill(const search_query::Request& request, HWND focusWindow) {
     m_query = request.query;
     if (focusWindow) {
-        ::PostMessageW(focusWindow, kMsgFocusSearchBox, 0, 0);
+        ::PostMessageW(focusWindow, ProgramMessage::kFocusSearchEdit, 0, 0);
     }
     if (!m_list) {
         return;
@@ -104,12 +105,12 @@ void CSearchDialog::Choose(const CSearchResult& result) {
         ::ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
     if (m_resultWindow) {
-        ::PostMessageW(m_resultWindow, kMsgChosen, WPARAM(id), LPARAM(kind));
+        ::PostMessageW(m_resultWindow, ProgramMessage::kPeerChosen, WPARAM(id), LPARAM(kind));
     }
     const HWND notify = m_notifyWindow;
     Close();
     if (notify) {
-        ::PostMessageW(notify, kMsgClosed, 0, 0);
+        ::PostMessageW(notify, ProgramMessage::kSearchPopupClosed, 0, 0);
     }
 }
 
@@ -149,7 +150,7 @@ void CSearchDialog::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CSearchDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == kMsgKey) {
+    if (uMsg == ProgramMessage::kSearchKey) {
         OnKey(wParam);
         bHandled = TRUE;
         return 0;

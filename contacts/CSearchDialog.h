@@ -10,15 +10,12 @@
 #include <UIlib.h>
 
 #include "contacts/SearchQuery.h"
+#include "foundation/ProgramMessages.h"
 
 class CSearchList;
 
 class CSearchDialog : public DuiLib::WindowImplBase {
 public:
-    static constexpr UINT kMsgFocusSearchBox = 1143;
-    static constexpr UINT kMsgKey = 1224;
-    static constexpr UINT kMsgChosen = 1225;
-    static constexpr UINT kMsgClosed = 1226;
     static constexpr WPARAM kKeyUp = 1;
     static constexpr WPARAM kKeyDown = 2;
     static constexpr WPARAM kKeyReturn = 3;

@@ -8,6 +8,7 @@
 #include "core/CSessionData.h"
 #include "core/CUserBriefData.h"
 #include "foundation/CMessageBoxEx.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void CSelectContactGroupDialog::OnInit() {
     const std::vector<const CContactGroupData*> groups =
         m_mode == kMove ? ContactGroupRules::MoveTargets(session, m_personId, m_currentGroupId)
                         : ContactGroupRules::AddTargets(session);
-    auto* combo = static_cast<DuiLib::CComboUI*>(m_PaintManager.FindControl(L"combo_group_name"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"combo_group_name");
     if (combo == nullptr) {
         return;
     }
@@ -58,13 +59,13 @@ void CSelectContactGroupDialog::OnInit() {
 }
 
 void CSelectContactGroupDialog::Apply() {
-    auto* combo = static_cast<DuiLib::CComboUI*>(m_PaintManager.FindControl(L"combo_group_name"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"combo_group_name");
     const int chosen = combo != nullptr ? combo->GetCurSel() : -1;
     const bool self = m_personId == CSessionData::Instance().GetMyUserInfo().memid();
     if (!self && chosen >= 0) {
         const int groupId = static_cast<int>(combo->GetItemAt(chosen)->GetTag());
         if (m_mode == kMove && m_currentGroupId < 0) {
-            ShowMessageBox(m_hWnd, 0, L"移动联系人失败", L"提示");
+            ShowMessageBox(m_hWnd, 0, L"移动联系人失败", kNoticeCaption);
         } else if (m_mode == kMove) {
             COperatorApp::Instance().SendMoveContactToGroup(m_currentGroupId, groupId, m_personId);
         } else {

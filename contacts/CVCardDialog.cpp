@@ -14,6 +14,7 @@
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -85,11 +86,11 @@ int CVCardDialog::Receive(SkinChangedParam param) {
 
 void CVCardDialog::ShowCard() {
     ShowAndActivate();
-    KillTimer(m_hWnd, kAutoCloseTimerId);
+    KillTimer(m_hWnd, ProgramTimer::kCardAutoClose);
 }
 
 void CVCardDialog::StartAutoCloseTimer() {
-    SetTimer(m_hWnd, kAutoCloseTimerId, kAutoCloseMs, nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kCardAutoClose, kAutoCloseMs, nullptr);
 }
 
 void CVCardDialog::SetLabel(const wchar_t* name, const std::string& utf8) {
@@ -211,13 +212,13 @@ void CVCardDialog::Notify(DuiLib::TNotifyUI& msg) {
         return;
     }
     if (msg.pSender->GetName() == L"btnClose") {
-        KillTimer(m_hWnd, kAutoCloseTimerId);
+        KillTimer(m_hWnd, ProgramTimer::kCardAutoClose);
         Close();
         return;
     }
     if (IsTextLabel(msg.pSender) && !msg.pSender->GetText().IsEmpty()) {
         CopyTextToClipboard(msg.pSender->GetText().GetData(), m_hWnd);
-        ::PostMessageW(m_hWnd, kCopiedMessage, reinterpret_cast<WPARAM>(msg.pSender), 0);
+        ::PostMessageW(m_hWnd, ProgramMessage::kCardCopied, reinterpret_cast<WPARAM>(msg.pSender), 0);
     }
 }
 
@@ -225,8 +226,8 @@ LRESULT CVCardDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
     bHandled = FALSE;
     switch (uMsg) {
         case WM_TIMER:
-            if (wParam == kAutoCloseTimerId) {
-                KillTimer(m_hWnd, kAutoCloseTimerId);
+            if (wParam == ProgramTimer::kCardAutoClose) {
+                KillTimer(m_hWnd, ProgramTimer::kCardAutoClose);
                 Close();
                 bHandled = TRUE;
             }
@@ -237,7 +238,7 @@ LRESULT CVCardDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
         case WM_MOUSELEAVE:
             StartAutoCloseTimer();
             break;
-        case kCopiedMessage: {
+        case ProgramMessage::kCardCopied: {
             // Only a label of this card: the parameter names one of its own controls.
             auto* label = reinterpret_cast<DuiLib::CControlUI*>(wParam);
             for (const wchar_t* name : kTextLabels) {
@@ -249,7 +250,7 @@ LRESULT CVCardDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
             bHandled = TRUE;
             break;
         }
-        case kCardStoredMessage:
+        case ProgramMessage::kMemberCard:
             if (static_cast<int>(wParam) == m_memId) {
                 int updateStamp = 0;
                 FillFromStore(updateStamp);

@@ -5,13 +5,11 @@
 #pragma once
 
 #include "foundation/CWndShadowEx.h"
+#include "foundation/ProgramMessages.h"
 
 class CVCardDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
 public:
-    static constexpr UINT_PTR kAutoCloseTimerId = 100;
     static constexpr UINT kAutoCloseMs = 1000;
-    static constexpr UINT kCopiedMessage = WM_USER + 241;       // 1265: wParam the label
-    static constexpr UINT kCardStoredMessage = WM_USER + 1026;  // 2050: wParam member id
     static constexpr int kWidthPx = 380;
     static constexpr int kHeightPx = 190;
 

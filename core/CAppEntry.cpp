@@ -32,6 +32,7 @@
 #include "office/COfficeWindows.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -57,14 +58,12 @@ bool Call(const char* name) {
     }
     return !(hooks.fails && hooks.fails(name));
 }
-
-constexpr UINT kExitRequestMessage = WM_APP + 0x42;
 constexpr const wchar_t* kExitWindowClass = L"KorvaneExitRequest";
 std::atomic<HWND> g_exitWindow{nullptr};
 std::atomic<bool> g_exitRequested{false};
 
 LRESULT CALLBACK ExitWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != kExitRequestMessage) {
+    if (message != ProgramMessage::kExitRequest) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     // Found through its window rather than the application record: once the window is destroyed
@@ -91,7 +90,7 @@ HWND CreateExitWindow() {
         CreateWindowExW(0, kExitWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     g_exitWindow.store(hwnd);
     if (hwnd != nullptr && g_exitRequested.exchange(false)) {
-        PostMessageW(hwnd, kExitRequestMessage, 0, 0);
+        PostMessageW(hwnd, ProgramMessage::kExitRequest, 0, 0);
     }
     return hwnd;
 }
@@ -156,7 +155,7 @@ void CAppEntry::SetRegisterImageObject(bool registerIt) {
 
 void CAppEntry::RequestExit() {
     HWND hwnd = g_exitWindow.load();
-    if (hwnd == nullptr || !PostMessageW(hwnd, kExitRequestMessage, 0, 0)) {
+    if (hwnd == nullptr || !PostMessageW(hwnd, ProgramMessage::kExitRequest, 0, 0)) {
         g_exitRequested.store(true);
     }
 }
@@ -178,7 +177,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     if (g_registerImageObject) {
         const std::wstring server = GetModuleDir() + L"Vendrel.dll";
         if (!Call("RegisterComServer") || !RegisterComServer(server.c_str())) {
-            MessageBoxW(nullptr, kComFailureText, kComFailureCaption, MB_OK);
+            MessageBoxW(nullptr, kComFailureText, kNoticeCaption, MB_OK);
             return 0;
         }
     }

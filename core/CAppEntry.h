@@ -6,11 +6,11 @@
 
 #include <functional>
 #include <string>
+#include "foundation/ProgramMessages.h"
 
 class CAppEntry {
 public:
     static constexpr const wchar_t* kComFailureText = L"COM组件注册失败，应用程序无法完成初始化操作！";
-    static constexpr const wchar_t* kComFailureCaption = L"提示";
     static constexpr const wchar_t* kMainWindowName = L"RA2015";
     static constexpr const wchar_t* kMainWindowClass = L"ZEGuiMainFrame";
     static constexpr DWORD kMainWindowStyle = 0x10CF0000;    // WS_VISIBLE | WS_OVERLAPPEDWINDOW

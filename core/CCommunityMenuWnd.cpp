@@ -2,6 +2,8 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CCommunityMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -13,20 +15,23 @@ void CCommunityMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 }
 
 void CCommunityMenuWnd::OnItem(const std::wstring& item) {
-    MainFrame* main = Main();
-    if (item == L"menu_community_msg") {
-        if (main != nullptr)
-            main->OpenCommChatDialog(m_id);
-    } else if (item == L"menu_see_record") {
-        ShowPellithAndSelect(4);
-    } else if (item == L"menu_disband") {
-        const CCommunityData* community = CSessionData::Instance().FindCommunity(m_id);
-        if (community != nullptr) {
-            PostToMain(MenuMessage::kLeaveCommunity, m_id, community->CreateId == MyMemberId() ? 1 : 0);
-        }
-    } else if (item == L"menu_create_comm") {
-        PostToMain(MenuMessage::kOpenCreateCommunity, 0, 0);
-    } else if (item == L"menu_see_info") {
-        PostToMain(MenuMessage::kCommunitySettings, m_id, 0);
-    }
+    using Menu = CCommunityMenuWnd;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_community_msg",
+         [](Menu& m) {
+             if (MainFrame* main = Main())
+                 main->OpenCommChatDialog(m.m_id);
+         }},
+        {L"menu_see_record", [](Menu& m) { m.ShowPellithAndSelect(4); }},
+        {L"menu_disband",
+         [](Menu& m) {
+             // The creator dismisses the community; anyone else leaves it.
+             if (const CCommunityData* community = CSessionData::Instance().FindCommunity(m.m_id))
+                 m.PostToMain(ProgramMessage::kLeaveCommunity, m.m_id, community->CreateId == MyMemberId() ? 1 : 0);
+         }},
+        {L"menu_create_comm", [](Menu& m) { m.PostToMain(ProgramMessage::kOpenCreateCommunity, 0, 0); }},
+        {L"menu_see_info", [](Menu& m) { m.PostToMain(ProgramMessage::kCommunitySettings, m.m_id, 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str()))
+        handle(*this);
 }

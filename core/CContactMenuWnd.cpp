@@ -2,6 +2,8 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CContactMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -17,16 +19,17 @@ void CContactMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 }
 
 void CContactMenuWnd::OnItem(const std::wstring& item) {
-    if (item == L"menu_del_contact") {
-        PostToMain(MenuMessage::kDeleteContact, m_id, 0);
-    } else if (item == L"menu_notify") {
-        PostToMain(MenuMessage::kOpenBulletin, m_id, m_kind == 1 ? 8 : 5);
-    } else if (item == L"menu_create_group") {
-        PostToMain(MenuMessage::kCreateContactGroup, 0, m_kind);
-    } else if (item == L"menu_card") {
-        PostToMain(MenuMessage::kShowCard, 0, m_id);
-    } else if (item == L"menu_move_contact") {
-        PostToMain(MenuMessage::kMoveContact, m_id, 0);
+    using Menu = CContactMenuWnd;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_del_contact", [](Menu& m) { m.PostToMain(ProgramMessage::kDeleteContact, m.m_id, 0); }},
+        {L"menu_notify",
+         [](Menu& m) { m.PostToMain(ProgramMessage::kOpenBulletin, m.m_id, m.m_kind == 1 ? 8 : 5); }},
+        {L"menu_create_group", [](Menu& m) { m.PostToMain(ProgramMessage::kCreateContactGroup, 0, m.m_kind); }},
+        {L"menu_card", [](Menu& m) { m.PostToMain(ProgramMessage::kShowCard, 0, m.m_id); }},
+        {L"menu_move_contact", [](Menu& m) { m.PostToMain(ProgramMessage::kMoveContact, m.m_id, 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str())) {
+        handle(*this);
     } else {
         CommonItem(item, 0);
     }

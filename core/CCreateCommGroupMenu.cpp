@@ -2,11 +2,15 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CCreateCommGroupMenu::OnItem(const std::wstring& item) {
-    if (item == L"menu_create_comm") {
-        PostToMain(MenuMessage::kOpenCreateCommunity, 0, 0);
-    } else if (item == L"menu_create_group") {
-        PostToMain(MenuMessage::kOpenCreateDiscGroup, 0, 0);
-    }
+    using Menu = CCreateCommGroupMenu;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_create_comm", [](Menu& m) { m.PostToMain(ProgramMessage::kOpenCreateCommunity, 0, 0); }},
+        {L"menu_create_group", [](Menu& m) { m.PostToMain(ProgramMessage::kOpenCreateDiscGroup, 0, 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str()))
+        handle(*this);
 }

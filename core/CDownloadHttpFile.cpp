@@ -1,6 +1,7 @@
 #include "core/CDownloadHttpFile.h"
 
 #include "win32/urlmon.h"
+#include "foundation/ProgramMessages.h"
 
 CDownloadHttpFile::CDownloadHttpFile(const std::wstring& url, const std::wstring& localPath,
                                      HWND notifyWindow)
@@ -10,6 +11,6 @@ CDownloadHttpFile::~CDownloadHttpFile() = default;
 
 unsigned CDownloadHttpFile::Run() {
     HRESULT hr = URLDownloadToFileW(nullptr, m_url.c_str(), m_localPath.c_str(), 0, nullptr);
-    PostMessageW(m_hNotifyWnd, kDoneMessage, 0, SUCCEEDED(hr) ? 1 : 0);
+    PostMessageW(m_hNotifyWnd, ProgramMessage::kFileDownloadDone, 0, SUCCEEDED(hr) ? 1 : 0);
     return 0;
 }

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "foundation/CThread.h"
+#include "foundation/ProgramMessages.h"
 
 class CDownloadHttpFile : public CThread {
 public:
-    // Posted when the download ends: wParam 0, lParam = 1 on success, else 0.
-    static constexpr UINT kDoneMessage = WM_USER + 244;
-
     CDownloadHttpFile(const std::wstring& url, const std::wstring& localPath, HWND notifyWindow);
     ~CDownloadHttpFile() override;
 

@@ -2,17 +2,21 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CGroupMenuWnd::OnItem(const std::wstring& item) {
-    MainFrame* main = Main();
-    if (item == L"menu_group_msg") {
-        if (main != nullptr)
-            main->OpenGroupChatDialog(m_id);
-    } else if (item == L"menu_see_record") {
-        ShowPellithAndSelect(5);
-    } else if (item == L"menu_exit_group") {
-        PostToMain(MenuMessage::kLeaveDiscGroup, m_id, 0);
-    } else if (item == L"menu_create_group") {
-        PostToMain(MenuMessage::kOpenCreateDiscGroup, 0, 0);
-    }
+    using Menu = CGroupMenuWnd;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_group_msg",
+         [](Menu& m) {
+             if (MainFrame* main = Main())
+                 main->OpenGroupChatDialog(m.m_id);
+         }},
+        {L"menu_see_record", [](Menu& m) { m.ShowPellithAndSelect(5); }},
+        {L"menu_exit_group", [](Menu& m) { m.PostToMain(ProgramMessage::kLeaveDiscGroup, m.m_id, 0); }},
+        {L"menu_create_group", [](Menu& m) { m.PostToMain(ProgramMessage::kOpenCreateDiscGroup, 0, 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str()))
+        handle(*this);
 }

@@ -1,6 +1,7 @@
 #include "core/CHttpDownload.h"
 
 #include "win32/urlmon.h"
+#include "foundation/ProgramMessages.h"
 
 CHttpDownload::CHttpDownload(const std::wstring& url, const std::wstring& localPath, int cookie,
                              HWND notifyWindow)
@@ -10,6 +11,7 @@ CHttpDownload::~CHttpDownload() = default;
 
 unsigned CHttpDownload::Run() {
     HRESULT hr = URLDownloadToFileW(nullptr, m_url.c_str(), m_localPath.c_str(), 0, nullptr);
-    PostMessageW(m_hNotifyWnd, kDoneMessage, static_cast<WPARAM>(m_cookie), SUCCEEDED(hr) ? 1 : 0);
+    PostMessageW(m_hNotifyWnd, ProgramMessage::kHttpDownloadDone, static_cast<WPARAM>(m_cookie),
+                 SUCCEEDED(hr) ? 1 : 0);
     return 0;
 }

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "foundation/CThread.h"
+#include "foundation/ProgramMessages.h"
 
 class CHttpDownload : public CThread {
 public:
-    // Posted when the download ends: wParam = the cookie, lParam = 1 on success, else 0.
-    static constexpr UINT kDoneMessage = WM_USER + 206;
-
     CHttpDownload(const std::wstring& url, const std::wstring& localPath, int cookie, HWND notifyWindow);
     ~CHttpDownload() override;
 

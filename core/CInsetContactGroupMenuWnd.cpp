@@ -2,6 +2,8 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CInsetContactGroupMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -12,15 +14,17 @@ void CInsetContactGroupMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 }
 
 void CInsetContactGroupMenuWnd::OnItem(const std::wstring& item) {
-    if (item == L"menu_group_rename") {
-        PostToMain(MenuMessage::kRenameContactGroup, m_id, 0);
-    } else if (item == L"menu_group_del") {
-        PostToMain(MenuMessage::kDeleteContactGroup, m_id, 0);
-    } else if (item == L"menu_create_group") {
-        PostToMain(MenuMessage::kCreateContactGroup, m_id, m_kind);
-    } else if (item == L"menu_send_notify") {
-        PostToMain(MenuMessage::kOpenBulletin, m_id, m_kind == 1 ? 7 : 4);
-    } else if (item == L"menu_add_contact" || item == L"menu_send_email") {
-        CommonItem(item, 0);
-    }
+    using Menu = CInsetContactGroupMenuWnd;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_group_rename", [](Menu& m) { m.PostToMain(ProgramMessage::kRenameContactGroup, m.m_id, 0); }},
+        {L"menu_group_del", [](Menu& m) { m.PostToMain(ProgramMessage::kDeleteContactGroup, m.m_id, 0); }},
+        {L"menu_create_group",
+         [](Menu& m) { m.PostToMain(ProgramMessage::kCreateContactGroup, m.m_id, m.m_kind); }},
+        {L"menu_send_notify",
+         [](Menu& m) { m.PostToMain(ProgramMessage::kOpenBulletin, m.m_id, m.m_kind == 1 ? 7 : 4); }},
+        {L"menu_add_contact", [](Menu& m) { m.CommonItem(L"menu_add_contact", 0); }},
+        {L"menu_send_email", [](Menu& m) { m.CommonItem(L"menu_send_email", 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str()))
+        handle(*this);
 }

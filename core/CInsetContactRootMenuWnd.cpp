@@ -2,13 +2,19 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CInsetContactRootMenuWnd::OnItem(const std::wstring& item) {
-    if (item == L"menu_create_group") {
-        PostToMain(MenuMessage::kCreateContactGroup, m_id, m_kind);
-    } else if (item == L"menu_send_notify") {
-        PostToMain(MenuMessage::kOpenBulletin, m_id, m_kind == 1 ? 6 : 3);
-    } else if (item == L"menu_add_contact" || item == L"menu_send_email") {
-        CommonItem(item, 0);
-    }
+    using Menu = CInsetContactRootMenuWnd;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_create_group",
+         [](Menu& m) { m.PostToMain(ProgramMessage::kCreateContactGroup, m.m_id, m.m_kind); }},
+        {L"menu_send_notify",
+         [](Menu& m) { m.PostToMain(ProgramMessage::kOpenBulletin, m.m_id, m.m_kind == 1 ? 6 : 3); }},
+        {L"menu_add_contact", [](Menu& m) { m.CommonItem(L"menu_add_contact", 0); }},
+        {L"menu_send_email", [](Menu& m) { m.CommonItem(L"menu_send_email", 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str()))
+        handle(*this);
 }

@@ -9,6 +9,7 @@
 #include "core/CSignInRecords.h"
 #include "proto/PacketHeader.h"
 #include "proto/SessionRules.h"
+#include "foundation/ProgramMessages.h"
 
 CLoginThread::CLoginThread() : CThread(L"LoginThread") {}
 
@@ -207,7 +208,7 @@ unsigned CLoginThread::Run() {
         // A cancel that came after the answer leaves no signed-in socket behind for the next run.
         CloseConnection();
     }
-    PostMessageW(m_resultWindow, kResultMessage, success ? 1 : 0,
+    PostMessageW(m_resultWindow, ProgramMessage::kLoginResult, success ? 1 : 0,
                  success ? 0 : (code != kNoError ? code : kLoginServerFailed));
     return 0;
 }

@@ -12,11 +12,10 @@
 
 #include "foundation/CThread.h"
 #include "foundation/TSocketTcpParser.h"
+#include "foundation/ProgramMessages.h"
 
 class CLoginThread : public CThread {
 public:
-    static constexpr UINT kResultMessage = WM_USER + 100;  // 1124
-
     // The lParam of the result message. The first error of a run wins.
     enum ErrorCode {
         kNoError = 0,

@@ -9,6 +9,8 @@
 #include "core/MainFrame.h"
 #include "foundation/CommonHelper.h"
 #include "Msg.pb.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 CMainWindowMenu::CMainWindowMenu(LPCTSTR pszSkinFile, int id, int kind)
     : CMenuWnd(pszSkinFile), m_id(id), m_kind(kind) {}
@@ -65,33 +67,44 @@ void CMainWindowMenu::ShowSystemSetPage(int page, UINT message) {
 }
 
 bool CMainWindowMenu::CommonItem(const std::wstring& item, int pellithKind) {
-    MainFrame* main = Main();
-    if (item == L"menu_msg") {
-        if (main != nullptr)
-            main->OpenChatDialog(m_id);
-    } else if (item == L"menu_see_pellith") {
-        ShowPellithAndSelect(pellithKind);
-    } else if (item == L"menu_file") {
-        if (main == nullptr)
-            return true;
-        main->OpenChatToSendFile(m_id);
-    } else if (item == L"menu_email" || item == L"menu_send_email") {
-        if (main != nullptr)
-            main->OpenMail();
-    } else if (item == L"menu_copy_account") {
-        const CSessionData& session = CSessionData::Instance();
-        std::optional<std::wstring> account;
-        if (const COrgMemData* member = session.FindMember(m_id)) {
-            account = member->UserName;
-        } else if (const CUserBriefData* brief = session.FindUserBrief(m_id)) {
-            account = brief->UserName;
-        }
-        if (account)
-            CopyTextToClipboard(*account, m_hWnd);
-    } else if (item == L"menu_add_contact") {
-        PostToMain(MenuMessage::kOpenAddContact, 0, 0);
-    } else {
+    using Menu = CMainWindowMenu;
+    static const NamedRow<void(Menu&, int)> kItems[] = {
+        {L"menu_msg",
+         [](Menu& m, int) {
+             if (MainFrame* main = Main())
+                 main->OpenChatDialog(m.m_id);
+         }},
+        {L"menu_see_pellith", [](Menu& m, int kind) { m.ShowPellithAndSelect(kind); }},
+        {L"menu_file",
+         [](Menu& m, int) {
+             if (MainFrame* main = Main())
+                 main->OpenChatToSendFile(m.m_id);
+         }},
+        {L"menu_email", &OpenMailItem},
+        {L"menu_send_email", &OpenMailItem},
+        {L"menu_copy_account", [](Menu& m, int) { m.CopyAccount(); }},
+        {L"menu_add_contact", [](Menu& m, int) { m.PostToMain(ProgramMessage::kOpenAddContact, 0, 0); }},
+    };
+    auto* handle = NamedRow<void(Menu&, int)>::Find(kItems, item.c_str());
+    if (handle == nullptr)
         return false;
-    }
+    handle(*this, pellithKind);
     return true;
+}
+
+void CMainWindowMenu::OpenMailItem(CMainWindowMenu&, int) {
+    if (MainFrame* main = Main())
+        main->OpenMail();
+}
+
+void CMainWindowMenu::CopyAccount() {
+    const CSessionData& session = CSessionData::Instance();
+    std::optional<std::wstring> account;
+    if (const COrgMemData* member = session.FindMember(m_id)) {
+        account = member->UserName;
+    } else if (const CUserBriefData* brief = session.FindUserBrief(m_id)) {
+        account = brief->UserName;
+    }
+    if (account)
+        CopyTextToClipboard(*account, m_hWnd);
 }

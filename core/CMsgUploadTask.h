@@ -11,14 +11,12 @@
 #include <string>
 
 #include "core/IMessageFileUploader.h"
+#include "foundation/ProgramMessages.h"
 
 class COperatorApp;
 
 class CMsgUploadTask {
 public:
-    // The message the main window gets when an upload ends: (success flag, upload index).
-    static constexpr UINT kUploadResultMessage = 21525;
-
     // sender: where the finished message goes (the program's request sender unless a test gives one).
     CMsgUploadTask(int chatType, int receiverId, const std::wstring& text,
                    const std::list<std::wstring>& pictures, COperatorApp* sender = nullptr);

@@ -6,6 +6,7 @@
 #include "win32/CAutoMutex.h"
 #include "win32/NetFrame.h"
 #include "proto/PacketHeader.h"
+#include "foundation/ProgramMessages.h"
 
 COperatorApp& COperatorApp::Instance() {
     static COperatorApp instance;
@@ -102,7 +103,7 @@ int COperatorApp::SendToEngine(const char* data, int length) {
         // reaches when it handles this message.
         HWND window = m_notifyWindow.load();
         if (window) {
-            PostMessageW(window, kMsgConnectionLost, 0, 0);
+            PostMessageW(window, ProgramMessage::kConnectionLost, 0, 0);
         }
     }
     return sent;

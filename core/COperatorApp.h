@@ -21,6 +21,7 @@
 #include "foundation/CThread.h"
 #include "foundation/TBufferPool.h"
 #include "netengine/INetSocket.h"
+#include "foundation/ProgramMessages.h"
 
 namespace google {
 namespace protobuf {
@@ -42,9 +43,6 @@ namespace OrganizePack {
 class AddOrganizeDepartment;
 class AddOrganizeMember;
 }  // namespace OrganizePack
-
-// Posted (wParam 0) when the connection is found lost; wParam 1 means signed in elsewhere.
-constexpr UINT kMsgConnectionLost = WM_USER + 101;  // 1125
 
 class COperatorApp : public CThread, public TBufferPool {
 public:

@@ -2,6 +2,8 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void COrgMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -22,18 +24,18 @@ void COrgMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 }
 
 void COrgMenuWnd::OnItem(const std::wstring& item) {
-    if (item == L"menu_add_contact") {
-        PostToMain(MenuMessage::kAddMemberAsContact, m_id, 0);
-    } else if (item == L"menu_notify") {
-        PostToMain(MenuMessage::kOpenBulletin, m_id, m_kind == 1 ? 1 : 0);
-    } else if (item == L"menu_mul_msg") {
-        PostToMain(MenuMessage::kOpenCreateDiscGroup, 0, 0);
-    } else if (item == L"menu_card") {
-        PostToMain(MenuMessage::kShowCard, 0, m_id);
-    } else if (item == L"menu_dep_card") {
-        PostToMain(MenuMessage::kShowCard, 1, m_id);
-    } else if (item == L"menu_find_self") {
-        PostToMain(MenuMessage::kLocateMyself, 0, 0);
+    using Menu = COrgMenuWnd;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_add_contact", [](Menu& m) { m.PostToMain(ProgramMessage::kAddMemberAsContact, m.m_id, 0); }},
+        {L"menu_notify",
+         [](Menu& m) { m.PostToMain(ProgramMessage::kOpenBulletin, m.m_id, m.m_kind == 1 ? 1 : 0); }},
+        {L"menu_mul_msg", [](Menu& m) { m.PostToMain(ProgramMessage::kOpenCreateDiscGroup, 0, 0); }},
+        {L"menu_card", [](Menu& m) { m.PostToMain(ProgramMessage::kShowCard, 0, m.m_id); }},
+        {L"menu_dep_card", [](Menu& m) { m.PostToMain(ProgramMessage::kShowCard, 1, m.m_id); }},
+        {L"menu_find_self", [](Menu& m) { m.PostToMain(ProgramMessage::kLocateMyself, 0, 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str())) {
+        handle(*this);
     } else {
         CommonItem(item, 0);
     }

@@ -8,6 +8,7 @@
 #include "core/ReceiveHandlers.h"
 #include "core/ReceiveTable.h"
 #include "proto/PacketHeader.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ int CParserApp::OnRecv(const char* data, int len) {
     }
     if (row->mode == ReceiveRow::kDeferred) {
         auto* packet = new DeferredPacket{row, std::move(body)};
-        if (!m_mainWindow ||
-            !PostMessageW(m_mainWindow, kMsgDeferredReceive, 0, reinterpret_cast<LPARAM>(packet))) {
+        if (!m_mainWindow || !PostMessageW(m_mainWindow, ProgramMessage::kDeferredReceive, 0,
+                                           reinterpret_cast<LPARAM>(packet))) {
             delete packet;
         }
         return 1;
@@ -90,7 +91,7 @@ int CParserApp::OnClose() {
 
 void CParserApp::ReportLost() const {
     ReceiveContext context{m_sender, m_session, m_mainWindow};
-    context.PostAndBroadcast(kMsgConnectionLost, 0, 0);
+    context.PostAndBroadcast(ProgramMessage::kConnectionLost, 0, 0);
 }
 
 void CParserApp::RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& session, HWND mainWindow) {

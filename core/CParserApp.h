@@ -9,14 +9,11 @@
 
 #include "core/CClientConfig.h"
 #include "netengine/INetParser.h"
+#include "foundation/ProgramMessages.h"
 
 class COperatorApp;
 class CSessionData;
 struct ReceiveRow;
-
-// Carries a packet whose handler shows a modal box to the main window (lParam: the packet, which
-// CParserApp::RunDeferred takes back), so the box never runs inside the engine's dispatch.
-constexpr UINT kMsgDeferredReceive = WM_USER + 300;
 
 // The notification switches the main window loads from the tip settings after sign-in, in the order
 // of their columns; until a user's settings row is read they are the configuration's defaults, so a
@@ -49,7 +46,7 @@ public:
     int OnError(int code, int reserved) override;
     int OnClose() override;
 
-    // The main window's handling of kMsgDeferredReceive: runs the packet's handler and frees it.
+    // The main window's handling of ProgramMessage::kDeferredReceive: runs the packet's handler and frees it.
     static void RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& session, HWND mainWindow);
 
 private:

@@ -17,4 +17,6 @@ public:
 
 protected:
     void OnItem(const std::wstring& item) override;
+    // "menu_msg": the conversation window of the row's kind.
+    void OpenConversation();
 };

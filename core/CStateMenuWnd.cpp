@@ -2,6 +2,8 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CStateMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -15,17 +17,15 @@ void CStateMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 }
 
 void CStateMenuWnd::OnItem(const std::wstring& item) {
-    if (item == L"menu_online") {
-        PostToMain(MenuMessage::kSetMyState, 0, 0);
-    } else if (item == L"menu_busy") {
-        PostToMain(MenuMessage::kSetMyState, 2, 0);
-    } else if (item == L"menu_leave") {
-        PostToMain(MenuMessage::kSetMyState, 1, 0);
-    } else if (item == L"menu_log_out") {
-        PostToMain(MenuMessage::kLogout, 0, 0);
-    } else if (item == L"menu_system_set") {
-        ShowSystemSetPage(0, 0);
-    } else if (item == L"menu_set_my_pic") {
-        ShowSystemSetPage(1, MenuMessage::kShowPicturePage);
-    }
+    using Menu = CStateMenuWnd;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_online", [](Menu& m) { m.PostToMain(ProgramMessage::kSetMyState, 0, 0); }},
+        {L"menu_busy", [](Menu& m) { m.PostToMain(ProgramMessage::kSetMyState, 2, 0); }},
+        {L"menu_leave", [](Menu& m) { m.PostToMain(ProgramMessage::kSetMyState, 1, 0); }},
+        {L"menu_log_out", [](Menu& m) { m.PostToMain(ProgramMessage::kLogout, 0, 0); }},
+        {L"menu_system_set", [](Menu& m) { m.ShowSystemSetPage(0, 0); }},
+        {L"menu_set_my_pic", [](Menu& m) { m.ShowSystemSetPage(1, ProgramMessage::kShowPicturePage); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str()))
+        handle(*this);
 }

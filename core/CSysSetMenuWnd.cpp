@@ -2,6 +2,8 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CSysSetMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -13,21 +15,17 @@ void CSysSetMenuWnd::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 }
 
 void CSysSetMenuWnd::OnItem(const std::wstring& item) {
-    if (item == L"menu_option") {
-        PostToMain(MenuMessage::kSystemCommand, 0, 0);
-    } else if (item == L"menu_function") {
-        PostToMain(MenuMessage::kSystemCommand, 2, 0);
-    } else if (item == L"menu_open_floder") {
-        PostToMain(MenuMessage::kSystemCommand, 1, 0);
-    } else if (item == L"menu_reboot") {
-        PostToMain(MenuMessage::kLogout, 0, 0);
-    } else if (item == L"menu_modify_pwd") {
-        ShowSystemSetPage(1, MenuMessage::kShowPasswordPage);
-    } else if (item == L"menu_exit") {
-        PostToMain(MenuMessage::kExit, 0, 0);
-    } else if (item == L"menu_about") {
-        PostToMain(MenuMessage::kAbout, 0, 0);
-    } else if (item == L"menu_faction") {
-        PostToMain(MenuMessage::kSystemCommand, 6, 0);
-    }
+    using Menu = CSysSetMenuWnd;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_option", [](Menu& m) { m.PostToMain(ProgramMessage::kSystemCommand, 0, 0); }},
+        {L"menu_function", [](Menu& m) { m.PostToMain(ProgramMessage::kSystemCommand, 2, 0); }},
+        {L"menu_open_floder", [](Menu& m) { m.PostToMain(ProgramMessage::kSystemCommand, 1, 0); }},
+        {L"menu_reboot", [](Menu& m) { m.PostToMain(ProgramMessage::kLogout, 0, 0); }},
+        {L"menu_modify_pwd", [](Menu& m) { m.ShowSystemSetPage(1, ProgramMessage::kShowPasswordPage); }},
+        {L"menu_exit", [](Menu& m) { m.PostToMain(ProgramMessage::kExit, 0, 0); }},
+        {L"menu_about", [](Menu& m) { m.PostToMain(ProgramMessage::kAbout, 0, 0); }},
+        {L"menu_faction", [](Menu& m) { m.PostToMain(ProgramMessage::kSystemCommand, 6, 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str()))
+        handle(*this);
 }

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <map>
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void CTrayIcon::Delete() {
     m_added = false;
     m_showNext = false;
     m_blinking = false;
-    m_callbackMessage = kDefaultCallbackMessage;
+    m_callbackMessage = ProgramMessage::kTrayNotify;
 }
 
 void CTrayIcon::OnBlinkTimer() {

@@ -6,10 +6,10 @@
 #include <shellapi.h>
 
 #include <string>
+#include "foundation/ProgramMessages.h"
 
 class CTrayIcon {
 public:
-    static constexpr UINT kDefaultCallbackMessage = WM_USER + 102;  // 1126
     static constexpr UINT kMainIconId = 102;
     static constexpr int kFirstIconResource = 102;
     static constexpr int kIconCount = 7;  // resources 102 to 108
@@ -60,7 +60,7 @@ private:
     bool m_added = false;
     bool m_showNext = false;  // the next tick shows the blink icon
     bool m_blinking = false;
-    UINT m_callbackMessage = kDefaultCallbackMessage;
+    UINT m_callbackMessage = ProgramMessage::kTrayNotify;
     NOTIFYICONDATAW m_data = {};
     UINT_PTR m_timerId = 0;
     HICON m_currentIcon = nullptr;

@@ -2,6 +2,8 @@
 
 #include "core/CSessionData.h"
 #include "core/MainFrame.h"
+#include "foundation/NamedRow.h"
+#include "foundation/ProgramMessages.h"
 
 void CTrayIconMenu::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
     Init(pOwner, x, y);
@@ -20,25 +22,24 @@ void CTrayIconMenu::Show(DuiLib::CWindowWnd* pOwner, int x, int y) {
 }
 
 void CTrayIconMenu::OnItem(const std::wstring& item) {
-    MainFrame* main = Main();
-    if (item == L"menu_online") {
-        PostToMain(MenuMessage::kSetMyState, 0, 0);
-    } else if (item == L"menu_busy") {
-        PostToMain(MenuMessage::kSetMyState, 2, 0);
-    } else if (item == L"menu_leave") {
-        PostToMain(MenuMessage::kSetMyState, 1, 0);
-    } else if (item == L"menu_log_out") {
-        PostToMain(MenuMessage::kLogout, 0, 0);
-    } else if (item == L"menu_open_main") {
-        if (main != nullptr) {
-            main->ShowWindow(true, true);
-            ::SetForegroundWindow(main->GetHWND());
-        }
-    } else if (item == L"menu_exit") {
-        PostToMain(MenuMessage::kExit, 0, 0);
-    } else if (item == L"menu_login") {
-        PostToMain(MenuMessage::kLoginOrReconnect, 0, 0);
-    }
+    using Menu = CTrayIconMenu;
+    static const NamedRow<void(Menu&)> kItems[] = {
+        {L"menu_online", [](Menu& m) { m.PostToMain(ProgramMessage::kSetMyState, 0, 0); }},
+        {L"menu_busy", [](Menu& m) { m.PostToMain(ProgramMessage::kSetMyState, 2, 0); }},
+        {L"menu_leave", [](Menu& m) { m.PostToMain(ProgramMessage::kSetMyState, 1, 0); }},
+        {L"menu_log_out", [](Menu& m) { m.PostToMain(ProgramMessage::kLogout, 0, 0); }},
+        {L"menu_open_main",
+         [](Menu&) {
+             if (MainFrame* main = Main()) {
+                 main->ShowWindow(true, true);
+                 ::SetForegroundWindow(main->GetHWND());
+             }
+         }},
+        {L"menu_exit", [](Menu& m) { m.PostToMain(ProgramMessage::kExit, 0, 0); }},
+        {L"menu_login", [](Menu& m) { m.PostToMain(ProgramMessage::kLoginOrReconnect, 0, 0); }},
+    };
+    if (auto* handle = NamedRow<void(Menu&)>::Find(kItems, item.c_str()))
+        handle(*this);
 }
 
 POINT CTrayIconMenu::PlaceAtCursor(POINT cursor, int screenWidth) {

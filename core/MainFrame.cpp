@@ -6,6 +6,7 @@
 #include "core/CLoginInfoDB.h"
 #include "core/COperatorApp.h"
 #include "core/IMainPanelLists.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -52,12 +53,12 @@ LRESULT MainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         OnHotKey(static_cast<int>(wParam));
         return 0;
     }
-    if (uMsg == kTrayNotifyMessage) {
+    if (uMsg == ProgramMessage::kTrayNotify) {
         OnTrayNotify(static_cast<UINT>(lParam));
         return 0;
     }
-    if (uMsg == WM_TIMER && wParam == kAutoLoginTimerId) {
-        KillTimer(m_hWnd, kAutoLoginTimerId);
+    if (uMsg == WM_TIMER && wParam == ProgramTimer::kAutoLogin) {
+        KillTimer(m_hWnd, ProgramTimer::kAutoLogin);
         OnLoginClick();
         return 0;
     }
@@ -160,7 +161,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
         } else if (name.CompareNoCase(L"btnregedit") == 0) {
             OnSignUpClick();
         } else if (name.CompareNoCase(L"btnShowList") == 0) {
-            if (auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"))) {
+            if (auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"comboaccount")) {
                 combo->Activate();
             }
         }
@@ -175,7 +176,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
         if (name.CompareNoCase(L"chkautologin") == 0) {
             auto* autoLogin = static_cast<DuiLib::CCheckBoxUI*>(msg.pSender);
-            auto* remember = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
+            auto* remember = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkremeberpwd");
             if (autoLogin->GetCheck() && remember != nullptr) {
                 remember->SetCheck(true);
             }

@@ -15,6 +15,7 @@
 #include "core/SignInStates.h"
 #include "foundation/CWndShadowEx.h"
 #include "foundation/ObserverImpl.h"
+#include "foundation/ProgramMessages.h"
 
 struct CSavedLogin;
 class INetSocket;
@@ -25,9 +26,6 @@ class CMainMenuHost;
 // outermost base here, with its own handling of message 1230.
 class MainFrame : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam>, public MainWindowCalls {
 public:
-    static constexpr UINT kLoginResultMessage = CLoginThread::kResultMessage;  // 1124
-    static constexpr UINT kRemoveSavedLoginMessage = 1252;                     // wParam: user id
-    static constexpr UINT_PTR kAutoLoginTimerId = 1001;
     static constexpr UINT kAutoLoginDelayMs = 400;
     static constexpr int kLoginPage = 0;
     static constexpr int kMainPanelPage = 1;
@@ -77,24 +75,6 @@ public:
     // ---- Signed-in life cycle and the main window's messages -----------------------------------------
     // The life cycle after a sign-in (MainFrame_Lifecycle.cpp) and the custom-message table with
     // PostAndBroadcast (MainFrame_Messages.cpp).
-    static constexpr UINT kConnectionLostMessage = WM_USER + 101;    // 1125: 0 lost, 1 kicked
-    static constexpr UINT kLoginOrReconnectMessage = WM_USER + 220;  // 1244
-    static constexpr UINT kExitMessage = WM_USER + 221;              // 1245
-    static constexpr UINT kLogoutMessage = WM_USER + 223;            // 1247
-    static constexpr UINT kContactsLoadingMessage = WM_USER + 224;   // 1248: 0 started, 1 done
-    static constexpr UINT kGroupsLoadingMessage = WM_USER + 225;     // 1249
-    static constexpr UINT kSetMyStateMessage = WM_USER + 226;        // 1250: the wanted state
-    static constexpr UINT kFunctionTipMessage = WM_USER + 245;       // 1269
-    static constexpr UINT kListsLoadedMessage = WM_USER + 1014;      // 2038
-    static constexpr UINT kMemberChangedMessage = WM_USER + 1015;    // 2039: member id
-    static constexpr UINT kMemberCardMessage = WM_USER + 1026;       // 2050: member id
-    static constexpr UINT kVoiceEndedMessage = WM_USER + 1029;       // 2053
-    static constexpr UINT_PTR kFirstRunTimerId = 1002;
-    static constexpr UINT_PTR kContactsMarkTimerId = 1003;
-    static constexpr UINT_PTR kGroupsMarkTimerId = 1004;
-    static constexpr UINT_PTR kReconnectTimerId = 1005;
-    static constexpr UINT_PTR kNewVersionTimerId = 1006;
-    static constexpr UINT_PTR kOfflineRequestTimerId = 1007;
     static constexpr UINT kFirstRunDelayMs = 500;
     static constexpr UINT kLoadingMarkDelayMs = 2000;
     static constexpr UINT kNewVersionDelayMs = 100000;
@@ -181,11 +161,9 @@ public:
     bool ShowRequestAddContactDialog(const PendingContactRequest& request);
     CPendingContactRequests& PendingContactRequestDialogs() { return m_pendingContactRequests; }
     // WM_HOTKEY for the three hot keys, and the tray icon's mouse messages (callback 1126).
-    static constexpr UINT kTrayNotifyMessage = WM_USER + 102;
     void OnHotKey(int id);
     void OnTrayNotify(UINT mouseMessage);
-    // Opens the newest pending conversation; with none (the pending list comes with the chat windows)
-    // the main window comes to the front.
+    // Opens the newest pending conversation; with none pending the main window comes to the front.
     void OpenNextPending();
     // The main panel's control events (MainFrame_Panel.cpp); true when the event was the panel's.
     bool OnPanelNotify(DuiLib::TNotifyUI& msg);
@@ -327,6 +305,14 @@ private:
     void ShowLoginRunning(bool running);
     void FocusEditAtEnd(LPCTSTR name);
     DuiLib::CControlUI* Find(LPCTSTR name);
+    // The main panel's control events (MainFrame_Panel.cpp).
+    bool SelectListTab(int index);
+    bool SelectGroupsPage(bool communities);
+    void ShowLeftPanel(DuiLib::CControlUI* pressed, bool show);
+    void OnCreateGroupClick(DuiLib::TNotifyUI& msg);
+    void OnSignatureTipClick(DuiLib::CControlUI* tip);
+    void OnSearchTipClick(DuiLib::CControlUI* tip);
+    void OnSearchCloseClick(DuiLib::CControlUI* close);
     void ShowGroupListOrTip(const wchar_t* listName, const wchar_t* tipName, bool communities);
     DuiLib::CControlUI* BuildSubSkin(LPCTSTR skinFile);
 

@@ -8,13 +8,12 @@
 #include "core/CSessionData.h"
 #include "core/IChatWindows.h"
 #include "core/MainFrame.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
 // Upload indices are unique within a program run: one counter for every task of every window.
 int g_nextUploadIndex = 0;
-
-constexpr UINT kMsgStartShaking = WM_USER + 118;  // 1142, to a chat window
 constexpr int kChatPersonal = 1;
 constexpr int kChatCommunity = 3;
 constexpr int kChatTemp = 4;
@@ -56,14 +55,14 @@ HWND MainFrame::ChatDialogWindow(int memId) const {
 void MainFrame::OpenChatToSendFile(int memId) {
     KORVANE_DCHECK_UI_THREAD();
     if (HWND window = OpenChatDialog(memId)) {
-        ::PostMessageW(window, MenuMessage::kChooseFileToSend, 0, 0);
+        ::PostMessageW(window, ProgramMessage::kSendFile, 0, 0);
     }
 }
 
 void MainFrame::OnShakeReceived(int memId) {
     KORVANE_DCHECK_UI_THREAD();
     if (HWND window = OpenChatDialog(memId)) {
-        ::PostMessageW(window, kMsgStartShaking, 0, 0);
+        ::PostMessageW(window, ProgramMessage::kStartShaking, 0, 0);
     }
 }
 

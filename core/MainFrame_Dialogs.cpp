@@ -17,10 +17,10 @@
 #include "core/MainFrame.h"
 #include "foundation/CFunctionTip.h"
 #include "foundation/CMessageBoxEx.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
-constexpr const wchar_t* kNoticeCaption = L"提示";
 constexpr int kBoxNotice = 0;
 constexpr int kBoxAsk = 1;
 constexpr int kInnerContact = 0;
@@ -70,10 +70,10 @@ void MainFrame::OnShowCard(bool department, int id) {
     // Anchored at the selected row of the tab in front, else at the window's corner.
     POINT anchor{0, 0};
     static const wchar_t* const kTabLists[] = {L"organize", L"contact", nullptr, L"recent"};
-    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
+    auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabs");
     const int tab = tabs != nullptr ? tabs->GetCurSel() : -1;
     if (tab >= 0 && tab < 4 && kTabLists[tab] != nullptr) {
-        auto* list = static_cast<DuiLib::CListUI*>(Find(kTabLists[tab]));
+        auto* list = m_PaintManager.FindControl<DuiLib::CListUI>(kTabLists[tab]);
         DuiLib::CControlUI* row =
             list != nullptr && list->GetCurSel() >= 0 ? list->GetItemAt(list->GetCurSel()) : nullptr;
         if (row != nullptr) {
@@ -101,7 +101,7 @@ void MainFrame::OnPointerRests(POINT point) {
     KORVANE_DCHECK_UI_THREAD();
     // A person's picture in the organisation or contact tab: that person's card beside the window.
     DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
-    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
+    auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabs");
     IMainPanelLists* lists = IMainPanelLists::Installed();
     if (under == nullptr || under->GetName().CompareNoCase(L"logo") != 0 || tabs == nullptr ||
         lists == nullptr) {

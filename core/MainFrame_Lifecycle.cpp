@@ -26,10 +26,10 @@
 #include "foundation/TextConvert.h"
 #include "netengine/INetSocket.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
-constexpr const wchar_t* kCaption = L"提示";
 constexpr int kBoxNotice = 0;
 constexpr int kBoxConfirm = 1;
 constexpr int kRightDepartmentAdmin = 5;
@@ -132,10 +132,11 @@ void MainFrame::OnReconnectResult(WPARAM success, LPARAM errorCode) {
     m_reconnectPending = true;
     if (errorCode == CLoginThread::kRefused) {
         // The password no longer holds: no further attempt until the user chooses online or logs out.
-        ShowMessageBox(m_hWnd, kBoxNotice, L"登录失败，用户名或密码错误!", kCaption);
+        ShowMessageBox(m_hWnd, kBoxNotice, L"登录失败，用户名或密码错误!", kNoticeCaption);
         return;
     }
-    SetTimer(m_hWnd, kReconnectTimerId, ReconnectBackoff::DelayForAttempts(m_reconnectAttempts), nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kReconnect, ReconnectBackoff::DelayForAttempts(m_reconnectAttempts),
+             nullptr);
 }
 
 void MainFrame::ContinueSignIn(bool fresh) {
@@ -218,8 +219,8 @@ bool MainFrame::HandOverSocket(SOCKET socket, bool fresh) {
             BackToLoginPage(LoginPageRules::TextForCode(CLoginThread::kLoginServerFailed).text);
         } else {
             m_reconnectPending = true;
-            SetTimer(m_hWnd, kReconnectTimerId, ReconnectBackoff::DelayForAttempts(m_reconnectAttempts),
-                     nullptr);
+            SetTimer(m_hWnd, ProgramTimer::kReconnect,
+                     ReconnectBackoff::DelayForAttempts(m_reconnectAttempts), nullptr);
         }
         return false;
     }
@@ -256,10 +257,10 @@ void MainFrame::BackToLoginPage(const wchar_t* failureText) {
     m_signedIn = false;
     m_signInRunning = false;
     m_reconnectPending = false;
-    KillTimer(m_hWnd, kReconnectTimerId);
+    KillTimer(m_hWnd, ProgramTimer::kReconnect);
     SwitchPage(false);
     if (failureText != nullptr) {
-        ShowMessageBox(m_hWnd, kBoxNotice, failureText, kCaption);
+        ShowMessageBox(m_hWnd, kBoxNotice, failureText, kNoticeCaption);
     }
 }
 
@@ -291,12 +292,12 @@ void MainFrame::EnterMainPanel() {
     }
     SwitchPage(true);
     ShowToday();
-    SetTimer(m_hWnd, kFirstRunTimerId, kFirstRunDelayMs, nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kFirstRun, kFirstRunDelayMs, nullptr);
 }
 
 void MainFrame::StartOfflineRequestTimer() {
     KORVANE_DCHECK_UI_THREAD();
-    SetTimer(m_hWnd, kOfflineRequestTimerId, kOfflineRequestDelayMs, nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kOfflineRequest, kOfflineRequestDelayMs, nullptr);
 }
 
 void MainFrame::OnListsLoaded() {
@@ -370,37 +371,37 @@ void MainFrame::OnListsLoaded() {
 bool MainFrame::OnLifeTimer(UINT_PTR id) {
     KORVANE_DCHECK_UI_THREAD();
     switch (id) {
-        case kFirstRunTimerId:
+        case ProgramTimer::kFirstRun:
             KillTimer(m_hWnd, id);
             if (!IsExistMyId()) {
                 InsertMyId(MyId());
                 m_firstRun = true;
-                ::PostMessageW(m_hWnd, kFunctionTipMessage, 0, 0);
+                ::PostMessageW(m_hWnd, ProgramMessage::kFunctionTip, 0, 0);
             }
             return true;
-        case kContactsMarkTimerId:
+        case ProgramTimer::kContactsMark:
             KillTimer(m_hWnd, id);
             if (m_contactgetted != nullptr) {
                 m_contactgetted->SetVisible(false);
             }
             return true;
-        case kGroupsMarkTimerId:
+        case ProgramTimer::kGroupsMark:
             KillTimer(m_hWnd, id);
             if (m_groupgetted != nullptr) {
                 m_groupgetted->SetVisible(false);
             }
             return true;
-        case kReconnectTimerId:
+        case ProgramTimer::kReconnect:
             KillTimer(m_hWnd, id);
             StartReconnect();
             ++m_reconnectAttempts;
             return true;
-        case kNewVersionTimerId:
+        case ProgramTimer::kNewVersion:
             KillTimer(m_hWnd, id);
             m_newVersionPending = false;
             ShowNewVersionBox();
             return true;
-        case kOfflineRequestTimerId:
+        case ProgramTimer::kOfflineRequest:
             KillTimer(m_hWnd, id);
             COperatorApp::Instance().SendOfflineMessageRequest();
             COperatorApp::Instance().SendGetOfflineQqBuyInfo();
@@ -442,7 +443,7 @@ void MainFrame::OnConnectionLost(WPARAM reason) {
         ++m_reconnectAttempts;
     } else if (reason == 1) {
         Logout(true);
-        ShowMessageBox(m_hWnd, kBoxNotice, L"发现该账号在其它地方登录，您已被挤下线!", kCaption);
+        ShowMessageBox(m_hWnd, kBoxNotice, L"发现该账号在其它地方登录，您已被挤下线!", kNoticeCaption);
     }
 }
 
@@ -475,7 +476,7 @@ void MainFrame::OnSetMyState(WPARAM state) {
             } else if (!m_signInRunning && m_reconnectPending) {
                 // Off line after a lost connection: reconnect now. On the login page (or while the
                 // first loading runs) there is no session to restore, so nothing signs in silently.
-                KillTimer(m_hWnd, kReconnectTimerId);
+                KillTimer(m_hWnd, ProgramTimer::kReconnect);
                 StartReconnect();
             }
             return;
@@ -489,14 +490,14 @@ void MainFrame::OnLoginOrReconnect() {
     if (m_onLoginPage) {
         OnLoginClick();
     } else {
-        ::PostMessageW(m_hWnd, kSetMyStateMessage, kStateOnline, 0);
+        ::PostMessageW(m_hWnd, ProgramMessage::kSetMyState, kStateOnline, 0);
     }
 }
 
 bool MainFrame::Logout(bool forced) {
     KORVANE_DCHECK_UI_THREAD();
     if (!forced && AnyChatWindowOpen() &&
-        ShowMessageBox(m_hWnd, kBoxConfirm, L"您要注销ZE吗?所有窗口将被关闭。", kCaption) !=
+        ShowMessageBox(m_hWnd, kBoxConfirm, L"您要注销ZE吗?所有窗口将被关闭。", kNoticeCaption) !=
             CMessageBoxEx::kResultOk) {
         return false;
     }
@@ -521,7 +522,7 @@ bool MainFrame::Logout(bool forced) {
     m_onLoginPage = true;
     m_signedIn = false;
     CAppContext::Instance().signedIn = false;
-    KillTimer(m_hWnd, kReconnectTimerId);
+    KillTimer(m_hWnd, ProgramTimer::kReconnect);
     m_reconnectPending = false;
     m_signInRunning = false;
     ShowPresenceOffline();
@@ -555,7 +556,7 @@ bool MainFrame::Logout(bool forced) {
 void MainFrame::Exit() {
     KORVANE_DCHECK_UI_THREAD();
     if (AnyChatWindowOpen()) {
-        if (ShowMessageBox(m_hWnd, kBoxConfirm, L"您要退出ZE吗?所有窗口将被关闭。", kCaption) !=
+        if (ShowMessageBox(m_hWnd, kBoxConfirm, L"您要退出ZE吗?所有窗口将被关闭。", kNoticeCaption) !=
             CMessageBoxEx::kResultOk) {
             return;
         }
@@ -586,7 +587,7 @@ void MainFrame::CheckNewVersion() {
     const CSignInRecords& records = CSignInRecords::Instance();
     if (ClientVersion::IsNewer(records.GetServerVersion()) && !records.GetDownloadUrl().empty()) {
         m_newVersionPending = true;
-        SetTimer(m_hWnd, kNewVersionTimerId, kNewVersionDelayMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kNewVersion, kNewVersionDelayMs, nullptr);
     }
 }
 
@@ -656,7 +657,7 @@ void MainFrame::OnContactsLoading(WPARAM done) {
         if (m_contactgetted != nullptr) {
             m_contactgetted->SetVisible(true);
         }
-        SetTimer(m_hWnd, kContactsMarkTimerId, kLoadingMarkDelayMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kContactsMark, kLoadingMarkDelayMs, nullptr);
     }
 }
 
@@ -669,6 +670,6 @@ void MainFrame::OnGroupsLoading(WPARAM done) {
         if (m_groupgetted != nullptr) {
             m_groupgetted->SetVisible(true);
         }
-        SetTimer(m_hWnd, kGroupsMarkTimerId, kLoadingMarkDelayMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kGroupsMark, kLoadingMarkDelayMs, nullptr);
     }
 }

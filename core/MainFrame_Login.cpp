@@ -13,10 +13,10 @@
 #include "foundation/FileSystemHelper.h"
 #include "foundation/Md5.h"
 #include "foundation/TextConvert.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
-constexpr const wchar_t* kNoticeCaption = L"提示";
 constexpr int kMessageBoxNotice = 0;
 constexpr int kMessageBoxConfirm = 1;
 
@@ -145,7 +145,7 @@ void MainFrame::SetMainPanelBackground() {
 
 bool MainFrame::SwitchPage(bool mainPanel) {
     KORVANE_DCHECK_UI_THREAD();
-    auto* mainswitch = static_cast<DuiLib::CTabLayoutUI*>(Find(L"mainswitch"));
+    auto* mainswitch = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"mainswitch");
     if (mainswitch == nullptr) {
         return false;
     }
@@ -170,7 +170,7 @@ void MainFrame::FillSavedLogins() {
 }
 
 void MainFrame::FillAccountList() {
-    auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"comboaccount");
     if (combo == nullptr) {
         return;
     }
@@ -215,7 +215,7 @@ void MainFrame::FillForm(const CSavedLogin* login, bool startAutoLogin) {
     } else if (DuiLib::CControlUI* logo = Find(L"complogo")) {
         logo->SetBkImage(MainPanelRules::kDefaultLogo);
     }
-    auto* remember = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
+    auto* remember = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkremeberpwd");
     DuiLib::CControlUI* password = Find(L"userpwd");
     const bool remembered = login->RemeberPwd == 1;
     if (remember != nullptr) {
@@ -224,13 +224,13 @@ void MainFrame::FillForm(const CSavedLogin* login, bool startAutoLogin) {
     if (password != nullptr) {
         password->SetText(remembered ? Wide(login->UserPwd).c_str() : L"");
     }
-    auto* autoLogin = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkautologin"));
+    auto* autoLogin = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkautologin");
     const bool automatic = login->AutoLogin == 1;
     if (autoLogin != nullptr) {
         autoLogin->SetCheck(automatic);
     }
     if (automatic && startAutoLogin) {
-        ::SetTimer(m_hWnd, kAutoLoginTimerId, kAutoLoginDelayMs, nullptr);
+        ::SetTimer(m_hWnd, ProgramTimer::kAutoLogin, kAutoLoginDelayMs, nullptr);
     }
 }
 
@@ -244,14 +244,14 @@ void MainFrame::ClearForm() {
         logo->SetBkImage(MainPanelRules::kDefaultLogo);
     }
     for (LPCTSTR name : {L"chkremeberpwd", L"chkautologin"}) {
-        if (auto* box = static_cast<DuiLib::CCheckBoxUI*>(Find(name))) {
+        if (auto* box = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(name)) {
             box->SetCheck(false);
         }
     }
 }
 
 void MainFrame::OnAccountSelected() {
-    auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"comboaccount");
     if (combo == nullptr || combo->GetCurSel() < 0) {
         return;
     }
@@ -279,7 +279,7 @@ bool MainFrame::OnRemoveAccountEvent(void* param) {
         const auto* tagged = reinterpret_cast<const CSavedLogin*>(event->pSender->GetTag());
         for (CSavedLogin* login : CSavedLoginList::Instance().GetSavedLogins()) {
             if (login == tagged) {
-                PostMessage(kRemoveSavedLoginMessage, static_cast<WPARAM>(login->UserID), 0);
+                PostMessage(ProgramMessage::kRemoveSavedLogin, static_cast<WPARAM>(login->UserID), 0);
                 break;
             }
         }
@@ -304,7 +304,7 @@ void MainFrame::OnRemoveSavedLogin(WPARAM wParam) {
     if (login == nullptr) {
         return;
     }
-    auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"comboaccount"));
+    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"comboaccount");
     if (combo != nullptr) {
         const int selected = combo->GetCurSel();
         bool removedSelected = false;
@@ -333,7 +333,7 @@ void MainFrame::OnRemoveSavedLogin(WPARAM wParam) {
 
 void MainFrame::OnLoginClick() {
     KORVANE_DCHECK_UI_THREAD();
-    KillTimer(m_hWnd, kAutoLoginTimerId);
+    KillTimer(m_hWnd, ProgramTimer::kAutoLogin);
     // A second request while a sign-in runs (Enter, the menu, the timer) must not start another run.
     if (m_signInRunning) {
         return;
@@ -380,7 +380,7 @@ void MainFrame::ShowLoginRunning(bool running) {
     if (DuiLib::CControlUI* loginrun = Find(L"loginrun")) {
         loginrun->SetVisible(running);
     }
-    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"logintab"))) {
+    if (auto* tab = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"logintab")) {
         tab->SelectItem(running ? kLoginRunningTab : kLoginFormTab);
     }
 }
@@ -437,8 +437,8 @@ void MainFrame::SaveSignedInLogin() {
     if (CSignInRecords::Instance().GetMyUserInfo().memid() == 0) {
         return;
     }
-    auto* rememberBox = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkremeberpwd"));
-    auto* autoBox = static_cast<DuiLib::CCheckBoxUI*>(Find(L"chkautologin"));
+    auto* rememberBox = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkremeberpwd");
+    auto* autoBox = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkautologin");
     DuiLib::CControlUI* passwordBox = Find(L"userpwd");
     const bool remember = rememberBox != nullptr && rememberBox->GetCheck();
     const bool autoLogin = autoBox != nullptr && autoBox->GetCheck();

@@ -1,5 +1,6 @@
-// The windows the main window's menus open. The chat windows, the message manager and the settings
-// dialog belong to their own subsystems, which fill these in; until they exist a click opens nothing.
+// The windows the main window's menus open (the chat windows open through MainFrame_Chat.cpp). The
+// discussion-group dialogs, the message manager and the settings dialog belong to their own
+// subsystems, which fill these in; until they exist a click opens nothing.
 #include "core/CMainMenuHost.h"
 #include "core/CTrayIconMenu.h"
 #include "foundation/CWindowRegistry.h"

@@ -10,14 +10,13 @@
 #include "core/COperatorApp.h"
 #include "core/MainFrame.h"
 #include "foundation/CMessageBoxEx.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
-constexpr UINT kRebuildFirst = WM_USER + 1000;  // 2024
-constexpr UINT kRebuildLast = WM_USER + 1008;   // 2032
-constexpr UINT kBroadcastFirst = WM_USER + 1000;
-constexpr UINT kBroadcastLast = WM_USER + 1033;  // 2057
-constexpr UINT kScreenShotDoneMessage = 5024;
+// The organisation answers whose success rebuilds the list: 2024 to 2032.
+constexpr UINT kRebuildFirst = ProgramMessage::kDepartmentAdded;
+constexpr UINT kRebuildLast = ProgramMessage::kMemberModified;
 
 void LoginResult(MainFrame& f, WPARAM w, LPARAM l) {
     // A result with no sign-in running belongs to one that logout ended: it must not sign anybody in.
@@ -171,65 +170,63 @@ void DeferredReceive(MainFrame& f, WPARAM, LPARAM l) {
 const MainFrame::MessageRow kRows[] = {
     {WM_COPYDATA, &VoiceDecoder, false, false},
     {WM_NCLBUTTONDOWN, &NcLButtonDown, false, false},
-    {MainFrame::kLoginResultMessage, &LoginResult, true, false},
-    {MainFrame::kConnectionLostMessage, &ConnectionLost, true, true},
-    {MenuMessage::kOpenCreateDiscGroup, &CreateDiscGroup, false, false},
-    {MenuMessage::kOpenCreateCommunity, &CreateCommunity, false, false},
-    {MenuMessage::kCreateContactGroup, &CreateContactGroup, false, false},
-    {MenuMessage::kRenameContactGroup, &RenameContactGroup, false, false},
-    {MenuMessage::kDeleteContactGroup, &DeleteContactGroup, false, false},
-    {MenuMessage::kAddMemberAsContact, &AddMemberToContacts, false, false},
-    {MenuMessage::kDeleteContact, &DeleteContact, false, false},
-    {MenuMessage::kOpenAddContact, &AddContact, false, false},
-    {MenuMessage::kOpenApplyToCommunity, &ApplyToCommunity, false, false},
-    {WM_USER + 119, &FocusSearchEdit, false, false},   // 1143 from the search popup
-    {WM_USER + 201, &PeerChosen, false, false},        // 1225 search popup, menus, pickers
-    {WM_USER + 202, &FocusSearchClose, false, false},  // 1226 the search popup closed
-    {MenuMessage::kSystemCommand, &SystemMenu, false, false},
-    {WM_USER + 206, &LogoDownloaded, false, false},    // 1230 a logo download ended
-    {MenuMessage::kLeaveDiscGroup, &LeaveDiscGroup, false, false},
-    {MenuMessage::kLeaveCommunity, &LeaveCommunity, false, false},
-    {MenuMessage::kCommunitySettings, &CommunitySettings, false, false},
-    {MenuMessage::kShowCard, &ShowCard, false, false},
-    {MenuMessage::kMoveContact, &MoveContact, false, false},
-    {WM_USER + 216, &RemoveRecent, false, false},      // 1240 recent rows removed
-    {WM_USER + 217, &LocateMyself, false, false},      // 1241
-    {MainFrame::kLoginOrReconnectMessage, &LoginOrReconnect, false, false},
-    {MainFrame::kExitMessage, &ExitProgram, false, false},
-    {MenuMessage::kAbout, &About, false, false},
-    {MainFrame::kLogoutMessage, &LogoutByUser, false, false},
-    {MainFrame::kContactsLoadingMessage, &ContactsLoading, false, false},
-    {MainFrame::kGroupsLoadingMessage, &GroupsLoading, false, false},
-    {MainFrame::kSetMyStateMessage, &SetMyState, false, false},
-    {MenuMessage::kOpenBulletin, &WebNotify, false, false},
-    {MainFrame::kRemoveSavedLoginMessage, &RemoveSavedLogin, true, false},
-    {WM_USER + 239, &ScheduleDue, false, false},     // 1263 the reminder worker: schedule id
-    {WM_USER + 240, &SnoozeReminder, false, false},  // 1264 delayed-reminder menu: minutes / id
-    {WM_USER + 242, &SpiderResult, false, false},    // 1266 page fetch: success / fetcher
-    {MainFrame::kFunctionTipMessage, &FunctionTip, false, false},  // 1269 timer 1002, the tips
-    {kMsgDeferredReceive, &DeferredReceive, true, false},
-    {WM_USER + 1000, &OrganisationChanged, true, true},  // 2024 department added
-    {WM_USER + 1001, &OrganisationChanged, true, true},  // 2025 department removed
-    {WM_USER + 1002, &OrganisationChanged, true, true},  // 2026 member removed
-    {WM_USER + 1004, &OrganisationChanged, true, true},  // 2028 member added
-    {WM_USER + 1005, &OrganisationChanged, true, true},  // 2029 department moved
-    {WM_USER + 1006, &OrganisationChanged, true, true},  // 2030 member moved
-    {WM_USER + 1007, &OrganisationChanged, true, true},  // 2031 department modified
-    {WM_USER + 1008, &OrganisationChanged, true, true},  // 2032 member modified
-    {MainFrame::kListsLoadedMessage, &ListsLoaded, true, true},
-    {MainFrame::kMemberChangedMessage, &MemberChanged, true, true},
-    {WM_USER + 1027, &CompanyInfoChanged, true, true},  // 2051
-    {WM_USER + 1032, &WebVisitorChanged, true, true},   // 2056
-    {kScreenShotDoneMessage, &ScreenShotDone, false, false},  // the capture library ended
-    {21525, &MsgUploadResult, true, false},  // a message picture's upload ended
+    {ProgramMessage::kLoginResult, &LoginResult, true, false},
+    {ProgramMessage::kConnectionLost, &ConnectionLost, true, true},
+    {ProgramMessage::kOpenCreateDiscGroup, &CreateDiscGroup, false, false},
+    {ProgramMessage::kOpenCreateCommunity, &CreateCommunity, false, false},
+    {ProgramMessage::kCreateContactGroup, &CreateContactGroup, false, false},
+    {ProgramMessage::kRenameContactGroup, &RenameContactGroup, false, false},
+    {ProgramMessage::kDeleteContactGroup, &DeleteContactGroup, false, false},
+    {ProgramMessage::kAddMemberAsContact, &AddMemberToContacts, false, false},
+    {ProgramMessage::kDeleteContact, &DeleteContact, false, false},
+    {ProgramMessage::kOpenAddContact, &AddContact, false, false},
+    {ProgramMessage::kOpenApplyToCommunity, &ApplyToCommunity, false, false},
+    {ProgramMessage::kFocusSearchEdit, &FocusSearchEdit, false, false},
+    {ProgramMessage::kPeerChosen, &PeerChosen, false, false},
+    {ProgramMessage::kSearchPopupClosed, &FocusSearchClose, false, false},
+    {ProgramMessage::kSystemCommand, &SystemMenu, false, false},
+    {ProgramMessage::kHttpDownloadDone, &LogoDownloaded, false, false},
+    {ProgramMessage::kLeaveDiscGroup, &LeaveDiscGroup, false, false},
+    {ProgramMessage::kLeaveCommunity, &LeaveCommunity, false, false},
+    {ProgramMessage::kCommunitySettings, &CommunitySettings, false, false},
+    {ProgramMessage::kShowCard, &ShowCard, false, false},
+    {ProgramMessage::kMoveContact, &MoveContact, false, false},
+    {ProgramMessage::kRemoveRecent, &RemoveRecent, false, false},
+    {ProgramMessage::kLocateMyself, &LocateMyself, false, false},
+    {ProgramMessage::kLoginOrReconnect, &LoginOrReconnect, false, false},
+    {ProgramMessage::kExit, &ExitProgram, false, false},
+    {ProgramMessage::kAbout, &About, false, false},
+    {ProgramMessage::kLogout, &LogoutByUser, false, false},
+    {ProgramMessage::kContactsLoading, &ContactsLoading, false, false},
+    {ProgramMessage::kGroupsLoading, &GroupsLoading, false, false},
+    {ProgramMessage::kSetMyState, &SetMyState, false, false},
+    {ProgramMessage::kOpenBulletin, &WebNotify, false, false},
+    {ProgramMessage::kRemoveSavedLogin, &RemoveSavedLogin, true, false},
+    {ProgramMessage::kScheduleDue, &ScheduleDue, false, false},
+    {ProgramMessage::kSnoozeReminder, &SnoozeReminder, false, false},
+    {ProgramMessage::kSpiderResult, &SpiderResult, false, false},
+    {ProgramMessage::kFunctionTip, &FunctionTip, false, false},  // 1269 timer 1002, the tips
+    {ProgramMessage::kDeferredReceive, &DeferredReceive, true, false},
+    {ProgramMessage::kDepartmentAdded, &OrganisationChanged, true, true},
+    {ProgramMessage::kDepartmentRemoved, &OrganisationChanged, true, true},
+    {ProgramMessage::kMemberRemoved, &OrganisationChanged, true, true},
+    {ProgramMessage::kMemberAdded, &OrganisationChanged, true, true},
+    {ProgramMessage::kDepartmentMoved, &OrganisationChanged, true, true},
+    {ProgramMessage::kMemberMoved, &OrganisationChanged, true, true},
+    {ProgramMessage::kDepartmentModified, &OrganisationChanged, true, true},
+    {ProgramMessage::kMemberModified, &OrganisationChanged, true, true},
+    {ProgramMessage::kListsLoaded, &ListsLoaded, true, true},
+    {ProgramMessage::kMemberChanged, &MemberChanged, true, true},
+    {ProgramMessage::kCompanyInfoChanged, &CompanyInfoChanged, true, true},
+    {ProgramMessage::kWebVisitorChanged, &WebVisitorChanged, true, true},
+    {ProgramMessage::kScreenShotDone, &ScreenShotDone, false, false},  // the capture library ended
+    {ProgramMessage::kUploadResult, &MsgUploadResult, true, false},
 };
 // clang-format on
 
-static_assert(kRebuildFirst == 2024 && kRebuildLast == 2032 && kBroadcastLast == 2057, "message numbers");
-
 bool IsBroadcastNumber(UINT message) {
-    return message == MainFrame::kConnectionLostMessage ||
-           (message >= kBroadcastFirst && message <= kBroadcastLast);
+    return message == ProgramMessage::kConnectionLost ||
+           (message >= ProgramMessage::kFirstBroadcast && message <= ProgramMessage::kLastBroadcast);
 }
 
 }  // namespace
@@ -272,9 +269,9 @@ void MainFrame::OnVoiceDecoderData(HWND sender, const COPYDATASTRUCT* data) {
         return;
     }
     if (data->dwData == 0) {
-        PostAndBroadcast(kVoiceEndedMessage, 0, 0);
+        PostAndBroadcast(ProgramMessage::kVoiceEnded, 0, 0);
     } else if (data->dwData == 2) {
-        PostAndBroadcast(kVoiceEndedMessage, 0, 0);
-        ShowMessageBox(m_hWnd, 0, L"请插入扬声器", L"提示");
+        PostAndBroadcast(ProgramMessage::kVoiceEnded, 0, 0);
+        ShowMessageBox(m_hWnd, 0, L"请插入扬声器", kNoticeCaption);
     }
 }

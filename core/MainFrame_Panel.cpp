@@ -44,6 +44,7 @@
 #include "foundation/TimeText.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -53,7 +54,6 @@ constexpr int kCreateMenuArrowZonePx = 30;
 constexpr int kCreateMenuLeftShiftPx = 20;
 constexpr unsigned kRightEditWorkSign = 1;
 constexpr int kRecentWebVisitor = 4;
-constexpr const wchar_t* kNoticeCaption = L"提示";
 constexpr int kBoxNotice = 0;
 constexpr int kOrganizeTab = 0;
 constexpr int kContactTab = 1;
@@ -62,7 +62,6 @@ constexpr int kBulletinWithoutReceiver = 9;
 constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
 constexpr WPARAM kSearchKeyReturn = 3;
-constexpr UINT kSearchKeyMessage = 1224;
 
 // The recent list's row kinds.
 constexpr int kRowCommunity = 0;
@@ -73,8 +72,25 @@ constexpr int kRowWebVisitor = 11;
 bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
     return control != nullptr && control->GetName().CompareNoCase(name) == 0;
 }
-static_assert(MainFrame::kTrayNotifyMessage == CTrayIcon::kDefaultCallbackMessage,
-              "the tray icon calls back with 1126");
+// A control event the main panel handles: its type, the control's name (null for any control) and the
+// handler, which says whether the event is used up.
+struct PanelEventRow {
+    const wchar_t* type;
+    const wchar_t* name;
+    bool (*handle)(MainFrame&, DuiLib::TNotifyUI&);
+};
+
+// Where a menu opened from a button goes: under the button, in screen coordinates.
+POINT BelowSender(HWND window, const DuiLib::TNotifyUI& msg) {
+    const RECT& pos = msg.pSender->GetPos();
+    POINT below{pos.left, pos.bottom + kMenuGapPx};
+    ::ClientToScreen(window, &below);
+    return below;
+}
+
+int SenderTag(const DuiLib::TNotifyUI& msg) {
+    return static_cast<int>(msg.pSender->GetTag());
+}
 
 }  // namespace
 
@@ -333,202 +349,195 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
     KORVANE_DCHECK_UI_THREAD();
     if (msg.pSender == nullptr)
         return false;
-    const DuiLib::CDuiString name = msg.pSender->GetName();
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_MOUSELEAVE) == 0 && name.CompareNoCase(L"logo") == 0) {
+    using F = MainFrame;
+    using N = DuiLib::TNotifyUI;
+    // clang-format off
+    static const PanelEventRow kRows[] = {
         // The pointer left a row's picture: an open card closes a second later unless it is entered.
-        if (IPersonCards* cards = IPersonCards::Installed())
-            cards->StartAutoClose();
-        return true;
-    }
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
-        static const wchar_t* const kTabButtons[] = {L"organizebtn", L"contactbtn", L"grouporcommbtn",
-                                                     L"recentbtn"};
-        for (int i = 0; i < 4; ++i) {
-            if (name.CompareNoCase(kTabButtons[i]) == 0) {
-                if (auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs")))
-                    tabs->SelectItem(i);
-                return true;
-            }
-        }
-        const bool communities = name.CompareNoCase(L"communitybtn") == 0;
-        if (communities || name.CompareNoCase(L"groupsbtn") == 0) {
-            auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"groupswitch"));
-            const int page = communities ? 0 : 1;
-            if (pages != nullptr && pages->GetCurSel() != page) {
-                pages->SelectItem(page);
-                if (DuiLib::CControlUI* create = Find(L"creategroupbtn")) {
-                    create->SetToolTip(communities ? L"创建群" : L"创建讨论组");
-                }
-            }
-            return true;
-        }
-        return false;
-    }
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_KILLFOCUS) == 0) {
-        if (name.CompareNoCase(L"signature") == 0) {
-            OnSignatureKillFocus();
-            return true;
-        }
-        if (name.CompareNoCase(L"search_edit") == 0) {
-            OnSearchKillFocus();
-            return true;
-        }
-        return false;
-    }
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMACTIVATE) == 0) {
-        OnRowActivated(msg.pSender);
-        return true;
-    }
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMCLICK) == 0) {
-        OnRowClicked(msg.pSender, msg.ptMouse);
-        return false;
-    }
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_MENU) == 0) {
-        OnListMenu(msg.pSender, msg.ptMouse);
-        return true;
-    }
-    if (name.CompareNoCase(L"search_edit") == 0) {
-        if (msg.sType.CompareNoCase(DUI_MSGTYPE_TEXTCHANGED) == 0) {
-            const std::wstring text = msg.pSender->GetText().GetData();
+        {DUI_MSGTYPE_MOUSELEAVE, L"logo", [](F&, N&) {
+            if (IPersonCards* cards = IPersonCards::Installed())
+                cards->StartAutoClose();
+            return true; }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"organizebtn", [](F& f, N&) { return f.SelectListTab(0); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"contactbtn", [](F& f, N&) { return f.SelectListTab(1); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"grouporcommbtn", [](F& f, N&) { return f.SelectListTab(2); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"recentbtn", [](F& f, N&) { return f.SelectListTab(3); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"communitybtn", [](F& f, N&) { return f.SelectGroupsPage(true); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"groupsbtn", [](F& f, N&) { return f.SelectGroupsPage(false); }},
+        {DUI_MSGTYPE_KILLFOCUS, L"signature", [](F& f, N&) { f.OnSignatureKillFocus(); return true; }},
+        {DUI_MSGTYPE_KILLFOCUS, L"search_edit", [](F& f, N&) { f.OnSearchKillFocus(); return true; }},
+        {DUI_MSGTYPE_ITEMACTIVATE, nullptr, [](F& f, N& m) { f.OnRowActivated(m.pSender); return true; }},
+        {DUI_MSGTYPE_ITEMCLICK, nullptr, [](F& f, N& m) { f.OnRowClicked(m.pSender, m.ptMouse); return false; }},
+        {DUI_MSGTYPE_MENU, nullptr, [](F& f, N& m) { f.OnListMenu(m.pSender, m.ptMouse); return true; }},
+        {DUI_MSGTYPE_TEXTCHANGED, L"search_edit", [](F& f, N& m) {
+            const std::wstring text = m.pSender->GetText().GetData();
             if (!text.empty()) {
-                ShowSearchPopup(text);
+                f.ShowSearchPopup(text);
                 CClientConfig::Instance().lastSearchText = text;
             }
-            return true;
-        }
-        HWND popup = SearchPopupWindow();
-        if (msg.sType.CompareNoCase(DUI_MSGTYPE_KEYUPDOWN) == 0) {
-            if (popup != nullptr) {
-                if (::GetKeyState(VK_UP) < 0) {
-                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyUp, 0);
-                } else if (::GetKeyState(VK_DOWN) < 0) {
-                    ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyDown, 0);
-                }
+            return true; }},
+        {DUI_MSGTYPE_KEYUPDOWN, L"search_edit", [](F& f, N&) {
+            HWND popup = f.SearchPopupWindow();
+            if (popup != nullptr && ::GetKeyState(VK_UP) < 0) {
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
+            } else if (popup != nullptr && ::GetKeyState(VK_DOWN) < 0) {
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
             }
-            return true;
-        }
-        if (msg.sType.CompareNoCase(DUI_MSGTYPE_RETURN) == 0) {
-            if (popup != nullptr)
-                ::PostMessageW(popup, kSearchKeyMessage, kSearchKeyReturn, 0);
-            return true;
-        }
+            return true; }},
+        {DUI_MSGTYPE_RETURN, L"search_edit", [](F& f, N&) {
+            if (HWND popup = f.SearchPopupWindow())
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"closebtn", [](F& f, N&) {
+            if (CClientConfig::Instance().closeHides) {
+                f.ShowWindow(false, false);
+            } else {
+                f.Exit();
+            }
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"minbtn", [](F& f, N&) { f.SaveWindowPlacement(); f.ShowWindow(false, false); return true; }},
+        {DUI_MSGTYPE_CLICK, L"maxbtn", [](F& f, N&) { f.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0); return true; }},
+        {DUI_MSGTYPE_CLICK, L"restorebtn", [](F& f, N&) { f.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0); return true; }},
+        {DUI_MSGTYPE_CLICK, L"tip_btn_createcommunity", [](F& f, N&) {
+            f.PostMessage(ProgramMessage::kOpenCreateCommunity);
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"tip_btn_creategroup", [](F& f, N&) { f.ShowCreateDiscGroupDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"notifybtn", [](F& f, N&) {
+            if (f.m_signedIn)
+                f.PostMessage(ProgramMessage::kOpenBulletin, 0, kBulletinWithoutReceiver);
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnOrgeleSendMsg", [](F& f, N& m) {
+            if (SenderTag(m) > 0)
+                f.OpenChatDialog(SenderTag(m));
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnOrgeleSendEmail", [](F& f, N&) { f.OpenMail(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnOrgeleSendFile", [](F& f, N& m) {
+            if (SenderTag(m) > 0)
+                f.OpenChatToSendFile(SenderTag(m));
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnOrgelePellith", [](F&, N& m) {
+            if (CMenuHost* host = CMenuHost::Get())
+                host->ShowPellithFor(SenderTag(m), 0);
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnleft", [](F& f, N& m) { f.ShowLeftPanel(m.pSender, false); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnright", [](F& f, N& m) { f.ShowLeftPanel(m.pSender, true); return true; }},
+        {DUI_MSGTYPE_CLICK, L"mainmemstate", [](F& f, N& m) {
+            const POINT at = BelowSender(f.m_hWnd, m);
+            (new CStateMenuWnd())->Show(&f, at.x, at.y);
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"setbtn", [](F& f, N& m) {
+            const POINT at = BelowSender(f.m_hWnd, m);
+            (new CSysSetMenuWnd())->Show(&f, at.x, at.y);
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"addcontact", [](F& f, N& m) {
+            const POINT at = BelowSender(f.m_hWnd, m);
+            (new CAddCommAndContactMenu())->Show(&f, at.x - kAddMenuLeftShiftPx, at.y);
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"creategroupbtn", [](F& f, N& m) { f.OnCreateGroupClick(m); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnShowSpace", [](F& f, N&) { f.ShowWorkspace(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnHideSpace", [](F& f, N&) { f.HideWorkspace(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"signaturetip", [](F& f, N& m) { f.OnSignatureTipClick(m.pSender); return true; }},
+        {DUI_MSGTYPE_CLICK, L"search_tip", [](F& f, N& m) { f.OnSearchTipClick(m.pSender); return true; }},
+        {DUI_MSGTYPE_CLICK, L"searchclose", [](F& f, N& m) { f.OnSearchCloseClick(m.pSender); return true; }},
+        {DUI_MSGTYPE_CLICK, L"pellith", [](F& f, N&) { f.ShowPellithDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"mailbtn", [](F& f, N&) { f.OpenMail(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"bottomSetbtn", [](F& f, N&) { f.ShowSystemSetDialog(0); return true; }},
+        {DUI_MSGTYPE_CLICK, L"mainMemName", [](F& f, N&) { f.ShowSystemSetDialog(1); return true; }},
+    };
+    // clang-format on
+    const DuiLib::CDuiString name = msg.pSender->GetName();
+    for (const PanelEventRow& row : kRows) {
+        if (msg.sType.CompareNoCase(row.type) == 0 &&
+            (row.name == nullptr || name.CompareNoCase(row.name) == 0))
+            return row.handle(*this, msg);
     }
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) != 0)
-        return false;
-    const RECT& pos = msg.pSender->GetPos();
-    POINT below{pos.left, pos.bottom + kMenuGapPx};
-    ::ClientToScreen(m_hWnd, &below);
-    const int tag = static_cast<int>(msg.pSender->GetTag());
-    if (name.CompareNoCase(L"closebtn") == 0) {
-        if (CClientConfig::Instance().closeHides) {
-            ShowWindow(false, false);
-        } else {
-            Exit();
+    return false;
+}
+
+bool MainFrame::SelectListTab(int index) {
+    if (auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabs"))
+        tabs->SelectItem(index);
+    return true;
+}
+
+bool MainFrame::SelectGroupsPage(bool communities) {
+    auto* pages = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"groupswitch");
+    const int page = communities ? 0 : 1;
+    if (pages != nullptr && pages->GetCurSel() != page) {
+        pages->SelectItem(page);
+        if (DuiLib::CControlUI* create = Find(L"creategroupbtn")) {
+            create->SetToolTip(communities ? L"创建群" : L"创建讨论组");
         }
-    } else if (name.CompareNoCase(L"minbtn") == 0) {
-        SaveWindowPlacement();
-        ShowWindow(false, false);
-    } else if (name.CompareNoCase(L"maxbtn") == 0) {
-        SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    } else if (name.CompareNoCase(L"restorebtn") == 0) {
-        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-    } else if (name.CompareNoCase(L"tip_btn_createcommunity") == 0) {
-        PostMessage(MenuMessage::kOpenCreateCommunity);
-    } else if (name.CompareNoCase(L"tip_btn_creategroup") == 0) {
-        ShowCreateDiscGroupDialog();
-    } else if (name.CompareNoCase(L"notifybtn") == 0) {
-        if (m_signedIn)
-            PostMessage(MenuMessage::kOpenBulletin, 0, kBulletinWithoutReceiver);
-    } else if (name.CompareNoCase(L"btnOrgeleSendMsg") == 0) {
-        if (tag > 0)
-            OpenChatDialog(tag);
-    } else if (name.CompareNoCase(L"btnOrgeleSendEmail") == 0) {
-        OpenMail();
-    } else if (name.CompareNoCase(L"btnOrgeleSendFile") == 0) {
-        if (tag > 0)
-            OpenChatToSendFile(tag);
-    } else if (name.CompareNoCase(L"btnOrgelePellith") == 0) {
-        if (CMenuHost* host = CMenuHost::Get())
-            host->ShowPellithFor(tag, 0);
-    } else if (name.CompareNoCase(L"btnleft") == 0 || name.CompareNoCase(L"btnright") == 0) {
-        const bool show = name.CompareNoCase(L"btnright") == 0;
-        if (DuiLib::CControlUI* left = Find(L"LeftMainPanel"))
-            left->SetVisible(show);
-        msg.pSender->SetVisible(false);
-        if (DuiLib::CControlUI* other = Find(show ? L"btnleft" : L"btnright"))
-            other->SetVisible(true);
-    } else if (name.CompareNoCase(L"mainmemstate") == 0) {
-        (new CStateMenuWnd())->Show(this, below.x, below.y);
-    } else if (name.CompareNoCase(L"setbtn") == 0) {
-        (new CSysSetMenuWnd())->Show(this, below.x, below.y);
-    } else if (name.CompareNoCase(L"addcontact") == 0) {
-        (new CAddCommAndContactMenu())->Show(this, below.x - kAddMenuLeftShiftPx, below.y);
-    } else if (name.CompareNoCase(L"creategroupbtn") == 0) {
-        if (msg.ptMouse.x > pos.left + kCreateMenuArrowZonePx) {
-            (new CCreateCommGroupMenu())->Show(this, below.x + kCreateMenuLeftShiftPx, below.y);
-        } else {
-            auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"groupswitch"));
-            // The create dialogs come with the dialogs of the main window.
-            PostMessage(pages != nullptr && pages->GetCurSel() == 1 ? MenuMessage::kOpenCreateDiscGroup
-                                                                    : MenuMessage::kOpenCreateCommunity);
-        }
-    } else if (name.CompareNoCase(L"btnShowSpace") == 0) {
-        ShowWorkspace();
-    } else if (name.CompareNoCase(L"btnHideSpace") == 0) {
-        HideWorkspace();
-    } else if (name.CompareNoCase(L"signaturetip") == 0) {
-        if (!CSessionData::Instance().HasRight(kRightEditWorkSign)) {
-            ShowTip(L"对不起，您没有修改工作签名的权限，如需要，请与管理员联系");
-            return true;
-        }
-        DuiLib::CControlUI* box = Find(L"signature");
-        if (box == nullptr)
-            return true;
-        msg.pSender->SetVisible(false);
-        if (box->GetText() == MainPanelRules::kSignaturePlaceholder)
-            box->SetText(L"");
-        box->SetVisible(true);
-        box->SetFocus();
-    } else if (name.CompareNoCase(L"search_tip") == 0) {
-        // The box takes the prompt's place; it is given that place now, since the popup below is placed
-        // from it before the next layout.
-        const RECT place = msg.pSender->GetPos();
-        msg.pSender->SetVisible(false);
-        if (DuiLib::CControlUI* edit = Find(L"search_edit")) {
-            edit->SetText(L"");
-            edit->SetVisible(true);
-            edit->SetPos(place);
-            edit->SetFocus();
-        }
-        if (DuiLib::CControlUI* b = Find(L"searchclose"))
-            b->SetVisible(true);
-        if (DuiLib::CControlUI* b = Find(L"searchokbtn"))
-            b->SetVisible(false);
-        const std::wstring last = CClientConfig::Instance().lastSearchText;
-        if (!last.empty())
-            ShowSearchPopup(last);
-    } else if (name.CompareNoCase(L"searchclose") == 0) {
-        if (DuiLib::CControlUI* tip = Find(L"search_tip")) {
-            tip->SetText(MainPanelRules::kSearchPrompt);
-            tip->SetVisible(true);
-        }
-        if (DuiLib::CControlUI* edit = Find(L"search_edit"))
-            edit->SetVisible(false);
-        msg.pSender->SetVisible(false);
-        if (DuiLib::CControlUI* b = Find(L"searchokbtn"))
-            b->SetVisible(true);
-    } else if (name.CompareNoCase(L"pellith") == 0) {
-        ShowPellithDialog();
-    } else if (name.CompareNoCase(L"mailbtn") == 0) {
-        OpenMail();
-    } else if (name.CompareNoCase(L"bottomSetbtn") == 0) {
-        ShowSystemSetDialog(0);
-    } else if (name.CompareNoCase(L"mainMemName") == 0) {
-        ShowSystemSetDialog(1);
-    } else {
-        return false;
     }
     return true;
+}
+
+void MainFrame::ShowLeftPanel(DuiLib::CControlUI* pressed, bool show) {
+    if (DuiLib::CControlUI* left = Find(L"LeftMainPanel"))
+        left->SetVisible(show);
+    pressed->SetVisible(false);
+    if (DuiLib::CControlUI* other = Find(show ? L"btnleft" : L"btnright"))
+        other->SetVisible(true);
+}
+
+void MainFrame::OnCreateGroupClick(DuiLib::TNotifyUI& msg) {
+    // The arrow at the right opens the menu; the rest of the button creates what the page shows.
+    const RECT& pos = msg.pSender->GetPos();
+    if (msg.ptMouse.x > pos.left + kCreateMenuArrowZonePx) {
+        const POINT at = BelowSender(m_hWnd, msg);
+        (new CCreateCommGroupMenu())->Show(this, at.x + kCreateMenuLeftShiftPx, at.y);
+        return;
+    }
+    auto* pages = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"groupswitch");
+    PostMessage(pages != nullptr && pages->GetCurSel() == 1 ? ProgramMessage::kOpenCreateDiscGroup
+                                                            : ProgramMessage::kOpenCreateCommunity);
+}
+
+void MainFrame::OnSignatureTipClick(DuiLib::CControlUI* tip) {
+    if (!CSessionData::Instance().HasRight(kRightEditWorkSign)) {
+        ShowTip(L"对不起，您没有修改工作签名的权限，如需要，请与管理员联系");
+        return;
+    }
+    DuiLib::CControlUI* box = Find(L"signature");
+    if (box == nullptr)
+        return;
+    tip->SetVisible(false);
+    if (box->GetText() == MainPanelRules::kSignaturePlaceholder)
+        box->SetText(L"");
+    box->SetVisible(true);
+    box->SetFocus();
+}
+
+void MainFrame::OnSearchTipClick(DuiLib::CControlUI* tip) {
+    // The box takes the prompt's place; it is given that place now, since the popup below is placed
+    // from it before the next layout.
+    const RECT place = tip->GetPos();
+    tip->SetVisible(false);
+    if (DuiLib::CControlUI* edit = Find(L"search_edit")) {
+        edit->SetText(L"");
+        edit->SetVisible(true);
+        edit->SetPos(place);
+        edit->SetFocus();
+    }
+    if (DuiLib::CControlUI* b = Find(L"searchclose"))
+        b->SetVisible(true);
+    if (DuiLib::CControlUI* b = Find(L"searchokbtn"))
+        b->SetVisible(false);
+    const std::wstring last = CClientConfig::Instance().lastSearchText;
+    if (!last.empty())
+        ShowSearchPopup(last);
+}
+
+void MainFrame::OnSearchCloseClick(DuiLib::CControlUI* close) {
+    if (DuiLib::CControlUI* tip = Find(L"search_tip")) {
+        tip->SetText(MainPanelRules::kSearchPrompt);
+        tip->SetVisible(true);
+    }
+    if (DuiLib::CControlUI* edit = Find(L"search_edit"))
+        edit->SetVisible(false);
+    close->SetVisible(false);
+    if (DuiLib::CControlUI* b = Find(L"searchokbtn"))
+        b->SetVisible(true);
 }
 
 // ---- Recent list and locating ---------------------------------------------------------------------
@@ -652,7 +661,7 @@ void MainFrame::LocateInPanel(int id, int kind) {
     IMainPanelLists* lists = IMainPanelLists::Installed();
     if (lists == nullptr || kind < 0 || kind > 5)
         return;
-    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(Find(L"tabs"));
+    auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabs");
     if (kind <= 1) {
         SelectTabButton(Find(L"organizebtn"));
         if (tabs != nullptr)
@@ -669,7 +678,7 @@ void MainFrame::LocateInPanel(int id, int kind) {
         if (tabs != nullptr)
             tabs->SelectItem(kGroupsTab);
         SelectTabButton(Find(community ? L"communitybtn" : L"groupsbtn"));
-        if (auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"groupswitch")))
+        if (auto* pages = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"groupswitch"))
             pages->SelectItem(community ? 0 : 1);
         lists->Locate(Find(community ? L"community" : L"groups"), id, false);
     }

@@ -25,7 +25,7 @@ std::wstring MainFrame::PlacementFilePath() const {
 
 bool MainFrame::IsMainPanelShown() {
     KORVANE_DCHECK_UI_THREAD();
-    auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(L"mainswitch"));
+    auto* pages = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"mainswitch");
     return pages != nullptr && pages->GetCurSel() == kMainPanelPage;
 }
 

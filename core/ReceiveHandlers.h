@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include "foundation/ProgramMessages.h"
 
 class COperatorApp;
 class CSessionData;
@@ -67,8 +68,6 @@ void OnWebNotifyMsgC2sResp(ReceiveContext& context, const std::string& body);
 void OnIcKuRefreshResp(ReceiveContext& context, const std::string& body);
 
 // Contacts and contact groups (ReceiveHandlers_Contacts.cpp).
-constexpr UINT kAddContactByAccountMessage = WM_USER + 1023;    // 2047: (1 added, else 0; 0)
-constexpr UINT kAddContactRequestSentMessage = WM_USER + 1024;  // 2048: (server took the request; 0)
 void OnAddContactGroupResponse(ReceiveContext& context, const std::string& body);
 void OnModifyContactGroupNameResp(ReceiveContext& context, const std::string& body);
 void OnDeleteContactGroupResp(ReceiveContext& context, const std::string& body);

@@ -20,12 +20,9 @@
 #include "core/ReceiveHandlers.h"
 #include "foundation/CommonHelper.h"
 #include "foundation/TextConvert.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
-
-constexpr UINT kMsgWebVisitorChanged = 2056;   // (visitor id, 0)
-constexpr UINT kMsgWebVisitorShielded = 2057;  // (visitor id, result)
-constexpr UINT kMsgRemoveRecentRow = 1240;     // (id, 4 for a web visitor)
 constexpr LPARAM kRecentRowWebVisitor = 4;
 constexpr uint32_t kDuplexSendFileByOffline = 110;
 constexpr size_t kMaxVisitorNameChars = 2048;
@@ -53,7 +50,7 @@ void UpdateVisitorState(ReceiveContext& context, int tempId, int state) {
         return;
     }
     visitor->SetState(state);
-    context.PostAndBroadcast(kMsgWebVisitorChanged, static_cast<WPARAM>(tempId), 0);
+    context.PostAndBroadcast(ProgramMessage::kWebVisitorChanged, static_cast<WPARAM>(tempId), 0);
 }
 
 }  // namespace
@@ -188,10 +185,10 @@ void OnShieldTempUserMsgResponse(ReceiveContext& context, const std::string& bod
     if (!ReceiveContext::Parse(body, msg) || msg.memid() != context.session.GetMyUserInfo().memid()) {
         return;
     }
-    context.PostAndBroadcast(kMsgWebVisitorShielded, static_cast<WPARAM>(msg.shieldtempid()),
+    context.PostAndBroadcast(ProgramMessage::kWebVisitorShielded, static_cast<WPARAM>(msg.shieldtempid()),
                              msg.result() ? 1 : 0);
     if (msg.result()) {
-        context.PostToMain(kMsgRemoveRecentRow, static_cast<WPARAM>(msg.shieldtempid()),
+        context.PostToMain(ProgramMessage::kRemoveRecent, static_cast<WPARAM>(msg.shieldtempid()),
                            kRecentRowWebVisitor);
     }
 }

@@ -12,6 +12,7 @@
 #include "core/MainWindowCalls.h"
 #include "core/ReceiveFieldText.h"
 #include "core/ReceiveHandlers.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void OnAddExternalContactRequestS2src(ReceiveContext& context, const std::string
     ContactPack::AddExternalContactRequest_s2src answer;
     if (!ReceiveContext::Parse(body, answer))
         return;
-    context.PostAndBroadcast(kAddContactRequestSentMessage, answer.result() ? 1 : 0, 0);
+    context.PostAndBroadcast(ProgramMessage::kAddContactRequestSent, answer.result() ? 1 : 0, 0);
 }
 
 void OnAddExternalContactRequestS2dest(ReceiveContext&, const std::string& body) {
@@ -167,7 +168,7 @@ void OnAddTOInternalGroupByAccountResp(ReceiveContext& context, const std::strin
             RebuildContacts();
         }
     }
-    context.PostAndBroadcast(kAddContactByAccountMessage, answer.result() ? 1 : 0, 0);
+    context.PostAndBroadcast(ProgramMessage::kAddContactByAccount, answer.result() ? 1 : 0, 0);
 }
 
 void OnMoveContactToGroupResp(ReceiveContext& context, const std::string& body) {

@@ -21,6 +21,7 @@
 #include "core/ReceiveFieldText.h"
 #include "foundation/TextConvert.h"
 #include "proto/OrganizeBody.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 MainWindowCalls* g_mainWindowCalls = nullptr;
@@ -191,7 +192,7 @@ void FinishContacts(ReceiveContext& context) {
     if (MainWindowCalls* window = MainWindowCalls::Get()) {
         window->RebuildContactList();
     }
-    context.PostToMain(MainFrame::kContactsLoadingMessage, 1, 0);
+    context.PostToMain(ProgramMessage::kContactsLoading, 1, 0);
     context.sender.SendGetAllContactLoginInfoRequest();
 }
 
@@ -210,7 +211,7 @@ void OnOrganizeResponse(ReceiveContext& context, const std::string& body) {
         return;
     }
     context.sender.SendContactRequest();
-    context.PostToMain(MainFrame::kContactsLoadingMessage, 0, 0);
+    context.PostToMain(ProgramMessage::kContactsLoading, 0, 0);
     StoreOrganisation(context, answer);
     if (MainWindowCalls* window = MainWindowCalls::Get()) {
         window->RebuildOrganizeList();
@@ -236,7 +237,7 @@ void OnContactResponse(ReceiveContext& context, const std::string& body) {
     const Msg::UserInfo& me = session.GetMyUserInfo();
     if (me.has_memcommunity() || me.has_memgroup()) {
         context.sender.SendCommunityGroupRequest();
-        context.PostToMain(MainFrame::kGroupsLoadingMessage, 0, 0);
+        context.PostToMain(ProgramMessage::kGroupsLoading, 0, 0);
         return;
     }
     std::set<int> ids;
@@ -276,7 +277,7 @@ void OnCommunityGroupResponse(ReceiveContext& context, const std::string& body) 
         window->RebuildCommunityList();
         window->RebuildDiscGroupList();
     }
-    context.PostToMain(MainFrame::kGroupsLoadingMessage, 1, 0);
+    context.PostToMain(ProgramMessage::kGroupsLoading, 1, 0);
 
     std::set<int> ids;
     ExternalContactIds(session, ids);
@@ -337,7 +338,7 @@ void OnGetAllContactLoginInfoResp(ReceiveContext& context, const std::string& bo
             }
         }
     }
-    context.PostAndBroadcast(MainFrame::kListsLoadedMessage, 0, 0);
+    context.PostAndBroadcast(ProgramMessage::kListsLoaded, 0, 0);
     if (MainWindowCalls* window = MainWindowCalls::Get()) {
         window->StartOfflineRequestTimer();
     }

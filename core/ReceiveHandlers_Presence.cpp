@@ -14,6 +14,7 @@
 #include "core/ReceiveFieldText.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 void OnMemberStateNotify(ReceiveContext& context, const std::string& body) {
     LoginMsgPack::MemberStateNotify notify;
@@ -37,7 +38,7 @@ void OnMemberStateNotify(ReceiveContext& context, const std::string& body) {
     } else {
         return;
     }
-    context.PostAndBroadcast(MainFrame::kMemberChangedMessage, static_cast<WPARAM>(memId), 0);
+    context.PostAndBroadcast(ProgramMessage::kMemberChanged, static_cast<WPARAM>(memId), 0);
     if (before != kStateOffline || after != kStateOnline ||
         memId == context.session.GetMyUserInfo().memid()) {
         return;
@@ -103,7 +104,7 @@ void OnMemberInfoResponse(ReceiveContext& context, const std::string& body) {
     }
     InsertMemberInfo(reqId, headIcon, company, address, answer.isauth() ? 1 : 0, tel, phone, email, website,
                      sign, privateAuth, static_cast<int>(context.sender.ServerNow()));
-    context.PostAndBroadcast(MainFrame::kMemberCardMessage, static_cast<WPARAM>(reqId), 0);
+    context.PostAndBroadcast(ProgramMessage::kMemberCard, static_cast<WPARAM>(reqId), 0);
 }
 
 void OnUpdateMyInfoResp(ReceiveContext& context, const std::string& body) {
@@ -142,7 +143,7 @@ void OnUpdateMyInfoResp(ReceiveContext& context, const std::string& body) {
     copy(info.has_worksign(), info.worksign(), &Msg::UserInfo::mutable_worksign,
          &Msg::UserInfo::clear_worksign, mine);
     mine.set_privateauth(info.privateauth());
-    context.PostAndBroadcast(MainFrame::kMemberChangedMessage, static_cast<WPARAM>(info.memid()), 0);
+    context.PostAndBroadcast(ProgramMessage::kMemberChanged, static_cast<WPARAM>(info.memid()), 0);
     if (MainWindowCalls* window = MainWindowCalls::Get()) {
         window->ShowWorkSign();
     }
@@ -182,5 +183,5 @@ void OnKickMemberNotify(ReceiveContext& context, const std::string& body) {
     if (!ReceiveContext::Parse(body, notify)) {
         return;
     }
-    context.PostAndBroadcast(kMsgConnectionLost, 1, 0);
+    context.PostAndBroadcast(ProgramMessage::kConnectionLost, 1, 0);
 }

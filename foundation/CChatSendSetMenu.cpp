@@ -2,6 +2,7 @@
 
 #include "foundation/CMenuHost.h"
 #include "foundation/MenuItems.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -40,5 +41,5 @@ void CChatSendSetMenu::Notify(DuiLib::TNotifyUI& msg) {
         return;
     }
     host->StoreScreenAndChatInfo();
-    host->PostAndBroadcast(kSendKeyChangedMessage, 0, 0);
+    host->PostAndBroadcast(ProgramMessage::kSendKeyChanged, 0, 0);
 }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "foundation/CMenuWnd.h"
+#include "foundation/ProgramMessages.h"
 
 class CChatSendSetMenu : public CMenuWnd {
 public:
-    static constexpr UINT kSendKeyChangedMessage = 2052;  // broadcast to the open windows
     static constexpr LPCTSTR kSkinFile = L"chat_send_set_menu.xml";
 
     explicit CChatSendSetMenu(HWND hChatWnd);

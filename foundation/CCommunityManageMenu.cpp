@@ -2,6 +2,7 @@
 
 #include "foundation/CMenuHost.h"
 #include "foundation/MenuItems.h"
+#include "foundation/ProgramMessages.h"
 
 CCommunityManageMenu::CCommunityManageMenu(int communityId, int memberId)
     : CMenuWnd(kSkinFile), m_nCommunityId(communityId), m_nMemberId(memberId) {}
@@ -54,7 +55,7 @@ void CCommunityManageMenu::Notify(DuiLib::TNotifyUI& msg) {
     } else if (menu_items::Is(item, L"menu_see_record")) {
         host->ShowPellithFor(m_nMemberId, 0);
     } else if (menu_items::Is(item, L"menu_remove")) {
-        owner->PostMessage(kRemoveMemberMessage, static_cast<WPARAM>(m_nCommunityId),
+        owner->PostMessage(ProgramMessage::kRemoveCommunityMember, static_cast<WPARAM>(m_nCommunityId),
                            static_cast<LPARAM>(m_nMemberId));
     } else if (menu_items::Is(item, L"menu_set_admin")) {
         int creator = 0;
@@ -65,7 +66,7 @@ void CCommunityManageMenu::Notify(DuiLib::TNotifyUI& msg) {
         if (admins.count(m_nMemberId) != 0) {
             host->SendSetCommunityAuthority(m_nCommunityId, m_nMemberId, CMenuHost::kAuthNormal);
         } else if (admins.size() >= kMaxAdmins) {
-            owner->PostMessage(kTooManyAdminsMessage, 0, 0);
+            owner->PostMessage(ProgramMessage::kTooManyAdmins, 0, 0);
         } else {
             host->SendSetCommunityAuthority(m_nCommunityId, m_nMemberId, CMenuHost::kAuthAdmin);
         }

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "foundation/CMenuWnd.h"
+#include "foundation/ProgramMessages.h"
 
 class CCommunityManageMenu : public CMenuWnd {
 public:
-    static constexpr UINT kTooManyAdminsMessage = 1130;  // to the chat window: at most five
-    static constexpr UINT kRemoveMemberMessage = 1131;   // (community id, member id) to the chat window
     static constexpr size_t kMaxAdmins = 5;
     static constexpr LPCTSTR kSkinFile = L"comm_manage_menu.xml";
 

@@ -1,6 +1,7 @@
 #include "foundation/CContactBookMenu.h"
 
 #include "foundation/MenuItems.h"
+#include "foundation/ProgramMessages.h"
 
 CContactBookMenu::CContactBookMenu(HWND hContactBook) : CMenuWnd(kSkinFile), m_hContactBook(hContactBook) {}
 
@@ -16,10 +17,10 @@ void CContactBookMenu::Notify(DuiLib::TNotifyUI& msg) {
         LPCTSTR item;
         UINT message;
     };
-    static const Row kRows[] = {{L"menu_cb_removeall", 1257},  // remove all entries
-                                {L"menu_cb_import", 1258},
-                                {L"menu_cb_module", 1259},  // save the import template
-                                {L"menu_cb_add", 1260}};
+    static const Row kRows[] = {{L"menu_cb_removeall", ProgramMessage::kContactBookRemoveAll},
+                                {L"menu_cb_import", ProgramMessage::kContactBookImport},
+                                {L"menu_cb_module", ProgramMessage::kContactBookTemplate},
+                                {L"menu_cb_add", ProgramMessage::kContactBookAdd}};
     for (const Row& row : kRows) {
         if (menu_items::Is(item, row.item)) {
             ::PostMessageW(m_hContactBook, row.message, 0, 0);

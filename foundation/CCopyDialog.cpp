@@ -1,6 +1,7 @@
 #include "foundation/CCopyDialog.h"
 
 #include <new>
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ DuiLib::CDuiString CCopyDialog::GetSkinFile() {
 }
 
 LRESULT CCopyDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    if (uMsg == WM_TIMER && wParam == kCloseTimerId) {
-        KillTimer(m_hWnd, kCloseTimerId);
+    if (uMsg == WM_TIMER && wParam == ProgramTimer::kCopyDialogClose) {
+        KillTimer(m_hWnd, ProgramTimer::kCopyDialogClose);
         Close(kToastResult);
         return 0;
     }
@@ -73,7 +74,7 @@ LRESULT CCopyDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL&
 
 void CCopyDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_WINDOWINIT) == 0) {
-        SetTimer(m_hWnd, kCloseTimerId, kCloseDelayMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kCopyDialogClose, kCloseDelayMs, nullptr);
     }
 }
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "foundation/CWndShadowEx.h"
+#include "foundation/ProgramMessages.h"
 
 class CCopyDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
 public:
-    static constexpr UINT_PTR kCloseTimerId = 1000;
     static constexpr UINT kCloseDelayMs = 800;
     static constexpr int kWidthPx = 48;
     static constexpr int kHeightPx = 24;

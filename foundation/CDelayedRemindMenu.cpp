@@ -2,6 +2,7 @@
 
 #include "foundation/CMenuHost.h"
 #include "foundation/MenuItems.h"
+#include "foundation/ProgramMessages.h"
 
 CDelayedRemindMenu::CDelayedRemindMenu(int scheduleId) : CMenuWnd(kSkinFile), m_nScheduleId(scheduleId) {}
 
@@ -26,8 +27,8 @@ void CDelayedRemindMenu::Notify(DuiLib::TNotifyUI& msg) {
     }
     for (const Row& row : kRows) {
         if (menu_items::Is(item, row.item)) {
-            ::PostMessageW(host->GetMainWindow(), kRemindLaterMessage, static_cast<WPARAM>(row.minutes),
-                           static_cast<LPARAM>(m_nScheduleId));
+            ::PostMessageW(host->GetMainWindow(), ProgramMessage::kSnoozeReminder,
+                           static_cast<WPARAM>(row.minutes), static_cast<LPARAM>(m_nScheduleId));
             return;
         }
     }

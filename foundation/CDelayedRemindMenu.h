@@ -2,10 +2,10 @@
 #pragma once
 
 #include "foundation/CMenuWnd.h"
+#include "foundation/ProgramMessages.h"
 
 class CDelayedRemindMenu : public CMenuWnd {
 public:
-    static constexpr UINT kRemindLaterMessage = 1264;  // (minutes, schedule id) to the main window
     static constexpr LPCTSTR kSkinFile = L"delayremindmenu.xml";
 
     explicit CDelayedRemindMenu(int scheduleId);

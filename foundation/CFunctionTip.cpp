@@ -1,6 +1,7 @@
 #include "foundation/CFunctionTip.h"
 
 #include <new>
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void CFunctionTip::Notify(DuiLib::TNotifyUI& msg) {
         Close(kCloseResult);  // the final message enables the main window
     } else if (msg.pSender == m_pNextButton) {
         m_bHandedOn = true;
-        ::PostMessageW(m_hMainWnd, kNextTipMessage, static_cast<WPARAM>(m_nTip), 0);
+        ::PostMessageW(m_hMainWnd, ProgramMessage::kFunctionTip, static_cast<WPARAM>(m_nTip), 0);
         Close(kCloseResult);
     }
 }

@@ -1,17 +1,17 @@
 // The feature tips: three windows, one after another, that explain buttons of the main window. Each sits
 // on a layered background window that gives it the outline of its picture. The main window shows the
-// first (and disables itself meanwhile); "next" asks it for the following one with kNextTipMessage.
+// first (and disables itself meanwhile); "next" asks it for the following one with
+// ProgramMessage::kFunctionTip.
 #pragma once
 
 #include <UIlib.h>
 
 #include "foundation/CIrregularWindow.h"
 #include "foundation/ObserverImpl.h"
+#include "foundation/ProgramMessages.h"
 
 class CFunctionTip : public DuiLib::WindowImplBase, public ReceiverImpl<int, SkinChangedParam> {
 public:
-    // Posted to the main window with wParam = the number of the tip that asks for the next.
-    static constexpr UINT kNextTipMessage = WM_USER + 245;
     static constexpr UINT kCloseResult = 2;
 
     // hMainWnd is the window the tips explain: it owns the background and is enabled again when the

@@ -2,6 +2,7 @@
 
 #include "foundation/CMenuHost.h"
 #include "foundation/MenuItems.h"
+#include "foundation/ProgramMessages.h"
 
 CGroupManageMenu::CGroupManageMenu(int groupId, int memberId)
     : CMenuWnd(kSkinFile), m_nGroupId(groupId), m_nMemberId(memberId) {}
@@ -38,7 +39,7 @@ void CGroupManageMenu::Notify(DuiLib::TNotifyUI& msg) {
             host->ShowPellithFor(m_nMemberId, 0);
         }
     } else if (menu_items::Is(item, L"menu_remove")) {
-        m_pOwner->PostMessage(kRemoveMemberMessage, static_cast<WPARAM>(m_nGroupId),
+        m_pOwner->PostMessage(ProgramMessage::kRemoveGroupMember, static_cast<WPARAM>(m_nGroupId),
                               static_cast<LPARAM>(m_nMemberId));
     }
 }

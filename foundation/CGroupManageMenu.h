@@ -2,10 +2,10 @@
 #pragma once
 
 #include "foundation/CMenuWnd.h"
+#include "foundation/ProgramMessages.h"
 
 class CGroupManageMenu : public CMenuWnd {
 public:
-    static constexpr UINT kRemoveMemberMessage = 1132;  // (group id, member id) to the chat window
     static constexpr LPCTSTR kSkinFile = L"group_manage_menu.xml";
 
     CGroupManageMenu(int groupId, int memberId);

@@ -1,4 +1,5 @@
 #include "foundation/CInertialListUI.h"
+#include "foundation/ProgramMessages.h"
 
 using namespace DuiLib;
 
@@ -10,14 +11,14 @@ bool IsMouseEvent(int type) {
 
 CInertialListUI::~CInertialListUI() {
     if (m_pManager) {
-        m_pManager->KillTimer(this, CInertialWheel::kTimerId);
+        m_pManager->KillTimer(this, ProgramTimer::kInertialWheel);
     }
 }
 
 void CInertialListUI::StopGlide() {
     m_wheel.Stop();
     if (m_pManager) {
-        m_pManager->KillTimer(this, CInertialWheel::kTimerId);
+        m_pManager->KillTimer(this, ProgramTimer::kInertialWheel);
     }
 }
 
@@ -30,7 +31,7 @@ void CInertialListUI::DoEvent(TEventUI& event) {
         }
         return;
     }
-    if (event.Type == UIEVENT_TIMER && event.wParam == CInertialWheel::kTimerId) {
+    if (event.Type == UIEVENT_TIMER && event.wParam == ProgramTimer::kInertialWheel) {
         const SIZE pos = GetScrollPos();
         int y = 0;
         if (m_wheel.OnTick(pos.cy, GetScrollRange().cy, &y)) {
@@ -43,8 +44,8 @@ void CInertialListUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_SCROLLWHEEL) {
         m_wheel.OnWheel(int(LOWORD(event.wParam)));
         if (m_pManager) {
-            m_pManager->KillTimer(this, CInertialWheel::kTimerId);
-            m_pManager->SetTimer(this, CInertialWheel::kTimerId, CInertialWheel::kTickMs);
+            m_pManager->KillTimer(this, ProgramTimer::kInertialWheel);
+            m_pManager->SetTimer(this, ProgramTimer::kInertialWheel, CInertialWheel::kTickMs);
         }
         return;
     }

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include "foundation/ProgramMessages.h"
 
 class CInertialWheel {
 public:
-    static constexpr unsigned kTimerId = 10;
     static constexpr unsigned kTickMs = 50;
     static constexpr int kDirectionUp = 0;    // wheel turned away from the user: towards the top
     static constexpr int kDirectionDown = 1;  // towards the bottom

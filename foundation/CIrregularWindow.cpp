@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void CIrregularWindow::DrawPicture(const wchar_t* pszPath) {
             !update(m_hWnd, hdcScreen, &ptDst, &size, hdcMem, &ptSrc, 0, &blend, ULW_ALPHA)) {
             wchar_t text[64];
             std::swprintf(text, 64, L"UpdateLayeredWindow 调用失败,错误代码:%u", GetLastError());
-            MessageBoxW(nullptr, text, L"提示", MB_OK);
+            MessageBoxW(nullptr, text, kNoticeCaption, MB_OK);
         }
         SelectObject(hdcMem, hOld);
     }

@@ -1,4 +1,5 @@
 #include "foundation/CMenuHost.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ CMenuHost* CMenuHost::Get() {
 void CMenuHost::ShowPellithFor(int id, int kind) {
     ShowPellithDialog();
     if (HWND manager = GetPellithDialog()) {
-        ::PostMessageW(manager, kPellithSelectPeerMessage, static_cast<WPARAM>(id),
+        ::PostMessageW(manager, ProgramMessage::kPeerChosen, static_cast<WPARAM>(id),
                        static_cast<LPARAM>(kind));
     }
 }

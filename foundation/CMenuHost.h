@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include "foundation/ProgramMessages.h"
 
 // The four per-user flags the menus change (each 0 or 1), as the application core keeps them.
 struct CMenuUserSettings {
@@ -22,9 +23,6 @@ public:
     // Community authorities as the request carries them.
     static constexpr int kAuthAdmin = 0;
     static constexpr int kAuthNormal = 1;
-
-    // To the message manager: select this peer (wParam id, lParam kind, 0 for a person).
-    static constexpr UINT kPellithSelectPeerMessage = 1225;
 
     virtual ~CMenuHost() = default;
 

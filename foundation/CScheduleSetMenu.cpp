@@ -2,6 +2,7 @@
 
 #include "foundation/CMenuHost.h"
 #include "foundation/MenuItems.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void CScheduleSetMenu::Notify(DuiLib::TNotifyUI& msg) {
         settings.showLunar = Toggled(settings.showLunar);
         host->StoreScheduleSetInfo();
         if (HWND calendar = host->GetCalendarWindow()) {
-            ::PostMessageW(calendar, kLunarChangedMessage, 0, 0);
+            ::PostMessageW(calendar, ProgramMessage::kLunarChanged, 0, 0);
         }
     }
 }

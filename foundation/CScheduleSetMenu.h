@@ -2,10 +2,10 @@
 #pragma once
 
 #include "foundation/CMenuWnd.h"
+#include "foundation/ProgramMessages.h"
 
 class CScheduleSetMenu : public CMenuWnd {
 public:
-    static constexpr UINT kLunarChangedMessage = 1262;  // to the calendar window when it is open
     static constexpr LPCTSTR kSkinFile = L"scheduleset.xml";
 
     explicit CScheduleSetMenu(HWND hOpener);

@@ -2,6 +2,7 @@
 
 #include "foundation/CMenuHost.h"
 #include "foundation/MenuItems.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void CScreenShotSetMenu::Notify(DuiLib::TNotifyUI& msg) {
     Close(1);
     CMenuHost* host = CMenuHost::Get();
     if (menu_items::Is(item, L"menu_screen")) {
-        ::PostMessageW(m_hChatWnd, kStartCaptureMessage, 0, 0);
+        ::PostMessageW(m_hChatWnd, ProgramMessage::kStartScreenShot, 0, 0);
     } else if (host == nullptr) {
         return;
     } else if (menu_items::Is(item, L"menu_screen_set")) {

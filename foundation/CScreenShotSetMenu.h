@@ -3,10 +3,10 @@
 #pragma once
 
 #include "foundation/CMenuWnd.h"
+#include "foundation/ProgramMessages.h"
 
 class CScreenShotSetMenu : public CMenuWnd {
 public:
-    static constexpr UINT kStartCaptureMessage = 1234;
     static constexpr LPCTSTR kSkinFile = L"screen_set_menu.xml";
 
     explicit CScreenShotSetMenu(HWND hChatWnd);

@@ -4,6 +4,7 @@
 
 #include "foundation/CMenuHost.h"
 #include "foundation/MenuItems.h"
+#include "foundation/ProgramMessages.h"
 
 CSendFileAndOpenFloderMenu::CSendFileAndOpenFloderMenu(HWND hChatWnd)
     : CMenuWnd(kSkinFile), m_hChatWnd(hChatWnd) {}
@@ -17,7 +18,7 @@ void CSendFileAndOpenFloderMenu::Notify(DuiLib::TNotifyUI& msg) {
     }
     Close(1);
     if (menu_items::Is(item, L"menu_send_file")) {
-        ::PostMessageW(m_hChatWnd, kSendFileMessage, 0, 0);
+        ::PostMessageW(m_hChatWnd, ProgramMessage::kSendFile, 0, 0);
     } else if (menu_items::Is(item, L"menu_open_recv_floder")) {
         CMenuHost* host = CMenuHost::Get();
         if (host != nullptr) {

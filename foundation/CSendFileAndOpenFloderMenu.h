@@ -3,10 +3,10 @@
 #pragma once
 
 #include "foundation/CMenuWnd.h"
+#include "foundation/ProgramMessages.h"
 
 class CSendFileAndOpenFloderMenu : public CMenuWnd {
 public:
-    static constexpr UINT kSendFileMessage = 1233;
     static constexpr LPCTSTR kSkinFile = L"sendfile_and_openfolder.xml";
 
     explicit CSendFileAndOpenFloderMenu(HWND hChatWnd);

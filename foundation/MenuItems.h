@@ -2,6 +2,7 @@
 #pragma once
 
 #include <UIlib.h>
+#include "foundation/ProgramMessages.h"
 
 namespace menu_items {
 
@@ -28,10 +29,9 @@ inline void SetText(DuiLib::CControlUI* item, LPCTSTR text) {
 
 }  // namespace menu_items
 
-// The rich-edit commands the two edit menus post to their owner's window as wParam of kCommandMessage.
+// The rich-edit commands the two edit menus post to their owner's window as wParam of
+// ProgramMessage::kEditMenuCommand.
 namespace edit_menu {
-
-constexpr UINT kCommandMessage = 1140;
 enum Command : WPARAM { kCut = 0, kCopy = 1, kPaste = 2, kSelectAll = 3, kSaveAs = 4, kClearAll = 5 };
 
 struct Row {
@@ -44,7 +44,7 @@ template <size_t N>
 void PostCommand(const DuiLib::CDuiString& item, const Row (&rows)[N], HWND hOwner) {
     for (const Row& row : rows) {
         if (menu_items::Is(item, row.item)) {
-            ::PostMessageW(hOwner, kCommandMessage, row.command, 0);
+            ::PostMessageW(hOwner, ProgramMessage::kEditMenuCommand, row.command, 0);
             return;
         }
     }

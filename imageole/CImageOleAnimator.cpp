@@ -4,6 +4,7 @@
 
 #include "imageole/CImageOle.h"
 #include "imageole/ImageOleGeometry.h"
+#include "foundation/ProgramMessages.h"
 
 CImageOleAnimator& CImageOleAnimator::Instance() {
     static CImageOleAnimator animator;
@@ -16,8 +17,8 @@ void CImageOleAnimator::Join(CImageOle* object) {
     }
     m_objects.push_back(object);
     if (m_timerId == 0) {
-        m_timerId =
-            SetTimer(nullptr, kRequestedTimerId, vendrel::kAnimationTickMs, &CImageOleAnimator::OnTimer);
+        m_timerId = SetTimer(nullptr, ProgramTimer::kImageOleAnimation, vendrel::kAnimationTickMs,
+                             &CImageOleAnimator::OnTimer);
     }
 }
 

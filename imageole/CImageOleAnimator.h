@@ -5,13 +5,12 @@
 #include <vector>
 
 #include <windows.h>
+#include "foundation/ProgramMessages.h"
 
 class CImageOle;
 
 class CImageOleAnimator {
 public:
-    static constexpr UINT_PTR kRequestedTimerId = 9999;
-
     static CImageOleAnimator& Instance();
 
     void Join(CImageOle* object);

@@ -9,10 +9,9 @@
 #include "imageole/CImageOle.h"
 #include "imageole/ImageOleRoutines.h"
 #include "imageole/VendrelModule.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
-
-constexpr UINT kDownloadDoneMessage = WM_APP + 0x101;
 const wchar_t kSinkClass[] = L"VendrelDownloadSink";
 
 struct PendingDownload {
@@ -41,7 +40,7 @@ UINT_PTR g_nextId = 1;
 HWND g_sinkWindow = nullptr;
 
 LRESULT CALLBACK SinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != kDownloadDoneMessage) {
+    if (message != ProgramMessage::kPictureDownloadDone) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     PendingDownload done;
@@ -92,13 +91,13 @@ void CImageOle::StartDownload(const std::wstring& address, const std::wstring& t
     }
     CImageDownloadPool::Job job;
     job.sink = sink;
-    job.message = kDownloadDoneMessage;
+    job.message = ProgramMessage::kPictureDownloadDone;
     job.id = id;
     job.address = url;
     job.target = file;
     if (!CImageDownloadPool::Instance().Enqueue(std::move(job))) {
         // Too many waiting already: the picture shows as not available, through the usual path.
-        PostMessageW(sink, kDownloadDoneMessage, static_cast<WPARAM>(id), 0);
+        PostMessageW(sink, ProgramMessage::kPictureDownloadDone, static_cast<WPARAM>(id), 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "office/CPopupTipDialog.h"
 
 #include <new>
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ void CPopupTipDialog::AddTip(const std::wstring& text) {
     }
     m_tips.push_back(text);
     RefreshPage();
-    KillTimer(m_hWnd, kFadeTimerId);
-    KillTimer(m_hWnd, kWaitTimerId);
+    KillTimer(m_hWnd, ProgramTimer::kPopupTipFade);
+    KillTimer(m_hWnd, ProgramTimer::kPopupTipWait);
     m_PaintManager.SetTransparent(kOpaque);
-    SetTimer(m_hWnd, kWaitTimerId, kTipWaitMs, nullptr);
+    SetTimer(m_hWnd, ProgramTimer::kPopupTipWait, kTipWaitMs, nullptr);
 }
 
 void CPopupTipDialog::NextTip() {
@@ -93,7 +94,7 @@ void CPopupTipDialog::RefreshPage() {
         m_pageDown->SetEnabled(m_index < count - 1);
     }
     if (m_title != nullptr) {
-        DuiLib::CDuiString title = L"提示";
+        DuiLib::CDuiString title = kNoticeCaption;
         if (paged) {
             title.Format(L"提示(%d/%d)", m_index + 1, count);
         }
@@ -102,29 +103,29 @@ void CPopupTipDialog::RefreshPage() {
 }
 
 void CPopupTipDialog::OnFadeTimer(UINT_PTR id) {
-    if (id == kWaitTimerId) {
-        KillTimer(m_hWnd, kWaitTimerId);
-        SetTimer(m_hWnd, kFadeTimerId, kFadeStepMs, nullptr);
+    if (id == ProgramTimer::kPopupTipWait) {
+        KillTimer(m_hWnd, ProgramTimer::kPopupTipWait);
+        SetTimer(m_hWnd, ProgramTimer::kPopupTipFade, kFadeStepMs, nullptr);
         return;
     }
     int opacity = m_PaintManager.GetTransparent();
     opacity = opacity > kFadeStart ? kFadeStart : opacity - kFadeStep;
     m_PaintManager.SetTransparent(opacity);
     if (opacity <= kFadeEnd) {
-        KillTimer(m_hWnd, kFadeTimerId);
+        KillTimer(m_hWnd, ProgramTimer::kPopupTipFade);
         Close();
     }
 }
 
 void CPopupTipDialog::OnMouseMove(bool left) {
     if (!m_hovering) {
-        KillTimer(m_hWnd, kFadeTimerId);
-        KillTimer(m_hWnd, kWaitTimerId);
+        KillTimer(m_hWnd, ProgramTimer::kPopupTipFade);
+        KillTimer(m_hWnd, ProgramTimer::kPopupTipWait);
         m_PaintManager.SetTransparent(kOpaque);
         m_hovering = true;
     }
     if (left) {
-        SetTimer(m_hWnd, kWaitTimerId, kLeaveWaitMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kPopupTipWait, kLeaveWaitMs, nullptr);
         m_hovering = false;
     }
 }
@@ -173,7 +174,7 @@ void CPopupTipDialog::Notify(DuiLib::TNotifyUI& msg) {
         if (DuiLib::CControlUI* bg = m_PaintManager.FindControl(L"bg")) {
             bg->SetBkImage(L"file='dlgbk0.png' corner='200,100,6,6'");
         }
-        SetTimer(m_hWnd, kWaitTimerId, kFirstWaitMs, nullptr);
+        SetTimer(m_hWnd, ProgramTimer::kPopupTipWait, kFirstWaitMs, nullptr);
         return;
     }
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) != 0) {
@@ -196,7 +197,8 @@ void CPopupTipDialog::Notify(DuiLib::TNotifyUI& msg) {
 
 LRESULT CPopupTipDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = FALSE;
-    if (uMsg == WM_TIMER && (wParam == kWaitTimerId || wParam == kFadeTimerId)) {
+    if (uMsg == WM_TIMER &&
+        (wParam == ProgramTimer::kPopupTipWait || wParam == ProgramTimer::kPopupTipFade)) {
         OnFadeTimer(wParam);
         bHandled = TRUE;
     } else if (uMsg == WM_MOUSEMOVE) {

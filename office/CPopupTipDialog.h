@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "foundation/CWndShadowEx.h"
+#include "foundation/ProgramMessages.h"
 
 class CPopupTipDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
 public:
-    static constexpr UINT_PTR kWaitTimerId = 1026;
-    static constexpr UINT_PTR kFadeTimerId = 1027;
     static constexpr UINT kFirstWaitMs = 8000;
     static constexpr UINT kTipWaitMs = 10000;
     static constexpr UINT kLeaveWaitMs = 5000;

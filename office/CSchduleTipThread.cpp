@@ -6,6 +6,7 @@
 
 #include "win32/CAutoMutex.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ size_t CSchduleTipThread::SnoozeCount() {
 void CSchduleTipThread::Post(int scheduleId) {
     HWND target = m_notifyWindow.load();
     if (target != nullptr) {
-        PostMessageW(target, kMsgScheduleReminderDue, static_cast<WPARAM>(scheduleId), 0);
+        PostMessageW(target, ProgramMessage::kScheduleDue, static_cast<WPARAM>(scheduleId), 0);
     }
 }
 

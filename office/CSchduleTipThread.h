@@ -20,11 +20,7 @@
 #include "foundation/CThread.h"
 #include "office/SnoozeReminder.h"
 #include "recordstore/RecordTypes.h"
-
-// Posted to the main window: wParam = schedule id, lParam = 0. A reminder of that schedule is due.
-constexpr UINT kMsgScheduleReminderDue = 1263;
-// Posted by the reminder popup's snooze menu to the main window: wParam = minutes, lParam = schedule id.
-constexpr UINT kMsgSnoozeReminder = 1264;
+#include "foundation/ProgramMessages.h"
 
 // A local date and time of day to the minute.
 struct ReminderTime {
@@ -64,7 +60,7 @@ public:
     void StartWorker();
     void StopWorker();
 
-    // The window that receives kMsgScheduleReminderDue (the main window); nothing is posted without one.
+    // The window that receives ProgramMessage::kScheduleDue (the main window); nothing is posted without one.
     void SetNotifyWindow(HWND hwnd);
     // Seconds since 1970 (UTC) of the synchronised clock; the platform clock until set. Read without a lock.
     void SetClockSource(ClockSource clock);

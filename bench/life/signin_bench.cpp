@@ -37,6 +37,7 @@
 #include "foundation/CWndShadow.h"
 #include "proto/OrganizeBody.h"
 #include "tools/testserver/TestServer.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ testserver::Fixture MakeCompany() {
 
 struct Watcher : ReceiverImpl<int, SkinChangedParam> {
     void OnNotify(UINT msg, WPARAM, LPARAM) override {
-        if (msg == MainFrame::kListsLoadedMessage) {
+        if (msg == ProgramMessage::kListsLoaded) {
             ++listsLoaded;
         }
     }

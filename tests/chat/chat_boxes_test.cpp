@@ -10,6 +10,7 @@
 #include "chat/MarkupRenderer.h"
 #include "chat/RichEditOperations.h"
 #include "imageole/IRichEditOleCallback2.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
         }
     }
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override {
-        if (uMsg == CFaceSelDlg::kPickedMessage && picker != nullptr) {
+        if (uMsg == ProgramMessage::kFacePicked && picker != nullptr) {
             // The chat window inserts the picked face at the input's caret.
             if (picker->GetFaceId() != -1) {
                 RichEditInsertImage(Services(input), Host(input), picker->GetFacePath().c_str(),

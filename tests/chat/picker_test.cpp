@@ -6,6 +6,7 @@
 #include "ChatFixtures.h"
 #include "chat/CFaceSelDlg.h"
 #include "foundation/FileHelper.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ struct Parent {
         return picks;
     }
     static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-        if (m == CFaceSelDlg::kPickedMessage) {
+        if (m == ProgramMessage::kFacePicked) {
             ++Picks();
             return 0;
         }

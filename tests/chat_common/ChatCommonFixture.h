@@ -17,6 +17,7 @@
 #include "recordstore/CRecordDB.h"
 #include "recordstore/RecordStore.h"
 #include "win32/shell.h"
+#include "foundation/ProgramMessages.h"
 
 namespace fixtures {
 
@@ -68,11 +69,11 @@ protected:
     }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         // What a derived window routes to the base from its own message table.
-        if (uMsg == kMsgFacePicked) {
+        if (uMsg == ProgramMessage::kFacePicked) {
             OnFacePickerClosed();
             return 0;
         }
-        if (uMsg == kMsgEditMenuCommand) {
+        if (uMsg == ProgramMessage::kEditMenuCommand) {
             OnEditMenuCommand(static_cast<int>(wParam));
             return 0;
         }

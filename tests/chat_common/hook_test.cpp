@@ -9,6 +9,7 @@
 #include "win32/clock.h"
 #include "foundation/CommonHelper.h"
 #include "foundation/FileHelper.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(ChatCommonTest, ClickingVoiceMessagesPlaysOneAtATime) {
     EXPECT_EQ(g_stops, 3);
     EXPECT_EQ(win32::testing::ShellCalls().size(), 2u);
     click(voices[0]);
-    ::SendMessageW(hwnd_, CChatCommon::kMsgVoiceStopped, 0, 0);
+    ::SendMessageW(hwnd_, ProgramMessage::kVoiceEnded, 0, 0);
     EXPECT_FALSE(Playing(voices[0]));
     for (IImageOle* voice : voices) {
         voice->Release();

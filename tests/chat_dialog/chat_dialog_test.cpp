@@ -5,6 +5,7 @@
 #include "chat/ChatDialogRules.h"
 #include "core/CClientConfig.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace chatdialogtest {
 namespace {
@@ -140,13 +141,13 @@ TEST_F(ChatDialogTest, CardTitleAndTipsFollowThePeer) {
 
     // Back on the desktop: the tip goes and the shake comes back.
     wangwu->DeskState = 0;
-    ::SendMessageW(dialog->GetHWND(), ChatDialog::kMemberChangedMessage, kWangwu, 0);
+    ::SendMessageW(dialog->GetHWND(), ProgramMessage::kMemberChanged, kWangwu, 0);
     EXPECT_FALSE(Control(dialog, L"layoutTip")->IsVisible());
     EXPECT_TRUE(Control(dialog, L"shockbtn")->IsEnabled());
     // Off line everywhere.
     wangwu->DeskState = kStateOffline;
     wangwu->MobileState = kStateOffline;
-    ::SendMessageW(dialog->GetHWND(), ChatDialog::kMemberChangedMessage, kWangwu, 0);
+    ::SendMessageW(dialog->GetHWND(), ProgramMessage::kMemberChanged, kWangwu, 0);
     EXPECT_EQ(Control(dialog, L"lbTipCtn")->GetText().str(), L"王五 离线了，他/她在下次登录时看到你的留言");
 
     ChatDialog* lisi = Open(kLisi, R::kMemberKind);
@@ -275,7 +276,7 @@ TEST_F(ChatDialogTest, AReceivedShakeMovesTheWindowOnTimersAndReturnsIt) {
     GetWindowRect(dialog->GetHWND(), &start);
     // A burst of shakes (a flood from the server) restarts the delay each time and plays once.
     for (int i = 0; i < 50; ++i) {
-        PostMessageW(dialog->GetHWND(), ChatDialog::kShakeMessage, 0, 0);
+        PostMessageW(dialog->GetHWND(), ProgramMessage::kStartShaking, 0, 0);
         DuiLib::testing::Pump();
         win32::clock::Advance(R::kShakeDelayMs / 4);
         DuiLib::testing::Pump();
@@ -374,7 +375,7 @@ TEST_F(ChatDialogTest, TheSendKeyFollowsTheSetting) {
 
     // Changed in the settings: Enter now breaks the line and Ctrl+Enter sends.
     config.enterSends = 0;
-    SendMessageW(dialog->GetHWND(), ChatDialog::kSendKeyMessage, 0, 0);
+    SendMessageW(dialog->GetHWND(), ProgramMessage::kSendKeyChanged, 0, 0);
     ASSERT_TRUE(DuiLib::testing::TypeText(dialog->GetInputBox(), L"两行"));
     ASSERT_TRUE(DuiLib::testing::PressKey(dialog->GetHWND(), VK_RETURN));
     EXPECT_FALSE(InputText(dialog).empty());

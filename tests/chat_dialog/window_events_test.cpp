@@ -9,6 +9,7 @@
 #include "core/CClientConfig.h"
 #include "recordstore/RecordStore.h"
 #include "tests/chat_dialog/ChatDialogFixture.h"
+#include "foundation/ProgramMessages.h"
 
 namespace chatdialogtest {
 namespace {
@@ -84,10 +85,10 @@ TEST_F(ChatWindowEventsTest, BlockingAVisitorAsksThenClosesOnSuccess) {
         text = DuiLib::testing::FindControl(box->GetHWND(), L"TipMsg")->GetText().str();
         DuiLib::testing::EndModal(box, CMessageBoxEx::kResultOk);
     });
-    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor, 0);
+    SendMessageW(hwnd, ProgramMessage::kWebVisitorShielded, kVisitor, 0);
     EXPECT_EQ(text, R::kBlockFailedText);
     ASSERT_TRUE(IsWindow(hwnd));
-    SendMessageW(hwnd, ChatDialog::kVisitorBlockedMessage, kVisitor + 1, 1);
+    SendMessageW(hwnd, ProgramMessage::kWebVisitorShielded, kVisitor + 1, 1);
     ASSERT_TRUE(IsWindow(hwnd));
 
     // Cancel asks nothing of the server; OK sends one request, and the server's success closes the window.
@@ -122,7 +123,7 @@ TEST_F(ChatWindowEventsTest, VisitorStateTipsAndPendingVisitorMessages) {
     EXPECT_TRUE(CTwinklingMsgList::Instance().IsEmpty());
 
     CSessionData::Instance().FindTempUser(kVisitor)->SetState(kStateOffline);
-    SendMessageW(dialog->GetHWND(), ChatDialog::kVisitorStateMessage, kVisitor, 0);
+    SendMessageW(dialog->GetHWND(), ProgramMessage::kWebVisitorChanged, kVisitor, 0);
     EXPECT_TRUE(Control(dialog, L"layoutTip")->IsVisible());
     EXPECT_EQ(Control(dialog, L"lbTipCtn")->GetText().str(), L"访客甲 离线了，他/她在下次登录时看到你的留言");
     // The visitor window never offers a shake: it would go to a member with the same number.
@@ -160,10 +161,10 @@ TEST_F(ChatWindowEventsTest, HeadPicturesStayInTheUsersPictureFolder) {
     ChatDialog* wangwu = Open(kWangwu, R::kMemberKind);
     std::string other = "http://127.0.0.1:1/h/wangwu";
     ASSERT_TRUE(InsertMemberInfo(kWangwu, other, company, address, 0, tel, phone, email, site, sign, 0, 0));
-    SendMessageW(wangwu->GetHWND(), ChatDialog::kMemberCardMessage, kWangwu, 0);
-    SendMessageW(wangwu->GetHWND(), ChatDialog::kHeadDownloadedMessage, kWangwu, 0);
+    SendMessageW(wangwu->GetHWND(), ProgramMessage::kMemberCard, kWangwu, 0);
+    SendMessageW(wangwu->GetHWND(), ProgramMessage::kHttpDownloadDone, kWangwu, 0);
     EXPECT_EQ(std::wstring(Control(wangwu, L"MemHisHead")->GetBkImage()), L"head_man.png");
-    SendMessageW(wangwu->GetHWND(), ChatDialog::kHeadDownloadedMessage, kWangwu, 1);
+    SendMessageW(wangwu->GetHWND(), ProgramMessage::kHttpDownloadDone, kWangwu, 1);
     EXPECT_EQ(std::wstring(Control(wangwu, L"MemHisHead")->GetBkImage()), folder + L"wangwu.png");
 }
 

@@ -20,6 +20,7 @@
 #include "core/MainFrame.h"
 #include "foundation/TextConvert.h"
 #include "proto/PacketHeader.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(UploadTest, TheMainWindowKeepsATaskUntilItsResultArrivesAsMessage21525) {
         ASSERT_EQ(uploader.live.size(), 1u);
         EXPECT_TRUE(SentTexts(programSent).empty());
         const int index = (*uploader.live.begin())->index;
-        const MainFrame::MessageRow* row = MainFrame::FindMessageRow(CMsgUploadTask::kUploadResultMessage);
+        const MainFrame::MessageRow* row = MainFrame::FindMessageRow(ProgramMessage::kUploadResult);
         ASSERT_NE(row, nullptr);
         row->handle(frame, TRUE, index + 1);  // nobody's upload
         EXPECT_TRUE(SentTexts(programSent).empty());

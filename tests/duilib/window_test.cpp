@@ -40,6 +40,7 @@ public:
         return out;
     }
     CControlUI* Find(const wchar_t* name) { return drv::FindControl(m_hWnd, name); }
+    CPaintManagerUI& Manager() { return m_PaintManager; }
 
 protected:
     CDuiString GetSkinFolder() override { return kFixtures; }
@@ -121,6 +122,33 @@ TEST_F(SkinnedWindow, BuildsFromItsSkinAndSendsWindowInitOnce) {
     EXPECT_EQ(dlg.Of(L"windowinit").size(), 1u);
     DestroyWindow(dlg);
     EXPECT_EQ(dlg.finals, 1);
+}
+
+// A skin that gives a name to a control of another class than the code expects must not hand the code a
+// pointer of the wrong class: the typed lookup answers null and says which control it was, once.
+TEST_F(SkinnedWindow, TypedLookupChecksTheClassAndNamesAMismatch) {
+    TestDialog dlg;
+    ASSERT_NE(dlg.Create(nullptr, L"dlg", kDialogStyle, 0, 0, 0, 0, 0), nullptr);
+    drv::Pump();
+    std::vector<std::string> lines;
+    win32::SetDebugSinkForTesting([&](const std::string& text) { lines.push_back(text); });
+    CPaintManagerUI& pm = dlg.Manager();
+
+    EXPECT_EQ(pm.FindControl<CEditUI>(L"input"), pm.FindControl(L"input"));
+    EXPECT_NE(pm.FindControl<CListUI>(L"rows"), nullptr);
+    EXPECT_NE(pm.FindControl<CButtonUI>(L"optA"), nullptr);  // an option is a button
+    EXPECT_NE(pm.FindControl<CContainerUI>(L"root"), nullptr);
+    EXPECT_TRUE(lines.empty());
+
+    EXPECT_EQ(pm.FindControl<CTabLayoutUI>(L"no_such_control"), nullptr);
+    EXPECT_TRUE(lines.empty());  // absent is not a mismatch
+    EXPECT_EQ(pm.FindControl<CComboUI>(L"input"), nullptr);
+    EXPECT_EQ(pm.FindControl<COptionUI>(L"ok"), nullptr);  // a button is not an option
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"input\" is not of class Combo"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"ok\" is not of class Option"), std::string::npos) << lines[1];
+    win32::SetDebugSinkForTesting({});
+    DestroyWindow(dlg);
 }
 
 TEST_F(SkinnedWindow, WindowInitWaitsUntilTheWindowIsShown) {

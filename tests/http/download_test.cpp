@@ -12,6 +12,7 @@
 #include "core/CDownloadHttpFile.h"
 #include "core/CHttpDownload.h"
 #include "win32/urlmon.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(Download, WorkersPostTheirResultToTheWindow) {
             new CHttpDownload(server_.WideUrl(c.path), (folder_ / c.file).wstring(), cookie, window);
         worker->SetAutoDelete(1);
         ASSERT_EQ(worker->Start(), 1);
-        MSG msg = WaitFor(window, CHttpDownload::kDoneMessage);
+        MSG msg = WaitFor(window, ProgramMessage::kHttpDownloadDone);
         EXPECT_EQ(msg.message, 1230u);
         EXPECT_EQ(msg.wParam, static_cast<WPARAM>(cookie));
         EXPECT_EQ(msg.lParam, c.success) << c.path << " " << c.file;
@@ -170,7 +171,7 @@ TEST_F(Download, WorkersPostTheirResultToTheWindow) {
         auto* worker = new CDownloadHttpFile(server_.WideUrl(c.path), (folder_ / c.file).wstring(), window);
         worker->SetAutoDelete(1);
         ASSERT_EQ(worker->Start(), 1);
-        MSG msg = WaitFor(window, CDownloadHttpFile::kDoneMessage);
+        MSG msg = WaitFor(window, ProgramMessage::kFileDownloadDone);
         EXPECT_EQ(msg.message, 1268u);
         EXPECT_EQ(msg.wParam, 0u);
         EXPECT_EQ(msg.lParam, c.success) << c.path << " " << c.file;

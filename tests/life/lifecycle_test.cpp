@@ -30,6 +30,7 @@
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/login/DemoServer.h"
 #include "tests/login/LoginTempDir.h"
+#include "foundation/ProgramMessages.h"
 
 // A chat window of a later subsystem, as the window registry sees it: a real window that records how
 // it was asked to close.
@@ -157,11 +158,11 @@ protected:
 // A registered window, as every dialog is: sees what the main window hands on.
 struct Watcher : ReceiverImpl<int, SkinChangedParam> {
     void OnNotify(UINT msg, WPARAM wParam, LPARAM) override {
-        if (msg == MainFrame::kListsLoadedMessage) {
+        if (msg == ProgramMessage::kListsLoaded) {
             ++listsLoaded;
-        } else if (msg == MainFrame::kMemberCardMessage) {
+        } else if (msg == ProgramMessage::kMemberCard) {
             lastCard = static_cast<int>(wParam);
-        } else if (msg == MainFrame::kMemberChangedMessage) {
+        } else if (msg == ProgramMessage::kMemberChanged) {
             lastChanged = static_cast<int>(wParam);
         }
     }

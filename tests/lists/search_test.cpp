@@ -15,6 +15,7 @@
 #include "contacts/CSearchList.h"
 #include "foundation/SearchMatch.h"
 #include "contacts/SearchQuery.h"
+#include "foundation/ProgramMessages.h"
 
 using namespace lists_test;
 
@@ -155,7 +156,7 @@ protected:
         SearchTest::TearDown();
     }
     void Key(WPARAM key) {
-        ::PostMessageW(*popup, CSearchDialog::kMsgKey, key, 0);
+        ::PostMessageW(*popup, ProgramMessage::kSearchKey, key, 0);
         DuiLib::testing::Pump();
     }
     std::unique_ptr<Opener> opener;

@@ -22,6 +22,7 @@
 #include "core/MainFrame.h"
 #include "foundation/CMessageBoxEx.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -201,14 +202,14 @@ TEST_F(LoginPageTest, RemovingAccountsKeepsOrClearsTheFormAndDeletesTheirData) {
 
     // Not confirmed: nothing changes.
     AnswerNextBox(2);
-    PostMessageW(frame->GetHWND(), MainFrame::kRemoveSavedLoginMessage, 1002, 0);
+    PostMessageW(frame->GetHWND(), ProgramMessage::kRemoveSavedLogin, 1002, 0);
     ui::Pump();
     EXPECT_EQ(BoxText(), L"您要删除【lisi】的所有记录吗");
     EXPECT_EQ(combo->GetCount(), 2);
 
     // An account that is not selected goes without touching the form.
     AnswerNextBox(1);
-    PostMessageW(frame->GetHWND(), MainFrame::kRemoveSavedLoginMessage, 1002, 0);
+    PostMessageW(frame->GetHWND(), ProgramMessage::kRemoveSavedLogin, 1002, 0);
     ui::Pump();
     EXPECT_EQ(combo->GetCount(), 1);
     EXPECT_EQ(Text(L"username"), L"zhangsan");
@@ -219,7 +220,7 @@ TEST_F(LoginPageTest, RemovingAccountsKeepsOrClearsTheFormAndDeletesTheirData) {
 
     // An account already gone: nothing, not even a question.
     boxText.reset();
-    PostMessageW(frame->GetHWND(), MainFrame::kRemoveSavedLoginMessage, 1002, 0);
+    PostMessageW(frame->GetHWND(), ProgramMessage::kRemoveSavedLogin, 1002, 0);
     ui::Pump();
     EXPECT_EQ(BoxText(), L"<none>");
 
@@ -276,7 +277,7 @@ TEST_F(LoginPageTest, RunningViewAndNoSecondRunWhileOneIsUnderWay) {
     Snapshot("login-running.png");
     // Enter and the auto-login timer while running start nothing.
     ui::PressKey(frame->GetHWND(), VK_RETURN);
-    PostMessageW(frame->GetHWND(), WM_TIMER, MainFrame::kAutoLoginTimerId, 0);
+    PostMessageW(frame->GetHWND(), WM_TIMER, ProgramTimer::kAutoLogin, 0);
     ui::Pump();
     size_t accessRequests = 0;
     for (const auto& packet : server->Received()) {

@@ -15,6 +15,7 @@
 #include "DemoServer.h"
 #include "core/CSignInRecords.h"
 #include "tools/testserver/TestServer.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
     Result Collect() {
         Result result;
         MSG msg;
-        while (PeekMessageW(&msg, window, CLoginThread::kResultMessage, CLoginThread::kResultMessage,
+        while (PeekMessageW(&msg, window, ProgramMessage::kLoginResult, ProgramMessage::kLoginResult,
                             PM_REMOVE)) {
             ++result.count;
             result.success = msg.wParam;

@@ -11,6 +11,7 @@
 #include "netengine/INetSocket.h"
 #include "proto/PacketHeader.h"
 #include "tests/netengine/LoopbackPeer.h"
+#include "foundation/ProgramMessages.h"
 
 using nettest::Hex;
 using nettest::PostBox;
@@ -64,7 +65,7 @@ TEST(LoopbackSession, ReceiptsAndRequestsTravelFramedAndTheCloseIsReported) {
     int lost = 0;
     for (int round = 0; round < 500 && lost == 0; ++round) {
         win32::testing::PumpMessages();
-        lost = box.Count(kMsgConnectionLost);
+        lost = box.Count(ProgramMessage::kConnectionLost);
         if (lost == 0) {
             pollfd none = {-1, 0, 0};
             poll(&none, 1, 10);

@@ -8,6 +8,7 @@
 #include "Msg.pb.h"
 #include "NetTestSupport.h"
 #include "core/COperatorApp.h"
+#include "foundation/ProgramMessages.h"
 
 using nettest::EngineLog;
 using nettest::Hex;
@@ -102,7 +103,7 @@ TEST_F(SenderFixture, PacketsBeforeTheFirstEngineAreDiscardedSilently) {
     auto packets = log->Packets();
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(nettest::Word(packets[0], 4), 99u);
-    EXPECT_EQ(box.Count(kMsgConnectionLost), 0);
+    EXPECT_EQ(box.Count(ProgramMessage::kConnectionLost), 0);
 }
 
 TEST_F(SenderFixture, LostConnectionIsReportedOncePerEngine) {
@@ -125,7 +126,7 @@ TEST_F(SenderFixture, LostConnectionIsReportedOncePerEngine) {
     app.SendReceipt(6);
     app.SendReceipt(7);
     ASSERT_TRUE(nettest::DrainQueue(app));
-    EXPECT_EQ(box.Count(kMsgConnectionLost), 1);
+    EXPECT_EQ(box.Count(ProgramMessage::kConnectionLost), 1);
     EXPECT_EQ(second->Packets().size(), 2u);
 }
 
@@ -137,7 +138,7 @@ TEST_F(SenderFixture, ClosedEngineStillTakesPacketsWithoutAnotherReport) {
     app.SendReceipt(1);
     ASSERT_TRUE(nettest::DrainQueue(app));
     EXPECT_EQ(log->Packets().size(), 1u);
-    EXPECT_EQ(box.Count(kMsgConnectionLost), 0);
+    EXPECT_EQ(box.Count(ProgramMessage::kConnectionLost), 0);
     EXPECT_FALSE(log->destroyed);  // the reference stays until the next engine
 }
 
@@ -162,7 +163,7 @@ TEST_F(SenderFixture, PacketLargerThanTheEngineSendsIsRefusedBeforeQueuing) {
     EXPECT_TRUE(app.Send(Msg::Update_My_Info, big));
     ASSERT_TRUE(nettest::DrainQueue(app));
     EXPECT_EQ(log->Packets().size(), 1u);
-    EXPECT_EQ(box.Count(kMsgConnectionLost), 0);
+    EXPECT_EQ(box.Count(ProgramMessage::kConnectionLost), 0);
 }
 
 TEST(SenderLifetime, DestroyingTheSenderReleasesTheEngineAndEndsTheThread) {

@@ -13,6 +13,7 @@
 #include "core/ReceiveHandlers.h"
 #include "core/ReceiveTable.h"
 #include "proto/PacketHeader.h"
+#include "foundation/ProgramMessages.h"
 
 using nettest::EngineLog;
 using nettest::PostBox;
@@ -137,7 +138,7 @@ TEST_F(ParserFixture, ErrorCloseAndKickReportTheLostConnection) {
     auto posted = box.Take();
     ASSERT_EQ(posted.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(posted[i].message, kMsgConnectionLost);
+        EXPECT_EQ(posted[i].message, ProgramMessage::kConnectionLost);
         EXPECT_EQ(posted[i].wParam, i < 2 ? 0u : 1u);
     }
 }
@@ -176,7 +177,7 @@ TEST_F(ParserFixture, HandlersGetTheBodyAndModalRowsWaitForTheMainWindow) {
     EXPECT_EQ(g_handled.size(), 1u);  // not inside the engine's dispatch
     auto posted = box.Take();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].message, kMsgDeferredReceive);
+    EXPECT_EQ(posted[0].message, ProgramMessage::kDeferredReceive);
     CParserApp::RunDeferred(posted[0].lParam, app, session, box.Window());
     ASSERT_EQ(g_handled.size(), 2u);
     EXPECT_EQ(g_handled[1], "later");

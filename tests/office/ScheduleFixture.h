@@ -22,6 +22,7 @@
 #include "office/CLunarCalendar.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
+#include "foundation/ProgramMessages.h"
 
 namespace schedule_test {
 
@@ -68,7 +69,7 @@ inline std::vector<WPARAM>& Recorded() {
 }
 
 inline LRESULT CALLBACK RecorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == kMsgScheduleReminderDue) {
+    if (msg == ProgramMessage::kScheduleDue) {
         Recorded().push_back(wParam);
         return 0;
     }

@@ -15,6 +15,7 @@
 #include "core/CUserBriefData.h"
 #include "core/MainWindowCalls.h"
 #include "core/ReceiveHandlers.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -222,11 +223,11 @@ TEST_F(ContactAnswersTest, TheAddDialogsLearnTheOutcome) {
 
     const std::vector<MSG> posts = Posted();
     ASSERT_EQ(posts.size(), 3u);
-    EXPECT_EQ(posts[0].message, kAddContactByAccountMessage);
+    EXPECT_EQ(posts[0].message, ProgramMessage::kAddContactByAccount);
     EXPECT_EQ(posts[0].wParam, 0u);
-    EXPECT_EQ(posts[1].message, kAddContactByAccountMessage);
+    EXPECT_EQ(posts[1].message, ProgramMessage::kAddContactByAccount);
     EXPECT_EQ(posts[1].wParam, 1u);
-    EXPECT_EQ(posts[2].message, kAddContactRequestSentMessage);
+    EXPECT_EQ(posts[2].message, ProgramMessage::kAddContactRequestSent);
     EXPECT_EQ(posts[2].wParam, 1u);
 }
 

@@ -23,6 +23,7 @@
 #include "foundation/CScreenShotSetMenu.h"
 #include "foundation/CSendEditMenuWnd.h"
 #include "foundation/CSendFileAndOpenFloderMenu.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -184,8 +185,7 @@ TEST_F(MenusTest, AppointingAdministratorsStopsAtFiveButDismissingAlwaysSends) {
     (new CCommunityManageMenu(300, 21))->Show(&owner, 100, 100);
     Pick(L"menu_set_admin");
     EXPECT_TRUE(host.calls.empty());
-    EXPECT_EQ(posted,
-              (std::vector<Posted>{{owner.GetHWND(), CCommunityManageMenu::kTooManyAdminsMessage, 0, 0}}));
+    EXPECT_EQ(posted, (std::vector<Posted>{{owner.GetHWND(), ProgramMessage::kTooManyAdmins, 0, 0}}));
 
     posted.clear();
     (new CCommunityManageMenu(300, 12))->Show(&owner, 100, 100);

@@ -15,6 +15,7 @@
 #include "foundation/CCopyDialog.h"
 #include "foundation/CFunctionTip.h"
 #include "foundation/CIrregularWindow.h"
+#include "foundation/ProgramMessages.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
     DuiLib::CDuiString GetSkinFolder() override { return KORVANE_SOURCE_DIR L"/tests/popups/"; }
     DuiLib::CDuiString GetSkinFile() override { return L"popup_main.xml"; }
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) override {
-        if (uMsg != CFunctionTip::kNextTipMessage) {
+        if (uMsg != ProgramMessage::kFunctionTip) {
             bHandled = FALSE;
             return 0;
         }
@@ -184,7 +185,7 @@ TEST_F(PopupTest, EachTipShowsItsPictureAndItsButtonOnItsBubble) {
 }
 
 TEST_F(PopupTest, TheWalkKeepsTheMainWindowDisabledUntilTheLastTipGoes) {
-    PostMessageW(main->GetHWND(), CFunctionTip::kNextTipMessage, 0, 0);
+    PostMessageW(main->GetHWND(), ProgramMessage::kFunctionTip, 0, 0);
     DuiLib::testing::Pump();
     HWND tip1 = TipWindow();
     ASSERT_NE(tip1, nullptr);
@@ -233,7 +234,7 @@ TEST_F(PopupTest, ATipClosedAnyOtherWayEnablesTheMainWindowAgain) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        PostMessageW(main->GetHWND(), CFunctionTip::kNextTipMessage, 0, 0);
+        PostMessageW(main->GetHWND(), ProgramMessage::kFunctionTip, 0, 0);
         DuiLib::testing::Pump();
         HWND tip = TipWindow();
         ASSERT_NE(tip, nullptr);

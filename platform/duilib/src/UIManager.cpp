@@ -781,6 +781,15 @@ CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
         return nullptr;
     return m_impl->root->FindControl(FindFromPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
 }
+void CPaintManagerUI::ReportControlMismatch(LPCTSTR pstrName, LPCTSTR pstrWanted) const {
+    std::wstring line = L"skin: control \"";
+    line += pstrName != nullptr ? pstrName : L"";
+    line += L"\" is not of class ";
+    line += pstrWanted;
+    line += L"\n";
+    ::OutputDebugStringW(line.c_str());
+}
+
 CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
     return static_cast<CControlUI*>(m_impl->names.Find(pstrName));
 }

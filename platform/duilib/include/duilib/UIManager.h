@@ -10,6 +10,27 @@
 namespace DuiLib {
 
 struct TImageInfo;
+
+// The name a control class answers to in GetInterface; the typed FindControl asks for it.
+template <class T>
+struct ControlInterface;
+#define DUI_CONTROL_INTERFACE(cls, name)              \
+    class cls;                                        \
+    template <>                                       \
+    struct ControlInterface<cls> {                    \
+        static constexpr const wchar_t* kName = name; \
+    };
+DUI_CONTROL_INTERFACE(CLabelUI, L"Label")
+DUI_CONTROL_INTERFACE(CButtonUI, L"Button")
+DUI_CONTROL_INTERFACE(COptionUI, L"Option")
+DUI_CONTROL_INTERFACE(CCheckBoxUI, L"CheckBox")
+DUI_CONTROL_INTERFACE(CEditUI, L"Edit")
+DUI_CONTROL_INTERFACE(CRichEditUI, L"RichEdit")
+DUI_CONTROL_INTERFACE(CComboUI, L"Combo")
+DUI_CONTROL_INTERFACE(CListUI, L"List")
+DUI_CONTROL_INTERFACE(CContainerUI, L"Container")
+DUI_CONTROL_INTERFACE(CTabLayoutUI, L"TabLayout")
+#undef DUI_CONTROL_INTERFACE
 struct TImageCache;
 struct TFontCache;
 struct TPaintBuffer;
@@ -146,6 +167,18 @@ public:
 
     CControlUI* FindControl(POINT pt) const;
     CControlUI* FindControl(LPCTSTR pstrName) const;
+    // The named control when it is of class T (or derived from it); null when it is absent or, after
+    // one line to the debugger output, when the skin gives that name to a control of another class.
+    template <class T>
+    T* FindControl(LPCTSTR pstrName) const {
+        CControlUI* control = FindControl(pstrName);
+        if (control == nullptr)
+            return nullptr;
+        void* typed = control->GetInterface(ControlInterface<T>::kName);
+        if (typed == nullptr)
+            ReportControlMismatch(pstrName, ControlInterface<T>::kName);
+        return static_cast<T*>(typed);
+    }
     CControlUI* FindSubControlByPoint(CControlUI* pParent, POINT pt) const;
     CControlUI* FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const;
     CControlUI* FindSubControlByClass(CControlUI* pParent, LPCTSTR pstrClass, int iIndex = 0);
@@ -179,6 +212,8 @@ public:
     HFONT GetFont(int index, bool bBold, bool bItalic, bool bUnderline);
 
 private:
+    void ReportControlMismatch(LPCTSTR pstrName, LPCTSTR pstrWanted) const;
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::shared_ptr<TImageCache> m_imageCache;
