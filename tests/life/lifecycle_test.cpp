@@ -238,7 +238,8 @@ TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackO
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() != S::kSignedIn; }));
     EXPECT_EQ(frame->GetPresence(), kStateOffline);
     server->SetAnswerDelay(std::chrono::milliseconds(0));
-    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kSignedIn; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kSignedIn; }))
+        << "state " << static_cast<int>(frame->LifeState()) << ", attempts " << frame->ReconnectAttempts();
     EXPECT_EQ(frame->ReconnectAttempts(), 0);
     // Back on line, and shown so: nothing from the server says it again.
     EXPECT_EQ(frame->GetPresence(), kStateOnline);

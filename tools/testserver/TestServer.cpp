@@ -395,9 +395,17 @@ void TestServer::Send(Connection& c, uint32_t type, const std::string& body, uin
     if (c.closing)
         return;
     std::string bytes = MakeFrame(MakePacket(type, body, receiptId));
-    if (long delay = delayMs_.load(); delay > 0) {
-        delayed_.push_back(
-            {std::chrono::steady_clock::now() + std::chrono::milliseconds(delay), c.id, std::move(bytes)});
+    // A frame never overtakes one still held back for the same connection, also once the delay is
+    // lifted: a peer gets its answers in the order they were made.
+    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0L, delayMs_.load()));
+    bool held = false;
+    for (const Delayed& d : delayed_)
+        if (d.connection == c.id) {
+            held = true;
+            due = std::max(due, d.due);
+        }
+    if (held || delayMs_.load() > 0) {
+        delayed_.push_back({due, c.id, std::move(bytes)});
         return;
     }
     SendNow(c, bytes);
