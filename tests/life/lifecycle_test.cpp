@@ -77,7 +77,8 @@ protected:
         frame = new MainFrame();
         frame->SetDataFolder(std::wstring(dir.Path().begin(), dir.Path().end()) + L"/");
         frame->SetAccessServer("127.0.0.1", server->AccessPort());
-        frame->LoginThread().SetTimeouts({2, 2, 2});
+        // Well above the late answer below, so a late answer is late, not lost to a time-out.
+        frame->LoginThread().SetTimeouts({6, 6, 6});
         ASSERT_NE(frame->Create(nullptr, L"Korvane", WS_POPUP | WS_CLIPCHILDREN, 0), nullptr);
         frame->ShowWindow(true);
         ui::Pump();

@@ -406,6 +406,8 @@ void TestServer::Send(Connection& c, uint32_t type, const std::string& body, uin
         }
     if (held || delayMs_.load() > 0) {
         delayed_.push_back({due, c.id, std::move(bytes)});
+        // The loop's wait was reckoned before this frame was held back: it reckons again.
+        Wake();
         return;
     }
     SendNow(c, bytes);
