@@ -182,14 +182,10 @@ STDMETHODIMP CRichEditOleCallback::GetClipboardData(CHARRANGE* lpchrg, DWORD rec
         return E_NOTIMPL;
     }
     enum Builder { Dib, Drop, Html, Text };
-    std::vector<Builder> builders;
-    if ((type & (SEL_TEXT | SEL_MULTICHAR)) && !(type & (SEL_OBJECT | SEL_MULTIOBJECT))) {
-        builders = {Text};
-    } else if (type == SEL_OBJECT) {
-        builders = {Dib, Drop, Html, Text};
-    } else {
-        builders = {Html, Text};
-    }
+    const bool textOnly = (type & (SEL_TEXT | SEL_MULTICHAR)) && !(type & (SEL_OBJECT | SEL_MULTIOBJECT));
+    const std::vector<Builder> builders = textOnly             ? std::vector<Builder>{Text}
+                                          : type == SEL_OBJECT ? std::vector<Builder>{Dib, Drop, Html, Text}
+                                                               : std::vector<Builder>{Html, Text};
     std::vector<FORMATETC> formats;
     std::vector<STGMEDIUM> media;
     bool ok = true;

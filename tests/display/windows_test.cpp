@@ -129,8 +129,9 @@ TEST_F(WindowsOnScreen, PopupsShowTheirFirstPaint) {
             << ": screen " << std::hex << ScreenPixel(left + 100, 300 + 100);
         SaveScreenshot(RECT{left, 300, left + 150, 420}, "first-paint-" + title);
         // Shown without activation, on the screen too it leaves the keyboard where it was.
-        if (c.exStyle & WS_EX_NOACTIVATE)
+        if (c.exStyle & WS_EX_NOACTIVATE) {
             EXPECT_EQ(win32::testing::ActiveWindow(), owner) << title;
+        }
         // Tips and menus stand above everything, out of the window manager's hands.
         if (c.exStyle & WS_EX_TOPMOST) {
             Window real = FindXWindow(title);
