@@ -261,8 +261,11 @@ TEST_F(LifecycleTest, DroppedConnectionReconnectsAtOnceAndRefusalsFollowTheBackO
         ui::Pump();
         EXPECT_EQ(frame->LifeState(), S::kOfflineWaiting) << attempt;
         win32::clock::Advance(1);
-        ui::Pump();
-        EXPECT_NE(frame->LifeState(), S::kOfflineWaiting) << attempt;
+        // The timer starts the next attempt; its refusal may come back within the same pump and put
+        // the window back to waiting, one attempt further on.
+        EXPECT_TRUE(PumpUntil([&] {
+            return frame->LifeState() != S::kOfflineWaiting || frame->ReconnectAttempts() > attempt;
+        })) << attempt;
     }
     // Choosing online while waiting reconnects at once, without the timer; success starts the count over.
     ASSERT_TRUE(PumpUntil([&] { return frame->LifeState() == S::kOfflineWaiting; }));
