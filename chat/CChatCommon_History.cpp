@@ -6,7 +6,7 @@
 #include "chat/ChatHistoryPager.h"
 #include "chat/ChatMessageText.h"
 #include "chat/RichEditOperations.h"
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 #include "foundation/CommonHelper.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"

@@ -7,8 +7,8 @@
 #include "chat/ChatDialog.h"
 #include "chat/ChatDialogRules.h"
 #include "core/CAppContext.h"
-#include "core/CSessionData.h"
-#include "core/MainFrame.h"
+#include "core/session/CSessionData.h"
+#include "core/mainwindow/MainFrame.h"
 #include "foundation/CWindowRegistry.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // UI thread only.
 #pragma once
 
-#include "core/IChatWindows.h"
+#include "core/interfaces/IChatWindows.h"
 
 class ChatDialog;
 

@@ -5,8 +5,8 @@
 
 #include "ChatMsg.pb.h"
 #include "WebserverMsg.pb.h"
-#include "core/CClientConfig.h"
-#include "core/CTrayIcon.h"
+#include "core/config/CClientConfig.h"
+#include "core/mainwindow/CTrayIcon.h"
 #include "foundation/Base64.h"
 #include "foundation/CommonHelper.h"
 #include "recordstore/RecordStore.h"

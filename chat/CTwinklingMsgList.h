@@ -10,7 +10,7 @@
 #include <memory>
 #include <set>
 
-#include "core/CPendingSink.h"
+#include "core/wire/CPendingSink.h"
 
 // One pending message. The message is of the kind's class.
 struct CTwinklingItem {

@@ -9,7 +9,7 @@
 #include "chat/CTwinklingMsgList.h"
 #include "chat/ChatDialogRules.h"
 #include "core/CAppContext.h"
-#include "core/MainFrame.h"
+#include "core/mainwindow/MainFrame.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CWindowRegistry.h"
 #include "imageole/IRichEditOleCallback2.h"

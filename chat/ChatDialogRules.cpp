@@ -1,7 +1,7 @@
 #include "chat/ChatDialogRules.h"
 
 #include "chat/CChatMarkup.h"
-#include "core/LoginPageRules.h"
+#include "core/mainwindow/LoginPageRules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // it; installed by the program's entry behind IChatSearchPopup.
 #pragma once
 
-#include "core/IChatSearchPopup.h"
+#include "core/interfaces/IChatSearchPopup.h"
 
 class CChatSearchPopup : public IChatSearchPopup {
 public:

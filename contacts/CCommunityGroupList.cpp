@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 #include "foundation/ShowHtmlEscape.h"
 
 using namespace DuiLib;

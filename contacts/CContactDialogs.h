@@ -2,7 +2,7 @@
 // IContactDialogs.
 #pragma once
 
-#include "core/IContactDialogs.h"
+#include "core/interfaces/IContactDialogs.h"
 
 class CContactDialogs : public IContactDialogs {
 public:

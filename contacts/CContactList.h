@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/CListTreeNode.h"
+#include "core/session/CListTreeNode.h"
 #include "organisation/CPersonTreeList.h"
 
 class CContactList : public CPersonTreeList {

@@ -1,8 +1,8 @@
 #include "contacts/CCreateNewGroupDialog.h"
 
 #include "contacts/ContactGroupRules.h"
-#include "core/COperatorApp.h"
-#include "core/CSessionData.h"
+#include "core/wire/COperatorApp.h"
+#include "core/session/CSessionData.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/TextConvert.h"
 #include "foundation/ProgramMessages.h"

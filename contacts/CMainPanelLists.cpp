@@ -7,8 +7,8 @@
 #include "contacts/CContactList.h"
 #include "contacts/CRowList.h"
 #include "contacts/ListControlFactory.h"
-#include "core/COrgDepData.h"
-#include "core/COrgMemData.h"
+#include "core/session/COrgDepData.h"
+#include "core/session/COrgMemData.h"
 #include "organisation/COrganizeList.h"
 
 namespace {

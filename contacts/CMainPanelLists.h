@@ -1,7 +1,7 @@
 // The main panel's lists made and filled by the contacts and organisation subsystems' own classes.
 #pragma once
 
-#include "core/IMainPanelLists.h"
+#include "core/interfaces/IMainPanelLists.h"
 
 class CMainPanelLists : public IMainPanelLists {
 public:

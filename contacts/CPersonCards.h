@@ -2,7 +2,7 @@
 // behind IPersonCards.
 #pragma once
 
-#include "core/IPersonCards.h"
+#include "core/interfaces/IPersonCards.h"
 
 class CPersonCards : public IPersonCards {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 
 namespace {
 // Names are kept until there are this many; then the cache starts again (a company's worth fits).

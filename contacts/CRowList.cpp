@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "contacts/PersonPicture.h"
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 #include "foundation/ShowHtmlEscape.h"
 
 using namespace DuiLib;

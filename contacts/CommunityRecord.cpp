@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Msg.pb.h"
-#include "core/CCommunityData.h"
+#include "core/session/CCommunityData.h"
 
 namespace community_record {
 

@@ -1,7 +1,7 @@
 #include "contacts/ContactGroupRules.h"
 
-#include "core/CContactGroupData.h"
-#include "core/CSessionData.h"
+#include "core/session/CContactGroupData.h"
+#include "core/session/CSessionData.h"
 
 bool ContactGroupRules::NameTaken(const CSessionData& session, const std::wstring& name) {
     for (const CContactGroupData* group : session.GetContactGroups()) {

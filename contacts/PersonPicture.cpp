@@ -1,6 +1,6 @@
 #include "contacts/PersonPicture.h"
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 
 std::wstring PersonPictureMarkup(int memId, bool offlineWhenUnknown) {
     const CSessionData& session = CSessionData::Instance();

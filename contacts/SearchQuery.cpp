@@ -5,8 +5,8 @@
 
 #include "contacts/CPinyinNameCache.h"
 #include "contacts/PersonPicture.h"
-#include "core/CSessionData.h"
-#include "core/SessionSearch.h"
+#include "core/session/CSessionData.h"
+#include "core/session/SessionSearch.h"
 #include "foundation/SearchMatch.h"
 #include "foundation/ShowHtmlEscape.h"
 #include "foundation/TextConvert.h"

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "core/COperatorApp.h"
-#include "core/CParserApp.h"
-#include "core/CSessionData.h"
+#include "core/wire/COperatorApp.h"
+#include "core/wire/CParserApp.h"
+#include "core/session/CSessionData.h"
 #include "proto/ProtoRuntime.h"
 
 namespace {

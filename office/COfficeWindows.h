@@ -2,7 +2,7 @@
 // cache, reached by the core through IOfficeWindows. UI thread only.
 #pragma once
 
-#include "core/IOfficeWindows.h"
+#include "core/interfaces/IOfficeWindows.h"
 
 class COfficeWindows : public IOfficeWindows {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 
 namespace {
 

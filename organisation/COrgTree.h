@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/CListTreeNode.h"
+#include "core/session/CListTreeNode.h"
 
 class CSessionData;
 class COrginazeData;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 #include "foundation/CommonHelper.h"
 
 using namespace DuiLib;

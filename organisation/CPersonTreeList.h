@@ -3,7 +3,7 @@
 // buttons, and the removal of a node's rows with its subtree.
 #pragma once
 
-#include "core/CListTreeNode.h"
+#include "core/session/CListTreeNode.h"
 #include "foundation/CInertialListUI.h"
 #include "organisation/COrgRowTemplate.h"
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 
 namespace {
 

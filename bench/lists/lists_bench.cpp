@@ -36,7 +36,7 @@
 #include "contacts/CSearchList.h"
 #include "contacts/ListControlFactory.h"
 #include "contacts/SearchQuery.h"
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 #include "organisation/COrganizeList.h"
 
 namespace {

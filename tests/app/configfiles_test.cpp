@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/CClientConfig.h"
-#include "core/CServerConfigFile.h"
-#include "core/CWindowPlacementFile.h"
-#include "core/WorkAreaFit.h"
+#include "core/config/CClientConfig.h"
+#include "core/config/CServerConfigFile.h"
+#include "core/config/CWindowPlacementFile.h"
+#include "core/config/WorkAreaFit.h"
 
 namespace {
 

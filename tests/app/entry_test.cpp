@@ -19,8 +19,8 @@
 
 #include "AppTestSupport.h"
 #include "core/CAppEntry.h"
-#include "core/CSystemFreeListen.h"
-#include "core/CTimeSync.h"
+#include "core/workers/CSystemFreeListen.h"
+#include "core/workers/CTimeSync.h"
 #include "foundation/FileHelper.h"
 #include "recordstore/RecordStore.h"
 

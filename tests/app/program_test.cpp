@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/CWindowPlacementFile.h"
+#include "core/config/CWindowPlacementFile.h"
 #include "tests/app/ProgramHarness.h"
 
 namespace {

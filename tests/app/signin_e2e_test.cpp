@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "core/CLoginThread.h"
-#include "core/CWindowPlacementFile.h"
+#include "core/wire/CLoginThread.h"
+#include "core/config/CWindowPlacementFile.h"
 #include "foundation/Md5.h"
 #include "tests/app/ProgramHarness.h"
 #include "tools/testserver/TestServer.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "core/CTimeSync.h"
+#include "core/workers/CTimeSync.h"
 
 namespace {
 

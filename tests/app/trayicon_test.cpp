@@ -5,7 +5,7 @@
 #include <win32/testing.h>
 
 #include "AppTestSupport.h"
-#include "core/CTrayIcon.h"
+#include "core/mainwindow/CTrayIcon.h"
 
 namespace {
 

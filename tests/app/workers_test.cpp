@@ -9,8 +9,8 @@
 
 #include "AppTestSupport.h"
 #include "core/CAppContext.h"
-#include "core/CSystemFreeListen.h"
-#include "core/CSystemHeartBeat.h"
+#include "core/workers/CSystemFreeListen.h"
+#include "core/workers/CSystemHeartBeat.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <duilib/UITesting.h>
 
 #include "ChatCommonFixture.h"
-#include "core/IChatSearchPopup.h"
+#include "core/interfaces/IChatSearchPopup.h"
 #include "chat/RichEditOperations.h"
 #include "win32/clock.h"
 #include "foundation/CommonHelper.h"

@@ -3,7 +3,7 @@
 #include "WebserverMsg.pb.h"
 #include "chat/CChatMarkup.h"
 #include "chat/ChatDialogRules.h"
-#include "core/CClientConfig.h"
+#include "core/config/CClientConfig.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
 

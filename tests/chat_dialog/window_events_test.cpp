@@ -6,7 +6,7 @@
 #include "chat/ChatDialogRules.h"
 #include "contacts/CChatSearchPopup.h"
 #include "contacts/CSearchDialog.h"
-#include "core/CClientConfig.h"
+#include "core/config/CClientConfig.h"
 #include "recordstore/RecordStore.h"
 #include "tests/chat_dialog/ChatDialogFixture.h"
 #include "foundation/ProgramMessages.h"

@@ -16,7 +16,7 @@
 
 #include "ChatMsg.pb.h"
 #include "WebserverMsg.pb.h"
-#include "core/CTrayIcon.h"
+#include "core/mainwindow/CTrayIcon.h"
 #include "recordstore/CRecordDB.h"
 #include "recordstore/RecordStore.h"
 

@@ -7,7 +7,7 @@
 
 #include "PendingFixture.h"
 #include "chat/CTwinklingMsgList.h"
-#include "core/CClientConfig.h"
+#include "core/config/CClientConfig.h"
 #include "foundation/Base64.h"
 
 namespace {

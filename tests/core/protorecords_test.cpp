@@ -5,10 +5,10 @@
 
 #include "DiscGroupMsg.pb.h"
 #include "Msg.pb.h"
-#include "core/CContactGroupData.h"
-#include "core/CDiscGroupData.h"
-#include "core/CSessionData.h"
-#include "core/CUserBriefData.h"
+#include "core/session/CContactGroupData.h"
+#include "core/session/CDiscGroupData.h"
+#include "core/session/CSessionData.h"
+#include "core/session/CUserBriefData.h"
 
 // The shared records filled from the protocol messages the receive handlers hand them.
 TEST(RecordsFromMessages, ContactGroupWithAndWithoutMembers) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/CSessionData.h"
-#include "core/SessionSearch.h"
+#include "core/session/CSessionData.h"
+#include "core/session/SessionSearch.h"
 #include "foundation/SearchMatch.h"
 #include "recordstore/RecordTypes.h"
 

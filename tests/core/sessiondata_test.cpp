@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "core/CListTreeNode.h"
-#include "core/CSessionData.h"
+#include "core/session/CListTreeNode.h"
+#include "core/session/CSessionData.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 
 namespace {
 

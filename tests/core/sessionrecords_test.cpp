@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Msg.pb.h"
-#include "core/CContactGroupData.h"
-#include "core/CSessionData.h"
+#include "core/session/CContactGroupData.h"
+#include "core/session/CSessionData.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "core/CClientConfig.h"
-#include "core/CSessionData.h"
+#include "core/config/CClientConfig.h"
+#include "core/session/CSessionData.h"
 
 namespace {
 

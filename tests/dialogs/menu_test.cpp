@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CMenuWnd.h"
+#include "foundation/menus/CMenuWnd.h"
 #include "dialog_fixture.h"
 
 namespace {

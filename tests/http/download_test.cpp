@@ -9,8 +9,8 @@
 
 #include <windows.h>
 #include "LoopbackHttpServer.h"
-#include "core/CDownloadHttpFile.h"
-#include "core/CHttpDownload.h"
+#include "core/workers/CDownloadHttpFile.h"
+#include "core/workers/CHttpDownload.h"
 #include "win32/urlmon.h"
 #include "foundation/ProgramMessages.h"
 

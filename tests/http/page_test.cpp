@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "LoopbackHttpServer.h"
-#include "core/CHttpBuffer.h"
-#include "core/CWinHttpClient.h"
+#include "core/workers/CHttpBuffer.h"
+#include "core/workers/CWinHttpClient.h"
 
 namespace {
 

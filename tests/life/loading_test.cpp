@@ -7,10 +7,10 @@
 #include "LoginMsg.pb.h"
 #include "Msg.pb.h"
 #include "OrganizeMsg.pb.h"
-#include "core/COperatorApp.h"
-#include "core/CParserApp.h"
-#include "core/CSessionData.h"
-#include "core/ReceiveHandlers.h"
+#include "core/wire/COperatorApp.h"
+#include "core/wire/CParserApp.h"
+#include "core/session/CSessionData.h"
+#include "core/wire/ReceiveHandlers.h"
 #include "proto/OrganizeBody.h"
 
 namespace {

@@ -10,12 +10,12 @@
 
 #include "Msg.pb.h"
 #include "OrganizeMsg.pb.h"
-#include "core/CLoginInfoDB.h"
-#include "core/CLoginInfoWriter.h"
-#include "core/COperatorApp.h"
-#include "core/CSavedLoginList.h"
-#include "core/CSessionData.h"
-#include "core/ReceiveHandlers.h"
+#include "core/config/CLoginInfoDB.h"
+#include "core/workers/CLoginInfoWriter.h"
+#include "core/wire/COperatorApp.h"
+#include "core/config/CSavedLoginList.h"
+#include "core/session/CSessionData.h"
+#include "core/wire/ReceiveHandlers.h"
 #include "proto/OrganizeBody.h"
 
 namespace {

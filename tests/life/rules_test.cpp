@@ -2,9 +2,9 @@
 // state table, each checked against its table of cases.
 #include <gtest/gtest.h>
 
-#include "core/ClientVersion.h"
-#include "core/ReconnectBackoff.h"
-#include "core/SignInStates.h"
+#include "core/config/ClientVersion.h"
+#include "core/workers/ReconnectBackoff.h"
+#include "core/wire/SignInStates.h"
 
 namespace {
 

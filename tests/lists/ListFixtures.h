@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 #include "organisation/COrgRowTemplate.h"
 
 namespace lists_test {

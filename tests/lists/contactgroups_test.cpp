@@ -4,7 +4,7 @@
 
 #include "ListFixtures.h"
 #include "contacts/ContactGroupRules.h"
-#include "core/CContactGroupData.h"
+#include "core/session/CContactGroupData.h"
 
 using namespace lists_test;
 

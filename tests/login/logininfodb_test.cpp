@@ -10,8 +10,8 @@
 #include <string>
 
 #include "LoginTempDir.h"
-#include "core/CLoginInfoDB.h"
-#include "core/CSavedLoginList.h"
+#include "core/config/CLoginInfoDB.h"
+#include "core/config/CSavedLoginList.h"
 
 namespace {
 

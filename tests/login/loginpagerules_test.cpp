@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/LoginPageRules.h"
+#include "core/mainwindow/LoginPageRules.h"
 
 namespace {
 

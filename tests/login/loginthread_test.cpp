@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "core/CLoginThread.h"
+#include "core/wire/CLoginThread.h"
 #include "DemoServer.h"
-#include "core/CSignInRecords.h"
+#include "core/session/CSignInRecords.h"
 #include "tools/testserver/TestServer.h"
 #include "foundation/ProgramMessages.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/COperatorApp.h"
+#include "core/wire/COperatorApp.h"
 #include "netengine/INetSocket.h"
 
 namespace nettest {

@@ -6,8 +6,8 @@
 
 #include "Msg.pb.h"
 #include "NetTestSupport.h"
-#include "core/CParserApp.h"
-#include "core/CSessionData.h"
+#include "core/wire/CParserApp.h"
+#include "core/session/CSessionData.h"
 #include "netengine/INetSocket.h"
 #include "proto/PacketHeader.h"
 #include "tests/netengine/LoopbackPeer.h"

@@ -7,7 +7,7 @@
 
 #include "Msg.pb.h"
 #include "NetTestSupport.h"
-#include "core/COperatorApp.h"
+#include "core/wire/COperatorApp.h"
 #include "foundation/ProgramMessages.h"
 
 using nettest::EngineLog;

@@ -8,8 +8,8 @@
 #include "DuplexMsg.pb.h"
 #include "Msg.pb.h"
 #include "NetTestSupport.h"
-#include "core/CSessionData.h"
-#include "core/PeerSignalReader.h"
+#include "core/session/CSessionData.h"
+#include "core/wire/PeerSignalReader.h"
 #include "proto/PeerSignal.h"
 
 using nettest::DecodeFields;

@@ -11,7 +11,7 @@
 #include "NetTestSupport.h"
 #include "OrganizeMsg.pb.h"
 #include "PushMsg.pb.h"
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 
 using nettest::DecodeFields;
 using nettest::EngineLog;

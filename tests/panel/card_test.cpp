@@ -6,8 +6,8 @@
 #include "Msg.pb.h"
 
 #include "contacts/CPersonCards.h"
-#include "core/IPersonCards.h"
-#include "core/MainPanelRules.h"
+#include "core/interfaces/IPersonCards.h"
+#include "core/mainwindow/MainPanelRules.h"
 #include "foundation/CCopyDialog.h"
 #include "organisation/COrgRowTemplate.h"
 #include "organisation/COrganizeList.h"

@@ -8,13 +8,13 @@
 
 #include "ContactMsg.pb.h"
 #include "Msg.pb.h"
-#include "core/CContactGroupData.h"
-#include "core/COperatorApp.h"
-#include "core/CPendingContactRequests.h"
-#include "core/CSessionData.h"
-#include "core/CUserBriefData.h"
-#include "core/MainWindowCalls.h"
-#include "core/ReceiveHandlers.h"
+#include "core/session/CContactGroupData.h"
+#include "core/wire/COperatorApp.h"
+#include "core/session/CPendingContactRequests.h"
+#include "core/session/CSessionData.h"
+#include "core/session/CUserBriefData.h"
+#include "core/interfaces/MainWindowCalls.h"
+#include "core/wire/ReceiveHandlers.h"
 #include "foundation/ProgramMessages.h"
 
 namespace {
@@ -32,6 +32,9 @@ public:
     void ShowTip(const std::wstring& text) override { tips.push_back(text); }
     void OnLoadingFailed() override {}
     void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) override {}
+    void OnShakeReceived(int) override {}
+    void AddRecentConversation(int, int) override {}
+    bool ShowRequestAddContactDialog(const PendingContactRequest&) override { return true; }
 
     int rebuilds = 0;
     std::vector<std::wstring> tips;

@@ -5,8 +5,8 @@
 #include "Msg.pb.h"
 #include "contacts/CContactDialogs.h"
 #include "contacts/ContactGroupRules.h"
-#include "core/CContactGroupData.h"
-#include "core/IContactDialogs.h"
+#include "core/session/CContactGroupData.h"
+#include "core/interfaces/IContactDialogs.h"
 #include "tests/panel/SignedInPanelTest.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/HotKeyEditor.h"
-#include "core/HotKeyRegistration.h"
+#include "core/mainwindow/HotKeyEditor.h"
+#include "core/mainwindow/HotKeyRegistration.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "ContactMsg.pb.h"
 #include "Msg.pb.h"
-#include "core/COperatorApp.h"
-#include "core/MainFrame.h"
+#include "core/wire/COperatorApp.h"
+#include "core/mainwindow/MainFrame.h"
 #include "netengine/INetSocket.h"
 #include "proto/PacketHeader.h"
 #include "tests/http/LoopbackHttpServer.h"

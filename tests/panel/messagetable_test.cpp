@@ -2,7 +2,7 @@
 // the table's binary search (which only works while the rows stay in ascending order).
 #include <gtest/gtest.h>
 
-#include "core/MainFrame.h"
+#include "core/mainwindow/MainFrame.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/LoginPageRules.h"
-#include "core/MainPanelRules.h"
+#include "core/mainwindow/LoginPageRules.h"
+#include "core/mainwindow/MainPanelRules.h"
 #include "foundation/CWindowRegistry.h"
 
 namespace {

@@ -12,17 +12,17 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/CChatSendSetMenu.h"
-#include "foundation/CCommunityManageMenu.h"
-#include "foundation/CContactBookMenu.h"
-#include "foundation/CDelayedRemindMenu.h"
-#include "foundation/CGroupManageMenu.h"
-#include "foundation/CMenuHost.h"
-#include "foundation/CRecvEditMenuWnd.h"
-#include "foundation/CScheduleSetMenu.h"
-#include "foundation/CScreenShotSetMenu.h"
-#include "foundation/CSendEditMenuWnd.h"
-#include "foundation/CSendFileAndOpenFloderMenu.h"
+#include "foundation/menus/CChatSendSetMenu.h"
+#include "foundation/menus/CCommunityManageMenu.h"
+#include "foundation/menus/CContactBookMenu.h"
+#include "foundation/menus/CDelayedRemindMenu.h"
+#include "foundation/menus/CGroupManageMenu.h"
+#include "foundation/menus/CMenuHost.h"
+#include "foundation/menus/CRecvEditMenuWnd.h"
+#include "foundation/menus/CScheduleSetMenu.h"
+#include "foundation/menus/CScreenShotSetMenu.h"
+#include "foundation/menus/CSendEditMenuWnd.h"
+#include "foundation/menus/CSendFileAndOpenFloderMenu.h"
 #include "foundation/ProgramMessages.h"
 
 namespace {

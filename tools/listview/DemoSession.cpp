@@ -1,6 +1,6 @@
 #include "tools/listview/DemoSession.h"
 
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 #include "foundation/TextConvert.h"
 #include "tools/testserver/Fixture.h"
 

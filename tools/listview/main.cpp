@@ -20,7 +20,7 @@
 #include "contacts/CRowList.h"
 #include "contacts/CSearchDialog.h"
 #include "contacts/ListControlFactory.h"
-#include "core/CSessionData.h"
+#include "core/session/CSessionData.h"
 #include "foundation/CMultiFunctionList.h"
 #include "foundation/TextConvert.h"
 #include "organisation/COrganizeList.h"

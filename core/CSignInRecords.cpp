@@ -1,6 +1,0 @@
-#include "core/CSignInRecords.h"
-
-CSignInRecords& CSignInRecords::Instance() {
-    static CSignInRecords instance;
-    return instance;
-}

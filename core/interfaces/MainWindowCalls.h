@@ -1,0 +1,39 @@
+// What the receive handlers ask of the main window directly (list rebuilds, the switch to the main
+// panel, timers). The main window registers itself while it exists; with none registered (tests of
+// the handlers alone, or after the window is gone) the calls are skipped. UI thread only.
+#pragma once
+
+#include <string>
+
+namespace LoginMsgPack {
+class GetAppInfoResponse;
+}
+struct PendingContactRequest;
+
+class MainWindowCalls {
+public:
+    virtual void EnterMainPanel() = 0;
+    virtual void RebuildOrganizeList() = 0;
+    virtual void RebuildContactList() = 0;
+    virtual void RebuildCommunityList() = 0;
+    virtual void RebuildDiscGroupList() = 0;
+    virtual void StartOfflineRequestTimer() = 0;
+    virtual void ShowWorkSign() = 0;
+    // A short notice at the corner of the screen (a colleague came on line, a file was offered).
+    virtual void ShowTip(const std::wstring& text) = 0;
+    // The loading chain stopped on an answer that did not inflate or parse.
+    virtual void OnLoadingFailed() = 0;
+    virtual void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) = 0;
+    // A shake from the member: its window opens (or comes to the front) and is told to shake.
+    virtual void OnShakeReceived(int memId) = 0;
+    // A message was sent or received in a conversation: it moves to the top of the recent list.
+    virtual void AddRecentConversation(int id, int conversationType) = 0;
+    // Someone asks to add the user as a contact; false when that requester's dialog is already open.
+    virtual bool ShowRequestAddContactDialog(const PendingContactRequest& request) = 0;
+
+    static MainWindowCalls* Get();
+    static void Set(MainWindowCalls* window);
+
+protected:
+    virtual ~MainWindowCalls() = default;
+};

@@ -1,0 +1,308 @@
+// What the main window's menus and workers ask of it by message (the rows of MainFrame_Messages.cpp):
+// leaving and removing, the system menu, reminders, the first-run feature tips and capture results.
+// The dialogs some of them open belong to windows not built yet; those functions keep their names and
+// do what can be done without the window.
+#include <string>
+
+#include "core/session/CContactGroupData.h"
+#include "core/config/CClientConfig.h"
+#include "core/wire/COperatorApp.h"
+#include "core/session/CSessionData.h"
+#include "core/session/CUserBriefData.h"
+#include "core/interfaces/IContactDialogs.h"
+#include "core/interfaces/IMainPanelLists.h"
+#include "core/interfaces/IOfficeWindows.h"
+#include "core/interfaces/IPersonCards.h"
+#include "core/mainwindow/MainPanelRules.h"
+#include "core/mainwindow/MainFrame.h"
+#include "foundation/CFunctionTip.h"
+#include "foundation/CMessageBoxEx.h"
+#include "foundation/ProgramMessages.h"
+
+namespace {
+
+constexpr int kBoxNotice = 0;
+constexpr int kBoxAsk = 1;
+constexpr int kInnerContact = 0;
+constexpr int kOuterContact = 1;
+
+bool Asked(HWND owner, const std::wstring& question) {
+    return ShowMessageBox(owner, kBoxAsk, question.c_str(), kNoticeCaption) == IDOK;
+}
+
+// The feature tips explain buttons of the workspace panel; where the panel has not got them, each tip
+// stands at a control of the main panel so that the walk can still be followed to its end.
+struct FunctionTipPlace {
+    const wchar_t* anchor;
+    const wchar_t* fallback;
+    bool above;
+};
+constexpr FunctionTipPlace kFunctionTipPlaces[] = {
+    {L"btnStock", L"mainMemName", false},
+    {L"btnmanage", L"search_tip", false},
+    {L"btnXunbaoRec", L"btnDailay", true},
+};
+constexpr int kFunctionTipCount = sizeof kFunctionTipPlaces / sizeof kFunctionTipPlaces[0];
+
+}  // namespace
+
+void MainFrame::ShowCreateCommDialog() {}
+void MainFrame::OnAddContact() {}
+void MainFrame::ShowApplyToCommDialog() {}
+void MainFrame::ShowWebNotifyDialog(int, int) {}
+void MainFrame::ShowAboutDialog() {}
+void MainFrame::ShowVersionInfoDialog() {}
+void MainFrame::OnSpiderResult(WPARAM, LPARAM) {}
+
+int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
+    KORVANE_DCHECK_UI_THREAD();
+    // Only for a community the user belongs to; the settings dialog itself comes with the community
+    // windows.
+    return CSessionData::Instance().FindCommunity(communityId) != nullptr ? 0 : -1;
+}
+
+void MainFrame::OnShowCard(bool department, int id) {
+    KORVANE_DCHECK_UI_THREAD();
+    // The department card comes with the organisation's administration windows.
+    if (department) {
+        return;
+    }
+    // Anchored at the selected row of the tab in front, else at the window's corner.
+    POINT anchor{0, 0};
+    static const wchar_t* const kTabLists[] = {L"organize", L"contact", nullptr, L"recent"};
+    auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabs");
+    const int tab = tabs != nullptr ? tabs->GetCurSel() : -1;
+    if (tab >= 0 && tab < 4 && kTabLists[tab] != nullptr) {
+        auto* list = m_PaintManager.FindControl<DuiLib::CListUI>(kTabLists[tab]);
+        DuiLib::CControlUI* row =
+            list != nullptr && list->GetCurSel() >= 0 ? list->GetItemAt(list->GetCurSel()) : nullptr;
+        if (row != nullptr) {
+            anchor = POINT{row->GetPos().left, row->GetPos().bottom};
+        }
+    }
+    ShowCardAt(id, anchor);
+}
+
+void MainFrame::ShowCardAt(int memId, POINT anchor) {
+    KORVANE_DCHECK_UI_THREAD();
+    IPersonCards* cards = IPersonCards::Installed();
+    if (cards == nullptr) {
+        return;
+    }
+    ::ClientToScreen(m_hWnd, &anchor);
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const RECT place = MainPanelRules::CardRect(window, anchor, ::GetSystemMetrics(SM_CXSCREEN),
+                                                ::GetSystemMetrics(SM_CYSCREEN));
+    cards->ShowMemberCard(memId, place, m_observer);
+}
+
+void MainFrame::OnPointerRests(POINT point) {
+    KORVANE_DCHECK_UI_THREAD();
+    // A person's picture in the organisation or contact tab: that person's card beside the window.
+    DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
+    auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabs");
+    IMainPanelLists* lists = IMainPanelLists::Installed();
+    if (under == nullptr || under->GetName().CompareNoCase(L"logo") != 0 || tabs == nullptr ||
+        lists == nullptr) {
+        return;
+    }
+    constexpr int kOrganizeTab = 0;
+    constexpr int kContactTab = 1;
+    constexpr int kOrgMember = 0;
+    constexpr int kInnerContact = 2;
+    constexpr int kOuterContact = 5;
+    const int tab = tabs->GetCurSel();
+    PanelRow row;
+    if ((tab != kOrganizeTab && tab != kContactTab) ||
+        !lists->DescribeRowAt(Find(tab == kOrganizeTab ? L"organize" : L"contact"), point, &row)) {
+        return;
+    }
+    const bool person =
+        tab == kOrganizeTab ? row.kind == kOrgMember : row.kind == kInnerContact || row.kind == kOuterContact;
+    if (person) {
+        ShowCardAt(row.id, POINT{under->GetPos().left, under->GetPos().bottom});
+    }
+}
+
+void MainFrame::OnDeleteContactGroup(int groupId) {
+    KORVANE_DCHECK_UI_THREAD();
+    const CContactGroupData* group = CSessionData::Instance().FindContactGroup(groupId);
+    if (group == nullptr) {
+        return;
+    }
+    if (!group->MemberIds.empty()) {
+        ShowMessageBox(m_hWnd, kBoxNotice, L"只有联系人为空的组才能被删除，请先删除该组的联系人。",
+                       kNoticeCaption);
+        return;
+    }
+    COperatorApp::Instance().SendDeleteContactGroup(groupId);
+}
+
+IContactDialogs::Look MainFrame::DialogLook() {
+    KORVANE_DCHECK_UI_THREAD();
+    IContactDialogs::Look look;
+    look.background = DialogBackgroundName();
+    if (DuiLib::CControlUI* bg = Find(L"bg"))
+        look.colour = bg->GetBkColor();
+    return look;
+}
+
+void MainFrame::OnCreateContactGroup(WPARAM nodeId, LPARAM external) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kCreate,
+                                     external != 0 ? 1 : 0, static_cast<int>(nodeId));
+    }
+}
+
+void MainFrame::OnRenameContactGroup(WPARAM groupId, LPARAM) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kRename, 0,
+                                     static_cast<int>(groupId));
+    }
+}
+
+void MainFrame::OnMoveContact(int contactId) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowSelectGroupDialog(m_hWnd, m_observer, DialogLook(), contactId,
+                                       IContactDialogs::kMoveContact);
+    }
+}
+
+void MainFrame::OnAddMemberToContacts(int memId) {
+    KORVANE_DCHECK_UI_THREAD();
+    for (const CContactGroupData* group : CSessionData::Instance().GetContactGroups()) {
+        if (group->GroupType == CContactGroupData::kInternal && group->HasMember(memId)) {
+            ShowMessageBox(m_hWnd, kBoxNotice, L"您要添加的内部联系人已经在你的联系人列表中了。",
+                           kNoticeCaption);
+            return;
+        }
+    }
+    if (IContactDialogs* dialogs = IContactDialogs::Installed()) {
+        dialogs->ShowSelectGroupDialog(m_hWnd, m_observer, DialogLook(), memId, IContactDialogs::kAddMember);
+    }
+}
+
+void MainFrame::OnDeleteContact(int contactId) {
+    KORVANE_DCHECK_UI_THREAD();
+    const CSessionData& session = CSessionData::Instance();
+    int groupId = 0;
+    for (const CContactGroupData* group : session.GetContactGroups()) {
+        if (group->HasMember(contactId)) {
+            groupId = group->GroupId;
+            break;
+        }
+    }
+    if (session.IsMember(contactId)) {
+        COperatorApp::Instance().SendDeleteContactRequest(contactId, kInnerContact, groupId);
+        return;
+    }
+    const CUserBriefData* person = session.FindUserBrief(contactId);
+    if (person == nullptr) {
+        return;
+    }
+    const std::wstring name = person->RealName ? *person->RealName : std::wstring();
+    if (Asked(m_hWnd, L"您确实想删除联系人【" + name + L"】吗？该操作将阻止对方看到你的在线状态。")) {
+        COperatorApp::Instance().SendDeleteContactRequest(contactId, kOuterContact, groupId);
+    }
+}
+
+void MainFrame::OnLeaveDiscGroup(int groupId) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (Asked(m_hWnd, L"您确定要离开该讨论组？")) {
+        COperatorApp::Instance().SendLeaveDiscGroup(groupId);
+    }
+}
+
+void MainFrame::OnLeaveCommunity(int communityId) {
+    KORVANE_DCHECK_UI_THREAD();
+    const CSessionData& session = CSessionData::Instance();
+    const CCommunityData* community = session.FindCommunity(communityId);
+    if (community == nullptr) {
+        return;
+    }
+    if (community->CreateId == session.GetMyUserInfo().memid()) {
+        if (Asked(m_hWnd, L"您确定要解散该群？")) {
+            COperatorApp::Instance().SendDismissCommunityNotify(communityId);
+        }
+    } else if (Asked(m_hWnd, L"您确定要离开该群？")) {
+        COperatorApp::Instance().SendLeaveCommunityNotify(communityId);
+    }
+}
+
+void MainFrame::OnSystemMenu(int action) {
+    KORVANE_DCHECK_UI_THREAD();
+    switch (action) {
+        case 0:
+            ShowSystemSetDialog(0);
+            break;
+        case 1: {
+            const std::wstring& folder = CClientConfig::Instance().receivedFilesFolder;
+            if (!folder.empty()) {
+                ::ShellExecuteW(m_hWnd, L"open", L"Explorer.exe", folder.c_str(), nullptr, SW_SHOWNORMAL);
+            }
+            break;
+        }
+        case 2:
+            ShowVersionInfoDialog();
+            break;
+        default:
+            // 6, the feedback page, needs the web service's address, which no setting gives yet.
+            break;
+    }
+}
+
+void MainFrame::OnScheduleDue(int scheduleId) {
+    KORVANE_DCHECK_UI_THREAD();
+    IOfficeWindows* office = IOfficeWindows::Installed();
+    std::wstring title;
+    if (office == nullptr || !office->FindScheduleTitle(scheduleId, title)) {
+        return;
+    }
+    // The reminder window comes with the office windows; until then the tip says what is due.
+    ShowTip(L"日程提醒：" + title);
+}
+
+void MainFrame::OnSnoozeReminder(int minutes, int scheduleId) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->AddSnoozeReminder(scheduleId, minutes);
+    }
+}
+
+void MainFrame::OnShowFunctionTip(int step) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (step < 0 || step >= kFunctionTipCount) {
+        return;
+    }
+    const FunctionTipPlace& place = kFunctionTipPlaces[step];
+    DuiLib::CControlUI* anchor = Find(place.anchor);
+    if (anchor == nullptr || !anchor->IsVisible()) {
+        anchor = Find(place.fallback);
+    }
+    const int tipNumber = step + 1;
+    CFunctionTip* tip =
+        place.above ? ShowFunctionTipAbove(anchor, tipNumber) : ShowFunctionTipBelow(anchor, tipNumber);
+    // The main window waits for the walk only while a tip is there to end it.
+    if (tip != nullptr && step == 0) {
+        ::EnableWindow(m_hWnd, FALSE);
+    } else if (tip == nullptr) {
+        ::EnableWindow(m_hWnd, TRUE);
+    }
+}
+
+void MainFrame::OnScreenShotDone(WPARAM) {
+    KORVANE_DCHECK_UI_THREAD();
+    // The capture library is not part of the program yet, so no capture window is remembered and no
+    // picture reaches the clipboard from it.
+}
+
+void MainFrame::ShowTip(const std::wstring& text) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->ShowPopupTip(text, m_observer);
+    }
+}

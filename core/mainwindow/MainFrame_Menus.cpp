@@ -1,0 +1,60 @@
+// The windows the main window's menus open (the chat windows open through MainFrame_Chat.cpp). The
+// discussion-group dialogs, the message manager and the settings dialog belong to their own
+// subsystems, which fill these in; until they exist a click opens nothing.
+#include "core/menus/CMainMenuHost.h"
+#include "core/menus/CTrayIconMenu.h"
+#include "foundation/CWindowRegistry.h"
+#include "core/mainwindow/MainFrame.h"
+
+namespace {
+
+HWND HandleOf(DuiLib::CWindowWnd* window) {
+    return window != nullptr && ::IsWindow(window->GetHWND()) ? window->GetHWND() : nullptr;
+}
+
+}  // namespace
+
+// Filled by the discussion-group dialogs.
+void MainFrame::ShowCreateDiscGroupDialog() {}
+// Filled by the message manager.
+void MainFrame::ShowPellithDialog() {}
+// Filled by the mail entry of the workspace.
+void MainFrame::OpenMail() {}
+// Filled by the system settings dialog.
+void MainFrame::ShowSystemSetDialog(int) {}
+
+HWND MainFrame::PellithDialogWindow() const {
+    KORVANE_DCHECK_UI_THREAD();
+    return HandleOf(CWindowRegistry::Instance().pellithDialog.Window());
+}
+
+HWND MainFrame::SystemSetDialogWindow() const {
+    KORVANE_DCHECK_UI_THREAD();
+    return HandleOf(CWindowRegistry::Instance().systemSetDialog.Window());
+}
+
+void MainFrame::ShowTrayMenu(POINT cursor) {
+    KORVANE_DCHECK_UI_THREAD();
+    const POINT at = CTrayIconMenu::PlaceAtCursor(cursor, ::GetSystemMetrics(SM_CXSCREEN));
+    (new CTrayIconMenu())->Show(this, at.x, at.y);
+}
+
+bool MainFrame::ShowRequestAddContactDialog(const PendingContactRequest& request) {
+    KORVANE_DCHECK_UI_THREAD();
+    return m_pendingContactRequests.Open(request);
+}
+
+void MainFrame::InstallMenuHost() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (m_menuHost == nullptr)
+        m_menuHost = new CMainMenuHost(*this);
+    CMenuHost::Install(m_menuHost);
+}
+
+void MainFrame::RemoveMenuHost() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (CMenuHost::Get() == m_menuHost)
+        CMenuHost::Install(nullptr);
+    delete m_menuHost;
+    m_menuHost = nullptr;
+}

@@ -1,0 +1,128 @@
+// The one table of received packet types: every type the client handles, each with its handler in the
+// file of the subsystem that owns it. A row whose handler is null is acknowledged by the receipt rule
+// and otherwise dropped: the comment names the handler that will fill it. Filling a row is all a
+// handler needs; the dispatcher's logic stays as it is. Rows stay in ascending code order.
+#include "core/wire/ReceiveTable.h"
+
+#include <algorithm>
+
+#include "Msg.pb.h"
+#include "core/wire/ReceiveHandlers.h"
+
+namespace {
+
+constexpr ReceiveRow::Mode kInline = ReceiveRow::kInline;
+constexpr ReceiveRow::Mode kDeferred = ReceiveRow::kDeferred;
+
+// clang-format off
+const ReceiveRow kRows[] = {
+    {Msg::Organize_Response, &OnOrganizeResponse, kInline},
+    {Msg::Contact_Response, &OnContactResponse, kInline},
+    {Msg::Community_Group_Response, &OnCommunityGroupResponse, kInline},
+    {Msg::Get_User_Name_Sex_Response, &OnGetUserNameSexResponse, kInline},
+    {Msg::Member_Info_Response, &OnMemberInfoResponse, kInline},
+    {Msg::Update_My_Info_Resp, &OnUpdateMyInfoResp, kInline},
+    {Msg::Update_My_HeadIcon_Resp, &OnUpdateMyHeadIconResp, kInline},
+    {Msg::Full_Duplex_s2c, &OnFullDuplexS2c, kInline},
+    {Msg::Kick_Member_Notify, &OnKickMemberNotify, kInline},
+    {Msg::Get_UserInfo_State_Response, &OnGetUserInfoStateResponse, kInline},
+    {Msg::Get_App_Info_Response, &OnGetAppInfoResponse, kInline},
+    {Msg::Update_My_Work_Sign_Resp, &OnUpdateMyWorkSignResp, kInline},
+    {Msg::Add_Contact_Group_Response, &OnAddContactGroupResponse, kInline},
+    {Msg::Modify_Contact_Group_Name_Resp, &OnModifyContactGroupNameResp, kInline},
+    {Msg::Delete_Contact_Group_Resp, &OnDeleteContactGroupResp, kInline},
+    {Msg::Add_Member_To_Internal_Group_Resp, &OnAddMemberToInternalGroupResp, kInline},
+    {Msg::Add_External_Contact_Request_s2src, &OnAddExternalContactRequestS2src, kInline},
+    {Msg::Add_External_Contact_Request_s2dest, &OnAddExternalContactRequestS2dest, kInline},
+    {Msg::Add_External_Contact_Response_s2src, &OnAddExternalContactResponseS2src, kInline},
+    {Msg::Add_External_Contact_Response_s2dest, &OnAddExternalContactResponseS2dest, kInline},
+    {Msg::Delete_Contact_Response_s2src, &OnDeleteContactResponseS2src, kInline},
+    {Msg::Delete_Contact_Response_s2dest, &OnDeleteContactResponseS2dest, kInline},
+    {Msg::Add_TO_Internal_Group_By_Account_Resp, &OnAddTOInternalGroupByAccountResp, kInline},
+    {Msg::Move_Contact_To_Group_Resp, &OnMoveContactToGroupResp, kInline},
+    {Msg::Create_Community_Response, nullptr, kInline},  // OnCreateCommunityResponse, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_c2s_resp, nullptr, kInline},  // OnInviteJoinCommunityC2sResp, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_s2c, nullptr, kInline},  // OnInviteJoinCommunityS2c, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_Response_s2invite, nullptr, kInline},  // OnInviteJoinCommunityResponseS2invite, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_Response_s2dest, nullptr, kInline},  // OnInviteJoinCommunityResponseS2dest, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_Response_s2all, nullptr, kInline},  // OnInviteJoinCommunityResponseS2all, ReceiveHandlers_Community.cpp
+    {Msg::Set_Community_Authority_s2src, nullptr, kInline},  // OnSetCommunityAuthorityS2src, ReceiveHandlers_Community.cpp
+    {Msg::Set_Community_Authority_s2all, nullptr, kInline},  // OnSetCommunityAuthorityS2all, ReceiveHandlers_Community.cpp
+    {Msg::Dismiss_Community_Notify_s2c, nullptr, kInline},  // OnDismissCommunityNotifyS2c, ReceiveHandlers_Community.cpp
+    {Msg::Leave_Community_Notify_s2all, nullptr, kInline},  // OnLeaveCommunityNotifyS2all, ReceiveHandlers_Community.cpp
+    {Msg::Kick_Community_Notify_s2opr, nullptr, kInline},  // OnKickCommunityNotifyS2opr, ReceiveHandlers_Community.cpp
+    {Msg::Kick_Community_Notify_s2all, nullptr, kInline},  // OnKickCommunityNotifyS2all, ReceiveHandlers_Community.cpp
+    {Msg::Add_Community_Request_s2c, nullptr, kInline},  // OnAddCommunityRequestS2c, ReceiveHandlers_Community.cpp
+    {Msg::Add_Community_Response_s2c, nullptr, kDeferred},  // OnAddCommunityResponseS2c, ReceiveHandlers_Community.cpp
+    {Msg::Add_Community_Notify_s2c, nullptr, kInline},  // OnAddCommunityNotifyS2c, ReceiveHandlers_Community.cpp
+    {Msg::Set_Community_Silenced_s2src, nullptr, kInline},  // OnSetCommunitySilencedS2src, ReceiveHandlers_Community.cpp
+    {Msg::Set_Community_Silenced_s2dest, nullptr, kInline},  // OnSetCommunitySilencedS2dest, ReceiveHandlers_Community.cpp
+    {Msg::Modify_Community_Info_c2opr, nullptr, kInline},  // OnModifyCommunityInfoC2opr, ReceiveHandlers_Community.cpp
+    {Msg::Modify_Community_Info_s2all, nullptr, kInline},  // OnModifyCommunityInfoS2all, ReceiveHandlers_Community.cpp
+    {Msg::Find_Community_Info_Response, nullptr, kInline},  // OnFindCommunityInfoResponse, ReceiveHandlers_Community.cpp
+    {Msg::Create_Disc_Group_Response, nullptr, kInline},  // OnCreateDiscGroupResponse, ReceiveHandlers_Community.cpp
+    {Msg::Add_Disc_Group_Notify, nullptr, kInline},  // OnAddDiscGroupNotify, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Disc_Group_Notify, nullptr, kInline},  // OnInviteJoinDiscGroupNotify, ReceiveHandlers_Community.cpp
+    {Msg::Leave_Disc_Group_Notify, nullptr, kInline},  // OnLeaveDiscGroupNotify, ReceiveHandlers_Community.cpp
+    {Msg::Kick_Group_Notify_s2opr, nullptr, kInline},  // OnKickGroupNotifyS2opr, ReceiveHandlers_Community.cpp
+    {Msg::Kick_Group_Notify_s2all, nullptr, kInline},  // OnKickGroupNotifyS2all, ReceiveHandlers_Community.cpp
+    {Msg::Chat_Message_s2c, &OnChatMessageS2c, kInline},
+    {Msg::Add_Organize_Department_Resp, nullptr, kInline},  // OnAddOrganizeDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Add_Organize_Member_Resp, nullptr, kInline},  // OnAddOrganizeMemberResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Move_Member_Department_Resp, nullptr, kInline},  // OnMoveMemberDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Remove_Member_Department_Resp, nullptr, kInline},  // OnRemoveMemberDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Member_Info_Resp, nullptr, kInline},  // OnModifyMemberInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Department_Info_Resp, nullptr, kInline},  // OnModifyDepartmentInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Member_Password_Resp, nullptr, kInline},  // OnModifyMemberPasswordResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Get_All_Member_By_Admin_Resp, nullptr, kInline},  // OnGetAllMemberByAdminResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Add_Organize_Auth_Info_Resp, nullptr, kInline},  // OnAddOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Organize_Auth_Info_Resp, nullptr, kInline},  // OnModifyOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Delete_Organize_Auth_Info_Resp, nullptr, kInline},  // OnDeleteOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Department_Hide_Info_Resp, nullptr, kInline},  // OnModifyDepartmentHideInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Get_ALL_Contact_LoginInfo_Resp, &OnGetAllContactLoginInfoResp, kInline},
+    {Msg::Member_State_Notify_s2c, &OnMemberStateNotify, kInline},
+    {Msg::Shake_Msg_Notify_s2c, &OnShakeMsgNotifyS2c, kInline},
+    {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
+    {Msg::Web_Notify_Msg_s2c, nullptr, kInline},  // OnWebNotifyMsgS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Get_Notify_Receipt_Resp, nullptr, kInline},  // OnGetNotifyReceiptResp, ReceiveHandlers_Trade.cpp
+    {Msg::Set_Push_Info_Resp, nullptr, kInline},  // OnSetPushInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    // Acknowledged by the receipt rule, then dropped without a trace: the server's confirmation that
+    // a chat message arrived, which nothing here acts on.
+    {Msg::Chat_Message_s2c_Receipt, nullptr, kInline},
+    {Msg::Xunjia_Info_c2s_resp, nullptr, kInline},  // OnXunjiaInfoC2sResp, ReceiveHandlers_Trade.cpp
+    {Msg::Xunjia_Info_s2c, nullptr, kInline},  // OnXunjiaInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Baojia_Info_s2c, nullptr, kInline},  // OnBaojiaInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::IC_Ku_Refresh_Resp, &OnIcKuRefreshResp, kInline},
+    {Msg::Modify_Company_Info_Resp, nullptr, kInline},  // OnModifyCompanyInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Update_Comp_Logo_Info_Resp, nullptr, kInline},  // OnUpdateCompLogoInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::New_Approve_s2c, nullptr, kInline},  // OnNewApproveS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Approve_State_s2c, nullptr, kInline},  // OnApproveStateS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Qq_Buy_Info_s2c, nullptr, kInline},  // OnQqBuyInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Get_Offline_Qq_Buy_Info_Resp, nullptr, kInline},  // OnGetOfflineQqBuyInfoResp, ReceiveHandlers_Trade.cpp
+    {Msg::ThirdPartXunjia_Info_s2c, nullptr, kInline},  // OnThirdPartXunjiaInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::ThirdPartBomFile_Info_s2c, nullptr, kInline},  // OnThirdPartBomFileInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::ClickQQ_Info_s2c, nullptr, kInline},  // OnClickQQInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Baojia_Replay_net_s2c, nullptr, kInline},  // OnBaojiaReplayNetS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Temp_State_Notify_s2c, &OnTempStateNotifyS2c, kInline},
+    {Msg::Temp_Message_w2c, &OnTempMessageW2c, kInline},
+    {Msg::Get_Temp_User_Info_Response, &OnGetTempUserInfoResponse, kInline},
+    {Msg::Shield_Temp_User_Msg_Response, &OnShieldTempUserMsgResponse, kInline},
+};
+// clang-format on
+
+}  // namespace
+
+const ReceiveRow* ReceiveTable::Begin() {
+    return kRows;
+}
+const ReceiveRow* ReceiveTable::End() {
+    return kRows + sizeof kRows / sizeof kRows[0];
+}
+
+const ReceiveRow* ReceiveTable::Find(int code) {
+    const ReceiveRow* begin = Begin();
+    const ReceiveRow* end = End();
+    const ReceiveRow* at =
+        std::lower_bound(begin, end, code, [](const ReceiveRow& row, int key) { return row.code < key; });
+    return at != end && at->code == code ? at : nullptr;
+}
