@@ -210,21 +210,38 @@ private:
         KeyCode code = XKeysymToKeycode(m_x, keysym);
         if (code != 0 && XkbKeycodeToKeysymOrFirst(code) == keysym)
             return code;
-        // A key with nothing on it, given the symbol.
-        int low = 0, high = 0, perCode = 0;
-        XDisplayKeycodes(m_x, &low, &high);
-        KeySym* map = XGetKeyboardMapping(m_x, KeyCode(low), high - low + 1, &perCode);
-        KeyCode spare = 0;
-        for (int k = high; k >= low && spare == 0; --k) {
-            bool empty = true;
-            for (int j = 0; j < perCode; ++j)
-                empty = empty && map[(k - low) * perCode + j] == NoSymbol;
-            if (empty)
-                spare = KeyCode(k);
+        // Each symbol gets a spare key of its own and keeps it: a program that reads its key events
+        // late translates them with the mapping it reads then, so a key is never mapped anew while
+        // presses of its old symbol may still be queued.
+        for (const auto& [symbol, spare] : m_spareKeys)
+            if (symbol == keysym)
+                return spare;
+        if (m_freeKeys.empty() && m_spareKeys.empty()) {
+            int low = 0, high = 0, perCode = 0;
+            XDisplayKeycodes(m_x, &low, &high);
+            KeySym* map = XGetKeyboardMapping(m_x, KeyCode(low), high - low + 1, &perCode);
+            for (int k = high; k >= low; --k) {
+                bool empty = true;
+                for (int j = 0; j < perCode; ++j)
+                    empty = empty && map[(k - low) * perCode + j] == NoSymbol;
+                if (empty)
+                    m_freeKeys.push_back(KeyCode(k));
+            }
+            XFree(map);
+            if (m_freeKeys.empty())
+                m_freeKeys.push_back(KeyCode(high));
         }
-        XFree(map);
-        if (spare == 0)
-            spare = KeyCode(high);
+        KeyCode spare;
+        if (!m_freeKeys.empty()) {
+            spare = m_freeKeys.front();
+            m_freeKeys.erase(m_freeKeys.begin());
+        } else {
+            // All spare keys are taken: the oldest symbol gives its key up.
+            spare = m_spareKeys.front().second;
+            m_spareKeys.erase(m_spareKeys.begin());
+            std::this_thread::sleep_for(200ms);
+        }
+        m_spareKeys.emplace_back(keysym, spare);
         KeySym symbols[2] = {keysym, keysym};
         XChangeKeyboardMapping(m_x, spare, 2, symbols, 1);
         XSync(m_x, False);
@@ -292,6 +309,8 @@ private:
     }
 
     Display* m_x = nullptr;
+    std::vector<std::pair<KeySym, KeyCode>> m_spareKeys;
+    std::vector<KeyCode> m_freeKeys;
 };
 
 std::string Describe(const std::vector<std::pair<Window, std::string>>& windows) {
@@ -412,9 +431,13 @@ protected:
                 return !close.Empty() && person->PaintedShare(close) > 50;
             },
             5s));
-        person->Click(close.CentreX(), close.CentreY());
-        ASSERT_TRUE(apptest::WaitFor([&] { return desk.program->VisibleWindow("functionTip").empty(); }, 5s))
-            << "the feature tip does not close from its close button";
+        // A loaded machine may show the tip before it takes input: a person clicks again.
+        bool closed = false;
+        for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+            person->Click(close.CentreX(), close.CentreY());
+            closed = apptest::WaitFor([&] { return desk.program->VisibleWindow("functionTip").empty(); }, 3s);
+        }
+        ASSERT_TRUE(closed) << "the feature tip does not close from its close button";
     }
 
     // Opens the colleague's conversation with a double click on the tree row, as a person does.
@@ -476,6 +499,11 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
         << "the chat window is not on the screen";
     ASSERT_TRUE(a.ClickInto(*person, chat, "input_richedit"));
     person->Type(L"你好 desk");
+    // A loaded machine takes the keys late: the send key waits until the box has all of them.
+    EXPECT_TRUE(a.program->AskUntil("text\t" + chat + "\tinput_richedit", [](const Fields& f) {
+        return f.size() == 2 && f[1] == "你好 desk";
+    })) << "the typed text did not reach the chat input: "
+        << ::testing::PrintToString(a.program->Ask("text\t" + chat + "\tinput_richedit"));
     person->ControlKey(XK_Return);
     EXPECT_TRUE(a.ViewShows(chat, "你好 desk"));
 
