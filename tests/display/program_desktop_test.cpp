@@ -494,8 +494,15 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
 
     const std::string chat = OpenChatFromTree(a, "李四", "销售部");
     ASSERT_FALSE(chat.empty()) << "no chat window opened from the tree";
-    // Asked again while waiting: a window manager may still be placing the new window.
-    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(chat, "input_richedit")) > 90; }, 10s))
+    // Asked again while waiting: a window manager may still be placing the new window. The main window
+    // under it is painted too, so the person waits until the chat is the top window on the screen.
+    ASSERT_TRUE(apptest::WaitFor(
+        [&] {
+            const auto mapped = person->MappedWindows();
+            return !mapped.empty() && mapped.back().second.find("李四") != std::string::npos &&
+                   person->PaintedShare(a.Where(chat, "input_richedit")) > 90;
+        },
+        10s))
         << "the chat window is not on the screen";
     ASSERT_TRUE(a.ClickInto(*person, chat, "input_richedit"));
     person->Type(L"你好 desk");
@@ -503,7 +510,8 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     EXPECT_TRUE(a.program->AskUntil("text\t" + chat + "\tinput_richedit", [](const Fields& f) {
         return f.size() == 2 && f[1] == "你好 desk";
     })) << "the typed text did not reach the chat input: "
-        << ::testing::PrintToString(a.program->Ask("text\t" + chat + "\tinput_richedit"));
+        << ::testing::PrintToString(a.program->Ask("text\t" + chat + "\tinput_richedit")) << " windows "
+        << ::testing::PrintToString(person->MappedWindows()) << " model " << ::testing::PrintToString(a.program->Ask("windows"));
     person->ControlKey(XK_Return);
     EXPECT_TRUE(a.ViewShows(chat, "你好 desk"));
 
@@ -515,11 +523,18 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     EXPECT_TRUE(b.ViewShows(chatB, "你好 desk"));
 
     // Both chat windows are real windows on the screen, and the top one is painted.
+    // The window manager maps a new window in its own time.
     int chatWindows = 0;
-    for (const auto& [window, title] : person->MappedWindows())
-        chatWindows += title.find("李四") != std::string::npos || title.find("张三") != std::string::npos;
-    EXPECT_GE(chatWindows, 2) << "two chat windows are not mapped on the X server";
-    EXPECT_GT(person->PaintedShare(b.Where(chatB, "input_richedit")), 90);
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            chatWindows = 0;
+            for (const auto& [window, title] : person->MappedWindows())
+                chatWindows += title.find("李四") != std::string::npos || title.find("张三") != std::string::npos;
+            return chatWindows >= 2;
+        },
+        5s))
+        << "two chat windows are not mapped on the X server: " << chatWindows;
+    EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(b.Where(chatB, "input_richedit")) > 90; }, 5s));
 }
 
 TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTheFront) {
