@@ -498,12 +498,16 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     // under it is painted too, so the person waits until the chat is the top window on the screen.
     ASSERT_TRUE(apptest::WaitFor(
         [&] {
-            const auto mapped = person->MappedWindows();
-            return !mapped.empty() && mapped.back().second.find("李四") != std::string::npos &&
+            // Of the program's two windows (a window manager keeps windows of its own on top).
+            std::string top;
+            for (const auto& [window, title] : person->MappedWindows())
+                if (title == "RA2015" || title.find("李四") != std::string::npos)
+                    top = title;
+            return top.find("李四") != std::string::npos &&
                    person->PaintedShare(a.Where(chat, "input_richedit")) > 90;
         },
         10s))
-        << "the chat window is not on the screen";
+        << "the chat window is not on the screen: " << ::testing::PrintToString(person->MappedWindows());
     ASSERT_TRUE(a.ClickInto(*person, chat, "input_richedit"));
     person->Type(L"你好 desk");
     // A loaded machine takes the keys late: the send key waits until the box has all of them.
