@@ -1,7 +1,11 @@
 #include "office/COfficeWindows.h"
 
-#include "foundation/TextConvert.h"
+#include "office/CCalendarDialog.h"
+#include "office/CDayScheduleDialog.h"
+#include "office/CNoteBookDialog.h"
+#include "office/CNowSchduleDialog.h"
 #include "office/CPopupTipDialog.h"
+#include "office/CRemindDialog.h"
 #include "office/CSchduleTipThread.h"
 
 COfficeWindows& COfficeWindows::Instance() {
@@ -23,16 +27,40 @@ void COfficeWindows::LoadSchedules() {
     CSchduleTipThread::Instance().LoadSchedules();
 }
 
-bool COfficeWindows::FindScheduleTitle(int scheduleId, std::wstring& title) {
-    const st_Schedule* schedule = CSchduleTipThread::Instance().FindSchedule(scheduleId);
-    if (schedule == nullptr) {
-        return false;
-    }
-    title.clear();
-    Utf8ToWide(schedule->sch_title.c_str(), title);
-    return true;
-}
-
 void COfficeWindows::AddSnoozeReminder(int scheduleId, int minutes) {
     CSchduleTipThread::Instance().AddSnoozeReminder(scheduleId, minutes);
+}
+
+void COfficeWindows::ShowCalendar(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) {
+    m_observer = &observer;
+    CCalendarDialog::Show(mainWindow);
+}
+
+void COfficeWindows::ShowDaySchedule(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) {
+    m_observer = &observer;
+    CDayScheduleDialog::Show(mainWindow, m_observer);
+}
+
+void COfficeWindows::ShowDaySchedule(HWND mainWindow) {
+    CDayScheduleDialog::Show(mainWindow, m_observer);
+}
+
+void COfficeWindows::ShowNoteBook(ObserverImpl<int, SkinChangedParam>& observer) {
+    m_observer = &observer;
+    CNoteBookDialog::Show(m_observer);
+}
+
+void COfficeWindows::ShowTodaySchedules(HWND mainWindow) {
+    CNowSchduleDialog::ShowIfAnyToday(mainWindow);
+}
+
+void COfficeWindows::ShowReminder(int scheduleId, HWND mainWindow) {
+    // A reminder of a schedule deleted since the worker saw it is dropped here.
+    if (CSchduleTipThread::Instance().FindSchedule(scheduleId) != nullptr) {
+        CRemindDialog::Remind(scheduleId, mainWindow);
+    }
+}
+
+void COfficeWindows::CloseReminder(int scheduleId) {
+    CRemindDialog::CloseFor(scheduleId);
 }

@@ -64,6 +64,8 @@ public:
     void SetNotifyWindow(HWND hwnd);
     // Seconds since 1970 (UTC) of the synchronised clock; the platform clock until set. Read without a lock.
     void SetClockSource(ClockSource clock);
+    // The synchronised clock's seconds since 1970, which the schedule windows take their today from.
+    int64_t Now() const { return m_clock.load()(); }
 
     // Replaces the cache with the store's schedules (none when the store has none or fails).
     void LoadSchedules();
