@@ -39,13 +39,12 @@ Draw Chevron(bool left, const Rgb& colour, double alpha, bool hotBack) {
     };
 }
 
-// A thin orange frame with a dot in the lower right corner, stretched over the cell by its corners.
+// An orange corner in the lower right of the cell; the picture's middle, which the cell stretches, is clear.
 void ScheduleMark(cairo_t* cr) {
-    RoundedRect(cr, 1, 1, 18, 18, 3);
-    SetColour(cr, kMarkOrange, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_arc(cr, 15, 15, 2.2, 0, 2 * M_PI);
+    cairo_move_to(cr, 30, 20);
+    cairo_line_to(cr, 30, 30);
+    cairo_line_to(cr, 20, 30);
+    cairo_close_path(cr);
     SetColour(cr, kMarkOrange);
     cairo_fill(cr);
 }
@@ -77,7 +76,7 @@ KORVANE_SKINART({
     {"cal_right.png", 24, 24, Chevron(false, kArrowGrey, 1.0, false)},
     {"cal_right_hot.png", 24, 24, Chevron(false, kSelectedBlue, 1.0, true)},
     {"cal_right_disabled.png", 24, 24, Chevron(false, kArrowGrey, 0.3, false)},
-    {"ScheduleExist.png", 20, 20, ScheduleMark},
+    {"ScheduleExist.png", 30, 30, ScheduleMark},
     {"list_expand.png", 14, 14, Expander(true)},
     {"list_collapse.png", 14, 14, Expander(false)},
 });
