@@ -15,7 +15,8 @@ void CSchduleContainerElementUI::DoEvent(TEventUI& event) {
     CListContainerElementUI::DoEvent(event);
     if (event.Type == UIEVENT_MOUSEENTER) {
         ShowOperations(true);
-    } else if (event.Type == UIEVENT_MOUSELEAVE && !IsSelected()) {
+    } else if (event.Type == UIEVENT_MOUSELEAVE && !IsSelected() && !::PtInRect(&m_rcItem, event.ptMouse)) {
+        // Moving onto the row's own buttons is no leaving.
         ShowOperations(false);
     }
 }
