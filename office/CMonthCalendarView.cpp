@@ -1,7 +1,5 @@
 #include "office/CMonthCalendarView.h"
 
-#include <vector>
-
 #include "office/CSchduleTipThread.h"
 
 namespace {
@@ -89,6 +87,7 @@ void CMonthCalendarView::DrawMonth(int year, int month) {
     m_selectedDay = -1;
     m_selectedCell = -1;
     m_cells = CalendarGrid::MonthCells(year, month);
+    m_marked = CSchduleTipThread::Instance().DaysWithSchedules(year, month);
     for (int i = 0; i < CalendarGrid::kCells; ++i) {
         PaintCell(i, false);
     }
@@ -112,12 +111,7 @@ void CMonthCalendarView::PaintCell(int index, bool selected) {
     option->SetTextStyle(cell.InShownMonth() ? (DT_CENTER | DT_VCENTER)
                                              : (DT_CENTER | DT_VCENTER | DT_SINGLELINE));
     option->SetBkColor(CalendarGrid::CellColour(cell, m_todayYear, m_todayMonth, m_todayDay));
-    bool marked = false;
-    if (cell.InShownMonth()) {
-        std::vector<st_Schedule*> schedules;
-        CSchduleTipThread::Instance().GetSchedulesOnDate(cell.year, cell.month, cell.day, schedules);
-        marked = !schedules.empty();
-    }
+    const bool marked = cell.InShownMonth() && (m_marked & (1u << cell.day)) != 0;
     option->SetBkImage(marked ? CalendarGrid::kScheduleMark : L"");
     option->SetTag(UINT_PTR(INT_PTR(cell.tag)));
     option->Selected(selected, false);

@@ -6,6 +6,7 @@
 #include <UIlib.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 #include "office/CalendarGrid.h"
@@ -81,4 +82,5 @@ private:
     int m_decadeStart = 0;
     int m_selectedDay = -1;
     int m_selectedCell = -1;
+    uint32_t m_marked = 0;  // the shown month's days with schedules, bit d for day d
 };

@@ -114,15 +114,24 @@ CControlUI* CSchduleList::BuildRow(IDialogBuilderCallback* owner) {
     return row;
 }
 
+int CSchduleList::RowIndex(CControlUI* row) {
+    // Rows keep their index, so finding one does not walk the list.
+    auto* item = row != nullptr ? static_cast<IListItemUI*>(row->GetInterface(L"ListItem")) : nullptr;
+    return item != nullptr ? item->GetIndex() : -1;
+}
+
 CListTreeNode* CSchduleList::Insert(CControlUI* row, void* payload, CListTreeNode* parent) {
     if (parent == nullptr) {
         parent = m_root;
     }
     int index = 0;
-    if (parent->HasChildren()) {
-        index = GetItemIndex(parent->GetLastDescendant()->GetRowControl()) + 1;
-    } else if (parent != m_root) {
-        index = GetItemIndex(parent->GetRowControl()) + 1;
+    if (parent == m_root) {
+        // The root's last descendant is the list's last row.
+        index = parent->HasChildren() ? GetCount() : 0;
+    } else if (parent->HasChildren()) {
+        index = RowIndex(parent->GetLastDescendant()->GetRowControl()) + 1;
+    } else {
+        index = RowIndex(parent->GetRowControl()) + 1;
     }
     row->SetVisible(IsNodeShown(parent) && parent->IsExpanded());
     if (index <= 0 && parent != m_root) {
@@ -209,8 +218,8 @@ void CSchduleList::SetNodeExpanded(CListTreeNode* node, bool expanded) {
     if (!node->HasChildren()) {
         return;
     }
-    const int first = GetItemIndex(node->GetChild(0)->GetRowControl());
-    const int last = GetItemIndex(node->GetLastDescendant()->GetRowControl());
+    const int first = RowIndex(node->GetChild(0)->GetRowControl());
+    const int last = RowIndex(node->GetLastDescendant()->GetRowControl());
     for (int i = first; i >= 0 && i <= last; ++i) {
         CControlUI* row = GetItemAt(i);
         CListTreeNode* below = NodeOf(row);

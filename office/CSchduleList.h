@@ -57,6 +57,7 @@ public:
 private:
     CControlUI* BuildRow(IDialogBuilderCallback* owner);
     CListTreeNode* Insert(CControlUI* row, void* payload, CListTreeNode* parent);
+    static int RowIndex(CControlUI* row);
     static CListTreeNode* NewRoot();
 
     CPaintManagerUI* m_manager;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "office/CLunarCalendar.h"
 #include "win32/CAutoMutex.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
@@ -95,6 +96,35 @@ void CSchduleTipThread::GetSchedulesOnDate(int year, int month, int day, std::ve
             out.push_back(schedule);
         }
     }
+}
+
+uint32_t CSchduleTipThread::DaysWithSchedules(int year, int month) {
+    const int length =
+        CLunarCalendar::IsValidDate(year, month, 1)
+            ? CLunarCalendar::SolarMonthLength(static_cast<uint16_t>(year), static_cast<uint16_t>(month))
+            : 0;
+    std::vector<DayFacts> days;
+    uint32_t all = 0;
+    for (int day = 1; day <= length; ++day) {
+        days.push_back(FactsOf(year, month, day, true));
+        all |= 1u << day;
+    }
+    uint32_t marked = 0;
+    CAutoMutex guard(&m_lock);
+    for (const st_Schedule* s : m_schedules) {
+        if (marked == all) {
+            break;
+        }
+        const DayFacts event =
+            FactsOf(s->sch_year, s->sch_month, s->sch_day, s->sch_repeat == kRepeatLunarYearly);
+        for (const DayFacts& date : days) {
+            const uint32_t bit = 1u << date.day;
+            if ((marked & bit) == 0 && FallsOn(*s, event, date)) {
+                marked |= bit;
+            }
+        }
+    }
+    return marked;
 }
 
 void CSchduleTipThread::AddSnoozeReminder(int id, int minutes) {

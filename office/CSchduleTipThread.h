@@ -72,6 +72,9 @@ public:
     st_Schedule* FindSchedule(int id);
     // Appends every cached schedule that falls on the date, in cache order.
     void GetSchedulesOnDate(int year, int month, int day, std::vector<st_Schedule*>& out);
+    // The days of the month (bit d for day d) on which at least one cached schedule falls; linear in
+    // the schedules, with each date's lunar facts worked out once.
+    uint32_t DaysWithSchedules(int year, int month);
     // Postpones a reminder of the schedule by the minutes, from the synchronised clock's local time.
     void AddSnoozeReminder(int id, int minutes);
     size_t SnoozeCount();
@@ -92,6 +95,24 @@ public:
     static bool IsReminderDue(int repeatKind, const st_Schedule& schedule, int64_t now);
     // True when the schedule falls on the date: its own date, and the dates its repeat kind matches.
     static bool FallsOnDate(const st_Schedule& schedule, int year, int month, int day);
+    // What the repeat rules ask of a date, worked out once: its weekday and, when asked for, its lunar
+    // month and day (lunar false outside the tables).
+    struct DayFacts {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        bool valid = false;
+        int weekday = -1;
+        bool lunar = false;
+        int lunarMonth = 0;
+        int lunarDay = 0;
+    };
+    static DayFacts FactsOf(int year, int month, int day, bool withLunar);
+    // The date part of the repeat kind, from the facts of the schedule's own date and of the date.
+    static bool KindMatches(int kind, const st_Schedule& schedule, const DayFacts& event,
+                            const DayFacts& date);
+    // FallsOnDate from the facts: the schedule's own date, and the dates its repeat kind matches.
+    static bool FallsOn(const st_Schedule& schedule, const DayFacts& event, const DayFacts& date);
     // The repeat item text for kinds 2-5 (" 每周三", " 每月5号" ...); empty for the kinds whose text comes
     // from the skin, and for a kind 5 schedule whose date the lunar calendar does not cover.
     static std::wstring RepeatItemText(const st_Schedule& schedule);
