@@ -1,5 +1,6 @@
 #include "office/COfficeWindows.h"
 
+#include "foundation/TextConvert.h"
 #include "office/CCalendarDialog.h"
 #include "office/CDayScheduleDialog.h"
 #include "office/CNoteBookDialog.h"
@@ -7,6 +8,13 @@
 #include "office/CPopupTipDialog.h"
 #include "office/CRemindDialog.h"
 #include "office/CSchduleTipThread.h"
+
+namespace {
+
+// Beside the user's store: the last minute the reminder worker checked.
+constexpr const char* kCheckpointFile = "schedulecheck.dat";
+
+}  // namespace
 
 COfficeWindows& COfficeWindows::Instance() {
     static COfficeWindows windows;
@@ -23,8 +31,15 @@ HWND COfficeWindows::PopupTipWindow() const {
     return tip != nullptr ? tip->GetHWND() : nullptr;
 }
 
-void COfficeWindows::LoadSchedules() {
-    CSchduleTipThread::Instance().LoadSchedules();
+void COfficeWindows::LoadSchedules(HWND mainWindow, const std::wstring& userFolder) {
+    CSchduleTipThread& worker = CSchduleTipThread::Instance();
+    worker.LoadSchedules();
+    std::string folder;
+    WideToUtf8(userFolder.c_str(), folder);
+    worker.SetCheckpointPath(folder.empty() ? std::string() : folder + kCheckpointFile);
+    for (int id : worker.TakeMissedReminders(worker.Now())) {
+        CRemindDialog::Remind(id, mainWindow, true);
+    }
 }
 
 void COfficeWindows::AddSnoozeReminder(int scheduleId, int minutes) {

@@ -11,7 +11,7 @@ public:
 
     HWND ShowPopupTip(const std::wstring& text, ObserverImpl<int, SkinChangedParam>& observer) override;
     HWND PopupTipWindow() const override;
-    void LoadSchedules() override;
+    void LoadSchedules(HWND mainWindow, const std::wstring& userFolder) override;
     void AddSnoozeReminder(int scheduleId, int minutes) override;
     void ShowCalendar(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) override;
     void ShowDaySchedule(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) override;

@@ -31,11 +31,11 @@ void SetUtf8Text(DuiLib::CControlUI* control, const std::string& utf8) {
 
 CRemindDialog::~CRemindDialog() = default;
 
-CRemindDialog* CRemindDialog::Remind(int scheduleId, HWND mainWindow) {
+CRemindDialog* CRemindDialog::Remind(int scheduleId, HWND mainWindow, bool late) {
     CWindowRegistry& registry = CWindowRegistry::Instance();
     CRemindDialog* popup = registry.FindRemindDialog(scheduleId);
     if (popup == nullptr) {
-        popup = new (std::nothrow) CRemindDialog(scheduleId);
+        popup = new (std::nothrow) CRemindDialog(scheduleId, late);
         if (popup == nullptr) {
             return nullptr;
         }
@@ -113,6 +113,11 @@ void CRemindDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_WINDOWINIT) == 0) {
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowSchedule();
+        if (m_late) {
+            if (DuiLib::CControlUI* title = m_PaintManager.FindControl(L"lbTitle")) {
+                title->SetText(kLateTitle);
+            }
+        }
         return;
     }
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) != 0) {

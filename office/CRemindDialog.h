@@ -10,12 +10,14 @@ class CRemindDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedP
 public:
     static constexpr UINT kShakeDelayMs = 400;
 
-    explicit CRemindDialog(int scheduleId) : m_scheduleId(scheduleId) {}
+    static constexpr const wchar_t* kLateTitle = L"日程提醒（程序关闭时到期）";
+
+    CRemindDialog(int scheduleId, bool late) : m_scheduleId(scheduleId), m_late(late) {}
     ~CRemindDialog() override;
 
     // The popup of a due schedule: made, registered and placed beside the main window when none is open;
-    // then asked to shake.
-    static CRemindDialog* Remind(int scheduleId, HWND mainWindow);
+    // then asked to shake. `late`: the reminder came due while the program was closed.
+    static CRemindDialog* Remind(int scheduleId, HWND mainWindow, bool late = false);
     // Closes the open popup of the schedule, if any.
     static void CloseFor(int scheduleId);
 
@@ -38,5 +40,6 @@ private:
     void ShowSchedule();
 
     int m_scheduleId;
+    bool m_late;
     CWindowShake m_shake;
 };

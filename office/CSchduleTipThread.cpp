@@ -2,7 +2,11 @@
 
 #include <win32/clock.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include "office/CLunarCalendar.h"
 #include "win32/CAutoMutex.h"
@@ -154,9 +158,9 @@ void CSchduleTipThread::Post(int scheduleId) {
 }
 
 void CSchduleTipThread::CheckMinute(int64_t minute) {
-    const int64_t at = minute * kSecondsPerMinute;
+    const MinuteTargets targets = TargetsOf(minute * kSecondsPerMinute);
     for (st_Schedule* schedule : m_schedules) {
-        if (IsReminderDue(schedule->sch_repeat, *schedule, at)) {
+        if (IsReminderDue(schedule->sch_repeat, *schedule, targets)) {
             Post(schedule->Id);
         }
     }
@@ -197,8 +201,72 @@ void CSchduleTipThread::Tick(int64_t now) {
     }
     if (first <= nowMinute) {
         m_lastCheckedMinute = nowMinute;
+        NoteCheckedMinute(nowMinute);
     }
     FireDueSnoozes(now);
+}
+
+void CSchduleTipThread::SetCheckpointPath(const std::string& path) {
+    CAutoMutex guard(&m_lock);
+    m_checkpointPath = path;
+    m_notedMinute = kNoMinute;
+}
+
+int64_t CSchduleTipThread::ReadCheckpoint() const {
+    std::ifstream in(m_checkpointPath);
+    long long minute = 0;
+    return in >> minute ? static_cast<int64_t>(minute) : kNoMinute;
+}
+
+void CSchduleTipThread::NoteCheckedMinute(int64_t minute) {
+    if (m_checkpointPath.empty()) {
+        return;
+    }
+    if (m_notedMinute == kNoMinute) {
+        m_notedMinute = ReadCheckpoint();
+    }
+    // A clock that went back notes nothing earlier: minutes noted as checked are never checked again.
+    if (m_notedMinute != kNoMinute && minute <= m_notedMinute) {
+        return;
+    }
+    const std::string partial = m_checkpointPath + ".new";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << static_cast<long long>(minute) << "\n";
+        if (!out) {
+            return;
+        }
+    }
+    // The user's own folder keeps its files to the user.
+    ::chmod(partial.c_str(), 0600);
+    if (std::rename(partial.c_str(), m_checkpointPath.c_str()) == 0) {
+        m_notedMinute = minute;
+    }
+}
+
+std::vector<int> CSchduleTipThread::TakeMissedReminders(int64_t now) {
+    CAutoMutex guard(&m_lock);
+    std::vector<int> missed;
+    const int64_t nowMinute = MinuteOf(now);
+    const int64_t noted = m_checkpointPath.empty() ? kNoMinute : ReadCheckpoint();
+    if (noted != kNoMinute && noted < nowMinute) {
+        for (int64_t minute = std::max(noted + 1, nowMinute - kCatchUpMinutes + 1); minute <= nowMinute;
+             ++minute) {
+            const MinuteTargets targets = TargetsOf(minute * kSecondsPerMinute);
+            for (const st_Schedule* schedule : m_schedules) {
+                if (IsReminderDue(schedule->sch_repeat, *schedule, targets) &&
+                    std::find(missed.begin(), missed.end(), schedule->Id) == missed.end()) {
+                    missed.push_back(schedule->Id);
+                }
+            }
+        }
+    }
+    if (m_lastCheckedMinute == kNoMinute || m_lastCheckedMinute < nowMinute) {
+        m_lastCheckedMinute = nowMinute;
+    }
+    m_notedMinute = kNoMinute;
+    NoteCheckedMinute(nowMinute);
+    return missed;
 }
 
 bool CSchduleTipThread::WaitForNextTick() {

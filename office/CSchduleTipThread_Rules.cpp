@@ -114,15 +114,27 @@ bool CSchduleTipThread::ReminderTargetTime(int64_t now, int code, ReminderTime& 
     return true;
 }
 
+CSchduleTipThread::MinuteTargets CSchduleTipThread::TargetsOf(int64_t now) {
+    MinuteTargets targets;
+    for (int code = 0; code < kAdvanceCodes; ++code) {
+        ReminderTargetTime(now, code, targets.at[code]);
+    }
+    return targets;
+}
+
 bool CSchduleTipThread::IsReminderDue(int repeatKind, const st_Schedule& s, int64_t now) {
+    return IsReminderDue(repeatKind, s, TargetsOf(now));
+}
+
+bool CSchduleTipThread::IsReminderDue(int repeatKind, const st_Schedule& s, const MinuteTargets& targets) {
     if (repeatKind < kRepeatOnce || repeatKind > kRepeatWeekend) {
         return false;
     }
     for (int code : {s.sch_call1, s.sch_call2, s.sch_call3, s.sch_call4}) {
-        ReminderTime t;
-        if (code < 0 || !ReminderTargetTime(now, code, t)) {
+        if (code < 0 || code >= kAdvanceCodes) {
             continue;  // an empty slot, or a code the editor never writes
         }
+        const ReminderTime& t = targets.at[code];
         if (t.hour == s.sch_hours && t.minute == s.sch_minute &&
             KindMatchesDate(repeatKind, s, t.year, t.month, t.day)) {
             return true;

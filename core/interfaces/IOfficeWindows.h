@@ -18,8 +18,10 @@ public:
     // The open pop-up tip, or null.
     virtual HWND PopupTipWindow() const = 0;
 
-    // The reminder worker's cache takes the signed-in user's schedules from the store.
-    virtual void LoadSchedules() = 0;
+    // The reminder worker's cache takes the signed-in user's schedules from the store; reminders that
+    // came due while the program was closed show once, marked late, beside the main window. The user's
+    // folder (ending in a separator) keeps the worker's note of the last minute it checked.
+    virtual void LoadSchedules(HWND mainWindow, const std::wstring& userFolder) = 0;
     // A reminder of the schedule again, that many minutes from the synchronised clock.
     virtual void AddSnoozeReminder(int scheduleId, int minutes) = 0;
 

@@ -180,7 +180,8 @@ void MainFrame::LoadPendingAndSchedules() {
     if (CPendingSink* pending = CPendingSink::Get())
         pending->LoadAll();
     if (IOfficeWindows* office = IOfficeWindows::Installed())
-        office->LoadSchedules();
+        office->LoadSchedules(m_hWnd, DataFolder() + L"UserData/" +
+                                          std::to_wstring(CSessionData::Instance().GetMyUserInfo().memid()) + L"/");
 }
 void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
 
