@@ -23,7 +23,10 @@ CNoteBookList::CNoteBookList(CPaintManagerUI* manager) : m_manager(manager) {
 }
 
 CNoteBookList::~CNoteBookList() {
-    RemoveAll();
+    // The rows go with the list; only their records are the list's to free here.
+    for (int i = 0; i < GetCount(); ++i) {
+        delete RowOf(GetItemAt(i));
+    }
 }
 
 CNoteBookList::NoteRow* CNoteBookList::RowOf(CControlUI* row) {

@@ -12,7 +12,7 @@
 #include "foundation/CWindowRegistry.h"
 #include "office/CNoteBookDialog.h"
 #include "office/CNoteBookList.h"
-#include "tests/office/ScheduleFixture.h"
+#include "tests/office/OfficeWindowFixture.h"
 
 namespace {
 
@@ -23,28 +23,14 @@ std::wstring Win(const std::string& path) {
     return std::wstring(path.begin(), path.end());
 }
 
-class NoteBookTest : public ScheduleTest {
+class NoteBookTest : public OfficeWindowTest {
 protected:
     void SetUp() override {
-        ScheduleTest::SetUp();
-        win32::testing::SetScreenSize(1280, 800);
-        DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
-        win32::clock::SetManual(At(2024, 5, 14, 10, 0));
-        win32::testing::ResetDialogs();
+        StartAt(At(2024, 5, 14, 10, 0));
         notebook_ = CNoteBookDialog::Show(nullptr);
         ASSERT_NE(notebook_, nullptr);
         drv::Pump();
         hwnd_ = notebook_->GetHWND();
-    }
-    void TearDown() override {
-        CWindowRegistry::Instance().CloseOtherDialogs();
-        drv::Pump();
-        win32::testing::ResetDialogs();
-        Gdiplus::GdiplusShutdown(gdiplus_);
-        win32::testing::Reset();
-        ScheduleTest::TearDown();
     }
     DuiLib::CNoteBookList* List() const {
         return dynamic_cast<DuiLib::CNoteBookList*>(drv::FindControl(hwnd_, L"notebook"));
@@ -73,7 +59,6 @@ protected:
 
     CNoteBookDialog* notebook_ = nullptr;
     HWND hwnd_ = nullptr;
-    ULONG_PTR gdiplus_ = 0;
 };
 
 TEST_F(NoteBookTest, NewTwiceLeavesOneEmptyNoteAndAnEmptyBookHasNothingToExport) {

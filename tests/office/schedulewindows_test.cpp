@@ -12,32 +12,17 @@
 #include "office/CNowSchduleDialog.h"
 #include "office/CRemindDialog.h"
 #include "office/CSchduleList.h"
-#include "tests/office/ScheduleFixture.h"
+#include "tests/office/OfficeWindowFixture.h"
 
 namespace {
 
 using namespace schedule_test;
 namespace drv = DuiLib::testing;
 
-class ScheduleWindowsTest : public ScheduleTest {
+class ScheduleWindowsTest : public OfficeWindowTest {
 protected:
-    void SetUp() override {
-        ScheduleTest::SetUp();
-        win32::testing::SetScreenSize(1280, 800);
-        DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
-        // Wednesday 2024-02-28, 10:00 in UTC+8.
-        win32::clock::SetManual(At(2024, 2, 28, 10, 0));
-    }
-    void TearDown() override {
-        CWindowRegistry::Instance().CloseOtherDialogs();
-        drv::Pump();
-        CSchduleTipThread::Instance().SetClockSource(nullptr);
-        Gdiplus::GdiplusShutdown(gdiplus_);
-        win32::testing::Reset();
-        ScheduleTest::TearDown();
-    }
+    // Wednesday 2024-02-28, 10:00 in UTC+8.
+    void SetUp() override { StartAt(At(2024, 2, 28, 10, 0)); }
     static void Reload() { CSchduleTipThread::Instance().LoadSchedules(); }
 
     static std::vector<std::wstring> Rows(DuiLib::CSchduleList* list, bool visibleOnly = true) {
@@ -76,8 +61,6 @@ protected:
         s.sch_title = title;
         return s;
     }
-
-    ULONG_PTR gdiplus_ = 0;
 };
 
 TEST_F(ScheduleWindowsTest, TodaysSchedulesInTimeOrderAndEmptyAfterTheirDeletes) {
