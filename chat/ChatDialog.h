@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chat/CChatCommon.h"
+#include "foundation/CWindowShake.h"
 #include "foundation/ObserverImpl.h"
 #include "foundation/ProgramMessages.h"
 
@@ -133,9 +134,7 @@ private:
     std::wstring m_peerHeadPath;
     std::wstring m_ownHeadPath;
     // The received shake in motion: the corner it started from and the next move of the path.
-    POINT m_shakeOrigin{};
-    size_t m_shakeStep = 0;
-    bool m_shaking = false;
+    CWindowShake m_shake;
     bool m_loadingFontBar = false;
     int m_fontChangedBits = 0;
     // Whether the history panel shows the result of a search.

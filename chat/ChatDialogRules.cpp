@@ -75,19 +75,6 @@ bool ChatDialogRules::ShakeAllowed(bool sentBefore, DWORD lastSentMs, DWORD nowM
     return !sentBefore || static_cast<DWORD>(nowMs - lastSentMs) >= kShakeMinIntervalMs;
 }
 
-const std::vector<ChatDialogRules::ShakeMove>& ChatDialogRules::ShakePath() {
-    static const std::vector<ShakeMove> path = [] {
-        static constexpr ShakeMove kPass[] = {{-3, 3, true}, {-3, 6, true}, {-3, 12, true}, {0, 12, true},
-                                              {6, 12, true}, {6, 9, true},  {6, 3, false},  {0, 0, true}};
-        std::vector<ShakeMove> moves;
-        for (int pass = 0; pass < kShakePasses; ++pass) {
-            moves.insert(moves.end(), std::begin(kPass), std::end(kPass));
-        }
-        return moves;
-    }();
-    return path;
-}
-
 int ChatDialogRules::RightColumnWidth(int currentWidth, int shown, int hidden, int screenWidth) {
     if (currentWidth >= screenWidth) {
         return screenWidth;

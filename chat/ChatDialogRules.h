@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include "foundation/CWindowShake.h"
 #include "foundation/ProgramMessages.h"
 
 class ChatDialogRules {
@@ -20,8 +21,8 @@ public:
 
     static constexpr DWORD kShakeMinIntervalMs = 5000;
     static constexpr UINT kShakeDelayMs = 400;
-    static constexpr UINT kShakeStepMs = 12;
-    static constexpr int kShakePasses = 4;
+    static constexpr UINT kShakeStepMs = CWindowShake::kStepMs;
+    static constexpr int kShakePasses = CWindowShake::kPasses;
     static constexpr UINT kPendingDelayMs = 100;
 
     static constexpr int kRightPartWidthPx = 168;
@@ -73,13 +74,9 @@ public:
     // Whether a shake may be sent now: none sent yet, or at least 5000 ms since the last one (the
     // unsigned difference survives the tick count's wrap).
     static bool ShakeAllowed(bool sentBefore, DWORD lastSentMs, DWORD nowMs);
-    struct ShakeMove {
-        int dx;
-        int dy;
-        bool pauseAfter;  // a 12 ms step follows; else the next move comes at once
-    };
+    using ShakeMove = CWindowShake::Move;
     // The received shake's moves, relative to the window's corner, for all four passes.
-    static const std::vector<ShakeMove>& ShakePath();
+    static const std::vector<ShakeMove>& ShakePath() { return CWindowShake::Path(); }
 
     // The window's width after the right column swaps a panel of width `hidden` for one of width
     // `shown`: a window as wide as the screen (or wider) becomes exactly as wide as the screen.

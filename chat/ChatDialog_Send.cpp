@@ -162,31 +162,9 @@ void ChatDialog::PlayReceivedShake() {
 
 // The shake moves on a timer, so the window keeps painting and answering while it shakes.
 void ChatDialog::StartShakeMotion() {
-    if (!m_shaking) {
-        RECT rc{};
-        ::GetWindowRect(m_hWnd, &rc);
-        m_shakeOrigin = POINT{rc.left, rc.top};
-        m_shaking = true;
-    }
-    m_shakeStep = 0;
-    StepShakeMotion();
-    if (m_shaking) {
-        SetTimer(m_hWnd, ProgramTimer::kShakeMotion, ChatDialogRules::kShakeStepMs, nullptr);
-    }
+    m_shake.Start(m_hWnd, ProgramTimer::kShakeMotion);
 }
 
 void ChatDialog::StepShakeMotion() {
-    const auto& path = ChatDialogRules::ShakePath();
-    while (m_shakeStep < path.size()) {
-        const ChatDialogRules::ShakeMove& move = path[m_shakeStep++];
-        ::SetWindowPos(m_hWnd, nullptr, m_shakeOrigin.x + move.dx, m_shakeOrigin.y + move.dy, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (move.pauseAfter) {
-            break;
-        }
-    }
-    if (m_shakeStep >= path.size()) {
-        KillTimer(m_hWnd, ProgramTimer::kShakeMotion);
-        m_shaking = false;
-    }
+    m_shake.Step(m_hWnd, ProgramTimer::kShakeMotion);
 }

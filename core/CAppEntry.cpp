@@ -106,6 +106,12 @@ int64_t SynchronisedClock() {
     return CTimeSync::Instance().GetClock();
 }
 
+// The reminders' clock: the synchronised time of this moment, so a minute is not judged by a clock that
+// a slow time query has held back.
+int64_t SynchronisedClockNow() {
+    return CTimeSync::Instance().Now();
+}
+
 // The synchronising worker's clock reads 0 while it is not running.
 int64_t SynchronisedOrMachineClock() {
     const int64_t synchronised = SynchronisedClock();
@@ -268,7 +274,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     }
     CSchduleTipThread& schedules = CSchduleTipThread::Instance();
     if (Call("CSchduleTipThread::Start")) {
-        schedules.SetClockSource(&SynchronisedClock);
+        schedules.SetClockSource(&SynchronisedClockNow);
         schedules.SetNotifyWindow(hwnd);
         schedules.StartWorker();
     }

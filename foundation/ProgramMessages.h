@@ -63,6 +63,7 @@ constexpr UINT kContactBookRemoveAll = WM_USER + 233;  // 1257 to the contact bo
 constexpr UINT kContactBookImport = WM_USER + 234;     // 1258 to the contact book: import a sheet
 constexpr UINT kContactBookTemplate = WM_USER + 235;   // 1259 to the contact book: save the import template
 constexpr UINT kContactBookAdd = WM_USER + 236;        // 1260 to the contact book: add an entry
+constexpr UINT kScheduleChanged = WM_USER + 237;       // 1261 to the schedule windows: (0 removed, 1 edit; schedule id)
 constexpr UINT kLunarChanged = WM_USER + 238;          // 1262 to the calendar window when it is open
 constexpr UINT kScheduleDue = WM_USER + 239;           // 1263 the reminder worker: (schedule id; 0)
 constexpr UINT kSnoozeReminder = WM_USER + 240;        // 1264 delayed-reminder menu: (minutes; schedule id)

@@ -1,8 +1,20 @@
 #include "office/COfficeWindows.h"
 
 #include "foundation/TextConvert.h"
+#include "office/CCalendarDialog.h"
+#include "office/CDayScheduleDialog.h"
+#include "office/CNoteBookDialog.h"
+#include "office/CNowSchduleDialog.h"
 #include "office/CPopupTipDialog.h"
+#include "office/CRemindDialog.h"
 #include "office/CSchduleTipThread.h"
+
+namespace {
+
+// Beside the user's store: the last minute the reminder worker checked.
+constexpr const char* kCheckpointFile = "schedulecheck.dat";
+
+}  // namespace
 
 COfficeWindows& COfficeWindows::Instance() {
     static COfficeWindows windows;
@@ -19,20 +31,51 @@ HWND COfficeWindows::PopupTipWindow() const {
     return tip != nullptr ? tip->GetHWND() : nullptr;
 }
 
-void COfficeWindows::LoadSchedules() {
-    CSchduleTipThread::Instance().LoadSchedules();
-}
-
-bool COfficeWindows::FindScheduleTitle(int scheduleId, std::wstring& title) {
-    const st_Schedule* schedule = CSchduleTipThread::Instance().FindSchedule(scheduleId);
-    if (schedule == nullptr) {
-        return false;
+void COfficeWindows::LoadSchedules(HWND mainWindow, const std::wstring& userFolder) {
+    CSchduleTipThread& worker = CSchduleTipThread::Instance();
+    worker.LoadSchedules();
+    std::string folder;
+    WideToUtf8(userFolder.c_str(), folder);
+    worker.SetCheckpointPath(folder.empty() ? std::string() : folder + kCheckpointFile);
+    for (int id : worker.TakeMissedReminders(worker.Now())) {
+        CRemindDialog::Remind(id, mainWindow, true);
     }
-    title.clear();
-    Utf8ToWide(schedule->sch_title.c_str(), title);
-    return true;
 }
 
 void COfficeWindows::AddSnoozeReminder(int scheduleId, int minutes) {
     CSchduleTipThread::Instance().AddSnoozeReminder(scheduleId, minutes);
+}
+
+void COfficeWindows::ShowCalendar(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) {
+    m_observer = &observer;
+    CCalendarDialog::Show(mainWindow);
+}
+
+void COfficeWindows::ShowDaySchedule(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) {
+    m_observer = &observer;
+    CDayScheduleDialog::Show(mainWindow, m_observer);
+}
+
+void COfficeWindows::ShowDaySchedule(HWND mainWindow) {
+    CDayScheduleDialog::Show(mainWindow, m_observer);
+}
+
+void COfficeWindows::ShowNoteBook(ObserverImpl<int, SkinChangedParam>& observer) {
+    m_observer = &observer;
+    CNoteBookDialog::Show(m_observer);
+}
+
+void COfficeWindows::ShowTodaySchedules(HWND mainWindow) {
+    CNowSchduleDialog::ShowIfAnyToday(mainWindow);
+}
+
+void COfficeWindows::ShowReminder(int scheduleId, HWND mainWindow) {
+    // A reminder of a schedule deleted since the worker saw it is dropped here.
+    if (CSchduleTipThread::Instance().FindSchedule(scheduleId) != nullptr) {
+        CRemindDialog::Remind(scheduleId, mainWindow);
+    }
+}
+
+void COfficeWindows::CloseReminder(int scheduleId) {
+    CRemindDialog::CloseFor(scheduleId);
 }

@@ -2,8 +2,13 @@
 
 #include <win32/clock.h>
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "office/CLunarCalendar.h"
 #include "win32/CAutoMutex.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
@@ -97,6 +102,35 @@ void CSchduleTipThread::GetSchedulesOnDate(int year, int month, int day, std::ve
     }
 }
 
+uint32_t CSchduleTipThread::DaysWithSchedules(int year, int month) {
+    const int length =
+        CLunarCalendar::IsValidDate(year, month, 1)
+            ? CLunarCalendar::SolarMonthLength(static_cast<uint16_t>(year), static_cast<uint16_t>(month))
+            : 0;
+    std::vector<DayFacts> days;
+    uint32_t all = 0;
+    for (int day = 1; day <= length; ++day) {
+        days.push_back(FactsOf(year, month, day, true));
+        all |= 1u << day;
+    }
+    uint32_t marked = 0;
+    CAutoMutex guard(&m_lock);
+    for (const st_Schedule* s : m_schedules) {
+        if (marked == all) {
+            break;
+        }
+        const DayFacts event =
+            FactsOf(s->sch_year, s->sch_month, s->sch_day, s->sch_repeat == kRepeatLunarYearly);
+        for (const DayFacts& date : days) {
+            const uint32_t bit = 1u << date.day;
+            if ((marked & bit) == 0 && FallsOn(*s, event, date)) {
+                marked |= bit;
+            }
+        }
+    }
+    return marked;
+}
+
 void CSchduleTipThread::AddSnoozeReminder(int id, int minutes) {
     const int64_t fireAt = m_clock.load()() + static_cast<int64_t>(std::max(minutes, 0)) * kSecondsPerMinute;
     const ReminderTime local = LocalTimeOf(fireAt);
@@ -124,9 +158,9 @@ void CSchduleTipThread::Post(int scheduleId) {
 }
 
 void CSchduleTipThread::CheckMinute(int64_t minute) {
-    const int64_t at = minute * kSecondsPerMinute;
+    const MinuteTargets targets = TargetsOf(minute * kSecondsPerMinute);
     for (st_Schedule* schedule : m_schedules) {
-        if (IsReminderDue(schedule->sch_repeat, *schedule, at)) {
+        if (IsReminderDue(schedule->sch_repeat, *schedule, targets)) {
             Post(schedule->Id);
         }
     }
@@ -167,8 +201,72 @@ void CSchduleTipThread::Tick(int64_t now) {
     }
     if (first <= nowMinute) {
         m_lastCheckedMinute = nowMinute;
+        NoteCheckedMinute(nowMinute);
     }
     FireDueSnoozes(now);
+}
+
+void CSchduleTipThread::SetCheckpointPath(const std::string& path) {
+    CAutoMutex guard(&m_lock);
+    m_checkpointPath = path;
+    m_notedMinute = kNoMinute;
+}
+
+int64_t CSchduleTipThread::ReadCheckpoint() const {
+    std::ifstream in(m_checkpointPath);
+    long long minute = 0;
+    return in >> minute ? static_cast<int64_t>(minute) : kNoMinute;
+}
+
+void CSchduleTipThread::NoteCheckedMinute(int64_t minute) {
+    if (m_checkpointPath.empty()) {
+        return;
+    }
+    if (m_notedMinute == kNoMinute) {
+        m_notedMinute = ReadCheckpoint();
+    }
+    // A clock that went back notes nothing earlier: minutes noted as checked are never checked again.
+    if (m_notedMinute != kNoMinute && minute <= m_notedMinute) {
+        return;
+    }
+    const std::string partial = m_checkpointPath + ".new";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << static_cast<long long>(minute) << "\n";
+        if (!out) {
+            return;
+        }
+    }
+    // The user's own folder keeps its files to the user.
+    ::chmod(partial.c_str(), 0600);
+    if (std::rename(partial.c_str(), m_checkpointPath.c_str()) == 0) {
+        m_notedMinute = minute;
+    }
+}
+
+std::vector<int> CSchduleTipThread::TakeMissedReminders(int64_t now) {
+    CAutoMutex guard(&m_lock);
+    std::vector<int> missed;
+    const int64_t nowMinute = MinuteOf(now);
+    const int64_t noted = m_checkpointPath.empty() ? kNoMinute : ReadCheckpoint();
+    if (noted != kNoMinute && noted < nowMinute) {
+        for (int64_t minute = std::max(noted + 1, nowMinute - kCatchUpMinutes + 1); minute <= nowMinute;
+             ++minute) {
+            const MinuteTargets targets = TargetsOf(minute * kSecondsPerMinute);
+            for (const st_Schedule* schedule : m_schedules) {
+                if (IsReminderDue(schedule->sch_repeat, *schedule, targets) &&
+                    std::find(missed.begin(), missed.end(), schedule->Id) == missed.end()) {
+                    missed.push_back(schedule->Id);
+                }
+            }
+        }
+    }
+    if (m_lastCheckedMinute == kNoMinute || m_lastCheckedMinute < nowMinute) {
+        m_lastCheckedMinute = nowMinute;
+    }
+    m_notedMinute = kNoMinute;
+    NoteCheckedMinute(nowMinute);
+    return missed;
 }
 
 bool CSchduleTipThread::WaitForNextTick() {

@@ -64,12 +64,24 @@ public:
     void SetNotifyWindow(HWND hwnd);
     // Seconds since 1970 (UTC) of the synchronised clock; the platform clock until set. Read without a lock.
     void SetClockSource(ClockSource clock);
+    // The synchronised clock's seconds since 1970, which the schedule windows take their today from.
+    int64_t Now() const { return m_clock.load()(); }
 
     // Replaces the cache with the store's schedules (none when the store has none or fails).
     void LoadSchedules();
     st_Schedule* FindSchedule(int id);
     // Appends every cached schedule that falls on the date, in cache order.
     void GetSchedulesOnDate(int year, int month, int day, std::vector<st_Schedule*>& out);
+    // The days of the month (bit d for day d) on which at least one cached schedule falls; linear in
+    // the schedules, with each date's lunar facts worked out once.
+    uint32_t DaysWithSchedules(int year, int month);
+    // The file in which the worker notes the last minute it checked, so that the next start can tell
+    // which reminders came due while the program was closed; empty for none.
+    void SetCheckpointPath(const std::string& path);
+    // The schedules whose reminders came due after the noted minute up to now (at most kCatchUpMinutes
+    // back), each once, in cache order; the worker goes on after now, so none of them fires again. With
+    // no note, none: the note starts now.
+    std::vector<int> TakeMissedReminders(int64_t now);
     // Postpones a reminder of the schedule by the minutes, from the synchronised clock's local time.
     void AddSnoozeReminder(int id, int minutes);
     size_t SnoozeCount();
@@ -88,8 +100,33 @@ public:
     static ReminderTime LocalTimeOf(int64_t seconds);
     // True when one of the schedule's reminder slots is due in the minute of now under the repeat kind.
     static bool IsReminderDue(int repeatKind, const st_Schedule& schedule, int64_t now);
+    // The local target times of one minute for every advance code, worked out once for all schedules.
+    static constexpr int kAdvanceCodes = 8;
+    struct MinuteTargets {
+        ReminderTime at[kAdvanceCodes];
+    };
+    static MinuteTargets TargetsOf(int64_t now);
+    static bool IsReminderDue(int repeatKind, const st_Schedule& schedule, const MinuteTargets& targets);
     // True when the schedule falls on the date: its own date, and the dates its repeat kind matches.
     static bool FallsOnDate(const st_Schedule& schedule, int year, int month, int day);
+    // What the repeat rules ask of a date, worked out once: its weekday and, when asked for, its lunar
+    // month and day (lunar false outside the tables).
+    struct DayFacts {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        bool valid = false;
+        int weekday = -1;
+        bool lunar = false;
+        int lunarMonth = 0;
+        int lunarDay = 0;
+    };
+    static DayFacts FactsOf(int year, int month, int day, bool withLunar);
+    // The date part of the repeat kind, from the facts of the schedule's own date and of the date.
+    static bool KindMatches(int kind, const st_Schedule& schedule, const DayFacts& event,
+                            const DayFacts& date);
+    // FallsOnDate from the facts: the schedule's own date, and the dates its repeat kind matches.
+    static bool FallsOn(const st_Schedule& schedule, const DayFacts& event, const DayFacts& date);
     // The repeat item text for kinds 2-5 (" 每周三", " 每月5号" ...); empty for the kinds whose text comes
     // from the skin, and for a kind 5 schedule whose date the lunar calendar does not cover.
     static std::wstring RepeatItemText(const st_Schedule& schedule);
@@ -100,6 +137,8 @@ private:
     void FireDueSnoozes(int64_t now);
     void Post(int scheduleId);
     void ClearCache();
+    void NoteCheckedMinute(int64_t minute);
+    int64_t ReadCheckpoint() const;
 
     CRITICAL_SECTION m_lock;
     std::list<st_Schedule*> m_schedules;
@@ -107,6 +146,8 @@ private:
     // The last minute (seconds / 60) a tick checked; kNoMinute before the first tick.
     static constexpr int64_t kNoMinute = INT64_MIN;
     int64_t m_lastCheckedMinute = kNoMinute;
+    std::string m_checkpointPath;
+    int64_t m_notedMinute = kNoMinute;
 
     // The stop event, with a minute wait that follows the injected clock.
     CStopWait m_wait;

@@ -21,11 +21,6 @@ int WeekdayOf(int year, int month, int day) {
                                      static_cast<uint16_t>(day));
 }
 
-bool IsWeekend(int year, int month, int day) {
-    const int weekday = WeekdayOf(year, month, day);
-    return weekday == kSaturday || weekday == kSunday;
-}
-
 // Lunar month and day of a date the tables cover; false for any other date.
 bool LunarMonthDay(int year, int month, int day, int& lunarMonth, int& lunarDay) {
     if (!CLunarCalendar::IsSupportedDate(year, month, day)) {
@@ -39,34 +34,54 @@ bool LunarMonthDay(int year, int month, int day, int& lunarMonth, int& lunarDay)
     return lm != 0;
 }
 
+}  // namespace
+
+CSchduleTipThread::DayFacts CSchduleTipThread::FactsOf(int year, int month, int day, bool withLunar) {
+    DayFacts facts;
+    facts.year = year;
+    facts.month = month;
+    facts.day = day;
+    facts.valid = CLunarCalendar::IsValidDate(year, month, day);
+    facts.weekday = facts.valid ? WeekdayOf(year, month, day) : -1;
+    facts.lunar = withLunar && LunarMonthDay(year, month, day, facts.lunarMonth, facts.lunarDay);
+    return facts;
+}
+
 // The date part of a repeat rule: does the kind, anchored at the schedule's date, match the date?
 // Kinds 3 and 4 compare the day numbers as they are, so a monthly schedule on the 31st falls only in
 // months of 31 days and a yearly one on 29 February only in leap years, as users have come to expect.
-bool KindMatchesDate(int kind, const st_Schedule& s, int year, int month, int day) {
+// The lunar facts are needed for kind 5 only.
+bool CSchduleTipThread::KindMatches(int kind, const st_Schedule& s, const DayFacts& event,
+                                    const DayFacts& date) {
     switch (kind) {
-        case CSchduleTipThread::kRepeatOnce:
-            return year == s.sch_year && month == s.sch_month && day == s.sch_day;
-        case CSchduleTipThread::kRepeatDaily:
+        case kRepeatOnce:
+            return date.year == s.sch_year && date.month == s.sch_month && date.day == s.sch_day;
+        case kRepeatDaily:
             return true;
-        case CSchduleTipThread::kRepeatWeekly:
-            return CLunarCalendar::IsValidDate(s.sch_year, s.sch_month, s.sch_day) &&
-                   WeekdayOf(year, month, day) == WeekdayOf(s.sch_year, s.sch_month, s.sch_day);
-        case CSchduleTipThread::kRepeatMonthly:
-            return day == s.sch_day;
-        case CSchduleTipThread::kRepeatYearly:
-            return month == s.sch_month && day == s.sch_day;
-        case CSchduleTipThread::kRepeatLunarYearly: {
+        case kRepeatWeekly:
+            return event.valid && date.weekday == event.weekday;
+        case kRepeatMonthly:
+            return date.day == s.sch_day;
+        case kRepeatYearly:
+            return date.month == s.sch_month && date.day == s.sch_day;
+        case kRepeatLunarYearly:
             // Lunar months carry no leap flag, so the same day of a leap month of that number matches too.
-            int eventMonth = 0, eventDay = 0, dateMonth = 0, dateDay = 0;
-            return LunarMonthDay(s.sch_year, s.sch_month, s.sch_day, eventMonth, eventDay) &&
-                   LunarMonthDay(year, month, day, dateMonth, dateDay) && eventMonth == dateMonth &&
-                   eventDay == dateDay;
-        }
-        case CSchduleTipThread::kRepeatWeekend:
-            return IsWeekend(year, month, day);
+            return event.lunar && date.lunar && event.lunarMonth == date.lunarMonth &&
+                   event.lunarDay == date.lunarDay;
+        case kRepeatWeekend:
+            return date.weekday == kSaturday || date.weekday == kSunday;
         default:
             return false;
     }
+}
+
+namespace {
+
+bool KindMatchesDate(int kind, const st_Schedule& s, int year, int month, int day) {
+    const bool lunar = kind == CSchduleTipThread::kRepeatLunarYearly;
+    return CSchduleTipThread::KindMatches(
+        kind, s, CSchduleTipThread::FactsOf(s.sch_year, s.sch_month, s.sch_day, lunar),
+        CSchduleTipThread::FactsOf(year, month, day, lunar));
 }
 
 }  // namespace
@@ -99,15 +114,27 @@ bool CSchduleTipThread::ReminderTargetTime(int64_t now, int code, ReminderTime& 
     return true;
 }
 
+CSchduleTipThread::MinuteTargets CSchduleTipThread::TargetsOf(int64_t now) {
+    MinuteTargets targets;
+    for (int code = 0; code < kAdvanceCodes; ++code) {
+        ReminderTargetTime(now, code, targets.at[code]);
+    }
+    return targets;
+}
+
 bool CSchduleTipThread::IsReminderDue(int repeatKind, const st_Schedule& s, int64_t now) {
+    return IsReminderDue(repeatKind, s, TargetsOf(now));
+}
+
+bool CSchduleTipThread::IsReminderDue(int repeatKind, const st_Schedule& s, const MinuteTargets& targets) {
     if (repeatKind < kRepeatOnce || repeatKind > kRepeatWeekend) {
         return false;
     }
     for (int code : {s.sch_call1, s.sch_call2, s.sch_call3, s.sch_call4}) {
-        ReminderTime t;
-        if (code < 0 || !ReminderTargetTime(now, code, t)) {
+        if (code < 0 || code >= kAdvanceCodes) {
             continue;  // an empty slot, or a code the editor never writes
         }
+        const ReminderTime& t = targets.at[code];
         if (t.hour == s.sch_hours && t.minute == s.sch_minute &&
             KindMatchesDate(repeatKind, s, t.year, t.month, t.day)) {
             return true;
@@ -117,10 +144,15 @@ bool CSchduleTipThread::IsReminderDue(int repeatKind, const st_Schedule& s, int6
 }
 
 bool CSchduleTipThread::FallsOnDate(const st_Schedule& s, int year, int month, int day) {
-    if (year == s.sch_year && month == s.sch_month && day == s.sch_day) {
+    const bool lunar = s.sch_repeat == kRepeatLunarYearly;
+    return FallsOn(s, FactsOf(s.sch_year, s.sch_month, s.sch_day, lunar), FactsOf(year, month, day, lunar));
+}
+
+bool CSchduleTipThread::FallsOn(const st_Schedule& s, const DayFacts& event, const DayFacts& date) {
+    if (date.year == s.sch_year && date.month == s.sch_month && date.day == s.sch_day) {
         return true;
     }
-    return KindMatchesDate(s.sch_repeat, s, year, month, day);
+    return KindMatches(s.sch_repeat, s, event, date);
 }
 
 std::wstring CSchduleTipThread::RepeatItemText(const st_Schedule& s) {

@@ -18,12 +18,25 @@ public:
     // The open pop-up tip, or null.
     virtual HWND PopupTipWindow() const = 0;
 
-    // The reminder worker's cache takes the signed-in user's schedules from the store.
-    virtual void LoadSchedules() = 0;
-    // The title of a cached schedule; false when the worker does not know the id.
-    virtual bool FindScheduleTitle(int scheduleId, std::wstring& title) = 0;
+    // The reminder worker's cache takes the signed-in user's schedules from the store; reminders that
+    // came due while the program was closed show once, marked late, beside the main window. The user's
+    // folder (ending in a separator) keeps the worker's note of the last minute it checked.
+    virtual void LoadSchedules(HWND mainWindow, const std::wstring& userFolder) = 0;
     // A reminder of the schedule again, that many minutes from the synchronised clock.
     virtual void AddSnoozeReminder(int scheduleId, int minutes) = 0;
+
+    // The office windows the main window opens; each exists once and an open one is shown and
+    // activated. `mainWindow` is the main window, which the pop-ups open beside; the windows that follow
+    // the skin register with `observer`.
+    virtual void ShowCalendar(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) = 0;
+    virtual void ShowDaySchedule(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) = 0;
+    virtual void ShowNoteBook(ObserverImpl<int, SkinChangedParam>& observer) = 0;
+    // Today's schedules, when the cache holds any for today's date.
+    virtual void ShowTodaySchedules(HWND mainWindow) = 0;
+    // A due reminder of a cached schedule: its popup is made (or the open one shakes again).
+    virtual void ShowReminder(int scheduleId, HWND mainWindow) = 0;
+    // Closes the reminder popup of the schedule, if one is open.
+    virtual void CloseReminder(int scheduleId) = 0;
 
     // The installed windows, or null before the entry installs them.
     static IOfficeWindows* Installed();

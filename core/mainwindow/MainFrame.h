@@ -138,6 +138,10 @@ public:
     void ShowWorkspace();
     void HideWorkspace();
     void ShowTodaySchedules();
+    // The office windows: the calendar popup, the schedule window and the notebook.
+    void ShowCalendarDialog();
+    void ShowDayScheduleDialog();
+    void ShowNoteBookDialog();
     void RegisterHotKeys();
     void ShowTip(const std::wstring& text) override;
     void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) override;

@@ -101,6 +101,10 @@ void MainFrame::OnPointerRests(POINT point) {
     KORVANE_DCHECK_UI_THREAD();
     // A person's picture in the organisation or contact tab: that person's card beside the window.
     DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
+    if (under != nullptr && under->GetName().CompareNoCase(L"btnDailay") == 0) {
+        ShowCalendarDialog();
+        return;
+    }
     auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabs");
     IMainPanelLists* lists = IMainPanelLists::Installed();
     if (under == nullptr || under->GetName().CompareNoCase(L"logo") != 0 || tabs == nullptr ||
@@ -257,19 +261,37 @@ void MainFrame::OnSystemMenu(int action) {
 
 void MainFrame::OnScheduleDue(int scheduleId) {
     KORVANE_DCHECK_UI_THREAD();
-    IOfficeWindows* office = IOfficeWindows::Installed();
-    std::wstring title;
-    if (office == nullptr || !office->FindScheduleTitle(scheduleId, title)) {
-        return;
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->ShowReminder(scheduleId, m_hWnd);
     }
-    // The reminder window comes with the office windows; until then the tip says what is due.
-    ShowTip(L"日程提醒：" + title);
 }
 
 void MainFrame::OnSnoozeReminder(int minutes, int scheduleId) {
     KORVANE_DCHECK_UI_THREAD();
     if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->CloseReminder(scheduleId);
         office->AddSnoozeReminder(scheduleId, minutes);
+    }
+}
+
+void MainFrame::ShowCalendarDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->ShowCalendar(m_hWnd, m_observer);
+    }
+}
+
+void MainFrame::ShowDayScheduleDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->ShowDaySchedule(m_hWnd, m_observer);
+    }
+}
+
+void MainFrame::ShowNoteBookDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->ShowNoteBook(m_observer);
     }
 }
 

@@ -169,14 +169,19 @@ void MainFrame::RebuildRecentList(bool readStore) {
     if (!newVisitors.empty())
         COperatorApp::Instance().SendGetTempUserInfoRequest(newVisitors);
 }
-void MainFrame::ShowTodaySchedules() {}
+void MainFrame::ShowTodaySchedules() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IOfficeWindows* office = IOfficeWindows::Installed())
+        office->ShowTodaySchedules(m_hWnd);
+}
 
 void MainFrame::LoadPendingAndSchedules() {
     KORVANE_DCHECK_UI_THREAD();
     if (CPendingSink* pending = CPendingSink::Get())
         pending->LoadAll();
     if (IOfficeWindows* office = IOfficeWindows::Installed())
-        office->LoadSchedules();
+        office->LoadSchedules(m_hWnd, DataFolder() + L"UserData/" +
+                                          std::to_wstring(CSessionData::Instance().GetMyUserInfo().memid()) + L"/");
 }
 void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
 
@@ -434,6 +439,9 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
             (new CAddCommAndContactMenu())->Show(&f, at.x - kAddMenuLeftShiftPx, at.y);
             return true; }},
         {DUI_MSGTYPE_CLICK, L"creategroupbtn", [](F& f, N& m) { f.OnCreateGroupClick(m); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnDailay", [](F& f, N&) { f.ShowCalendarDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnSchedule", [](F& f, N&) { f.ShowDayScheduleDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnnote", [](F& f, N&) { f.ShowNoteBookDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnShowSpace", [](F& f, N&) { f.ShowWorkspace(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnHideSpace", [](F& f, N&) { f.HideWorkspace(); return true; }},
         {DUI_MSGTYPE_CLICK, L"signaturetip", [](F& f, N& m) { f.OnSignatureTipClick(m.pSender); return true; }},

@@ -26,7 +26,8 @@ HWND CMainMenuHost::GetPellithDialog() {
 }
 
 HWND CMainMenuHost::GetCalendarWindow() {
-    DuiLib::CWindowWnd* calendar = CWindowRegistry::Instance().calendarDialog.Window();
+    // The schedule window is the calendar whose lunar line follows the setting; the popup always shows it.
+    DuiLib::CWindowWnd* calendar = CWindowRegistry::Instance().dayScheduleDialog.Window();
     return calendar != nullptr && ::IsWindow(calendar->GetHWND()) ? calendar->GetHWND() : nullptr;
 }
 

@@ -65,9 +65,12 @@ int CTimeSync::Start() {
         }
     }
     m_stop.Reset();
-    m_baseClock = _time64(nullptr);
-    m_baseTickMs = GetTickCount64();
-    m_clock.store(m_baseClock);
+    {
+        std::lock_guard<std::mutex> base(m_baseLock);
+        m_baseClock = _time64(nullptr);
+        m_baseTickMs = GetTickCount64();
+        m_clock.store(m_baseClock);
+    }
     m_lastSync = 0;
     m_nextPassMs = m_baseTickMs + kPassMs;
     return CThread::Start();
@@ -155,7 +158,15 @@ int64_t CTimeSync::QuerySntpServer(const char* ip) {
 }
 
 void CTimeSync::CountClock() {
-    m_clock.store(m_baseClock + static_cast<int64_t>((GetTickCount64() - m_baseTickMs) / 1000));
+    m_clock.store(Now());
+}
+
+int64_t CTimeSync::Now() const {
+    std::lock_guard<std::mutex> base(m_baseLock);
+    if (m_baseTickMs == 0 && m_baseClock == 0) {
+        return 0;
+    }
+    return m_baseClock + static_cast<int64_t>((GetTickCount64() - m_baseTickMs) / 1000);
 }
 
 bool CTimeSync::SynchroniseOnce() {
@@ -169,9 +180,12 @@ bool CTimeSync::SynchroniseOnce() {
             CountClock();
             const int64_t serverTime = QuerySntpServer(server.c_str());
             if (serverTime > 0) {
-                m_baseClock = serverTime;
-                m_baseTickMs = GetTickCount64();
-                m_clock.store(serverTime);
+                {
+                    std::lock_guard<std::mutex> base(m_baseLock);
+                    m_baseClock = serverTime;
+                    m_baseTickMs = GetTickCount64();
+                    m_clock.store(serverTime);
+                }
                 m_lastSync = serverTime;
                 if (m_firstSync.load() == 0) {
                     m_firstSync.store(serverTime);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     static int64_t ServerTimeOf(const unsigned char* reply);
 
     int64_t GetClock() const { return m_clock.load(); }
+    // The synchronised time at this moment, counted on from the last setting by the tick count: unlike
+    // GetClock it does not wait for the worker's next pass, which a slow server query holds up. 0 while
+    // the worker has not started.
+    int64_t Now() const;
     // Low 32 bits, as most readers keep them.
     uint32_t GetClock32() const { return static_cast<uint32_t>(m_clock.load()); }
     // The server time of this run's first successful synchronisation; 0 until then.
@@ -63,6 +68,8 @@ private:
     std::atomic<int64_t> m_clock{0};
     std::atomic<int64_t> m_firstSync{0};
     // The clock runs on from a base by the tick count, so time spent in queries is not lost.
+    // Guards the base pair, which Now reads from other threads.
+    mutable std::mutex m_baseLock;
     int64_t m_baseClock = 0;
     uint64_t m_baseTickMs = 0;
     int64_t m_lastSync = 0;

@@ -193,3 +193,45 @@ TEST_F(ScheduleThreadTest, WorkerChecksOnceAMinuteOfTheInjectedClock) {
     thread_->StopWorker();
     EXPECT_EQ(TakePosted(), (Ids{1, 2}));
 }
+
+TEST_F(ScheduleThreadTest, RemindersDueWhileTheProgramWasClosedComeOnceAtTheNextStart) {
+    Store(Make(1, 2024, 3, 5, 9, 0, {0}));   // daily 09:00
+    Store(Make(0, 2024, 3, 5, 10, 0, {0}));  // once, 10:00 on the 5th
+    Store(Make(0, 2024, 3, 1, 10, 0, {0}));  // once, days before the note
+    const std::string note = (root_ / "schedulecheck.dat").string();
+    thread_->LoadSchedules();
+    thread_->SetCheckpointPath(note);
+    // The first run notes its minutes as it checks them; the program then closes at 08:30.
+    thread_->Tick(At(2024, 3, 5, 8, 30, 10));
+    EXPECT_TRUE(TakePosted().empty());
+
+    // The next start, at 10:30: both missed reminders, once each, and the worker goes on from there.
+    CSchduleTipThread next;
+    next.SetNotifyWindow(window_);
+    next.LoadSchedules();
+    next.SetCheckpointPath(note);
+    EXPECT_EQ(next.TakeMissedReminders(At(2024, 3, 5, 10, 30, 5)), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(next.TakeMissedReminders(At(2024, 3, 5, 10, 30, 50)).empty());
+    next.Tick(At(2024, 3, 5, 10, 31, 10));
+    EXPECT_TRUE(TakePosted().empty());
+
+    // A clock put back by a day notes nothing earlier, so the day's reminders are not missed again.
+    CSchduleTipThread backwards;
+    backwards.LoadSchedules();
+    backwards.SetCheckpointPath(note);
+    EXPECT_TRUE(backwards.TakeMissedReminders(At(2024, 3, 4, 10, 31)).empty());
+    CSchduleTipThread again;
+    again.LoadSchedules();
+    again.SetCheckpointPath(note);
+    EXPECT_TRUE(again.TakeMissedReminders(At(2024, 3, 5, 10, 40)).empty());
+
+    // Without a note (the first start of a user) nothing counts as missed, and the note begins.
+    std::filesystem::remove(note);
+    CSchduleTipThread first;
+    first.LoadSchedules();
+    first.SetCheckpointPath(note);
+    EXPECT_TRUE(first.TakeMissedReminders(At(2024, 3, 6, 9, 30)).empty());
+    EXPECT_TRUE(std::filesystem::exists(note));
+    EXPECT_EQ(std::filesystem::status(note).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}

@@ -180,7 +180,10 @@ TEST_F(WiringEndToEnd, AStoredScheduleRemindsWhenTheProgramsClockReachesIt) {
     bool shown = false;
     for (int minute = 0; minute < 8 && !shown; ++minute) {
         ASSERT_TRUE(IsOk(b.program->Ask("advance\t60000")));
-        shown = b.TipShows("日程提醒：季度盘点", 2s);
+        // The reminder popup comes with the schedule's title.
+        shown = b.program->AskUntil(
+            "text\tCalendarDialog|提醒\ttxtTitle",
+            [](const Fields& f) { return f.size() == 2 && f[1] == "季度盘点"; }, 2s);
     }
     EXPECT_TRUE(shown);
 }

@@ -1,0 +1,45 @@
+// The reminder of a due schedule: a small topmost window with the schedule's time, date, title and note,
+// a button that ends it and one that brings it back later. One per schedule at a time, registered under
+// the schedule's id; it shakes each time the reminder comes due while it is open.
+#pragma once
+
+#include "foundation/CWindowShake.h"
+#include "foundation/CWndShadowEx.h"
+
+class CRemindDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+public:
+    static constexpr UINT kShakeDelayMs = 400;
+
+    static constexpr const wchar_t* kLateTitle = L"日程提醒（程序关闭时到期）";
+
+    CRemindDialog(int scheduleId, bool late) : m_scheduleId(scheduleId), m_late(late) {}
+    ~CRemindDialog() override;
+
+    // The popup of a due schedule: made, registered and placed beside the main window when none is open;
+    // then asked to shake. `late`: the reminder came due while the program was closed.
+    static CRemindDialog* Remind(int scheduleId, HWND mainWindow, bool late = false);
+    // Closes the open popup of the schedule, if any.
+    static void CloseFor(int scheduleId);
+
+    int Receive(SkinChangedParam) override { return 1; }
+    HWND GetNotifyWnd() override { return m_hWnd; }
+    int ScheduleId() const { return m_scheduleId; }
+
+protected:
+    LPCTSTR GetWindowClassName() const override;
+    void OnFinalMessage(HWND hWnd) override;
+    void InitWindow() override;
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+
+private:
+    void ShowSchedule();
+
+    int m_scheduleId;
+    bool m_late;
+    CWindowShake m_shake;
+};
