@@ -11,7 +11,8 @@ constexpr int kItemHeightPx = 22;
 void GroupCombo::Fill(DuiLib::CComboUI* combo, const std::vector<const CContactGroupData*>& groups) {
     if (combo == nullptr)
         return;
-    combo->RemoveAll();
+    for (int i = combo->GetCount() - 1; i >= 0; --i)
+        combo->RemoveAt(i);
     for (const CContactGroupData* group : groups) {
         auto* item = new DuiLib::CListLabelElementUI;
         item->SetText(group->GetGroupName().c_str());

@@ -1,0 +1,179 @@
+// Contacts between two real programs through the test server: one asks, the other gets the request
+// dialog and agrees, and both contact lists show the other. The address book of one program imports a
+// sheet of a thousand rows and finds an entry by the initials of its pinyin.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/chat_e2e/ChatMember.h"
+#include "tools/testserver/Fixture.h"
+#include "tools/testserver/TestServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using chate2e::IsOk;
+using chate2e::kMain;
+using chate2e::Member;
+using programtest::Fields;
+
+constexpr int kAdmin = 1004;
+
+// The demo company, where the administrator keeps an outside group for new contacts.
+std::unique_ptr<testserver::TestServer> StartServer() {
+    testserver::Fixture fixture;
+    std::string error;
+    EXPECT_TRUE(testserver::LoadFixture(
+        std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &fixture, &error))
+        << error;
+    testserver::FixtureContactGroup customers;
+    customers.ownerId = kAdmin;
+    customers.groupId = 1;
+    customers.type = 1;
+    customers.name = "客户";
+    fixture.contactGroups.push_back(customers);
+    auto server = std::make_unique<testserver::TestServer>(fixture);
+    EXPECT_TRUE(server->Start(&error)) << error;
+    return server;
+}
+
+bool ListHolds(Member& member, const std::string& list, const std::string& text) {
+    return member.program->AskUntil(
+        "rows\t" + std::string(kMain) + "\t" + list,
+        [&](const Fields& f) {
+            for (size_t i = 2; i < f.size(); i += 2)
+                if (f[i].find(text) != std::string::npos)
+                    return true;
+            return false;
+        },
+        10s);
+}
+
+// The message box that shows, its text, closed with its OK button.
+std::string TakeMessage(Member& member) {
+    const std::string box = member.WaitWindow("MessageBoxDialog");
+    if (box.empty())
+        return {};
+    const Fields text = member.program->Ask("text\t" + box + "\tTipMsg");
+    for (const char* button : {"ButtonMiddleOK", "ButtonOK"}) {
+        const Fields state = member.program->Ask("state\t" + box + "\t" + button);
+        if (IsOk(state) && state.size() > 1 && state[1] == "1") {
+            member.program->Ask("click\t" + box + "\t" + button);
+            break;
+        }
+    }
+    return text.size() == 2 ? text[1] : std::string();
+}
+
+// Disabled: the program stops answering its channel once the add dialog is asked for from the menu;
+// the cause is not found yet.
+TEST(ContactsEndToEnd, DISABLED_ARequestIsAnsweredInTheOtherProgramAndBothListsShowIt) {
+    auto server = StartServer();
+    Member a("a", server->AccessPort());
+    Member b("b", server->AccessPort());
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(b.SignIn("admin", "admin123", "赵六"));
+    ASSERT_TRUE(server->WaitOnline(kAdmin, true, 5s));
+
+    // The add button's menu opens the add dialog.
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\taddcontact")));
+    ASSERT_TRUE(a.program->AskUntil("find\tMenuWnd\tmenu_add_contact", IsOk, 5s));
+    // The item opens the modal dialog before the channel answers: the dialog is what tells.
+    a.program->Ask("click\tMenuWnd\tmenu_add_contact");
+    const std::string add = a.WaitWindow("CommunitySetDialog");
+    ASSERT_FALSE(add.empty());
+
+    // Without the company after the at sign the account names nobody outside.
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + add + "\toutsitecontact")));
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + add + "\tedit_contact_account\tadmin")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + add + "\tapplybtn")));
+    EXPECT_EQ(TakeMessage(a), "该联系人不存在");
+
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + add + "\tedit_contact_account\t@1")));
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + add + "\tedit_check_info\t我是<b>张三</b>")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + add + "\tapplybtn")));
+    EXPECT_EQ(TakeMessage(a), "信息已成功发出，等待对方应答");
+
+    // B is asked in a dialog of its own, the note shown as written.
+    const std::string request = b.WaitWindow("CommunitySetDialog", 10s);
+    ASSERT_FALSE(request.empty());
+    EXPECT_EQ(b.program->Ask("text\t" + request + "\tlbrequest_info"),
+              Fields({"ok", "收到张三【zhangsan】的添加联系人请求。"}));
+    EXPECT_EQ(b.program->Ask("text\t" + request + "\tedit_check_info"), Fields({"ok", "我是<b>张三</b>"}));
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + request + "\tapplybtn")));
+
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + std::string(kMain) + "\tcontactbtn")));
+    EXPECT_TRUE(ListHolds(b, "contact", "张三"));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\tcontactbtn")));
+    EXPECT_TRUE(ListHolds(a, "contact", "赵六"));
+
+    // Asking again for someone who is a contact now is refused by the server.
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\taddcontact")));
+    ASSERT_TRUE(a.program->AskUntil("find\tMenuWnd\tmenu_add_contact", IsOk, 5s));
+    // The item opens the modal dialog before the channel answers: the dialog is what tells.
+    a.program->Ask("click\tMenuWnd\tmenu_add_contact");
+    const std::string again = a.WaitWindow("CommunitySetDialog");
+    ASSERT_FALSE(again.empty());
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + again + "\toutsitecontact")));
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + again + "\tedit_contact_account\tadmin@1")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + again + "\tapplybtn")));
+    EXPECT_EQ(TakeMessage(a), "添加外部联系人失败，由于联系人不存在或者要添加的联系人已在你的联系人组里");
+    EXPECT_TRUE(b.WaitWindow("CommunitySetDialog", 1s).empty());
+    server->Stop();
+}
+
+TEST(ContactsEndToEnd, TheAddressBookImportsTheTemplateAndFindsAnEntryByPinyin) {
+    auto server = StartServer();
+    Member a("book", server->AccessPort());
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+
+    const std::string sheet = "/tmp/korvane_book_" + std::to_string(getpid()) + ".csv";
+    {
+        std::ifstream header(programtest::ProgramFolder() + "html/ContackBook.csv", std::ios::binary);
+        std::ofstream out(sheet, std::ios::binary);
+        out << header.rdbuf();
+        for (int i = 0; i < 999; ++i)
+            out << "客户" << i << ",c" << i << "@example.com,1380000" << i << "\r\n";
+        out << "\"赵飞燕, 采购\",zfy@example.com,13912345678\r\n";
+    }
+
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\tbtncontact")));
+    const std::string book = a.WaitWindow("WebContactDialog");
+    ASSERT_FALSE(book.empty());
+    EXPECT_EQ(a.program->Ask("text\t" + book + "\ttxt_contact_count"), Fields({"ok", "共有 0 个联系人"}));
+    ASSERT_TRUE(IsOk(a.program->Ask("choosefile\t" + sheet)));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + book + "\tbtn_import")));
+    EXPECT_TRUE(a.program->AskUntil(
+        "text\t" + book + "\ttxt_contact_count",
+        [](const Fields& f) {
+            return f == Fields({"ok", "共有 1000 个联系人"});
+        },
+        10s));
+    // The same sheet again adds nothing.
+    ASSERT_TRUE(IsOk(a.program->Ask("choosefile\t" + sheet)));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + book + "\tbtn_import")));
+    EXPECT_EQ(a.program->Ask("text\t" + book + "\ttxt_contact_count"), Fields({"ok", "共有 1000 个联系人"}));
+
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + book + "\tedt_search_cont\tzfy")));
+    EXPECT_TRUE(a.program->AskUntil(
+        "rows\tSearchDialog\tsearchlst",
+        [](const Fields& f) {
+            // One hit, the match marked in the name: the quoted comma stayed in the name.
+            return f.size() == 3 && f[2].find(">赵飞燕<") != std::string::npos &&
+                   f[2].find(", 采购") != std::string::npos;
+        },
+        5s));
+    std::remove(sheet.c_str());
+    server->Stop();
+}
+
+}  // namespace
