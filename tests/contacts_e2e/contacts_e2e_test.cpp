@@ -71,9 +71,7 @@ std::string TakeMessage(Member& member) {
     return text.size() == 2 ? text[1] : std::string();
 }
 
-// Disabled: the program stops answering its channel once the add dialog is asked for from the menu;
-// the cause is not found yet.
-TEST(ContactsEndToEnd, DISABLED_ARequestIsAnsweredInTheOtherProgramAndBothListsShowIt) {
+TEST(ContactsEndToEnd, ARequestIsAnsweredInTheOtherProgramAndBothListsShowIt) {
     auto server = StartServer();
     Member a("a", server->AccessPort());
     Member b("b", server->AccessPort());
@@ -86,20 +84,19 @@ TEST(ContactsEndToEnd, DISABLED_ARequestIsAnsweredInTheOtherProgramAndBothListsS
     // The add button's menu opens the add dialog.
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\taddcontact")));
     ASSERT_TRUE(a.program->AskUntil("find\tMenuWnd\tmenu_add_contact", IsOk, 5s));
-    // The item opens the modal dialog before the channel answers: the dialog is what tells.
-    a.program->Ask("click\tMenuWnd\tmenu_add_contact");
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\tMenuWnd\tmenu_add_contact")));
     const std::string add = a.WaitWindow("CommunitySetDialog");
     ASSERT_FALSE(add.empty());
 
     // Without the company after the at sign the account names nobody outside.
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + add + "\toutsitecontact")));
     ASSERT_TRUE(IsOk(a.program->Ask("type\t" + add + "\tedit_contact_account\tadmin")));
-    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + add + "\tapplybtn")));
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + add + "\tapplybtn")));
     EXPECT_EQ(TakeMessage(a), "该联系人不存在");
 
     ASSERT_TRUE(IsOk(a.program->Ask("type\t" + add + "\tedit_contact_account\t@1")));
     ASSERT_TRUE(IsOk(a.program->Ask("type\t" + add + "\tedit_check_info\t我是<b>张三</b>")));
-    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + add + "\tapplybtn")));
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + add + "\tapplybtn")));
     EXPECT_EQ(TakeMessage(a), "信息已成功发出，等待对方应答");
 
     // B is asked in a dialog of its own, the note shown as written.
@@ -118,13 +115,12 @@ TEST(ContactsEndToEnd, DISABLED_ARequestIsAnsweredInTheOtherProgramAndBothListsS
     // Asking again for someone who is a contact now is refused by the server.
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\taddcontact")));
     ASSERT_TRUE(a.program->AskUntil("find\tMenuWnd\tmenu_add_contact", IsOk, 5s));
-    // The item opens the modal dialog before the channel answers: the dialog is what tells.
-    a.program->Ask("click\tMenuWnd\tmenu_add_contact");
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\tMenuWnd\tmenu_add_contact")));
     const std::string again = a.WaitWindow("CommunitySetDialog");
     ASSERT_FALSE(again.empty());
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + again + "\toutsitecontact")));
     ASSERT_TRUE(IsOk(a.program->Ask("type\t" + again + "\tedit_contact_account\tadmin@1")));
-    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + again + "\tapplybtn")));
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + again + "\tapplybtn")));
     EXPECT_EQ(TakeMessage(a), "添加外部联系人失败，由于联系人不存在或者要添加的联系人已在你的联系人组里");
     EXPECT_TRUE(b.WaitWindow("CommunitySetDialog", 1s).empty());
     server->Stop();

@@ -23,6 +23,8 @@
 //                                     for controls that cannot be selected)
 //   look WINDOW CONTROL               ok TOOLTIP BKIMAGE: the control's tool tip and background picture
 //   click WINDOW CONTROL              ok: a left click at the control's centre
+//   clicklater WINDOW CONTROL         ok: the same click, made after this answer from the message loop
+//                                     (for a click that opens a modal window: its loop serves on)
 //   hover WINDOW CONTROL              ok: the mouse moved to the control's centre (its tool tip, if
 //                                     any, shows after the hover time in window "DuiToolTip",
 //                                     whose text is control "tiptext")
