@@ -8,6 +8,7 @@
 #include "contacts/CBookContainerElementUI.h"
 #include "contacts/CChatSearchPopup.h"
 #include "contacts/CEditContactBookDialog.h"
+#include "contacts/CPinyinNameCache.h"
 #include "contacts/CSearchDialog.h"
 #include "contacts/CWebContactList.h"
 #include "contacts/ContactBookCsv.h"
@@ -110,6 +111,8 @@ void CWebContactDialog::Load() {
 }
 
 void CWebContactDialog::Fill() {
+    // Every change of the entries ends in a fill: the search forms are made again for the new book.
+    CPinyinNameCache::Instance().AddressBookChanged();
     if (m_list != nullptr) {
         m_list->RemoveAll();
         int index = 0;
