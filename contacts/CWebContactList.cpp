@@ -81,8 +81,11 @@ bool CWebContactList::AddEntryRow(int id, int sex, const std::string& name, cons
                L"邮件：<c #159AD2><u >" + EscapeShowHtml(Utf8ToWideString(email)) + L"</u></c>");
     SetSubText(m_manager, row, L"txt_phone",
                L"手机：<c #159AD2><u >" + EscapeShowHtml(Utf8ToWideString(phone)) + L"</u></c>");
-    if (!remark.empty())
+    if (!remark.empty()) {
         SetSubText(m_manager, row, L"txt_tag", L"备注：" + EscapeShowHtml(Utf8ToWideString(remark)));
+        if (CControlUI* tag = Sub(m_manager, row, L"txt_tag"))
+            tag->SetVisible(true);
+    }
     if (sex == kFemale) {
         if (auto* small = static_cast<CButtonUI*>(Sub(m_manager, row, L"btn_smallhead")))
             small->SetNormalImage(L"cont_head_women.png");

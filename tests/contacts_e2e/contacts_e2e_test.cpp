@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/chat_e2e/ChatMember.h"
+#include "tests/contacts_e2e/ContactsServer.h"
 #include "tools/testserver/Fixture.h"
 #include "tools/testserver/TestServer.h"
 
@@ -23,24 +24,10 @@ using chate2e::kMain;
 using chate2e::Member;
 using programtest::Fields;
 
-constexpr int kAdmin = 1004;
+using contactse2e::kAdmin;
 
-// The demo company, where the administrator keeps an outside group for new contacts.
 std::unique_ptr<testserver::TestServer> StartServer() {
-    testserver::Fixture fixture;
-    std::string error;
-    EXPECT_TRUE(testserver::LoadFixture(
-        std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &fixture, &error))
-        << error;
-    testserver::FixtureContactGroup customers;
-    customers.ownerId = kAdmin;
-    customers.groupId = 1;
-    customers.type = 1;
-    customers.name = "客户";
-    fixture.contactGroups.push_back(customers);
-    auto server = std::make_unique<testserver::TestServer>(fixture);
-    EXPECT_TRUE(server->Start(&error)) << error;
-    return server;
+    return contactse2e::StartContactsServer();
 }
 
 bool ListHolds(Member& member, const std::string& list, const std::string& text) {

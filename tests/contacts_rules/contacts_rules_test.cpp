@@ -1,11 +1,14 @@
 // The add-contact checks and the address book's CSV reading, case by case.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <unordered_set>
 
 #include "contacts/AddContactRules.h"
 #include "contacts/ContactBookCsv.h"
+#include "contacts/ContactBookOrder.h"
+#include "recordstore/RecordTypes.h"
 
 namespace {
 
@@ -60,6 +63,30 @@ TEST(ContactBookCsv, HeaderQuotesEncodingsAndDuplicates) {
     const ContactBookCsv::Result gbk = ContactBookCsv::Parse("h\n\xD5\xC5\xC8\xFD,,\n", none);
     ASSERT_EQ(gbk.entries.size(), 1u);
     EXPECT_EQ(gbk.entries[0].name, "张三");
+}
+
+TEST(ContactBookOrder, LettersGroupIdeographsByPinyinAndEqualLettersById) {
+    const char* names[] = {"赵六", "apple", "张三", "", "Zoe", "王五"};
+    std::list<st_ContactBook*> book;
+    int id = 10;
+    for (const char* name : names) {
+        auto* entry = new st_ContactBook;
+        entry->Id = id--;
+        entry->ContName = name;
+        book.push_back(entry);
+    }
+    ContactBookOrder::Sort(book);
+    std::string shown;
+    for (const ContactBookOrder::Row& row : ContactBookOrder::Rows(book)) {
+        if (row.header)
+            shown += "[" + std::string(row.key.begin(), row.key.end()) + "]";
+        else
+            shown += row.entry->ContName + ";";
+    }
+    // Zhang (8), Zoe (6) and Zhao (10) share one Z header, by ascending id; the empty name comes first.
+    EXPECT_EQ(shown, "[];[a]apple;[w]王五;[z]Zoe;张三;赵六;");
+    for (st_ContactBook* entry : book)
+        delete entry;
 }
 
 }  // namespace
