@@ -42,6 +42,29 @@ bool ListHolds(Member& member, const std::string& list, const std::string& text)
         10s);
 }
 
+// The index of the first row of the main window's list whose texts hold `text`; -1 when none.
+int RowOf(Member& member, const std::string& list, const std::string& text, bool visibleOnly = true) {
+    const Fields rows = member.program->Ask("rows\t" + std::string(kMain) + "\t" + list);
+    for (size_t i = 1; i + 1 < rows.size(); i += 2) {
+        if ((!visibleOnly || rows[i] == "1") && rows[i + 1].find(text) != std::string::npos)
+            return static_cast<int>((i - 1) / 2);
+    }
+    return -1;
+}
+
+// The row's menu, then the item that opens a modal dialog; the dialog's handle.
+std::string RowMenuDialog(Member& member, const std::string& text, const std::string& item,
+                          const std::string& dialogClass) {
+    int row = -1;
+    if (!apptest::WaitFor([&] { return (row = RowOf(member, "contact", text)) >= 0; }, 10s))
+        return {};
+    if (!IsOk(member.program->Ask("rowmenu\t" + std::string(kMain) + "\tcontact\t" + std::to_string(row))) ||
+        !member.program->AskUntil("find\tMenuWnd\t" + item, IsOk, 5s) ||
+        !IsOk(member.program->Ask("clicklater\tMenuWnd\t" + item)))
+        return {};
+    return dialogClass.empty() ? std::string("menu") : member.WaitWindow(dialogClass);
+}
+
 // The message box that shows, its text, closed with its OK button.
 std::string TakeMessage(Member& member) {
     const std::string box = member.WaitWindow("MessageBoxDialog");
@@ -110,6 +133,57 @@ TEST(ContactsEndToEnd, ARequestIsAnsweredInTheOtherProgramAndBothListsShowIt) {
     ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + again + "\tapplybtn")));
     EXPECT_EQ(TakeMessage(a), "添加外部联系人失败，由于联系人不存在或者要添加的联系人已在你的联系人组里");
     EXPECT_TRUE(b.WaitWindow("CommunitySetDialog", 1s).empty());
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + again + "\tcancelbtn")));
+
+    // A makes an outside group (its name shown as typed, not as mark-up) and moves an outside contact
+    // into it. (B is a colleague in the test company, so a move offers B the internal groups.)
+    std::string dialog = RowMenuDialog(a, "外部联系人", "menu_create_group", "CreateNewGroupDialog");
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + dialog + "\tedit_group_name\t<b>重点</b>")));
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + dialog + "\tapplybtn")));
+    EXPECT_TRUE(ListHolds(a, "contact", "重点"));
+
+    // B's row shows once its group is open.
+    const int suppliers = RowOf(a, "contact", "供应商");
+    ASSERT_GE(suppliers, 0);
+    if (RowOf(a, "contact", "赵六") < 0)
+        a.program->Ask("activate\t" + std::string(kMain) + "\tcontact\t" + std::to_string(suppliers));
+    dialog = RowMenuDialog(a, "陈七", "menu_move_contact", "SelectContactGroupDialog");
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_EQ(a.program->Ask("text\t" + dialog + "\tedit_select_tip"),
+              Fields({"ok", "请选择要把【陈七】移到哪个联系人分组"}));
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + dialog + "\tapplybtn")));
+    // In the new group: its row comes right after the group's.
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            const int group = RowOf(a, "contact", "重点", false);
+            return group >= 0 && RowOf(a, "contact", "陈七", false) == group + 1;
+        },
+        10s));
+
+    dialog = RowMenuDialog(a, "重点", "menu_group_rename", "CreateNewGroupDialog");
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_EQ(a.program->Ask("text\t" + dialog + "\tdlg_title"), Fields({"ok", "重命名组"}));
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + dialog + "\tedit_group_name\t大客户")));
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + dialog + "\tapplybtn")));
+    EXPECT_TRUE(ListHolds(a, "contact", "大客户"));
+
+    // A removes B; the renamed group goes once it is empty.
+    if (RowOf(a, "contact", "赵六") < 0)
+        a.program->Ask("activate\t" + std::string(kMain) + "\tcontact\t" +
+                       std::to_string(RowOf(a, "contact", "供应商")));
+    ASSERT_FALSE(RowMenuDialog(a, "赵六", "menu_del_contact", "").empty());
+    EXPECT_TRUE(apptest::WaitFor([&] { return RowOf(a, "contact", "赵六", false) < 0; }, 10s));
+    if (RowOf(a, "contact", "陈七") < 0)
+        a.program->Ask("activate\t" + std::string(kMain) + "\tcontact\t" +
+                       std::to_string(RowOf(a, "contact", "大客户")));
+    dialog = RowMenuDialog(a, "陈七", "menu_move_contact", "SelectContactGroupDialog");
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + dialog + "\tapplybtn")));
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] { return RowOf(a, "contact", "陈七", false) == RowOf(a, "contact", "供应商", false) + 1; }, 10s));
+    ASSERT_FALSE(RowMenuDialog(a, "大客户", "menu_group_del", "").empty());
+    EXPECT_TRUE(apptest::WaitFor([&] { return RowOf(a, "contact", "大客户", false) < 0; }, 10s));
     server->Stop();
 }
 

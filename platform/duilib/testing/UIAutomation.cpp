@@ -299,6 +299,16 @@ std::string Activate(const std::vector<std::string>& f, HWND, CControlUI* c) {
     return row->IsVisible() && DoubleClick(row) ? Ok() : Error("the row cannot be double-clicked");
 }
 
+std::string RowMenu(const std::vector<std::string>& f, HWND, CControlUI* c) {
+    CContainerUI* list = AsContainer(c);
+    long long index = 0;
+    if (list == nullptr || !ParseNumber(f[3], index) || index < 0 || index >= list->GetCount()) {
+        return Error("no such row");
+    }
+    CControlUI* row = list->GetItemAt(int(index));
+    return row->IsVisible() && RightClick(row) ? Ok() : Error("the row cannot be right-clicked");
+}
+
 std::string Tray(const std::vector<std::string>&, HWND, CControlUI*) {
     std::vector<std::string> fields;
     for (const win32::TrayIcon& icon : win32::testing::TrayIcons()) {
@@ -406,6 +416,7 @@ const std::map<std::string, Operation>& Operations() {
         {"close", {2, Close, true, false}},
         {"rows", {3, Rows, true, true}},
         {"activate", {4, Activate, true, true}},
+        {"rowmenu", {4, RowMenu, true, true}},
         {"tray", {1, Tray, false, false}},
         {"trayclick", {2, TrayClick, false, false}},
         {"choosefile", {2, ChooseFile, false, false}},

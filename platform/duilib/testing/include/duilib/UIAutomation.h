@@ -42,6 +42,7 @@
 //   rows WINDOW LIST                  ok, then two fields per row of the list: visible (1 or 0) and
 //                                     the row's texts, the non-empty ones joined by "|"
 //   activate WINDOW LIST INDEX        ok: a double click on that row (a visible one)
+//   rowmenu WINDOW LIST INDEX         ok: a right click on that row (a visible one), for its menu
 //   tray                              ok, then three fields per tray icon: id, the resource id of the
 //                                     icon shown now (0 while a blink shows none), tip
 //   trayclick ID                      ok: a left click on the tray icon with that id
