@@ -229,6 +229,19 @@ TEST(ContactsEndToEnd, TheAddressBookImportsTheTemplateAndFindsAnEntryByPinyin) 
                    f[2].find(", 采购") != std::string::npos;
         },
         5s));
+
+    // The hit chosen with Enter empties the box and leaves the book as it was.
+    ASSERT_TRUE(IsOk(a.program->Ask("key\t" + book + "\tRETURN")));
+    ASSERT_TRUE(a.program->AskUntil(
+        "text\t" + book + "\tedt_search_cont",
+        [](const Fields& f) {
+            return f == Fields({"ok", ""});
+        },
+        5s));
+    const Fields rows = a.program->Ask("rows\t" + book + "\tcontactbook_lst");
+    ASSERT_TRUE(IsOk(rows));
+    EXPECT_EQ(rows.size(), 1u + 2 * (1000 + 2));  // the entries under the headers K and Z
+    EXPECT_EQ(a.program->Ask("text\t" + book + "\ttxt_contact_count"), Fields({"ok", "共有 1000 个联系人"}));
     std::remove(sheet.c_str());
     server->Stop();
 }
