@@ -52,6 +52,18 @@ int RowOf(Member& member, const std::string& list, const std::string& text, bool
     return -1;
 }
 
+// Opens the parent row until the row holding `text` shows (a rebuilt list may have closed it).
+bool ShowRow(Member& member, const std::string& text, const std::string& parent) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (apptest::WaitFor([&] { return RowOf(member, "contact", text) >= 0; }, 1s))
+            return true;
+        const int row = RowOf(member, "contact", parent);
+        if (row >= 0)
+            member.program->Ask("activate\t" + std::string(kMain) + "\tcontact\t" + std::to_string(row));
+    }
+    return RowOf(member, "contact", text) >= 0;
+}
+
 // The row's menu, then the item that opens a modal dialog; the dialog's handle.
 std::string RowMenuDialog(Member& member, const std::string& text, const std::string& item,
                           const std::string& dialogClass) {
@@ -143,11 +155,7 @@ TEST(ContactsEndToEnd, ARequestIsAnsweredInTheOtherProgramAndBothListsShowIt) {
     ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + dialog + "\tapplybtn")));
     EXPECT_TRUE(ListHolds(a, "contact", "重点"));
 
-    // B's row shows once its group is open.
-    const int suppliers = RowOf(a, "contact", "供应商");
-    ASSERT_GE(suppliers, 0);
-    if (RowOf(a, "contact", "赵六") < 0)
-        a.program->Ask("activate\t" + std::string(kMain) + "\tcontact\t" + std::to_string(suppliers));
+    ASSERT_TRUE(ShowRow(a, "陈七", "供应商"));
     dialog = RowMenuDialog(a, "陈七", "menu_move_contact", "SelectContactGroupDialog");
     ASSERT_FALSE(dialog.empty());
     EXPECT_EQ(a.program->Ask("text\t" + dialog + "\tedit_select_tip"),
@@ -169,14 +177,10 @@ TEST(ContactsEndToEnd, ARequestIsAnsweredInTheOtherProgramAndBothListsShowIt) {
     EXPECT_TRUE(ListHolds(a, "contact", "大客户"));
 
     // A removes B; the renamed group goes once it is empty.
-    if (RowOf(a, "contact", "赵六") < 0)
-        a.program->Ask("activate\t" + std::string(kMain) + "\tcontact\t" +
-                       std::to_string(RowOf(a, "contact", "供应商")));
+    ASSERT_TRUE(ShowRow(a, "赵六", "供应商"));
     ASSERT_FALSE(RowMenuDialog(a, "赵六", "menu_del_contact", "").empty());
     EXPECT_TRUE(apptest::WaitFor([&] { return RowOf(a, "contact", "赵六", false) < 0; }, 10s));
-    if (RowOf(a, "contact", "陈七") < 0)
-        a.program->Ask("activate\t" + std::string(kMain) + "\tcontact\t" +
-                       std::to_string(RowOf(a, "contact", "大客户")));
+    ASSERT_TRUE(ShowRow(a, "陈七", "大客户"));
     dialog = RowMenuDialog(a, "陈七", "menu_move_contact", "SelectContactGroupDialog");
     ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + dialog + "\tapplybtn")));
