@@ -64,17 +64,26 @@ bool ShowRow(Member& member, const std::string& text, const std::string& parent)
     return RowOf(member, "contact", text) >= 0;
 }
 
-// The row's menu, then the item that opens a modal dialog; the dialog's handle.
+// The row's menu, then the item that opens a modal dialog; the dialog's handle. A list rebuilt under
+// the pointer can leave another row's menu open: that one is closed and the row asked again.
 std::string RowMenuDialog(Member& member, const std::string& text, const std::string& item,
                           const std::string& dialogClass) {
-    int row = -1;
-    if (!apptest::WaitFor([&] { return (row = RowOf(member, "contact", text)) >= 0; }, 10s))
-        return {};
-    if (!IsOk(member.program->Ask("rowmenu\t" + std::string(kMain) + "\tcontact\t" + std::to_string(row))) ||
-        !member.program->AskUntil("find\tMenuWnd\t" + item, IsOk, 5s) ||
-        !IsOk(member.program->Ask("clicklater\tMenuWnd\t" + item)))
-        return {};
-    return dialogClass.empty() ? std::string("menu") : member.WaitWindow(dialogClass);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int row = -1;
+        if (!apptest::WaitFor([&] { return (row = RowOf(member, "contact", text)) >= 0; }, 10s))
+            return {};
+        if (!IsOk(
+                member.program->Ask("rowmenu\t" + std::string(kMain) + "\tcontact\t" + std::to_string(row))))
+            continue;
+        if (!member.program->AskUntil("find\tMenuWnd\t" + item, IsOk, 2s)) {
+            member.program->Ask("key\tMenuWnd\tESCAPE");
+            continue;
+        }
+        if (!IsOk(member.program->Ask("clicklater\tMenuWnd\t" + item)))
+            continue;
+        return dialogClass.empty() ? std::string("menu") : member.WaitWindow(dialogClass);
+    }
+    return {};
 }
 
 // The message box that shows, its text, closed with its OK button.
