@@ -38,8 +38,8 @@ public:
                                       const Look& look) = 0;
     // Someone's request to be added, shown without waiting; `ended` runs with the requester's id when
     // the dialog goes, answered or not. False when no dialog could be made (`ended` does not run).
-    virtual bool ShowRequestDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer, const Look& look,
-                                   const PendingContactRequest& request,
+    virtual bool ShowRequestDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                   const Look& look, const PendingContactRequest& request,
                                    std::function<void(int requesterId)> ended) = 0;
     // The address book: one window, not owned; an open one comes to the front.
     virtual void ShowAddressBook() = 0;

@@ -45,9 +45,10 @@ bool MainFrame::ShowRequestAddContactDialog(const PendingContactRequest& request
     if (!m_pendingContactRequests.Open(request))
         return false;
     IContactDialogs* dialogs = IContactDialogs::Installed();
-    const bool shown = dialogs != nullptr &&
-                       dialogs->ShowRequestDialog(m_hWnd, m_observer, DialogLook(), request,
-                                                  [this](int requesterId) { m_pendingContactRequests.Close(requesterId); });
+    const bool shown =
+        dialogs != nullptr &&
+        dialogs->ShowRequestDialog(m_hWnd, m_observer, DialogLook(), request,
+                                   [this](int requesterId) { m_pendingContactRequests.Close(requesterId); });
     if (!shown)
         m_pendingContactRequests.Close(request.memId);
     return shown;

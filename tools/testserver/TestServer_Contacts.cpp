@@ -56,7 +56,8 @@ int IdOfAccount(const Fixture& fixture, const std::string& account) {
 // Whether the owner has the person in any of its groups already.
 bool HasContact(const Fixture& fixture, int ownerId, int personId) {
     for (const auto& g : fixture.contactGroups) {
-        if (g.ownerId == ownerId && std::find(g.members.begin(), g.members.end(), personId) != g.members.end())
+        if (g.ownerId == ownerId &&
+            std::find(g.members.begin(), g.members.end(), personId) != g.members.end())
             return true;
     }
     return false;
@@ -190,8 +191,8 @@ bool TestServer::HandleContactRequest(Connection& c, uint32_t type, const std::s
             const FixtureContactGroup* into = FindGroup(fixture_, c.memberId, request.groupid());
             // Refused: nobody by that account, the asker, someone offline, someone already a contact, or
             // a group the asker has not got or that is full.
-            const bool valid = peer != nullptr && target != c.memberId && into != nullptr && into->type == 1 &&
-                               into->members.size() < kMaxGroupMembers &&
+            const bool valid = peer != nullptr && target != c.memberId && into != nullptr &&
+                               into->type == 1 && into->members.size() < kMaxGroupMembers &&
                                !HasContact(fixture_, c.memberId, target);
             ContactPack::AddExternalContactRequest_s2src answer;
             answer.set_result(valid);
