@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "contacts/CAddContactDialog.h"
 #include "contacts/CCreateNewGroupDialog.h"
+#include "contacts/CRequestAddContactDialog.h"
+#include "contacts/CWebContactDialog.h"
 #include "contacts/CSelectContactGroupDialog.h"
 
 namespace {
@@ -44,4 +47,30 @@ UINT CContactDialogs::ShowSelectGroupDialog(HWND owner, ObserverImpl<int, SkinCh
     return RunModal(new (std::nothrow)
                         CSelectContactGroupDialog(look.background, look.colour, personId, mode),
                     owner, L"SelectContactGroupDialog", observer);
+}
+
+UINT CContactDialogs::ShowAddContactDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                           const Look& look) {
+    return RunModal(new (std::nothrow) CAddContactDialog(look.background, look.colour), owner,
+                    L"CreateNewGroupDialog", observer);
+}
+
+bool CContactDialogs::ShowRequestDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                        const Look& look, const PendingContactRequest& request,
+                                        std::function<void(int)> ended) {
+    auto* dialog = new (std::nothrow) CRequestAddContactDialog(look.background, look.colour);
+    if (dialog == nullptr)
+        return false;
+    dialog->SetRequest(request);
+    if (dialog->Create(owner, L"RequestAddContactDialog", kDialogStyle, 0, 0, 0, 0, 0) == nullptr)
+        return false;  // the dialog has ended itself, before it was told whom to tell
+    dialog->SetOnEnded(std::move(ended));
+    observer.AddReceiver(dialog);
+    dialog->CenterWindow();
+    dialog->ShowWindow(true);
+    return true;
+}
+
+void CContactDialogs::ShowAddressBook() {
+    CWebContactDialog::Open();
 }

@@ -1,5 +1,10 @@
 #include "contacts/CPinyinNameCache.h"
 
+#include "recordstore/RecordTypes.h"
+
+#include "foundation/Pinyin.h"
+#include "foundation/TextConvert.h"
+
 #include <algorithm>
 
 #include "core/session/CSessionData.h"
@@ -126,4 +131,69 @@ void CPinyinNameCache::SearchDepartments(const std::wstring& query, search_query
                               hit.MatchedText.size());
         }
     }
+}
+
+void CPinyinNameCache::SearchAddressBook(const std::wstring& query, const std::list<st_ContactBook*>& book,
+                                         search_query::Hits& results) {
+    if (m_bookStale || m_book != &book || m_bookOrder.size() != book.size()) {
+        m_bookOrder.clear();
+        m_bookOrder.reserve(book.size());
+        m_bookPlaceOfId.clear();
+        m_bookPlaceOfId.reserve(book.size());
+        for (const st_ContactBook* entry : book) {
+            m_bookPlaceOfId[entry->Id] = m_bookOrder.size();
+            BookPlace place{entry->Id, MakeForm(Utf8ToWideString(entry->ContName)), {}};
+            for (const std::wstring* text :
+                 {&place.form.name, &place.form.forms.initials, &place.form.forms.pinyin}) {
+                for (wchar_t c : *text)
+                    place.chars.Add(c);
+            }
+            m_bookOrder.push_back(std::move(place));
+        }
+        m_book = &book;
+        m_bookStale = false;
+        m_bookQuery.clear();
+    }
+    const bool narrowing = !m_bookQuery.empty() && query.size() >= m_bookQuery.size() &&
+                           query.compare(0, m_bookQuery.size(), m_bookQuery) == 0;
+    // A one-letter query can match most of the book: room for every candidate at once.
+    const size_t candidates = narrowing ? m_bookMatched.size() : m_bookOrder.size();
+    std::vector<size_t> matched;
+    matched.reserve(candidates);
+    results.hits.reserve(results.size() + candidates);
+    const std::wstring lowerQuery = LowerAscii(query);
+    CharSet typed;
+    CharSet lowered;
+    for (wchar_t c : query)
+        typed.Add(c);
+    for (wchar_t c : lowerQuery)
+        lowered.Add(c);
+    CSearchResult hit;
+    // Kept small, like the members: the row's result is made with the name only when it is shown.
+    auto offer = [&](size_t index) {
+        const BookPlace& place = m_bookOrder[index];
+        if (!place.chars.Holds(typed) && !place.chars.Holds(lowered))
+            return;
+        if (!place.form.name.empty() &&
+            MatchSearchName(place.form.name, place.form.forms, query, lowerQuery, hit)) {
+            results.AddRecord(place.id, CSearchResult::kContactBookEntry, hit.Position,
+                              hit.MatchedText.size());
+            matched.push_back(index);
+        }
+    };
+    if (narrowing) {
+        for (size_t index : m_bookMatched)
+            offer(index);
+    } else {
+        for (size_t index = 0; index < m_bookOrder.size(); ++index)
+            offer(index);
+    }
+    m_bookQuery = query;
+    m_bookMatched.swap(matched);
+}
+
+const std::wstring* CPinyinNameCache::BookName(int id) const {
+    const auto it = m_bookPlaceOfId.find(id);
+    return it != m_bookPlaceOfId.end() && it->second < m_bookOrder.size() ? &m_bookOrder[it->second].form.name
+                                                                          : nullptr;
 }

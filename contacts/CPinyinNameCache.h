@@ -7,6 +7,7 @@
 // it was, or whose name has changed, is looked up and the order learnt again.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,8 @@
 #include "contacts/SearchQuery.h"
 #include "foundation/CSearchResult.h"
 #include "foundation/SearchMatch.h"
+
+struct st_ContactBook;
 
 class CPinyinNameCache {
 public:
@@ -31,11 +34,24 @@ public:
     // in any letter case, their names shown without a highlight.
     void SearchOrgMembers(const std::wstring& query, search_query::Hits& results, bool withAccounts = false);
     void SearchDepartments(const std::wstring& query, search_query::Hits& results);
+    // The address-book entries whose name matches, in list order. The forms are kept by the entry's
+    // place in the book, so a keystroke walks only the kept forms: the book's owner tells when its
+    // entries change.
+    void SearchAddressBook(const std::wstring& query, const std::list<st_ContactBook*>& book,
+                           search_query::Hits& results);
+    void AddressBookChanged() { m_bookStale = true; }
+    // The name of an entry of the last book searched; null when it has none there.
+    const std::wstring* BookName(int id) const;
     void Clear() {
         m_forms.clear();
         m_recordForms.clear();
         m_memberOrder.clear();
         m_departmentOrder.clear();
+        m_bookOrder.clear();
+        m_bookPlaceOfId.clear();
+        m_bookMatched.clear();
+        m_bookQuery.clear();
+        m_bookStale = true;
     }
 
 private:
@@ -58,4 +74,28 @@ private:
     std::unordered_map<const void*, Form> m_recordForms;
     std::vector<Placed> m_memberOrder;
     std::vector<Placed> m_departmentOrder;
+    // Which characters a text holds, by their code modulo 128: a text holds a query only when it has
+    // every one of the query's bits (other characters may share a bit, never the reverse).
+    struct CharSet {
+        uint64_t bits[2] = {0, 0};
+        void Add(wchar_t c) { bits[(unsigned(c) / 64) % 2] |= uint64_t(1) << (unsigned(c) % 64); }
+        bool Holds(const CharSet& other) const {
+            return (bits[0] & other.bits[0]) == other.bits[0] && (bits[1] & other.bits[1]) == other.bits[1];
+        }
+    };
+    struct BookPlace {
+        int id = 0;
+        Form form;
+        // Of the name, its initials and its full pinyin together: a name matches only a query whose
+        // characters, as typed or lowered, it all holds.
+        CharSet chars;
+    };
+    std::vector<BookPlace> m_bookOrder;
+    std::unordered_map<int, size_t> m_bookPlaceOfId;
+    // The last query and the places it matched: a name that matches a longer query matches every
+    // start of it, so a keystroke that extends the query looks at those places alone.
+    std::wstring m_bookQuery;
+    std::vector<size_t> m_bookMatched;
+    const void* m_book = nullptr;
+    bool m_bookStale = true;
 };

@@ -3,18 +3,13 @@
 #include "LoginMsg.pb.h"
 #include "Msg.pb.h"
 #include "contacts/ContactGroupRules.h"
+#include "contacts/GroupCombo.h"
 #include "core/session/CContactGroupData.h"
 #include "core/wire/COperatorApp.h"
 #include "core/session/CSessionData.h"
 #include "core/session/CUserBriefData.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/ProgramMessages.h"
-
-namespace {
-
-constexpr int kItemHeightPx = 22;
-
-}  // namespace
 
 CSelectContactGroupDialog::CSelectContactGroupDialog(const std::wstring& background, DWORD colour,
                                                      int personId, int mode)
@@ -40,22 +35,7 @@ void CSelectContactGroupDialog::OnInit() {
     const std::vector<const CContactGroupData*> groups =
         m_mode == kMove ? ContactGroupRules::MoveTargets(session, m_personId, m_currentGroupId)
                         : ContactGroupRules::AddTargets(session);
-    auto* combo = m_PaintManager.FindControl<DuiLib::CComboUI>(L"combo_group_name");
-    if (combo == nullptr) {
-        return;
-    }
-    for (const CContactGroupData* group : groups) {
-        auto* item = new DuiLib::CListLabelElementUI;
-        item->SetText(group->GetGroupName().c_str());
-        item->SetFixedHeight(kItemHeightPx);
-        item->SetTag(static_cast<UINT_PTR>(group->GroupId));
-        if (!combo->Add(item)) {
-            delete item;
-        }
-    }
-    if (combo->GetCount() > 0) {
-        combo->SelectItem(0);
-    }
+    GroupCombo::Fill(m_PaintManager.FindControl<DuiLib::CComboUI>(L"combo_group_name"), groups);
 }
 
 void CSelectContactGroupDialog::Apply() {

@@ -35,11 +35,15 @@ std::vector<const CContactGroupData*> ContactGroupRules::MoveTargets(const CSess
 }
 
 std::vector<const CContactGroupData*> ContactGroupRules::AddTargets(const CSessionData& session) {
-    std::vector<const CContactGroupData*> targets;
+    return GroupsOfType(session, CContactGroupData::kInternal);
+}
+
+std::vector<const CContactGroupData*> ContactGroupRules::GroupsOfType(const CSessionData& session,
+                                                                      int groupType) {
+    std::vector<const CContactGroupData*> groups;
     for (const CContactGroupData* group : session.GetContactGroups()) {
-        if (group->GroupType == CContactGroupData::kInternal) {
-            targets.push_back(group);
-        }
+        if (group->GroupType == groupType)
+            groups.push_back(group);
     }
-    return targets;
+    return groups;
 }

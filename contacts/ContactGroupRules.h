@@ -21,4 +21,6 @@ public:
                                                              int& currentGroupId);
     // Every internal group, for adding an organisation member.
     static std::vector<const CContactGroupData*> AddTargets(const CSessionData& session);
+    // Every group of the type (0 internal, 1 external), in the session's order.
+    static std::vector<const CContactGroupData*> GroupsOfType(const CSessionData& session, int groupType);
 };

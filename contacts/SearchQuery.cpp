@@ -97,6 +97,8 @@ void SearchPeople(const std::wstring& query, Hits& results) {
 }
 
 const std::wstring* RecordName(const Hit& hit) {
+    if (hit.kind == CSearchResult::kContactBookEntry)
+        return CPinyinNameCache::Instance().BookName(hit.id);
     const CSessionData& session = CSessionData::Instance();
     if (hit.kind == CSearchResult::kOrgMember) {
         const COrgMemData* member = session.FindMember(hit.id);
@@ -157,7 +159,7 @@ void Run(const Request& request, Hits& results) {
             break;
         case Search::AddressBook:
             if (request.book) {
-                SearchContactBook(query, found, *request.book);
+                CPinyinNameCache::Instance().SearchAddressBook(query, *request.book, results);
             }
             break;
     }

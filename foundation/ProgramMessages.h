@@ -59,6 +59,7 @@ constexpr UINT kGroupsLoading = WM_USER + 225;      // 1249 (0 started, 1 done; 
 constexpr UINT kSetMyState = WM_USER + 226;         // 1250 (0 online, 1 away, 2 busy; 0)
 constexpr UINT kOpenBulletin = WM_USER + 227;       // 1251 (id, target kind)
 constexpr UINT kRemoveSavedLogin = WM_USER + 228;   // 1252 a saved account's remove button: (user id; 0)
+constexpr UINT kContactBookRefill = WM_USER + 232;  // 1256 to the contact book: refill the list
 constexpr UINT kContactBookRemoveAll = WM_USER + 233;  // 1257 to the contact book: remove every entry
 constexpr UINT kContactBookImport = WM_USER + 234;     // 1258 to the contact book: import a sheet
 constexpr UINT kContactBookTemplate = WM_USER + 235;   // 1259 to the contact book: save the import template

@@ -41,13 +41,17 @@ bool MatchSearchName(const std::wstring& name, const std::wstring& query, CSearc
 
 bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, const std::wstring& query,
                      CSearchResult& hit) {
+    return MatchSearchName(name, form, query, LowerAscii(query), hit);
+}
+
+bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, const std::wstring& query,
+                     const std::wstring& lowerQuery, CSearchResult& hit) {
     if (name.empty()) {
         return false;
     }
     if (MatchPlain(name, query, hit)) {
         return true;
     }
-    const std::wstring lowerQuery = LowerAscii(query);
     const size_t found = form.initials.find(lowerQuery);
     if (found != std::wstring::npos) {
         hit.Position = static_cast<int>(found);

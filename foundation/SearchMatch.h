@@ -27,3 +27,7 @@ bool MatchSearchName(const std::wstring& name, const std::wstring& query, CSearc
 // The same with the name's forms already made.
 bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, const std::wstring& query,
                      CSearchResult& hit);
+// The same with the query's lower-case form made once by the caller (LowerAscii), for a caller that
+// matches many names against one query.
+bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, const std::wstring& query,
+                     const std::wstring& lowerQuery, CSearchResult& hit);

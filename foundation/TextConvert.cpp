@@ -219,3 +219,9 @@ std::string WideToAnsiString(const wchar_t* text) {
     }
     return std::string(ansi.get());
 }
+
+std::wstring Utf8ToWideString(const std::string& text) {
+    std::wstring out;
+    Utf8ToWide(text.c_str(), out);
+    return out;
+}

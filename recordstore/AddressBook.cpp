@@ -25,6 +25,17 @@ bool AddContactBook(std::string ContName, std::string ContEmail, std::string Con
         {ContName, ContEmail, ContTel, Sex});
 }
 
+bool AddContactBookList(const std::list<st_ContactBook*>& list) {
+    // One transaction: a large import is one write to the file, not one per entry.
+    return RecordStore().RunTransaction([&list] {
+        for (const st_ContactBook* entry : list) {
+            if (!AddContactBook(entry->ContName, entry->ContEmail, entry->ContTel, entry->Sex))
+                return false;
+        }
+        return true;
+    });
+}
+
 bool UpdateContactBookById(int Id, std::string ContName, std::string ContEmail, std::string ContTel, int Sex,
                            std::string Tag) {
     return RecordStore().Exec(

@@ -182,6 +182,8 @@ PELLITH_API bool GetAllHeadIconList(std::map<int, std::string>& icons);
 
 // ---- Address book and schedules ----
 PELLITH_API bool AddContactBook(std::string ContName, std::string ContEmail, std::string ContTel, int Sex);
+// Every entry of the list (name, e-mail, phone, sex) in one transaction: all or none are stored.
+PELLITH_API bool AddContactBookList(const std::list<st_ContactBook*>& list);
 PELLITH_API bool UpdateContactBookById(int Id, std::string ContName, std::string ContEmail,
                                        std::string ContTel, int Sex, std::string Tag);
 PELLITH_API bool RemoveContactBookById(int Id);

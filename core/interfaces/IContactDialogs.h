@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "foundation/ObserverImpl.h"
+
+struct PendingContactRequest;
 
 class IContactDialogs {
 public:
@@ -30,6 +33,16 @@ public:
     // The group for a person: move a contact to another group, or add a member to an internal group.
     virtual UINT ShowSelectGroupDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
                                        const Look& look, int personId, int mode) = 0;
+    // Adding a contact by account (modal, as the others).
+    virtual UINT ShowAddContactDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                      const Look& look) = 0;
+    // Someone's request to be added, shown without waiting; `ended` runs with the requester's id when
+    // the dialog goes, answered or not. False when no dialog could be made (`ended` does not run).
+    virtual bool ShowRequestDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                   const Look& look, const PendingContactRequest& request,
+                                   std::function<void(int requesterId)> ended) = 0;
+    // The address book: one window, not owned; an open one comes to the front.
+    virtual void ShowAddressBook() = 0;
 
     static IContactDialogs* Installed();
     static void Install(IContactDialogs* dialogs);

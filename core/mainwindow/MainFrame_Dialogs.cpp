@@ -47,7 +47,6 @@ constexpr int kFunctionTipCount = sizeof kFunctionTipPlaces / sizeof kFunctionTi
 }  // namespace
 
 void MainFrame::ShowCreateCommDialog() {}
-void MainFrame::OnAddContact() {}
 void MainFrame::ShowApplyToCommDialog() {}
 void MainFrame::ShowWebNotifyDialog(int, int) {}
 void MainFrame::ShowAboutDialog() {}
@@ -166,6 +165,12 @@ void MainFrame::OnRenameContactGroup(WPARAM groupId, LPARAM) {
         dialogs->ShowGroupNameDialog(m_hWnd, m_observer, DialogLook(), IContactDialogs::kRename, 0,
                                      static_cast<int>(groupId));
     }
+}
+
+void MainFrame::OnAddContact() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IContactDialogs* dialogs = IContactDialogs::Installed())
+        dialogs->ShowAddContactDialog(m_hWnd, m_observer, DialogLook());
 }
 
 void MainFrame::OnMoveContact(int contactId) {

@@ -4,6 +4,7 @@
 #include "core/menus/CMainMenuHost.h"
 #include "core/menus/CTrayIconMenu.h"
 #include "foundation/CWindowRegistry.h"
+#include "core/interfaces/IContactDialogs.h"
 #include "core/mainwindow/MainFrame.h"
 
 namespace {
@@ -41,7 +42,16 @@ void MainFrame::ShowTrayMenu(POINT cursor) {
 
 bool MainFrame::ShowRequestAddContactDialog(const PendingContactRequest& request) {
     KORVANE_DCHECK_UI_THREAD();
-    return m_pendingContactRequests.Open(request);
+    if (!m_pendingContactRequests.Open(request))
+        return false;
+    IContactDialogs* dialogs = IContactDialogs::Installed();
+    const bool shown =
+        dialogs != nullptr &&
+        dialogs->ShowRequestDialog(m_hWnd, m_observer, DialogLook(), request,
+                                   [this](int requesterId) { m_pendingContactRequests.Close(requesterId); });
+    if (!shown)
+        m_pendingContactRequests.Close(request.memId);
+    return shown;
 }
 
 void MainFrame::InstallMenuHost() {

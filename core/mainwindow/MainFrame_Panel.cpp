@@ -37,6 +37,7 @@
 #include "core/interfaces/IPersonCards.h"
 #include "core/interfaces/IMainPanelLists.h"
 #include "core/session/CTempUserData.h"
+#include "core/interfaces/IContactDialogs.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/mainwindow/MainPanelRules.h"
@@ -414,6 +415,10 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_CLICK, L"btnOrgeleSendMsg", [](F& f, N& m) {
             if (SenderTag(m) > 0)
                 f.OpenChatDialog(SenderTag(m));
+            return true; }},
+        {DUI_MSGTYPE_CLICK, L"btncontact", [](F&, N&) {
+            if (IContactDialogs* dialogs = IContactDialogs::Installed())
+                dialogs->ShowAddressBook();
             return true; }},
         {DUI_MSGTYPE_CLICK, L"btnOrgeleSendEmail", [](F& f, N&) { f.OpenMail(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnOrgeleSendFile", [](F& f, N& m) {

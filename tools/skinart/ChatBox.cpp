@@ -480,6 +480,17 @@ KORVANE_SKINART({
     {"send_arrow_hot.png", 18, 26, SendArrow(0.08)},
     {"head_man.png", 80, 80, Head(false)},
     {"head_women.png", 80, 80, Head(true)},
+    // The address book's compact rows show the same pictures at a quarter of the size.
+    {"cont_head_man.png", 20, 20,
+     [](cairo_t* cr) {
+         cairo_scale(cr, 0.25, 0.25);
+         Head(false)(cr);
+     }},
+    {"cont_head_women.png", 20, 20,
+     [](cairo_t* cr) {
+         cairo_scale(cr, 0.25, 0.25);
+         Head(true)(cr);
+     }},
     {"Tel.png", 16, 16, TelIcon},
     {"phone.png", 16, 16, PhoneIcon},
     {"chat_email.png", 16, 16, MailIcon},

@@ -162,6 +162,24 @@ void SmallCross(cairo_t* cr) {
 }
 
 // Bottom-bar glyphs, 20 x 20: settings gear, add person, history, mail, bulletin bell, calendar, arrow.
+// The address book: a bound book with a person on its cover.
+void AddressBookGlyph(cairo_t* cr) {
+    SetColour(cr, kTabText);
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_rectangle(cr, 5, 2.5, 12, 15);
+    cairo_stroke(cr);
+    for (double y = 5.5; y <= 14.5; y += 4.5) {
+        cairo_move_to(cr, 3, y);
+        cairo_line_to(cr, 6.5, y);
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, 11, 8, 2.2, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 11, 15, 4, M_PI, 2 * M_PI);
+    cairo_fill(cr);
+}
+
 void BottomGlyph(cairo_t* cr, int which) {
     SetColour(cr, kTabText);
     cairo_set_line_width(cr, 1.6);
@@ -261,6 +279,7 @@ KORVANE_SKINART({
     {"bottom_add.png", 20, 20, [](cairo_t* cr) { BottomGlyph(cr, 1); }},
     {"bottom_pellith.png", 20, 20, [](cairo_t* cr) { BottomGlyph(cr, 2); }},
     {"bottom_mail.png", 20, 20, [](cairo_t* cr) { BottomGlyph(cr, 3); }},
+    {"bottom_book.png", 20, 20, AddressBookGlyph},
     {"bottom_notify.png", 20, 20, [](cairo_t* cr) { BottomGlyph(cr, 4); }},
     {"bottom_day.png", 20, 20, [](cairo_t* cr) { BottomGlyph(cr, 5); }},
     {"space_show.png", 20, 20, [](cairo_t* cr) { BottomGlyph(cr, 6); }},

@@ -222,6 +222,8 @@ private:
     std::map<int, int> visitorStates_;                // temp id -> UserState
     std::map<int, std::set<int>> visitorMembers_;     // temp id -> members who talked with the visitor
     std::set<std::pair<int, int>> shieldedVisitors_;  // (member id, temp id)
+    // Requests to be added as a contact not answered yet: (requester, asked person) -> requester's group.
+    std::map<std::pair<int, int>, uint32_t> contactRequests_;
     std::atomic<bool> answerShields_{true};
     std::atomic<bool> loginSilent_{false};
     std::atomic<uint32_t> dropOnRequest_{0};

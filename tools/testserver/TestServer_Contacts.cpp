@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ContactMsg.pb.h"
+#include "LoginMsg.pb.h"
 #include "Msg.pb.h"
 #include "tools/testserver/TestServer.h"
 
@@ -35,13 +36,31 @@ void RemoveMember(FixtureContactGroup& group, int id) {
     group.members.erase(std::remove(group.members.begin(), group.members.end(), id), group.members.end());
 }
 
-// The person behind an account: colleague first, then a person of another company; 0 when unknown.
+constexpr size_t kMaxGroupMembers = 200;
+
+// The person behind an account: colleague first (also written account@company), then a person of
+// another company; 0 when unknown.
 int IdOfAccount(const Fixture& fixture, const std::string& account) {
     if (const FixtureMember* m = fixture.FindMemberByAccount(account))
         return m->id;
+    const size_t at = account.find('@');
+    if (at != std::string::npos && at > 0 && account.substr(at + 1) == std::to_string(fixture.companyId)) {
+        if (const FixtureMember* m = fixture.FindMemberByAccount(account.substr(0, at)))
+            return m->id;
+    }
     if (const FixtureOutsider* o = fixture.FindOutsiderByAccount(account))
         return o->id;
     return 0;
+}
+
+// Whether the owner has the person in any of its groups already.
+bool HasContact(const Fixture& fixture, int ownerId, int personId) {
+    for (const auto& g : fixture.contactGroups) {
+        if (g.ownerId == ownerId &&
+            std::find(g.members.begin(), g.members.end(), personId) != g.members.end())
+            return true;
+    }
+    return false;
 }
 
 std::string AccountOf(const Fixture& fixture, int id) {
@@ -147,9 +166,11 @@ bool TestServer::HandleContactRequest(Connection& c, uint32_t type, const std::s
                 return true;
             }
             FixtureContactGroup* group = FindGroup(fixture_, c.memberId, request.groupid());
-            const FixtureMember* member = fixture_.FindMemberByAccount(request.contacts());
+            const FixtureMember* member = fixture_.FindMember(IdOfAccount(fixture_, request.contacts()));
             ContactPack::AddToInternalGroupByAccountResp answer;
-            answer.set_result(group != nullptr && group->type == 0 && member != nullptr);
+            answer.set_result(group != nullptr && group->type == 0 && member != nullptr &&
+                              member->id != c.memberId && group->members.size() < kMaxGroupMembers &&
+                              !HasContact(fixture_, c.memberId, member->id));
             answer.set_groupid(request.groupid());
             answer.set_contactsacc(request.contacts());
             if (answer.result()) {
@@ -167,14 +188,21 @@ bool TestServer::HandleContactRequest(Connection& c, uint32_t type, const std::s
             }
             const int target = IdOfAccount(fixture_, request.externalaccount());
             Connection* peer = target != 0 ? MemberConnection(target) : nullptr;
+            const FixtureContactGroup* into = FindGroup(fixture_, c.memberId, request.groupid());
+            // Refused: nobody by that account, the asker, someone offline, someone already a contact, or
+            // a group the asker has not got or that is full.
+            const bool valid = peer != nullptr && target != c.memberId && into != nullptr &&
+                               into->type == 1 && into->members.size() < kMaxGroupMembers &&
+                               !HasContact(fixture_, c.memberId, target);
             ContactPack::AddExternalContactRequest_s2src answer;
-            answer.set_result(peer != nullptr && target != c.memberId);
+            answer.set_result(valid);
             if (!answer.result())
                 answer.set_errcode(target == 0 ? -1 : -2);
             answer.set_externalaccount(request.externalaccount());
             Send(c, Msg::Add_External_Contact_Request_s2src, Body(answer));
             if (!answer.result())
                 return true;
+            contactRequests_[{c.memberId, target}] = request.groupid();
             ContactPack::AddExternalContactRequest_s2dest forward;
             forward.set_memid(c.memberId);
             forward.set_groupid(request.groupid());
@@ -195,11 +223,25 @@ bool TestServer::HandleContactRequest(Connection& c, uint32_t type, const std::s
                 BadInput(c, "answer external contact");
                 return true;
             }
+            // Only a request that was made and not answered yet can be answered, and only with the
+            // requester's group it named: nobody joins another's contacts by an answer alone.
+            const auto asked = contactRequests_.find({request.reqmemid(), c.memberId});
+            if (asked == contactRequests_.end() || asked->second != request.reqgroupid()) {
+                ContactPack::AddExternalContactResponse_s2src refused;
+                refused.set_result(false);
+                refused.set_errcode(-1);
+                refused.set_reqid(request.reqmemid());
+                refused.set_respgroupid(request.respgroupid());
+                Send(c, Msg::Add_External_Contact_Response_s2src, Body(refused));
+                return true;
+            }
+            contactRequests_.erase(asked);
             const bool agreed = request.reqsul() == Msg::res_agree;
             FixtureContactGroup* mine = FindGroup(fixture_, c.memberId, request.respgroupid());
-            if (agreed) {
-                if (mine != nullptr)
-                    AddMember(*mine, request.reqmemid());
+            if (agreed && (mine == nullptr || mine->type != 1 || mine->members.size() >= kMaxGroupMembers))
+                mine = nullptr;
+            if (agreed && mine != nullptr) {
+                AddMember(*mine, request.reqmemid());
                 if (FixtureContactGroup* theirs =
                         FindGroup(fixture_, request.reqmemid(), request.reqgroupid())) {
                     AddMember(*theirs, c.memberId);
@@ -211,7 +253,9 @@ bool TestServer::HandleContactRequest(Connection& c, uint32_t type, const std::s
             answer.set_reqid(request.reqmemid());
             answer.set_respgroupid(request.respgroupid());
             Send(c, Msg::Add_External_Contact_Response_s2src, Body(answer));
-            if (Connection* requester = MemberConnection(request.reqmemid())) {
+            // An agreement the server could not carry out is not passed on as one.
+            Connection* requester = MemberConnection(request.reqmemid());
+            if (requester != nullptr && (!agreed || mine != nullptr)) {
                 ContactPack::AddExternalContactResponse_s2dest notice;
                 notice.set_reqgroupid(request.reqgroupid());
                 if (request.has_respnote())
@@ -295,6 +339,37 @@ bool TestServer::HandleContactRequest(Connection& c, uint32_t type, const std::s
             if (request.has_note())
                 answer.set_note(request.note());
             Send(c, Msg::Add_Contact_Note_Resp, Body(answer));
+            return true;
+        }
+        case Msg::Get_UserInfo_State_Request: {
+            LoginMsgPack::GetUserInfoStateRequest request;
+            if (!request.ParseFromString(body)) {
+                BadInput(c, "user info and state");
+                return true;
+            }
+            LoginMsgPack::GetUserInfoStateResponse answer;
+            for (int id : request.userarray()) {
+                Msg::UserBriefAndState* info = nullptr;
+                if (const FixtureMember* m = fixture_.FindMember(id)) {
+                    info = answer.add_userinfo();
+                    info->mutable_userbrf()->set_realname(m->realName);
+                    info->mutable_userbrf()->set_sex(m->sex == 1 ? Msg::female : Msg::male);
+                    info->mutable_userbrf()->set_username(m->account);
+                } else if (const FixtureOutsider* o = fixture_.FindOutsider(id)) {
+                    info = answer.add_userinfo();
+                    info->mutable_userbrf()->set_realname(o->realName);
+                    info->mutable_userbrf()->set_sex(o->sex == 1 ? Msg::female : Msg::male);
+                    info->mutable_userbrf()->set_username(o->account);
+                } else {
+                    continue;
+                }
+                info->mutable_userbrf()->set_memid(id);
+                Connection* peer = MemberConnection(id);
+                Msg::LoginInfo* login = info->add_loginarr();
+                login->set_loginmode(Msg::login_pc);
+                login->set_userstate(peer != nullptr ? peer->state : Msg::state_offline);
+            }
+            Send(c, Msg::Get_UserInfo_State_Response, Body(answer));
             return true;
         }
         default:

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -172,6 +173,23 @@ std::string ClickControl(const std::vector<std::string>&, HWND, CControlUI* c) {
     return Click(c) ? Ok() : Error("the control cannot be clicked");
 }
 
+// The automation window, where a deferred click runs once the channel has answered.
+HWND g_automationWindow = nullptr;
+constexpr UINT kDeferredClickMessage = WM_APP + 0x5A2;
+
+// A click whose consequences may hold the UI thread (a modal window opened by the click or by a message
+// it posts): the channel answers first and the click runs from the message loop, so the modal loop
+// that follows still serves the channel.
+std::string ClickLater(const std::vector<std::string>& f, HWND, CControlUI*) {
+    auto* line = new std::string("click\t" + f[1] + "\t" + f[2]);
+    if (g_automationWindow == nullptr ||
+        !PostMessageW(g_automationWindow, kDeferredClickMessage, 0, reinterpret_cast<LPARAM>(line))) {
+        delete line;
+        return Error("no window to run the click");
+    }
+    return Ok();
+}
+
 std::string HoverControl(const std::vector<std::string>&, HWND, CControlUI* c) {
     return Hover(c) ? Ok() : Error("the control cannot be reached");
 }
@@ -281,6 +299,16 @@ std::string Activate(const std::vector<std::string>& f, HWND, CControlUI* c) {
     return row->IsVisible() && DoubleClick(row) ? Ok() : Error("the row cannot be double-clicked");
 }
 
+std::string RowMenu(const std::vector<std::string>& f, HWND, CControlUI* c) {
+    CContainerUI* list = AsContainer(c);
+    long long index = 0;
+    if (list == nullptr || !ParseNumber(f[3], index) || index < 0 || index >= list->GetCount()) {
+        return Error("no such row");
+    }
+    CControlUI* row = list->GetItemAt(int(index));
+    return row->IsVisible() && RightClick(row) ? Ok() : Error("the row cannot be right-clicked");
+}
+
 std::string Tray(const std::vector<std::string>&, HWND, CControlUI*) {
     std::vector<std::string> fields;
     for (const win32::TrayIcon& icon : win32::testing::TrayIcons()) {
@@ -376,6 +404,7 @@ const std::map<std::string, Operation>& Operations() {
         {"state", {3, State, true, true}},
         {"look", {3, Look, true, true}},
         {"click", {3, ClickControl, true, true}},
+        {"clicklater", {3, ClickLater, true, true}},
         {"hover", {3, HoverControl, true, true}},
         {"type", {4, Type, true, true}},
         {"key", {3, Key, true, false}},
@@ -387,6 +416,7 @@ const std::map<std::string, Operation>& Operations() {
         {"close", {2, Close, true, false}},
         {"rows", {3, Rows, true, true}},
         {"activate", {4, Activate, true, true}},
+        {"rowmenu", {4, RowMenu, true, true}},
         {"tray", {1, Tray, false, false}},
         {"trayclick", {2, TrayClick, false, false}},
         {"choosefile", {2, ChooseFile, false, false}},
@@ -494,6 +524,11 @@ LRESULT CALLBACK AutomationWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         request->answer = std::move(answer);
         request->done = true;
         state->answered.notify_all();
+        return 0;
+    }
+    if (message == kDeferredClickMessage) {
+        std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+        AutomationServer::Execute(*line);
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -681,6 +716,7 @@ bool AutomationServer::Start(const std::string& socketPath, std::string* error) 
     if (s.window == nullptr) {
         return fail("window");
     }
+    g_automationWindow = s.window;
     s.stopping = false;
     s.thread = std::thread([&s] { s.Serve(); });
     return true;
@@ -707,6 +743,8 @@ void AutomationServer::Stop() {
     if (s.window != nullptr && IsWindow(s.window)) {
         DestroyWindow(s.window);
     }
+    if (g_automationWindow == s.window)
+        g_automationWindow = nullptr;
     s.window = nullptr;
     for (int& fd : s.wakeFds) {
         if (fd >= 0) {

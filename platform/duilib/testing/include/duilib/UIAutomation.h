@@ -23,6 +23,8 @@
 //                                     for controls that cannot be selected)
 //   look WINDOW CONTROL               ok TOOLTIP BKIMAGE: the control's tool tip and background picture
 //   click WINDOW CONTROL              ok: a left click at the control's centre
+//   clicklater WINDOW CONTROL         ok: the same click, made after this answer from the message loop
+//                                     (for a click that opens a modal window: its loop serves on)
 //   hover WINDOW CONTROL              ok: the mouse moved to the control's centre (its tool tip, if
 //                                     any, shows after the hover time in window "DuiToolTip",
 //                                     whose text is control "tiptext")
@@ -40,6 +42,7 @@
 //   rows WINDOW LIST                  ok, then two fields per row of the list: visible (1 or 0) and
 //                                     the row's texts, the non-empty ones joined by "|"
 //   activate WINDOW LIST INDEX        ok: a double click on that row (a visible one)
+//   rowmenu WINDOW LIST INDEX         ok: a right click on that row (a visible one), for its menu
 //   tray                              ok, then three fields per tray icon: id, the resource id of the
 //                                     icon shown now (0 while a blink shows none), tip
 //   trayclick ID                      ok: a left click on the tray icon with that id

@@ -1,0 +1,104 @@
+// The contact windows on a real X server: someone's request to be added shows its dialog on the
+// screen, and the address book opens from the main panel with its entries. Each is photographed
+// (into $KORVANE_SCREENSHOTS when set) and must show painted controls, not an empty frame.
+#include <gtest/gtest.h>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "tests/chat_e2e/ChatMember.h"
+#include "tests/contacts_e2e/ContactsServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using chate2e::IsOk;
+using chate2e::kMain;
+using chate2e::Member;
+using programtest::Fields;
+
+// Distinct colours of the window's picture: a painted dialog has text, frames and buttons.
+size_t Colours(Member& member, const std::string& window, const std::string& path) {
+    if (!IsOk(member.program->Ask("png\t" + window + "\t" + path)))
+        return 0;
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    if (picture == nullptr)
+        return 0;
+    std::set<uint32_t> colours;
+    const int channels = gdk_pixbuf_get_n_channels(picture);
+    const int stride = gdk_pixbuf_get_rowstride(picture);
+    const guchar* pixels = gdk_pixbuf_get_pixels(picture);
+    for (int y = 0; y < gdk_pixbuf_get_height(picture); y += 2)
+        for (int x = 0; x < gdk_pixbuf_get_width(picture); x += 2) {
+            const guchar* p = pixels + y * stride + x * channels;
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    g_object_unref(picture);
+    return colours.size();
+}
+
+void Photograph(const std::string& name) {
+    const char* folder = std::getenv("KORVANE_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    const std::string command =
+        programtest::ProgramFolder() + "korvane-screenshot '" + folder + "/" + name + ".png'";
+    if (std::system(command.c_str()) != 0)
+        ADD_FAILURE() << "no screenshot: " << command;
+}
+
+TEST(ContactsDisplay, TheRequestDialogAndTheAddressBookShowOnTheScreen) {
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display";
+    auto server = contactse2e::StartContactsServer();
+    Member a("asker", server->AccessPort());
+    Member b("shown", server->AccessPort(), "gtk");
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(b.SignIn("admin", "admin123", "赵六"));
+    ASSERT_TRUE(server->WaitOnline(contactse2e::kAdmin, true, 5s));
+
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\taddcontact")));
+    ASSERT_TRUE(a.program->AskUntil("find\tMenuWnd\tmenu_add_contact", IsOk, 5s));
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\tMenuWnd\tmenu_add_contact")));
+    const std::string add = a.WaitWindow("CommunitySetDialog");
+    ASSERT_FALSE(add.empty());
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + add + "\toutsitecontact")));
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + add + "\tedit_contact_account\tadmin@1")));
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + add + "\tedit_check_info\t您好，我是华芯电子的张三")));
+    ASSERT_TRUE(IsOk(a.program->Ask("clicklater\t" + add + "\tapplybtn")));
+
+    const std::string request = b.WaitWindow("CommunitySetDialog", 10s);
+    ASSERT_FALSE(request.empty());
+    const std::string picture = "/tmp/korvane_contacts_display_" + std::to_string(getpid()) + ".png";
+    EXPECT_GT(Colours(b, request, picture), 20u);
+    Photograph("request_add_contact");
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + request + "\tcancelbtn")));
+
+    const std::string sheet = "/tmp/korvane_contacts_display_" + std::to_string(getpid()) + ".csv";
+    std::ofstream(sheet, std::ios::binary)
+        << "姓名,电子邮箱,手机号码\n张三,zhangsan@example.com,13800000001\n"
+        << "赵敏,zhaomin@example.com,13800000002\nAlice,alice@example.com,\n"
+        << "王五,,13800000003\n";
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + std::string(kMain) + "\tbtncontact")));
+    const std::string book = b.WaitWindow("WebContactDialog");
+    ASSERT_FALSE(book.empty());
+    ASSERT_TRUE(IsOk(b.program->Ask("choosefile\t" + sheet)));
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + book + "\tbtn_import")));
+    EXPECT_EQ(b.program->Ask("text\t" + book + "\ttxt_contact_count"), Fields({"ok", "共有 4 个联系人"}));
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + book + "\topt_showdetail")));
+    EXPECT_GT(Colours(b, book, picture), 20u);
+    Photograph("address_book");
+    std::remove(sheet.c_str());
+    std::remove(picture.c_str());
+    server->Stop();
+}
+
+}  // namespace
