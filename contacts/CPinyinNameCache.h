@@ -29,8 +29,10 @@ public:
     // The organisation members whose name matches, in list order; with `withAccounts`, after them
     // the members whose name does not match but whose account (before the at sign) holds the query
     // in any letter case, their names shown without a highlight.
-    void SearchOrgMembers(const std::wstring& query, search_query::Hits& results, bool withAccounts = false);
-    void SearchDepartments(const std::wstring& query, search_query::Hits& results);
+    void SearchOrgMembers(const CSessionData& session, const std::wstring& query, search_query::Hits& results,
+                          bool withAccounts = false);
+    void SearchDepartments(const CSessionData& session, const std::wstring& query,
+                           search_query::Hits& results);
     void Clear() {
         m_forms.clear();
         m_recordForms.clear();

@@ -188,7 +188,7 @@ void ExternalContactIds(const CSessionData& session, std::set<int>& ids) {
 
 // The contacts are complete: the contact tab shows them and the presence request closes the chain.
 void FinishContacts(ReceiveContext& context) {
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->RebuildContactList();
     }
     context.PostToMain(ProgramMessage::kContactsLoading, 1, 0);
@@ -201,7 +201,7 @@ void OnOrganizeResponse(ReceiveContext& context, const std::string& body) {
     OrganizePack::OrganizeResponse answer;
     if (OrganizeBody::ParseOrganizeResponse(body, &answer) != OrganizeBody::Status::Ok) {
         // The chain cannot go on; the main window says so instead of showing its loading marks forever.
-        if (MainWindowCalls* window = MainWindowCalls::Get()) {
+        if (MainWindowCalls* window = context.window) {
             window->OnLoadingFailed();
         }
         return;
@@ -212,7 +212,7 @@ void OnOrganizeResponse(ReceiveContext& context, const std::string& body) {
     context.sender.SendContactRequest();
     context.PostToMain(ProgramMessage::kContactsLoading, 0, 0);
     StoreOrganisation(context, answer);
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->RebuildOrganizeList();
         window->EnterMainPanel();
     }
@@ -272,7 +272,7 @@ void OnCommunityGroupResponse(ReceiveContext& context, const std::string& body) 
             delete group;
         }
     }
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->RebuildCommunityList();
         window->RebuildDiscGroupList();
     }
@@ -338,17 +338,17 @@ void OnGetAllContactLoginInfoResp(ReceiveContext& context, const std::string& bo
         }
     }
     context.PostAndBroadcast(ProgramMessage::kListsLoaded, 0, 0);
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->StartOfflineRequestTimer();
     }
 }
 
-void OnGetAppInfoResponse(ReceiveContext&, const std::string& body) {
+void OnGetAppInfoResponse(ReceiveContext& context, const std::string& body) {
     LoginMsgPack::GetAppInfoResponse answer;
     if (!ReceiveContext::Parse(body, answer)) {
         return;
     }
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->OnGetAppInfoResponse(answer);
     }
 }
