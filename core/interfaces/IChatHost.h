@@ -4,6 +4,8 @@
 // or after the window is gone) the chat windows skip these calls. UI thread only.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <windows.h>
 
 #include <list>
@@ -11,7 +13,7 @@
 
 #include "foundation/ObserverImpl.h"
 
-class IChatHost {
+class IChatHost : public InstalledInterface<IChatHost> {
 public:
     virtual HWND MainWindowHandle() const = 0;
     virtual bool IsSignedIn() const = 0;
@@ -29,9 +31,6 @@ public:
     virtual HWND PellithDialogWindow() const = 0;
     // The window follows the skin changes the main window announces.
     virtual void AddSkinReceiver(ReceiverImpl<int, SkinChangedParam>* receiver) = 0;
-
-    static IChatHost* Installed();
-    static void Install(IChatHost* host);
 
 protected:
     virtual ~IChatHost() = default;

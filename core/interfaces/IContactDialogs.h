@@ -2,13 +2,15 @@
 // them through this interface, which the program's entry installs at start-up. UI thread only.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <windows.h>
 
 #include <string>
 
 #include "foundation/ObserverImpl.h"
 
-class IContactDialogs {
+class IContactDialogs : public InstalledInterface<IContactDialogs> {
 public:
     // How a dialog looks like the window that opens it: its "bg" picture (may be empty) and colour.
     struct Look {
@@ -30,7 +32,4 @@ public:
     // The group for a person: move a contact to another group, or add a member to an internal group.
     virtual UINT ShowSelectGroupDialog(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
                                        const Look& look, int personId, int mode) = 0;
-
-    static IContactDialogs* Installed();
-    static void Install(IContactDialogs* dialogs);
 };

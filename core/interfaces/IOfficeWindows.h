@@ -2,13 +2,15 @@
 // reaches it through this interface, which the program's entry installs at start-up. UI thread only.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <windows.h>
 
 #include <string>
 
 #include "foundation/ObserverImpl.h"
 
-class IOfficeWindows {
+class IOfficeWindows : public InstalledInterface<IOfficeWindows> {
 public:
     virtual ~IOfficeWindows() = default;
 
@@ -24,8 +26,4 @@ public:
     virtual bool FindScheduleTitle(int scheduleId, std::wstring& title) = 0;
     // A reminder of the schedule again, that many minutes from the synchronised clock.
     virtual void AddSnoozeReminder(int scheduleId, int minutes) = 0;
-
-    // The installed windows, or null before the entry installs them.
-    static IOfficeWindows* Installed();
-    static void Install(IOfficeWindows* windows);
 };
