@@ -18,7 +18,6 @@ bool IsClass(LPCTSTR pstrClass, LPCTSTR name) {
 }  // namespace
 
 MainFrame::MainFrame() {
-    MainWindowCalls::Set(this);
     IChatHost::Install(this);
 }
 
@@ -27,9 +26,6 @@ MainFrame::~MainFrame() {
     // The engine attached by this window goes with it, while everything it reports to still exists.
     COperatorApp::Instance().Close();
     COperatorApp::Instance().SetEngine(nullptr);
-    if (MainWindowCalls::Get() == this) {
-        MainWindowCalls::Set(nullptr);
-    }
     if (IChatHost::Installed() == this) {
         IChatHost::Install(nullptr);
     }

@@ -23,18 +23,6 @@
 #include "foundation/ProgramMessages.h"
 
 namespace {
-MainWindowCalls* g_mainWindowCalls = nullptr;
-}  // namespace
-
-MainWindowCalls* MainWindowCalls::Get() {
-    return g_mainWindowCalls;
-}
-
-void MainWindowCalls::Set(MainWindowCalls* window) {
-    g_mainWindowCalls = window;
-}
-
-namespace {
 
 // A UTF-8 field as the records keep it; false (field left as it is) when it yields no characters.
 // The top department (parent 0) stands for the company: it is named after the company record of the
