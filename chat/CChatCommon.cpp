@@ -11,20 +11,16 @@
 #include "chat/RichEditOperations.h"
 #include "core/config/CClientConfig.h"
 #include "core/session/CSessionData.h"
+#include "core/wire/COperatorApp.h"
 #include "foundation/CommonHelper.h"
 #include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TextConvert.h"
+#include "win32/utf8.h"
 #include "foundation/TimeText.h"
 #include "recordstore/RecordStore.h"
 
 namespace {
-
-std::string ToUtf8(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
 
 st_TextFormat StoredFont(const ChatMsgPack::TxtFontAttr& font) {
     st_TextFormat format;
@@ -61,7 +57,10 @@ ITextHost* CChatCommon::HostOf(DuiLib::CRichEditUI* box) {
     return host;
 }
 
-CChatCommon::CChatCommon() = default;
+CChatCommon::CChatCommon(CSessionData& session, COperatorApp& sender)
+    : m_session(session), m_sender(sender) {}
+
+CChatCommon::CChatCommon() : CChatCommon(CSessionData::Instance(), COperatorApp::Instance()) {}
 
 CChatCommon::~CChatCommon() {
     delete m_facePicker;
@@ -89,15 +88,15 @@ std::vector<std::unique_ptr<CChatLink>>* CChatCommon::LinksOf(DuiLib::CRichEditU
 }
 
 int CChatCommon::OwnId() const {
-    return CSessionData::Instance().GetMyUserInfo().memid();
+    return m_session.GetMyUserInfo().memid();
 }
 
 std::wstring CChatCommon::OwnName() const {
-    if (const COrgMemData* me = CSessionData::Instance().GetMyMember()) {
+    if (const COrgMemData* me = m_session.GetMyMember()) {
         return me->GetName();
     }
     std::wstring name;
-    Utf8ToWide(CSessionData::Instance().GetMyUserInfo().username().c_str(), name);
+    Utf8ToWide(m_session.GetMyUserInfo().username().c_str(), name);
     return name;
 }
 
@@ -283,14 +282,15 @@ void CChatCommon::ShowSentMessage(const std::wstring& content, int peerId, int k
 
 void CChatCommon::StoreSentMessage(int peerId, int kind, const std::wstring& content, int64_t time,
                                    const std::wstring& filePath, int type, const std::string& visitorMsgId) {
-    const std::string text = ToUtf8(content);
-    const std::string name = ToUtf8(OwnName());
+    const std::string text = win32::WideToUtf8Text(content);
+    const std::string name = win32::WideToUtf8Text(OwnName());
     const int ownId = OwnId();
     const int stamp = static_cast<int>(static_cast<uint32_t>(time));
     st_TextFormat font = StoredFont(CClientConfig::Instance().chatFont);
     switch (kind) {
         case kKindMember:
-            AddMemberMsgToTabel(peerId, name, ownId, text, stamp, ToUtf8(filePath), type, &font);
+            AddMemberMsgToTabel(peerId, name, ownId, text, stamp, win32::WideToUtf8Text(filePath), type,
+                                &font);
             break;
         case kKindCommunity:
             AddCommMsgToTabel(peerId, name, ownId, text, stamp, &font);
@@ -324,7 +324,7 @@ void CChatCommon::ShowChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
     }
     const int64_t now = SyncedClockNow();
     const std::wstring time = ChatMessageText::ReceivedTimeText(msg.msgtime(), now);
-    const CSessionData& session = CSessionData::Instance();
+    const CSessionData& session = m_session;
     std::wstring name;
     bool named = false;
     if (const COrgMemData* member = session.FindMember(msg.sendid())) {
@@ -357,8 +357,8 @@ void CChatCommon::StoreReceivedMessage(const ChatMsgPack::ChatMessageInfo& msg, 
     // The font the view showed, so that the history shows the message alike.
     st_TextFormat font = StoredFont(msg.has_txtattr() ? msg.txtattr() : CClientConfig::Instance().plainFont);
     const int time = static_cast<int>(static_cast<uint32_t>(msg.msgtime()));
-    const std::string text = ToUtf8(content);
-    const std::string name = ToUtf8(senderName);
+    const std::string text = win32::WideToUtf8Text(content);
+    const std::string name = win32::WideToUtf8Text(senderName);
     switch (msg.msgtype()) {
         case Msg::Chat_Personal:
             AddMemberMsgToTabel(msg.sendid(), name, msg.sendid(), text, time, "", 0, &font);
@@ -380,7 +380,7 @@ void CChatCommon::ShowTempMessage(const WebserverMsgPack::TempMessageW2c& msg) {
         return;
     }
     const int64_t now = SyncedClockNow();
-    const CTempUserData* visitor = CSessionData::Instance().FindTempUser(msg.sendtempid());
+    const CTempUserData* visitor = m_session.FindTempUser(msg.sendtempid());
     const std::wstring name = visitor != nullptr ? visitor->Name.value_or(std::wstring()) : std::wstring();
     std::map<std::wstring, std::wstring> files;
     if (ITextServices* ts = ServicesOf(m_viewBox)) {
@@ -396,7 +396,8 @@ void CChatCommon::ShowTempMessage(const WebserverMsgPack::TempMessageW2c& msg) {
         MapMediaFiles(content, files);
     }
     content = ChatMessageText::ReplaceMediaSources(content, Faces(), files);
-    AddTempUserMsgToTabel(msg.sendtempid(), msg.msgid(), ToUtf8(name), msg.sendtempid(), ToUtf8(content),
+    AddTempUserMsgToTabel(msg.sendtempid(), msg.msgid(), win32::WideToUtf8Text(name), msg.sendtempid(),
+                          win32::WideToUtf8Text(content),
                           static_cast<int>(static_cast<uint32_t>(msg.msgtime())), 0);
     CloseMessage(m_viewBox);
 }

@@ -29,6 +29,8 @@ class TempMessageW2c;
 }  // namespace WebserverMsgPack
 
 class CFaceSelDlg;
+class COperatorApp;
+class CSessionData;
 class CFaceTable;
 
 class CChatCommon : public CWndShadowEx {
@@ -79,6 +81,9 @@ public:
     static constexpr const wchar_t* kVoiceDecoderWindowName = L"ze_audio-speexdecWindow";
     static constexpr ULONG_PTR kVoiceStopCode = 1;
 
+    // The window reads the session and sends through the sender it is given; both outlive it.
+    CChatCommon(CSessionData& session, COperatorApp& sender);
+    // The same over the program's session and sender.
     CChatCommon();
     ~CChatCommon() override;
     CChatCommon(const CChatCommon&) = delete;
@@ -187,7 +192,12 @@ protected:
     DuiLib::CRichEditUI* BoxAt(POINT pt) const;
     std::vector<std::unique_ptr<CChatLink>>* LinksOf(DuiLib::CRichEditUI* box);
 
+    CSessionData& Session() const { return m_session; }
+    COperatorApp& Sender() const { return m_sender; }
+
 private:
+    CSessionData& m_session;
+    COperatorApp& m_sender;
     // The box's text services and host, kept alive by the box; null for an unbound box.
     static ITextServices* ServicesOf(DuiLib::CRichEditUI* box);
     static ITextHost* HostOf(DuiLib::CRichEditUI* box);

@@ -8,9 +8,8 @@
 #include "chat/ChatMessageText.h"
 #include "core/interfaces/IChatSearchPopup.h"
 #include "chat/RichEditOperations.h"
-#include "core/CAppContext.h"
+#include "core/interfaces/IChatHost.h"
 #include "core/config/CClientConfig.h"
-#include "core/mainwindow/MainFrame.h"
 #include "foundation/CCommonFileDialog.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/menus/CRecvEditMenuWnd.h"
@@ -58,8 +57,8 @@ INT_PTR ShellOpen(HWND owner, const std::wstring& file, const std::wstring& para
 }
 
 HWND MainWindowHandle() {
-    MainFrame* main = CAppContext::Instance().mainWindow;
-    return main != nullptr ? main->GetHWND() : nullptr;
+    IChatHost* host = IChatHost::Installed();
+    return host != nullptr ? host->MainWindowHandle() : nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstring>
 #include <cwctype>
 #include <memory>
 
@@ -290,45 +291,10 @@ std::string CChatMarkup::ToUtf8(const std::wstring& markup) {
 
 namespace {
 
-// Strict UTF-8: overlong forms, surrogates and truncated sequences become U+FFFD, one per bad byte.
+// The body's text up to its first NUL, in the one codec's reading of ill-formed bytes.
 std::wstring DecodeUtf8(const unsigned char* s, size_t n) {
-    std::wstring out;
-    out.reserve(n);
-    size_t i = 0;
-    while (i < n && s[i] != 0) {
-        unsigned char b = s[i];
-        uint32_t u = 0;
-        size_t len = 0;
-        uint32_t min = 0;
-        if (b < 0x80) {
-            out += static_cast<wchar_t>(b);
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0) {
-            u = b & 0x1F, len = 2, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            u = b & 0x0F, len = 3, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            u = b & 0x07, len = 4, min = 0x10000;
-        } else {
-            out += L'\uFFFD';
-            ++i;
-            continue;
-        }
-        bool ok = i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            ok = (s[i + k] & 0xC0) == 0x80;
-            u = (u << 6) | (s[i + k] & 0x3F);
-        }
-        if (!ok || u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
-            out += L'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += static_cast<wchar_t>(u);
-        i += len;
-    }
-    return out;
+    const char* text = reinterpret_cast<const char*>(s);
+    return win32::Utf8ToWideText(text, strnlen(text, n));
 }
 
 }  // namespace

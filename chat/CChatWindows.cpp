@@ -6,9 +6,9 @@
 #include "WebserverMsg.pb.h"
 #include "chat/ChatDialog.h"
 #include "chat/ChatDialogRules.h"
-#include "core/CAppContext.h"
+#include "core/interfaces/IChatHost.h"
 #include "core/session/CSessionData.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/wire/COperatorApp.h"
 #include "foundation/CWindowRegistry.h"
 
 namespace {
@@ -33,9 +33,12 @@ void Place(ChatDialog* dialog) {
 }  // namespace
 
 CChatWindows& CChatWindows::Instance() {
-    static CChatWindows windows;
+    static CChatWindows windows(CSessionData::Instance(), COperatorApp::Instance());
     return windows;
 }
+
+CChatWindows::CChatWindows(CSessionData& session, COperatorApp& sender)
+    : m_session(session), m_sender(sender) {}
 
 ChatDialog* CChatWindows::Find(int peerId, int kind) {
     CWindowRegistry& registry = CWindowRegistry::Instance();
@@ -50,15 +53,15 @@ HWND CChatWindows::OpenChatWindow(int peerId, int kind) {
         open->ShowAndActivate();
         return open->GetHWND();
     }
-    ChatDialog* dialog = new (std::nothrow) ChatDialog(peerId, kind);
+    ChatDialog* dialog = new (std::nothrow) ChatDialog(peerId, kind, m_session, m_sender);
     if (dialog == nullptr) {
         return nullptr;
     }
     if (dialog->Create(nullptr, kWindowName, kWindowStyle, 0, 0, 0, 0, 0) == nullptr) {
         return nullptr;  // a window that failed to be made has deleted its object
     }
-    if (MainFrame* main = CAppContext::Instance().mainWindow) {
-        main->Observer().AddReceiver(dialog);
+    if (IChatHost* main = IChatHost::Installed()) {
+        main->AddSkinReceiver(dialog);
     }
     Place(dialog);
     dialog->ShowWindow(true, true);
@@ -88,7 +91,7 @@ bool CChatWindows::DeliverChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
         return false;
     }
     dialog->OnChatMessage(msg);
-    if (MainFrame* main = CAppContext::Instance().mainWindow) {
+    if (IChatHost* main = IChatHost::Installed()) {
         main->AddRecentConversation(msg.sendid(), ChatDialogRules::kPersonalChatType);
     }
     return true;
@@ -109,7 +112,7 @@ bool CChatWindows::DeliverTempMessage(const WebserverMsgPack::TempMessageW2c& ms
         return false;
     }
     dialog->OnTempMessage(msg);
-    if (MainFrame* main = CAppContext::Instance().mainWindow) {
+    if (IChatHost* main = IChatHost::Installed()) {
         main->AddRecentConversation(msg.sendtempid(), ChatDialogRules::kTempChatType);
     }
     return true;

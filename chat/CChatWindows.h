@@ -6,6 +6,8 @@
 #include "core/interfaces/IChatWindows.h"
 
 class ChatDialog;
+class COperatorApp;
+class CSessionData;
 
 class CChatWindows : public IChatWindows {
 public:
@@ -13,8 +15,11 @@ public:
     static constexpr const wchar_t* kWindowName = L"ChatDialog";
     static constexpr DWORD kWindowStyle = 0x90CF0000;
 
-    // The one instance the entry installs.
+    // The one instance the entry installs, over the program's session and sender.
     static CChatWindows& Instance();
+
+    // The windows it opens read the session and send through the sender.
+    CChatWindows(CSessionData& session, COperatorApp& sender);
 
     HWND OpenChatWindow(int peerId, int kind) override;
     HWND FindChatWindow(int peerId, int kind) const override;
@@ -24,4 +29,8 @@ public:
 
     // The open window of the conversation, or null.
     static ChatDialog* Find(int peerId, int kind);
+
+private:
+    CSessionData& m_session;
+    COperatorApp& m_sender;
 };

@@ -8,8 +8,7 @@
 #include "WebserverMsg.pb.h"
 #include "chat/CTwinklingMsgList.h"
 #include "chat/ChatDialogRules.h"
-#include "core/CAppContext.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/IChatHost.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CWindowRegistry.h"
 #include "imageole/IRichEditOleCallback2.h"
@@ -23,7 +22,8 @@ constexpr DWORD kFlashPeriodMs = 500;
 
 }  // namespace
 
-ChatDialog::ChatDialog(int peerId, int kind) : m_peerId(peerId), m_kind(kind) {}
+ChatDialog::ChatDialog(int peerId, int kind, CSessionData& session, COperatorApp& sender)
+    : CChatCommon(session, sender), m_peerId(peerId), m_kind(kind) {}
 
 ChatDialog::~ChatDialog() = default;
 
@@ -181,11 +181,11 @@ void ChatDialog::OnWindowInit() {
     ApplyOwnFont(true);
     if (m_bg != nullptr) {
         m_bg->SetBkImage(L"file='chatbg.png' corner='400,300,6,6'");
-        if (MainFrame* main = CAppContext::Instance().mainWindow) {
-            if (DuiLib::CControlUI* mainBg = main->GetPaintManager()->FindControl(L"bg")) {
-                m_bgColor = mainBg->GetBkColor();
-                m_bg->SetBkColor(m_bgColor);
-            }
+        IChatHost* main = IChatHost::Installed();
+        DWORD mainBg = 0;
+        if (main != nullptr && main->MainBackgroundColor(mainBg)) {
+            m_bgColor = mainBg;
+            m_bg->SetBkColor(m_bgColor);
         }
     }
     ShowTitle();
@@ -332,7 +332,7 @@ void ChatDialog::DeliverPending() {
     if (items.empty()) {
         return;
     }
-    if (MainFrame* main = CAppContext::Instance().mainWindow) {
+    if (IChatHost* main = IChatHost::Installed()) {
         main->AddRecentConversation(m_peerId, chatType);
     }
     for (const auto& item : items) {

@@ -35,7 +35,7 @@ public:
     static constexpr int kNoticeBox = 0;
     static constexpr int kConfirmBox = 1;
 
-    ChatDialog(int peerId, int kind);
+    ChatDialog(int peerId, int kind, CSessionData& session, COperatorApp& sender);
     ~ChatDialog() override;
 
     int PeerId() const { return m_peerId; }

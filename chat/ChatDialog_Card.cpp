@@ -13,7 +13,7 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/FileHelper.h"
 #include "foundation/ShowHtmlEscape.h"
-#include "foundation/TextConvert.h"
+#include "win32/utf8.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
 
@@ -25,16 +25,10 @@ std::wstring NameOf(const CUserBriefData& person) {
     return person.RealName ? *person.RealName : std::wstring();
 }
 
-std::wstring FromUtf8(const std::string& text) {
-    std::wstring wide;
-    Utf8ToWide(text.c_str(), wide);
-    return wide;
-}
-
 }  // namespace
 
 std::wstring ChatDialog::PeerName() const {
-    CSessionData& session = CSessionData::Instance();
+    CSessionData& session = Session();
     if (m_kind == ChatDialogRules::kVisitorKind) {
         const CTempUserData* visitor = session.FindTempUser(m_peerId);
         return visitor != nullptr && visitor->Name ? *visitor->Name : std::wstring();
@@ -49,7 +43,7 @@ std::wstring ChatDialog::PeerName() const {
 }
 
 void ChatDialog::ShowTitle() {
-    CSessionData& session = CSessionData::Instance();
+    CSessionData& session = Session();
     std::wstring title;
     bool known = false;
     if (m_kind == ChatDialogRules::kVisitorKind) {
@@ -87,7 +81,7 @@ void ChatDialog::ShowTip(const std::wstring& text) {
 }
 
 void ChatDialog::FillMemberCard(bool askServer) {
-    CSessionData& session = CSessionData::Instance();
+    CSessionData& session = Session();
     const COrgMemData* member = session.FindMember(m_peerId);
     const CUserBriefData* person = member == nullptr ? session.FindUserBrief(m_peerId) : nullptr;
     const wchar_t* head = ChatDialogRules::kManHead;
@@ -119,7 +113,7 @@ void ChatDialog::FillStoredCard(bool askServer) {
                                       webSite, signature, privateRights, updateTime);
     if (!stored) {
         if (askServer) {
-            COperatorApp::Instance().SendMemberInfoRequest(m_peerId);
+            Sender().SendMemberInfoRequest(m_peerId);
         }
         return;
     }
@@ -131,7 +125,7 @@ void ChatDialog::FillStoredCard(bool askServer) {
     for (const Line& line : {Line{m_tel, ChatDialogRules::kTelPrefix, &tel},
                              Line{m_phone, ChatDialogRules::kPhonePrefix, &phone},
                              Line{m_email, ChatDialogRules::kEmailPrefix, &email}}) {
-        std::wstring text = FromUtf8(*line.value);
+        std::wstring text = win32::Utf8ToWideText(*line.value);
         if (text.empty()) {
             text = ChatDialogRules::kEmptyCardLine;
         }
@@ -141,7 +135,7 @@ void ChatDialog::FillStoredCard(bool askServer) {
             line.label->SetText((line.prefix + EscapeShowHtml(text)).c_str());
         }
     }
-    const std::wstring description = FromUtf8(signature);
+    const std::wstring description = win32::Utf8ToWideText(signature);
     if (m_description != nullptr) {
         m_description->SetText(description.c_str());
     }
@@ -153,12 +147,12 @@ void ChatDialog::FillStoredCard(bool askServer) {
         ShowHeadPicture(headIcon, true);
     }
     if (askServer && static_cast<int64_t>(updateTime) != CTimeSync::Instance().GetFirstSyncStamp()) {
-        COperatorApp::Instance().SendMemberInfoRequest(m_peerId);
+        Sender().SendMemberInfoRequest(m_peerId);
     }
 }
 
 void ChatDialog::FillVisitorCard() {
-    if (const CTempUserData* visitor = CSessionData::Instance().FindTempUser(m_peerId)) {
+    if (const CTempUserData* visitor = Session().FindTempUser(m_peerId)) {
         if (visitor->State == kOffline) {
             ShowTip(ChatDialogRules::VisitorCardTip(visitor->Name ? *visitor->Name : std::wstring()));
         }
@@ -184,7 +178,7 @@ void ChatDialog::FillVisitorCard() {
 }
 
 void ChatDialog::ShowOwnHead() {
-    CSessionData& session = CSessionData::Instance();
+    CSessionData& session = Session();
     const Msg::UserInfo& own = session.GetMyUserInfo();
     if (own.has_memheadiconpath() && !own.memheadiconpath().empty()) {
         ShowHeadPicture(own.memheadiconpath(), false);
@@ -204,7 +198,7 @@ void ChatDialog::ShowHeadPicture(const std::string& iconUtf8, bool peer) {
     if (target == nullptr) {
         return;
     }
-    const std::wstring icon = FromUtf8(iconUtf8);
+    const std::wstring icon = win32::Utf8ToWideText(iconUtf8);
     bool builtIn = false;
     const std::wstring name = ChatDialogRules::HeadPictureName(icon, &builtIn);
     if (builtIn) {
@@ -224,7 +218,7 @@ void ChatDialog::ShowHeadPicture(const std::string& iconUtf8, bool peer) {
         return;
     }
     (peer ? m_peerHeadPath : m_ownHeadPath) = local;
-    const int cookie = peer ? m_peerId : CSessionData::Instance().GetMyUserInfo().memid();
+    const int cookie = peer ? m_peerId : Session().GetMyUserInfo().memid();
     auto* download = new (std::nothrow) CHttpDownload(icon, local, cookie, m_hWnd);
     if (download != nullptr) {
         download->SetAutoDelete(1);
@@ -251,7 +245,7 @@ void ChatDialog::OnMemberChanged(int memId) {
     if (memId != m_peerId || m_kind != ChatDialogRules::kMemberKind) {
         return;
     }
-    CSessionData& session = CSessionData::Instance();
+    CSessionData& session = Session();
     ChatDialogRules::Tip tip;
     if (const COrgMemData* member = session.FindMember(m_peerId)) {
         tip = ChatDialogRules::PresenceChangeTip(member->GetName(), member->DeskState, member->MobileState);
@@ -275,7 +269,7 @@ void ChatDialog::OnVisitorStateChanged(int visitorId) {
     if (visitorId != m_peerId || m_kind != ChatDialogRules::kVisitorKind) {
         return;
     }
-    const CTempUserData* visitor = CSessionData::Instance().FindTempUser(m_peerId);
+    const CTempUserData* visitor = Session().FindTempUser(m_peerId);
     if (visitor == nullptr) {
         return;
     }

@@ -6,12 +6,11 @@
 #include <cwchar>
 
 #include "chat/ChatDialogRules.h"
-#include "core/CAppContext.h"
+#include "core/interfaces/IChatHost.h"
 #include "core/config/CClientConfig.h"
 #include "core/wire/COperatorApp.h"
 #include "core/workers/CTimeSync.h"
 #include "core/interfaces/IChatSearchPopup.h"
-#include "core/mainwindow/MainFrame.h"
 #include "foundation/menus/CChatSendSetMenu.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/menus/CScreenShotSetMenu.h"
@@ -123,13 +122,13 @@ void ChatDialog::OnClick(DuiLib::TNotifyUI& msg) {
         {L"hiderigbtn", [](D& d, N&) { d.ShowRightColumn(false); }},
         {L"showrigbtn", [](D& d, N&) { d.ShowRightColumn(true); }},
         {L"btnMemMyHead", [](D&, N&) {
-            if (MainFrame* main = CAppContext::Instance().mainWindow)
+            if (IChatHost* main = IChatHost::Installed())
                 main->ShowSystemSetDialog(1); }},
         {L"btn_creategroup", [](D&, N&) {
-            if (MainFrame* main = CAppContext::Instance().mainWindow)
+            if (IChatHost* main = IChatHost::Installed())
                 main->ShowCreateDiscGroupDialog(); }},
         {L"btn_sendemail", [](D&, N&) {
-            if (MainFrame* main = CAppContext::Instance().mainWindow)
+            if (IChatHost* main = IChatHost::Installed())
                 main->OpenMail(); }},
         {L"btn_shieldtemp", [](D& d, N&) { d.ConfirmBlock(0); }},
         {L"btn_shieldip", [](D& d, N&) { d.ConfirmBlock(1); }},
@@ -196,7 +195,7 @@ void ChatDialog::ToggleHistorySearch() {
 }
 
 void ChatDialog::ShowPeerInPellith() {
-    MainFrame* main = CAppContext::Instance().mainWindow;
+    IChatHost* main = IChatHost::Installed();
     if (main == nullptr) {
         return;
     }
@@ -214,7 +213,7 @@ void ChatDialog::ConfirmBlock(int type) {
     const wchar_t* question =
         type == 0 ? ChatDialogRules::kBlockVisitorQuestion : ChatDialogRules::kBlockIpQuestion;
     if (ShowMessageBox(m_hWnd, kConfirmBox, question, kNoticeCaption) == CMessageBoxEx::kResultOk) {
-        COperatorApp::Instance().SendShieldTempUserMsgRequest(m_peerId, type);
+        Sender().SendShieldTempUserMsgRequest(m_peerId, type);
     }
 }
 

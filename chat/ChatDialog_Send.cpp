@@ -8,10 +8,9 @@
 #include "chat/CChatMarkup.h"
 #include "chat/ChatDialogRules.h"
 #include "chat/RichEditOperations.h"
-#include "core/CAppContext.h"
+#include "core/interfaces/IChatHost.h"
 #include "core/wire/COperatorApp.h"
 #include "core/session/CSessionData.h"
-#include "core/mainwindow/MainFrame.h"
 #include "foundation/CommonHelper.h"
 #include "foundation/FileHelper.h"
 #include "foundation/TextConvert.h"
@@ -26,7 +25,7 @@ std::wstring FailedPictureToken() {
 }
 
 bool IsSignedIn() {
-    MainFrame* main = CAppContext::Instance().mainWindow;
+    IChatHost* main = IChatHost::Installed();
     return main != nullptr && main->IsSignedIn();
 }
 
@@ -81,7 +80,7 @@ void ChatDialog::SendInput() {
     m_input->SetFocus();
 
     std::list<std::wstring> pictures(sources.begin(), sources.end());
-    MainFrame* main = CAppContext::Instance().mainWindow;
+    IChatHost* main = IChatHost::Installed();
     if (ReplaceFaceFiles(markup, pictures)) {
         if (m_kind == ChatDialogRules::kMemberKind) {
             if (main != nullptr) {
@@ -109,7 +108,7 @@ void ChatDialog::SendMarkup(const std::wstring& markup, const std::string& msgId
     if (!WideToUtf8(markup.c_str(), bytes)) {
         return;
     }
-    COperatorApp& op = COperatorApp::Instance();
+    COperatorApp& op = Sender();
     if (m_kind == ChatDialogRules::kVisitorKind) {
         op.SendTempMessage(m_peerId, bytes.data(), bytes.size(), msgId);
     } else {
@@ -126,7 +125,7 @@ void ChatDialog::SendShake() {
         AppendNotice(ChatDialogRules::kShakeTooOftenNotice);
         return;
     }
-    CSessionData& session = CSessionData::Instance();
+    CSessionData& session = Session();
     bool online = false;
     if (const COrgMemData* member = session.FindMember(m_peerId)) {
         online = member->DeskState != kOffline;
@@ -137,14 +136,14 @@ void ChatDialog::SendShake() {
         AppendNotice(ChatDialogRules::kShakePeerOfflineNotice);
         return;
     }
-    COperatorApp::Instance().SendShakeMsgNotify(m_peerId);
+    Sender().SendShakeMsgNotify(m_peerId);
     AppendNotice(ChatDialogRules::kShakeSentNotice);
     m_lastShakeSent = now;
     m_shakeSent = true;
 }
 
 void ChatDialog::PlayReceivedShake() {
-    CSessionData& session = CSessionData::Instance();
+    CSessionData& session = Session();
     const COrgMemData* member = session.FindMember(m_peerId);
     const CUserBriefData* person = member == nullptr ? session.FindUserBrief(m_peerId) : nullptr;
     if (member != nullptr || person != nullptr) {

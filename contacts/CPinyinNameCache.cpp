@@ -90,13 +90,13 @@ bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const
     return MatchSearchName(name, FormOf(record, name).forms, query, hit);
 }
 
-void CPinyinNameCache::SearchOrgMembers(const std::wstring& query, search_query::Hits& results,
-                                        bool withAccounts) {
+void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::wstring& query,
+                                        search_query::Hits& results, bool withAccounts) {
     std::wstring needle = query;
     for (wchar_t& c : needle) {
         c = FoldAscii(c);
     }
-    const std::list<COrgMemData*>& members = CSessionData::Instance().GetMembers();
+    const auto& members = session.GetMembers();
     std::vector<int> byAccount;
     if (withAccounts) {
         byAccount.reserve(members.size());  // one letter can be in every account
@@ -118,10 +118,11 @@ void CPinyinNameCache::SearchOrgMembers(const std::wstring& query, search_query:
     }
 }
 
-void CPinyinNameCache::SearchDepartments(const std::wstring& query, search_query::Hits& results) {
+void CPinyinNameCache::SearchDepartments(const CSessionData& session, const std::wstring& query,
+                                         search_query::Hits& results) {
     size_t index = 0;
     CSearchResult hit;
-    for (const COrgDepData* department : CSessionData::Instance().GetDepartments()) {
+    for (const COrgDepData* department : session.GetDepartments()) {
         if (!department->Name || department->Name->empty()) {
             continue;
         }

@@ -32,8 +32,10 @@ public:
     // The organisation members whose name matches, in list order; with `withAccounts`, after them
     // the members whose name does not match but whose account (before the at sign) holds the query
     // in any letter case, their names shown without a highlight.
-    void SearchOrgMembers(const std::wstring& query, search_query::Hits& results, bool withAccounts = false);
-    void SearchDepartments(const std::wstring& query, search_query::Hits& results);
+    void SearchOrgMembers(const CSessionData& session, const std::wstring& query, search_query::Hits& results,
+                          bool withAccounts = false);
+    void SearchDepartments(const CSessionData& session, const std::wstring& query,
+                           search_query::Hits& results);
     // The address-book entries whose name matches, in list order. The forms are kept by the entry's
     // place in the book, so a keystroke walks only the kept forms: the book's owner tells when its
     // entries change.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contacts/CSearchList.h"
+#include "core/session/CSessionData.h"
 #include "win32/shell.h"
 #include "foundation/ProgramMessages.h"
 
@@ -46,7 +47,7 @@ void CSearchDialog::Fill(const search_query::Request& request, HWND focusWindow)
         return;
     }
     search_query::Hits results;
-    search_query::Run(request, results);
+    search_query::Run(CSessionData::Instance(), request, results);
     const int count = int(results.size());
     const bool addressBook = request.search == search_query::Search::AddressBook;
     // The window takes its height first, so that the list builds the rows that height shows.

@@ -30,22 +30,26 @@ CSearchResult* CSearchList::ResultOf(CControlUI* row) {
     return row ? reinterpret_cast<CSearchResult*>(row->GetTag()) : nullptr;
 }
 
-bool CSearchList::AddResult(CSearchResult* result, int index) {
-    auto* row = new CListLabelElementUI();
-    row->SetFixedHeight(kRowHeight);
-    row->SetText(search_query::RowText(*result).c_str());
-    row->SetTag(UINT_PTR(result));
-    if (!AddAt(row, index)) {
-        delete row;
-        delete result;
+bool CSearchList::AddResult(std::unique_ptr<CSearchResult> result, int index) {
+    if (m_session == nullptr) {
         return false;
     }
+    auto* row = new CListLabelElementUI();
+    row->SetFixedHeight(kRowHeight);
+    row->SetText(search_query::RowText(*m_session, *result).c_str());
+    row->SetTag(UINT_PTR(result.get()));
+    if (!AddAt(row, index)) {
+        delete row;
+        return false;
+    }
+    result.release();  // the row's tag owns it now, freed with the row
     return true;
 }
 
 void CSearchList::SetResults(search_query::Hits&& results) {
     RemoveAll();
     CInertialListUI::SetScrollPos(SIZE{0, 0});
+    m_session = results.session;
     m_pending = std::move(results);
     m_nextPending = 0;
     BuildRows(std::max(1, RowsForView(0, ViewHeight())));
@@ -80,8 +84,8 @@ int CSearchList::ViewHeight() const {
 bool CSearchList::BuildRows(int rows) {
     bool built = false;
     while (GetCount() < rows && m_nextPending < m_pending.size()) {
-        auto* result = new CSearchResult(m_pending.Take(m_nextPending++));
-        built = AddResult(result, GetCount()) || built;
+        built =
+            AddResult(std::make_unique<CSearchResult>(m_pending.Take(m_nextPending++)), GetCount()) || built;
     }
     if (m_nextPending == m_pending.size()) {
         m_pending = search_query::Hits();

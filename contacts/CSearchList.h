@@ -5,6 +5,8 @@
 // other hits until the view scrolls or the selection moves to them.
 #pragma once
 
+#include <memory>
+
 #include "contacts/SearchQuery.h"
 #include "foundation/CInertialListUI.h"
 #include "foundation/CSearchResult.h"
@@ -19,7 +21,7 @@ public:
     ~CSearchList() override;
 
     // Takes the result; false (and the result freed) when the list refuses the row.
-    bool AddResult(CSearchResult* result, int index);
+    bool AddResult(std::unique_ptr<CSearchResult> result, int index);
     static CSearchResult* ResultOf(DuiLib::CControlUI* row);
 
     // Replaces every row and hit with the results, in their order.
@@ -49,6 +51,8 @@ private:
     void BuildAhead();
     void DropPending();
 
+    // The session the shown results were found in, which names and pictures their rows.
+    const CSessionData* m_session = nullptr;
     search_query::Hits m_pending;
     size_t m_nextPending = 0;
 };

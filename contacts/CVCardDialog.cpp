@@ -12,7 +12,7 @@
 #include "foundation/CommonHelper.h"
 #include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
-#include "foundation/TextConvert.h"
+#include "win32/utf8.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
 
@@ -29,12 +29,6 @@ constexpr const wchar_t* kTextLabels[] = {L"lbMemname", L"lbZE",    L"lbCompName
                                           L"lbTel",     L"lbPhone", L"lbEmail",    L"lbWebsite"};
 
 CVCardDialog* g_card = nullptr;
-
-std::wstring WideOf(const std::string& utf8) {
-    std::wstring text;
-    Utf8ToWide(utf8.c_str(), text);
-    return text;
-}
 
 }  // namespace
 
@@ -95,12 +89,12 @@ void CVCardDialog::StartAutoCloseTimer() {
 
 void CVCardDialog::SetLabel(const wchar_t* name, const std::string& utf8) {
     if (DuiLib::CControlUI* label = m_PaintManager.FindControl(name)) {
-        label->SetText(WideOf(utf8).c_str());
+        label->SetText(win32::Utf8ToWideText(utf8).c_str());
     }
 }
 
 void CVCardDialog::ShowHeadPicture(const std::string& address) {
-    const std::wstring wide = WideOf(address);
+    const std::wstring wide = win32::Utf8ToWideText(address);
     const size_t slash = wide.rfind(L'/');
     std::wstring picture;
     if (slash == std::wstring::npos) {

@@ -24,21 +24,21 @@ const wchar_t kSiteName[] = L"科沃芯城";
 const wchar_t kEngineHost[] = L"www.baidu.com";
 const wchar_t kEngineName[] = L"百度";
 
-CSearchResult* WebRow(int kind, const wchar_t* siteName, const std::wstring& query) {
-    auto* row = new CSearchResult();
-    row->Kind = kind;
-    row->Id = 0;
+CSearchResult WebRow(int kind, const wchar_t* siteName, const std::wstring& query) {
+    CSearchResult row;
+    row.Kind = kind;
+    row.Id = 0;
     const std::wstring prefix = std::wstring(L"到") + siteName + L"搜索\"";
-    row->Name = prefix + query + L"\"";
-    row->Position = int(prefix.size());
-    row->MatchedText = query;
+    row.Name = prefix + query + L"\"";
+    row.Position = int(prefix.size());
+    row.MatchedText = query;
     return row;
 }
 
-std::wstring KindIcon(const CSearchResult& result) {
+std::wstring KindIcon(const CSessionData& session, const CSearchResult& result) {
     switch (result.Kind) {
         case CSearchResult::kOrgMember:
-            if (const COrgMemData* member = CSessionData::Instance().FindMember(result.Id)) {
+            if (const COrgMemData* member = session.FindMember(result.Id)) {
                 return L"<i " +
                        GetStateIconName(unsigned(member->DeskState), member->MobileState, member->Sex) + L">";
             }
@@ -46,13 +46,13 @@ std::wstring KindIcon(const CSearchResult& result) {
         case CSearchResult::kDepartment:
             return L"<i Department.png>";
         case CSearchResult::kExternalContact:
-            if (const CUserBriefData* person = CSessionData::Instance().FindUserBrief(result.Id)) {
+            if (const CUserBriefData* person = session.FindUserBrief(result.Id)) {
                 return L"<i " +
                        GetStateIconName(unsigned(person->DeskState), person->MobileState, person->Sex) + L">";
             }
             return L"";
         case CSearchResult::kInternalContact:
-            if (const COrgMemData* member = CSessionData::Instance().FindMember(result.Id)) {
+            if (const COrgMemData* member = session.FindMember(result.Id)) {
                 return L"<i " +
                        GetStateIconName(unsigned(member->DeskState), member->MobileState, member->Sex) + L">";
             }
@@ -77,29 +77,26 @@ std::wstring KindIcon(const CSearchResult& result) {
 namespace {
 
 // Moves the hits of a matcher that lists them one by one to the end of the results.
-void TakeAll(std::list<CSearchResult*>& found, Hits& results) {
-    for (CSearchResult* hit : found) {
-        results.AddWhole(std::move(*hit));
-        delete hit;
+void TakeAll(SearchResults& found, Hits& results) {
+    for (CSearchResult& hit : found) {
+        results.AddWhole(std::move(hit));
     }
     found.clear();
 }
 
 // Members by name, then by account, then departments: the people searches of the search box.
-void SearchPeople(const std::wstring& query, Hits& results) {
+void SearchPeople(const CSessionData& session, const std::wstring& query, Hits& results) {
     CPinyinNameCache& cache = CPinyinNameCache::Instance();
     // A search that finds everyone is the slow one: room for every hit at once, no regrowing.
-    const CSessionData& session = CSessionData::Instance();
     results.hits.reserve(results.size() + session.GetMembers().size() + session.GetDepartments().size() +
                          kReservedOtherHits);
-    cache.SearchOrgMembers(query, results, true);
-    cache.SearchDepartments(query, results);
+    cache.SearchOrgMembers(session, query, results, true);
+    cache.SearchDepartments(session, query, results);
 }
 
-const std::wstring* RecordName(const Hit& hit) {
+const std::wstring* RecordName(const CSessionData& session, const Hit& hit) {
     if (hit.kind == CSearchResult::kContactBookEntry)
         return CPinyinNameCache::Instance().BookName(hit.id);
-    const CSessionData& session = CSessionData::Instance();
     if (hit.kind == CSearchResult::kOrgMember) {
         const COrgMemData* member = session.FindMember(hit.id);
         return member && member->RealName ? &*member->RealName : nullptr;
@@ -126,7 +123,7 @@ CSearchResult Hits::Take(size_t index) {
     result.Kind = hit.kind;
     result.Position = hit.position;
     // A record that has gone since the search leaves a row without a name.
-    if (const std::wstring* name = RecordName(hit)) {
+    if (const std::wstring* name = session != nullptr ? RecordName(*session, hit) : nullptr) {
         result.Name = *name;
         const size_t start = std::min(size_t(std::max(hit.position, 0)), name->size());
         result.MatchedText = name->substr(start, size_t(hit.length));
@@ -134,28 +131,29 @@ CSearchResult Hits::Take(size_t index) {
     return result;
 }
 
-void Run(const Request& request, Hits& results) {
+void Run(const CSessionData& session, const Request& request, Hits& results) {
+    results.session = &session;
     const std::wstring& query = request.query;
-    std::list<CSearchResult*> found;
+    SearchResults found;
     switch (request.search) {
         case Search::WithWeb:
         case Search::All:
-            SearchPeople(query, results);
-            SearchContacts(query, found, 1);
-            SearchCommunities(query, found);
-            SearchDiscGroups(query, found);
+            SearchPeople(session, query, results);
+            SearchContacts(session, query, found, 1);
+            SearchCommunities(session, query, found);
+            SearchDiscGroups(session, query, found);
             if (request.search == Search::WithWeb) {
                 AppendWebRows(query, found);
             }
             break;
         case Search::People:
-            SearchPeople(query, results);
+            SearchPeople(session, query, results);
             break;
         case Search::ContactGroups:
-            SearchContacts(query, found, -1);
+            SearchContacts(session, query, found, -1);
             break;
         case Search::CommunityMembers:
-            SearchCommunityMembers(request.communityId, query, found);
+            SearchCommunityMembers(session, request.communityId, query, found);
             break;
         case Search::AddressBook:
             if (request.book) {
@@ -166,25 +164,28 @@ void Run(const Request& request, Hits& results) {
     TakeAll(found, results);
 }
 
-void Run(const Request& request, std::list<CSearchResult*>& results) {
+std::vector<CSearchResult> Results(const CSessionData& session, const Request& request) {
     Hits hits;
-    Run(request, hits);
+    Run(session, request, hits);
+    std::vector<CSearchResult> results;
+    results.reserve(hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
-        results.push_back(new CSearchResult(hits.Take(i)));
+        results.push_back(hits.Take(i));
     }
+    return results;
 }
 
-void AppendWebRows(const std::wstring& query, std::list<CSearchResult*>& results) {
+void AppendWebRows(const std::wstring& query, std::vector<CSearchResult>& results) {
     if (int(query.size()) >= kWebSiteMinQueryChars) {
         results.push_back(WebRow(kWebSiteKind, kSiteName, query));
     }
     results.push_back(WebRow(kWebEngineKind, kEngineName, query));
 }
 
-std::wstring RowText(const CSearchResult& result) {
+std::wstring RowText(const CSessionData& session, const CSearchResult& result) {
     wchar_t indent[16];
     std::swprintf(indent, 16, L"<x %d>", kRowIndent);
-    std::wstring text = indent + KindIcon(result) + L"<x 4>";
+    std::wstring text = indent + KindIcon(session, result) + L"<x 4>";
     const std::wstring& name = result.Name;
     const size_t start = size_t(std::max(result.Position, 0));
     const size_t length = result.MatchedText.size();

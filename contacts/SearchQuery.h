@@ -8,6 +8,7 @@
 
 #include "foundation/CSearchResult.h"
 
+class CSessionData;
 struct st_ContactBook;
 
 namespace search_query {
@@ -36,6 +37,8 @@ struct Hit {
     int whole = -1;  // index into Hits::whole, or -1
 };
 struct Hits {
+    // The records the hits kept by id are named from when shown; set by Run.
+    const CSessionData* session = nullptr;
     std::vector<Hit> hits;
     std::vector<CSearchResult> whole;
 
@@ -48,16 +51,17 @@ struct Hits {
     CSearchResult Take(size_t index);
 };
 
-// Appends every hit of the request in the matchers' order.
-void Run(const Request& request, Hits& results);
-// The same, one allocated hit each (the caller owns them).
-void Run(const Request& request, std::list<CSearchResult*>& results);
+// Appends every hit of the request over the session in the matchers' order.
+void Run(const CSessionData& session, const Request& request, Hits& results);
+// The same, each hit a whole result.
+std::vector<CSearchResult> Results(const CSessionData& session, const Request& request);
 // The web rows of the main search box: the IC site for a query of 4 characters or more, then the
 // web engine.
-void AppendWebRows(const std::wstring& query, std::list<CSearchResult*>& results);
+void AppendWebRows(const std::wstring& query, std::vector<CSearchResult>& results);
 // The show-html text of a result's row: indent, the kind's picture, the name with the matched
-// characters in red (escaped, so that a name cannot add mark-up).
-std::wstring RowText(const CSearchResult& result);
+// characters in red (escaped, so that a name cannot add mark-up). A person's picture shows the state
+// the session has for them.
+std::wstring RowText(const CSessionData& session, const CSearchResult& result);
 // The address a web row opens: the query percent-encoded as UTF-8. Empty for other kinds.
 std::wstring WebAddress(int kind, const std::wstring& query);
 // Percent-encoding of UTF-8 for a query value (unreserved characters stay).

@@ -1,5 +1,7 @@
 // The program's blocking TCP socket for the short sign-in connections; every wait is bounded by a
-// time-out in seconds.
+// time-out in seconds. It stays apart from the engine's netcommon::CTcpSocket on purpose: the sign-in
+// code reads int results and second time-outs, traces nothing, and must not need the engine library
+// (the foundation sits beside the engine, not above it).
 #pragma once
 
 #include <winsock2.h>

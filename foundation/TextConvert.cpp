@@ -9,6 +9,7 @@
 #include <new>
 
 #include <windows.h>
+#include <win32/utf8.h>
 
 namespace {
 
@@ -61,13 +62,7 @@ bool Utf8ToWide(const char* text, std::wstring& out) {
         out.assign(text, end);
         return true;
     }
-    std::wstring wide(bytes, L'\0');
-    const int count = MultiByteToWideChar(CP_UTF8, 0, text, int(bytes), &wide[0], int(bytes));
-    if (count <= 0) {
-        return false;
-    }
-    wide.resize(size_t(count) - 1);  // without the terminator
-    out = std::move(wide);
+    out = win32::Utf8ToWideText(text, bytes - 1);
     return true;
 }
 
@@ -75,15 +70,7 @@ bool WideToUtf8(const wchar_t* text, std::string& out) {
     if (text == nullptr) {
         return false;
     }
-    int count = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (count <= 0) {
-        return false;
-    }
-    std::unique_ptr<char[]> utf8(new (std::nothrow) char[static_cast<size_t>(count) + 1]());
-    if (!utf8 || WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.get(), count, nullptr, nullptr) == 0) {
-        return false;
-    }
-    out.assign(utf8.get());
+    out = win32::WideToUtf8Text(text);
     return true;
 }
 

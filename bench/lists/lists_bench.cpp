@@ -200,12 +200,9 @@ void BM_SearchKeystroke(benchmark::State& state) {
     MakeCompany(kMembers);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        std::list<CSearchResult*> results;
-        search_query::Run({search_query::Search::WithWeb, L"zw", 0, nullptr}, results);
+        const auto results = search_query::Results(CSessionData::Instance(),
+                                                   {search_query::Search::WithWeb, L"zw", 0, nullptr});
         benchmark::DoNotOptimize(results.size());
-        for (CSearchResult* r : results) {
-            delete r;
-        }
     }
     Record("search", state, start);
 }

@@ -3,11 +3,13 @@
 // start-up. UI thread only.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <windows.h>
 
 #include <string>
 
-class IChatSearchPopup {
+class IChatSearchPopup : public InstalledInterface<IChatSearchPopup> {
 public:
     virtual ~IChatSearchPopup() = default;
 
@@ -31,8 +33,4 @@ public:
     // Gives the open popup a new text in that scope; communityId names the community of
     // kCommunityMembers. Nothing when no popup is open.
     virtual void SearchIn(Scope scope, const std::wstring& text, HWND focusWindow, int communityId) = 0;
-
-    // The installed popup, or null before the entry installs it (no popup is then shown).
-    static IChatSearchPopup* Installed();
-    static void Install(IChatSearchPopup* popup);
 };

@@ -3,6 +3,8 @@
 // UI thread only.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <windows.h>
 
 namespace ChatMsgPack {
@@ -13,7 +15,7 @@ namespace WebserverMsgPack {
 class TempMessageW2c;
 }  // namespace WebserverMsgPack
 
-class IChatWindows {
+class IChatWindows : public InstalledInterface<IChatWindows> {
 public:
     // Conversation kinds of the one-to-one window.
     static constexpr int kMember = 0;
@@ -33,8 +35,4 @@ public:
     virtual bool DeliverChatMessage(const ChatMsgPack::ChatMessageInfo& msg) = 0;
     virtual bool DeliverDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg) = 0;
     virtual bool DeliverTempMessage(const WebserverMsgPack::TempMessageW2c& msg) = 0;
-
-    // The installed windows, or null before the entry installs them.
-    static IChatWindows* Installed();
-    static void Install(IChatWindows* windows);
 };

@@ -2,6 +2,8 @@
 // them through this interface, which the program's entry installs at start-up. UI thread only.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -11,7 +13,7 @@
 
 struct PendingContactRequest;
 
-class IContactDialogs {
+class IContactDialogs : public InstalledInterface<IContactDialogs> {
 public:
     // How a dialog looks like the window that opens it: its "bg" picture (may be empty) and colour.
     struct Look {
@@ -43,7 +45,4 @@ public:
                                    std::function<void(int requesterId)> ended) = 0;
     // The address book: one window, not owned; an open one comes to the front.
     virtual void ShowAddressBook() = 0;
-
-    static IContactDialogs* Installed();
-    static void Install(IContactDialogs* dialogs);
 };

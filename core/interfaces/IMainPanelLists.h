@@ -3,6 +3,8 @@
 // start-up: it makes a list by its skin class name and fills each list from the session data.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <UIlib.h>
 
 #include <string>
@@ -18,7 +20,7 @@ struct PanelRow {
     bool canExpand = false;
 };
 
-class IMainPanelLists {
+class IMainPanelLists : public InstalledInterface<IMainPanelLists> {
 public:
     virtual ~IMainPanelLists() = default;
 
@@ -60,8 +62,4 @@ public:
     virtual void RefreshVisitor(DuiLib::CControlUI* recent, int visitorId) = 0;
     // The organisation list's top row shows the company's present name.
     virtual void RefreshCompanyName(DuiLib::CControlUI* organize) = 0;
-
-    // The installed lists, or null before the entry installs them (the lists are then not made).
-    static IMainPanelLists* Installed();
-    static void Install(IMainPanelLists* lists);
 };

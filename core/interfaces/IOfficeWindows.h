@@ -2,13 +2,15 @@
 // reaches it through this interface, which the program's entry installs at start-up. UI thread only.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <windows.h>
 
 #include <string>
 
 #include "foundation/ObserverImpl.h"
 
-class IOfficeWindows {
+class IOfficeWindows : public InstalledInterface<IOfficeWindows> {
 public:
     virtual ~IOfficeWindows() = default;
 
@@ -37,8 +39,4 @@ public:
     virtual void ShowReminder(int scheduleId, HWND mainWindow) = 0;
     // Closes the reminder popup of the schedule, if one is open.
     virtual void CloseReminder(int scheduleId) = 0;
-
-    // The installed windows, or null before the entry installs them.
-    static IOfficeWindows* Installed();
-    static void Install(IOfficeWindows* windows);
 };

@@ -3,11 +3,13 @@
 // start-up. UI thread only.
 #pragma once
 
+#include "core/interfaces/InstalledInterface.h"
+
 #include <windows.h>
 
 #include "foundation/ObserverImpl.h"
 
-class IPersonCards {
+class IPersonCards : public InstalledInterface<IPersonCards> {
 public:
     virtual ~IPersonCards() = default;
 
@@ -19,7 +21,4 @@ public:
     virtual void StartAutoClose() = 0;
     // The open card, or null.
     virtual HWND MemberCardWindow() const = 0;
-
-    static IPersonCards* Installed();
-    static void Install(IPersonCards* cards);
 };

@@ -1,6 +1,7 @@
 // What the receive handlers ask of the main window directly (list rebuilds, the switch to the main
-// panel, timers). The main window registers itself while it exists; with none registered (tests of
-// the handlers alone, or after the window is gone) the calls are skipped. UI thread only.
+// panel, timers). The main window hands itself to the parser it attaches, and the handlers find it in
+// their ReceiveContext; with none given (tests of the handlers alone) the calls are skipped. UI thread
+// only.
 #pragma once
 
 #include <string>
@@ -30,9 +31,6 @@ public:
     virtual void AddRecentConversation(int id, int conversationType) = 0;
     // Someone asks to add the user as a contact; false when that requester's dialog is already open.
     virtual bool ShowRequestAddContactDialog(const PendingContactRequest& request) = 0;
-
-    static MainWindowCalls* Get();
-    static void Set(MainWindowCalls* window);
 
 protected:
     virtual ~MainWindowCalls() = default;

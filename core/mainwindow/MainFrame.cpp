@@ -5,6 +5,7 @@
 #include "core/CAppContext.h"
 #include "core/config/CLoginInfoDB.h"
 #include "core/wire/COperatorApp.h"
+#include "core/interfaces/IChatHost.h"
 #include "core/interfaces/IMainPanelLists.h"
 #include "foundation/ProgramMessages.h"
 
@@ -17,7 +18,7 @@ bool IsClass(LPCTSTR pstrClass, LPCTSTR name) {
 }  // namespace
 
 MainFrame::MainFrame() {
-    MainWindowCalls::Set(this);
+    IChatHost::Install(this);
 }
 
 MainFrame::~MainFrame() {
@@ -25,8 +26,8 @@ MainFrame::~MainFrame() {
     // The engine attached by this window goes with it, while everything it reports to still exists.
     COperatorApp::Instance().Close();
     COperatorApp::Instance().SetEngine(nullptr);
-    if (MainWindowCalls::Get() == this) {
-        MainWindowCalls::Set(nullptr);
+    if (IChatHost::Installed() == this) {
+        IChatHost::Install(nullptr);
     }
     // The entry learns here that a window which failed during its own creation has already ended.
     if (CAppContext::Instance().mainWindow == this) {
@@ -42,6 +43,15 @@ MainFrame::~MainFrame() {
         closesocket(m_signedInSocket);
     }
     CLoginInfoDB::Instance().Close();
+}
+
+bool MainFrame::MainBackgroundColor(DWORD& color) const {
+    DuiLib::CControlUI* bg = m_PaintManager.FindControl(L"bg");
+    if (bg == nullptr) {
+        return false;
+    }
+    color = bg->GetBkColor();
+    return true;
 }
 
 LPCTSTR MainFrame::GetWindowClassName() const {

@@ -10,6 +10,7 @@
 
 #include "core/wire/CLoginThread.h"
 #include "core/session/CPendingContactRequests.h"
+#include "core/interfaces/IChatHost.h"
 #include "core/interfaces/IContactDialogs.h"
 #include "core/interfaces/MainWindowCalls.h"
 #include "core/wire/SignInStates.h"
@@ -24,7 +25,10 @@ class CMainMenuHost;
 
 // The workspace panel base (app and web shortcuts) is not part of the program yet: it will become the
 // outermost base here, with its own handling of message 1230.
-class MainFrame : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam>, public MainWindowCalls {
+class MainFrame : public CWndShadowEx,
+                  public ReceiverImpl<int, SkinChangedParam>,
+                  public MainWindowCalls,
+                  public IChatHost {
 public:
     static constexpr UINT kAutoLoginDelayMs = 400;
     static constexpr int kLoginPage = 0;
@@ -121,8 +125,8 @@ public:
     using EngineFactory = INetSocket* (*)();
     void SetEngineFactory(EngineFactory factory) { m_engineFactory = factory; }
 
-    // The main panel's side, called by the life cycle and the receive handlers; the main panel's list
-    // building (MainFrame_MainPanel) fills these, until then they change nothing on screen.
+    // The main panel's side, called by the life cycle and the receive handlers: each rebuilds its list
+    // through the panel lists the entry installs (MainFrame_Panel.cpp).
     void RebuildOrganizeList() override;
     void RebuildContactList() override;
     void RebuildCommunityList() override;
@@ -148,13 +152,14 @@ public:
     // ---- end of the life cycle and messages -------------------------------------------------------------
 
     // ---- Main panel, its menus and the windows they open ---------------------------------------------
-    // The menus' targets (MainFrame_Menus.cpp). The chat windows, the message manager and the settings
-    // dialog are built by their own subsystems; until then these open nothing and report no window.
-    void ShowCreateDiscGroupDialog();
-    void ShowPellithDialog();
-    void OpenMail();
-    void ShowSystemSetDialog(int page);
-    HWND PellithDialogWindow() const;
+    // The menus' and the chat windows' targets (MainFrame_Menus.cpp). The discussion-group dialog, the
+    // message manager, the mail entry and the settings dialog are not in the program: these open nothing
+    // and report no window.
+    void ShowCreateDiscGroupDialog() override;
+    void ShowPellithDialog() override;
+    void OpenMail() override;
+    void ShowSystemSetDialog(int page) override;
+    HWND PellithDialogWindow() const override;
     HWND SystemSetDialogWindow() const;
     HWND ChatDialogWindow(int memId) const;
     // The tray icon's menu request: the menu opens at the cursor by the tray menu's placement rule.
@@ -224,7 +229,7 @@ public:
     void OnShakeReceived(int memId) override;
     // The chat windows hand a message with local pictures here to be sent after the uploads.
     void StartMsgUploadTask(int chatType, int receiverId, const std::wstring& markup,
-                            const std::list<std::wstring>& pictures);
+                            const std::list<std::wstring>& pictures) override;
     // 21525: an upload of a message picture ended (index, success).
     void OnMsgUploadResult(int index, bool success);
     // ---- end of conversations ---------------------------------------------------------------------------
@@ -272,7 +277,13 @@ public:
 
     CLoginThread& LoginThread() { return m_loginThread; }
     ObserverImpl<int, SkinChangedParam>& Observer() { return m_observer; }
-    bool IsSignedIn() const { return m_signedIn; }
+    bool IsSignedIn() const override { return m_signedIn; }
+    // What the chat windows ask of the main window besides the calls above.
+    HWND MainWindowHandle() const override { return m_hWnd; }
+    bool MainBackgroundColor(DWORD& color) const override;
+    void AddSkinReceiver(ReceiverImpl<int, SkinChangedParam>* receiver) override {
+        m_observer.AddReceiver(receiver);
+    }
     bool IsOnLoginPage() const { return m_onLoginPage; }
     bool IsSignInRunning() const { return m_signInRunning; }
     int GetPresence() const { return m_presence; }

@@ -227,7 +227,7 @@ bool MainFrame::HandOverSocket(SOCKET socket, bool fresh) {
     COperatorApp& sender = COperatorApp::Instance();
     sender.SetNotifyWindow(m_hWnd);
     sender.SetEngine(engine);
-    auto* parser = new CParserApp(m_hWnd);
+    auto* parser = new CParserApp(sender, CSessionData::Instance(), m_hWnd, this);
     parser->AddRef();
     engine->AddParser(parser);
     if (fresh) {

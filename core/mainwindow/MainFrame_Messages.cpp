@@ -161,7 +161,7 @@ void ScreenShotDone(MainFrame& f, WPARAM w, LPARAM) {
     f.OnScreenShotDone(w);
 }
 void DeferredReceive(MainFrame& f, WPARAM, LPARAM l) {
-    CParserApp::RunDeferred(l, COperatorApp::Instance(), CSessionData::Instance(), f.GetHWND());
+    CParserApp::RunDeferred(l, COperatorApp::Instance(), CSessionData::Instance(), f.GetHWND(), &f);
 }
 
 // Rows in ascending order of number. A broadcast number without a row of its own is handed on to

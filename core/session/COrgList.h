@@ -17,8 +17,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "core/session/COwnedList.h"
 
 template <typename Record, int Record::*IdKey, int Record::*GroupKey>
 class COrgList {
@@ -28,7 +31,7 @@ public:
     COrgList(const COrgList&) = delete;
     COrgList& operator=(const COrgList&) = delete;
 
-    const std::list<Record*>& List() const { return m_list; }
+    const COwnedList<Record>& List() const { return m_list; }
     size_t Size() const { return m_list.size(); }
 
     // Appends the record (null is ignored; a record must be appended once only).
@@ -36,7 +39,7 @@ public:
         if (!record) {
             return;
         }
-        Entry entry{record, m_list.insert(m_list.end(), record), m_nextOrder++, record->*GroupKey};
+        Entry entry{record, m_list.Append(std::unique_ptr<Record>(record)), m_nextOrder++, record->*GroupKey};
         m_byGroup[entry.group].items.push_back({entry.order, record, entry.at});
         Ids& ids = m_byId[record->*IdKey];
         if (!ids.first.record) {
@@ -54,14 +57,14 @@ public:
 
     // Takes the first record with the id out of the list and the indexes and returns it, now the
     // caller's; null when there is none.
-    Record* TakeFirst(int id) {
+    std::unique_ptr<Record> TakeFirst(int id) {
         auto it = m_byId.find(id);
         if (it == m_byId.end() || !it->second.first.record) {
             return nullptr;
         }
         Ids& ids = it->second;
         const Entry taken = ids.first;
-        m_list.erase(taken.at);
+        std::unique_ptr<Record> record = m_list.Take(taken.at);
         LeaveGroup(taken);
         if (ids.rest.empty()) {
             // The id's slot stays, empty, until Clear: removing a whole tree frees less that way.
@@ -70,7 +73,7 @@ public:
             ids.first = ids.rest.front();
             ids.rest.erase(ids.rest.begin());
         }
-        return taken.record;
+        return record;
     }
 
     // Files the first record with the id under the group (and writes its group key), keeping its place
@@ -134,7 +137,7 @@ public:
     // them to `taken` in list order (now the caller's); the same as TakeFirst of each one's id. False,
     // nothing changed, when one of those ids has more than one record: then which record TakeFirst
     // takes depends on the order of removal, and the caller must remove one by one.
-    bool TakeGroups(const std::vector<int>& groups, std::vector<Record*>& taken) {
+    bool TakeGroups(const std::vector<int>& groups, std::vector<std::unique_ptr<Record>>& taken) {
         std::vector<Item> items;
         for (int group : groups) {
             auto it = m_byGroup.find(group);
@@ -160,9 +163,8 @@ public:
         }
         taken.reserve(taken.size() + items.size());
         for (size_t i = 0; i < items.size(); ++i) {
-            m_list.erase(items[i].at);
             owners[i]->first = Entry();
-            taken.push_back(items[i].record);
+            taken.push_back(m_list.Take(items[i].at));
         }
         for (int group : groups) {
             m_byGroup.erase(group);
@@ -172,9 +174,6 @@ public:
 
     // Deletes every record.
     void Clear() {
-        for (Record* record : m_list) {
-            delete record;
-        }
         m_list.clear();
         m_byId.clear();
         m_byGroup.clear();
@@ -183,7 +182,7 @@ public:
 private:
     struct Entry {
         Record* record = nullptr;
-        typename std::list<Record*>::iterator at;
+        typename COwnedList<Record>::Slot at;
         uint64_t order = 0;
         int group = 0;  // the group the record is filed under
     };
@@ -195,7 +194,7 @@ private:
     struct Item {
         uint64_t order;
         Record* record;  // null: a hole left by a removal
-        typename std::list<Record*>::iterator at;
+        typename COwnedList<Record>::Slot at;
     };
     struct Group {
         std::vector<Item> items;  // ascending order
@@ -219,7 +218,7 @@ private:
         }
     }
 
-    std::list<Record*> m_list;
+    COwnedList<Record> m_list;
     std::unordered_map<int, Ids> m_byId;
     std::unordered_map<int, Group> m_byGroup;
     uint64_t m_nextOrder = 0;

@@ -12,7 +12,7 @@
 namespace {
 
 template <typename Record, typename Key>
-Record* FindBy(const std::list<Record*>& list, Key key) {
+Record* FindBy(const COwnedList<Record>& list, Key key) {
     for (Record* record : list) {
         if (key(*record)) {
             return record;
@@ -22,38 +22,29 @@ Record* FindBy(const std::list<Record*>& list, Key key) {
 }
 
 template <typename Record>
-Record* FindById(const std::list<Record*>& list, int Record::*key, int id) {
+Record* FindById(const COwnedList<Record>& list, int Record::*key, int id) {
     return FindBy(list, [key, id](const Record& record) { return record.*key == id; });
 }
 
 // Appends the record unless one with its id is listed already.
 template <typename Record>
-bool AddUnique(std::list<Record*>& list, Record* record, int Record::*key) {
+bool AddUnique(COwnedList<Record>& list, Record* record, int Record::*key) {
     if (!record || FindById(list, key, record->*key)) {
         return false;
     }
-    list.push_back(record);
+    list.push_back(std::unique_ptr<Record>(record));
     return true;
 }
 
 template <typename Record>
-void DeleteAll(std::list<Record*>& list) {
-    for (Record* record : list) {
-        delete record;
-    }
+void DeleteAll(COwnedList<Record>& list) {
     list.clear();
 }
 
 // Removes and deletes the first record that matches.
 template <typename Record>
-void RemoveFirst(std::list<Record*>& list, int Record::*key, int id) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)->*key == id) {
-            delete *it;
-            list.erase(it);
-            return;
-        }
-    }
+void RemoveFirst(COwnedList<Record>& list, int Record::*key, int id) {
+    list.EraseFirst([key, id](const Record& record) { return record.*key == id; });
 }
 
 template <typename Record>
@@ -131,7 +122,7 @@ bool CSessionData::HasRight(unsigned index) const {
 void CSessionData::AddAuthRecord(CAuthRecord* record) {
     KORVANE_DCHECK_UI_THREAD();
     if (record) {
-        m_authRecords.push_back(record);
+        m_authRecords.push_back(std::unique_ptr<CAuthRecord>(record));
     }
 }
 
@@ -175,7 +166,7 @@ void CSessionData::AddOrUpdateUserInfoByAdmin(CUserInfoByAdmin*& record) {
         }
         return;
     }
-    m_userInfosByAdmin.push_back(record);
+    m_userInfosByAdmin.push_back(std::unique_ptr<CUserInfoByAdmin>(record));
 }
 
 bool CSessionData::HasAdminUserName(const std::wstring& account) const {
@@ -392,11 +383,10 @@ bool CSessionData::IsMemberInDepartmentTree(int depId, int memId) const {
 
 void CSessionData::RemoveMember(int memId) {
     KORVANE_DCHECK_UI_THREAD();
-    COrgMemData* member = m_members.TakeFirst(memId);
-    if (member == m_myMember) {
+    std::unique_ptr<COrgMemData> member = m_members.TakeFirst(memId);
+    if (member != nullptr && member.get() == m_myMember) {
         m_myMember = nullptr;
     }
-    delete member;
 }
 
 void CSessionData::RemoveDepartmentTree(int depId) {
@@ -406,14 +396,13 @@ void CSessionData::RemoveDepartmentTree(int depId) {
     // repeats, else one by one per department in walk order, as RemoveMember would at each visit.
     std::vector<int> visited;
     WalkTree(
-        depId, [&](int id) { visited.push_back(id); }, [&](int id) { delete m_departments.TakeFirst(id); });
-    std::vector<COrgMemData*> taken;
+        depId, [&](int id) { visited.push_back(id); }, [&](int id) { m_departments.TakeFirst(id); });
+    std::vector<std::unique_ptr<COrgMemData>> taken;
     if (m_members.TakeGroups(visited, taken)) {
-        for (COrgMemData* member : taken) {
-            if (member == m_myMember) {
+        for (const std::unique_ptr<COrgMemData>& member : taken) {
+            if (member.get() == m_myMember) {
                 m_myMember = nullptr;
             }
-            delete member;
         }
         return;
     }

@@ -27,6 +27,7 @@
 #include "core/session/COrgDepData.h"
 #include "core/session/COrgList.h"
 #include "core/session/COrgMemData.h"
+#include "core/session/COwnedList.h"
 #include "core/session/CTempUserData.h"
 #include "core/session/CUserBriefData.h"
 #include "core/session/CUserInfoByAdmin.h"
@@ -67,8 +68,8 @@ public:
 
     // Organisation. The lists take what they are given (null is ignored); finders return the first
     // record with the key.
-    const std::list<COrgDepData*>& GetDepartments() const { return m_departments.List(); }
-    const std::list<COrgMemData*>& GetMembers() const { return m_members.List(); }
+    const COwnedList<COrgDepData>& GetDepartments() const { return m_departments.List(); }
+    const COwnedList<COrgMemData>& GetMembers() const { return m_members.List(); }
     void AddDepartment(COrgDepData* department) { m_departments.Append(department); }
     void AddMember(COrgMemData* member) { m_members.Append(member); }
     void ClearOrganization();
@@ -96,7 +97,7 @@ public:
     void SetAllMembersOffline();
 
     // Authorities (the list takes what it is given; finders return the first with the id).
-    const std::list<CAuthRecord*>& GetAuthRecords() const { return m_authRecords; }
+    const COwnedList<CAuthRecord>& GetAuthRecords() const { return m_authRecords; }
     void AddAuthRecord(CAuthRecord* record);
     CAuthRecord* FindAuthRecord(int authId) const;
     bool HasAuthRecords() const { return !m_authRecords.empty(); }
@@ -105,7 +106,7 @@ public:
     void ClearAuthRecords();
 
     // The administrator's view of members: one record per member id.
-    const std::list<CUserInfoByAdmin*>& GetUserInfosByAdmin() const { return m_userInfosByAdmin; }
+    const COwnedList<CUserInfoByAdmin>& GetUserInfosByAdmin() const { return m_userInfosByAdmin; }
     CUserInfoByAdmin* FindUserInfoByAdmin(int memId) const;
     // A record of a listed member is assigned into the listed one and deleted (record becomes that
     // one); otherwise it is appended.
@@ -121,8 +122,8 @@ public:
     void SetEveryoneOffline();
 
     // Communities and discussion groups: one record per id; a refused record stays the caller's.
-    const std::list<CCommunityData*>& GetCommunities() const { return m_communities; }
-    const std::list<CDiscGroupData*>& GetDiscGroups() const { return m_discGroups; }
+    const COwnedList<CCommunityData>& GetCommunities() const { return m_communities; }
+    const COwnedList<CDiscGroupData>& GetDiscGroups() const { return m_discGroups; }
     bool AddCommunity(CCommunityData* community);
     bool AddDiscGroup(CDiscGroupData* group);
     CCommunityData* FindCommunity(int cid) const;
@@ -135,7 +136,7 @@ public:
     int CountDiscGroupMembers(int did, int* total, int* online) const;
 
     // Contact groups.
-    const std::list<CContactGroupData*>& GetContactGroups() const { return m_contactGroups; }
+    const COwnedList<CContactGroupData>& GetContactGroups() const { return m_contactGroups; }
     bool AddContactGroup(CContactGroupData* group);
     CContactGroupData* FindContactGroup(int groupId) const;
     void RemoveContactGroup(int groupId);
@@ -146,8 +147,8 @@ public:
     void CountContactGroupMembers(int groupId, int* total, int* online) const;
 
     // Outside persons and web visitors.
-    const std::list<CUserBriefData*>& GetUserBriefs() const { return m_userBriefs; }
-    const std::list<CTempUserData*>& GetTempUsers() const { return m_tempUsers; }
+    const COwnedList<CUserBriefData>& GetUserBriefs() const { return m_userBriefs; }
+    const COwnedList<CTempUserData>& GetTempUsers() const { return m_tempUsers; }
     bool AddUserBrief(CUserBriefData* person);
     bool AddTempUser(CTempUserData* visitor);
     CUserBriefData* FindUserBrief(int memId) const;
@@ -173,11 +174,11 @@ private:
     std::unique_ptr<Msg::PushSetInfo> m_pushSetInfo;
     COrgList<COrgDepData, &COrgDepData::DepId, &COrgDepData::ParentId> m_departments;
     COrgList<COrgMemData, &COrgMemData::MemId, &COrgMemData::DepId> m_members;
-    std::list<CAuthRecord*> m_authRecords;
-    std::list<CUserInfoByAdmin*> m_userInfosByAdmin;
-    std::list<CCommunityData*> m_communities;
-    std::list<CDiscGroupData*> m_discGroups;
-    std::list<CContactGroupData*> m_contactGroups;
-    std::list<CUserBriefData*> m_userBriefs;
-    std::list<CTempUserData*> m_tempUsers;
+    COwnedList<CAuthRecord> m_authRecords;
+    COwnedList<CUserInfoByAdmin> m_userInfosByAdmin;
+    COwnedList<CCommunityData> m_communities;
+    COwnedList<CDiscGroupData> m_discGroups;
+    COwnedList<CContactGroupData> m_contactGroups;
+    COwnedList<CUserBriefData> m_userBriefs;
+    COwnedList<CTempUserData> m_tempUsers;
 };

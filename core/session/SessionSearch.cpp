@@ -8,8 +8,7 @@
 namespace {
 
 // Appends a hit when the name matches; a missing or empty name never does.
-void Offer(const std::wstring* name, const std::wstring& query, int id, int kind,
-           std::list<CSearchResult*>& results) {
+void Offer(const std::wstring* name, const std::wstring& query, int id, int kind, SearchResults& results) {
     if (!name || name->empty()) {
         return;
     }
@@ -20,27 +19,27 @@ void Offer(const std::wstring* name, const std::wstring& query, int id, int kind
     hit.Id = id;
     hit.Kind = kind;
     hit.Name = *name;
-    results.push_back(new CSearchResult(std::move(hit)));
+    results.push_back(std::move(hit));
 }
 
 }  // namespace
 
-void SearchOrgMembers(std::wstring query, std::list<CSearchResult*>& results) {
-    for (const COrgMemData* member : CSessionData::Instance().GetMembers()) {
+void SearchOrgMembers(const CSessionData& session, const std::wstring& query, SearchResults& results) {
+    for (const COrgMemData* member : session.GetMembers()) {
         Offer(member->RealName ? &*member->RealName : nullptr, query, member->MemId,
               CSearchResult::kOrgMember, results);
     }
 }
 
-void SearchDepartments(std::wstring query, std::list<CSearchResult*>& results) {
-    for (const COrgDepData* department : CSessionData::Instance().GetDepartments()) {
+void SearchDepartments(const CSessionData& session, const std::wstring& query, SearchResults& results) {
+    for (const COrgDepData* department : session.GetDepartments()) {
         Offer(department->Name ? &*department->Name : nullptr, query, department->DepId,
               CSearchResult::kDepartment, results);
     }
 }
 
-void SearchContacts(std::wstring query, std::list<CSearchResult*>& results, int groupType) {
-    const CSessionData& session = CSessionData::Instance();
+void SearchContacts(const CSessionData& session, const std::wstring& query, SearchResults& results,
+                    int groupType) {
     for (const CContactGroupData* group : session.GetContactGroups()) {
         if (groupType != -1 && group->GroupType != groupType) {
             continue;
@@ -53,20 +52,20 @@ void SearchContacts(std::wstring query, std::list<CSearchResult*>& results, int 
     }
 }
 
-void SearchCommunities(std::wstring query, std::list<CSearchResult*>& results) {
-    for (const CCommunityData* community : CSessionData::Instance().GetCommunities()) {
+void SearchCommunities(const CSessionData& session, const std::wstring& query, SearchResults& results) {
+    for (const CCommunityData* community : session.GetCommunities()) {
         Offer(&community->Name, query, community->CId, CSearchResult::kCommunity, results);
     }
 }
 
-void SearchDiscGroups(std::wstring query, std::list<CSearchResult*>& results) {
-    for (const CDiscGroupData* group : CSessionData::Instance().GetDiscGroups()) {
+void SearchDiscGroups(const CSessionData& session, const std::wstring& query, SearchResults& results) {
+    for (const CDiscGroupData* group : session.GetDiscGroups()) {
         Offer(group->Name ? &*group->Name : nullptr, query, group->DId, CSearchResult::kDiscGroup, results);
     }
 }
 
-void SearchCommunityMembers(int communityId, std::wstring query, std::list<CSearchResult*>& results) {
-    const CSessionData& session = CSessionData::Instance();
+void SearchCommunityMembers(const CSessionData& session, int communityId, const std::wstring& query,
+                            SearchResults& results) {
     const CCommunityData* community = session.FindCommunity(communityId);
     if (!community) {
         return;
@@ -76,7 +75,7 @@ void SearchCommunityMembers(int communityId, std::wstring query, std::list<CSear
     }
 }
 
-void SearchContactBook(std::wstring query, std::list<CSearchResult*>& results,
+void SearchContactBook(const std::wstring& query, SearchResults& results,
                        const std::list<st_ContactBook*>& addressBook) {
     for (const st_ContactBook* entry : addressBook) {
         std::wstring name;

@@ -1,21 +1,27 @@
 // The search matchers of the search box over the session data. Each runs the three-step name match
-// (foundation/SearchMatch.h) over one kind of object and appends one hit per matching object to the
-// caller's list, which owns the hits.
+// (foundation/SearchMatch.h) over one kind of object of the session given and appends one hit per
+// matching object to the caller's results.
 #pragma once
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "foundation/CSearchResult.h"
 
+class CSessionData;
 struct st_ContactBook;
 
-void SearchOrgMembers(std::wstring query, std::list<CSearchResult*>& results);
-void SearchDepartments(std::wstring query, std::list<CSearchResult*>& results);
+using SearchResults = std::vector<CSearchResult>;
+
+void SearchOrgMembers(const CSessionData& session, const std::wstring& query, SearchResults& results);
+void SearchDepartments(const CSessionData& session, const std::wstring& query, SearchResults& results);
 // groupType -1 searches every contact group.
-void SearchContacts(std::wstring query, std::list<CSearchResult*>& results, int groupType);
-void SearchCommunities(std::wstring query, std::list<CSearchResult*>& results);
-void SearchDiscGroups(std::wstring query, std::list<CSearchResult*>& results);
-void SearchCommunityMembers(int communityId, std::wstring query, std::list<CSearchResult*>& results);
-void SearchContactBook(std::wstring query, std::list<CSearchResult*>& results,
+void SearchContacts(const CSessionData& session, const std::wstring& query, SearchResults& results,
+                    int groupType);
+void SearchCommunities(const CSessionData& session, const std::wstring& query, SearchResults& results);
+void SearchDiscGroups(const CSessionData& session, const std::wstring& query, SearchResults& results);
+void SearchCommunityMembers(const CSessionData& session, int communityId, const std::wstring& query,
+                            SearchResults& results);
+void SearchContactBook(const std::wstring& query, SearchResults& results,
                        const std::list<st_ContactBook*>& addressBook);

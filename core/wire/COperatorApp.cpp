@@ -3,18 +3,22 @@
 #include <google/protobuf/message_lite.h>
 
 #include "ChatMsg.pb.h"
+#include "core/session/CSessionData.h"
 #include "win32/CAutoMutex.h"
 #include "win32/NetFrame.h"
 #include "proto/PacketHeader.h"
 #include "foundation/ProgramMessages.h"
 
 COperatorApp& COperatorApp::Instance() {
-    static COperatorApp instance;
+    static COperatorApp instance(CSessionData::Instance());
     return instance;
 }
 
+COperatorApp::COperatorApp() : COperatorApp(CSessionData::Instance()) {}
+
 // Buffers start empty and grow to the largest packet each has carried.
-COperatorApp::COperatorApp() : CThread(L"COperatorApp"), TBufferPool(kQueueBuffers, 0) {
+COperatorApp::COperatorApp(const CSessionData& session)
+    : CThread(L"COperatorApp"), TBufferPool(kQueueBuffers, 0), m_session(session) {
     InitializeCriticalSection(&m_lock);
 }
 

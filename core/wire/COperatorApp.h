@@ -44,6 +44,8 @@ class AddOrganizeDepartment;
 class AddOrganizeMember;
 }  // namespace OrganizePack
 
+class CSessionData;
+
 class COperatorApp : public CThread, public TBufferPool {
 public:
     static constexpr int kQueueBuffers = 10;
@@ -52,7 +54,10 @@ public:
 
     static COperatorApp& Instance();
 
+    // The builders fill the own identity from the program's session.
     COperatorApp();
+    // The builders fill the own identity from the session given, which outlives the sender.
+    explicit COperatorApp(const CSessionData& session);
     ~COperatorApp() override;
     COperatorApp(const COperatorApp&) = delete;
     COperatorApp& operator=(const COperatorApp&) = delete;
@@ -188,6 +193,17 @@ public:
 
 private:
     bool Queue(const std::string& packet);
+
+    // The signed-in user's own records, as the request builders name them.
+    const CSessionData& Session() const { return m_session; }
+    int OwnMemId() const;
+    int OwnCompId() const;
+    int CompanyId() const;
+    const std::string& OwnUserName() const;
+    const std::string& OwnCompanyName() const;
+    std::string OwnFullName() const;
+
+    const CSessionData& m_session;
 
     CRITICAL_SECTION m_lock;
     INetSocket* m_engine = nullptr;

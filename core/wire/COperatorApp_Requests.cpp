@@ -22,38 +22,12 @@
 
 namespace {
 
-const CSessionData& Session() {
-    return CSessionData::Instance();
-}
-int OwnMemId() {
-    return Session().GetMyUserInfo().memid();
-}
-int OwnCompId() {
-    return Session().GetMyUserInfo().compid();
-}
-// The organisation-administration requests name the company by its own record.
-int CompanyId() {
-    return static_cast<int>(Session().GetMyCompanyInfo().compid());
-}
-const std::string& OwnUserName() {
-    return Session().GetMyUserInfo().username();
-}
-const std::string& OwnCompanyName() {
-    return Session().GetMyCompanyInfo().companyname();
-}
-
 std::string ToUtf8(const std::optional<std::wstring>& text) {
     std::string utf8;
     if (text) {
         WideToUtf8(text->c_str(), utf8);
     }
     return utf8;
-}
-
-// The display name of the own member record, empty until the organisation answer names it.
-std::string OwnFullName() {
-    const COrgMemData* me = Session().GetMyMember();
-    return me ? ToUtf8(me->RealName) : std::string();
 }
 
 template <typename Repeated>
@@ -88,6 +62,28 @@ int NextSequence() {
 }
 
 }  // namespace
+
+int COperatorApp::OwnMemId() const {
+    return Session().GetMyUserInfo().memid();
+}
+int COperatorApp::OwnCompId() const {
+    return Session().GetMyUserInfo().compid();
+}
+// The organisation-administration requests name the company by its own record.
+int COperatorApp::CompanyId() const {
+    return static_cast<int>(Session().GetMyCompanyInfo().compid());
+}
+const std::string& COperatorApp::OwnUserName() const {
+    return Session().GetMyUserInfo().username();
+}
+const std::string& COperatorApp::OwnCompanyName() const {
+    return Session().GetMyCompanyInfo().companyname();
+}
+// The display name of the own member record, empty until the organisation answer names it.
+std::string COperatorApp::OwnFullName() const {
+    const COrgMemData* me = Session().GetMyMember();
+    return me ? ToUtf8(me->RealName) : std::string();
+}
 
 bool COperatorApp::SendOrganizeRequest(int compId, int memId) {
     OrganizePack::OrganizeReq request;
@@ -491,43 +487,47 @@ bool COperatorApp::SendAddOrganizeMember(const OrganizePack::AddOrganizeMember& 
 
 namespace {
 
-OrganizePack::MoveMemberDepartmentToOther MoveRequest(int id, Msg::IDTYPE type, int newDepId, int sortId) {
+OrganizePack::MoveMemberDepartmentToOther MoveRequest(int ownMemId, int companyId, int id, Msg::IDTYPE type,
+                                                      int newDepId, int sortId) {
     OrganizePack::MoveMemberDepartmentToOther request;
-    request.set_memid(OwnMemId());
+    request.set_memid(ownMemId);
     request.set_id(id);
     request.set_idtype(type);
     request.set_newdepid(newDepId);
     request.set_sortid(sortId);
-    request.set_compid(CompanyId());
+    request.set_compid(companyId);
     return request;
 }
 
-OrganizePack::RemoveMemberDepartment RemoveRequest(int id, Msg::IDTYPE type) {
+OrganizePack::RemoveMemberDepartment RemoveRequest(int ownMemId, int companyId, int id, Msg::IDTYPE type) {
     OrganizePack::RemoveMemberDepartment request;
-    request.set_memid(OwnMemId());
+    request.set_memid(ownMemId);
     request.set_delid(id);
     request.set_idtype(type);
-    request.set_compid(CompanyId());
+    request.set_compid(companyId);
     return request;
 }
 
 }  // namespace
 
 bool COperatorApp::SendMoveMemberToOther(int memId, int newDepId, int sortId) {
-    return Send(Msg::Move_Member_Department_To_Other, MoveRequest(memId, Msg::ID_TYPE_MEM, newDepId, sortId));
+    return Send(Msg::Move_Member_Department_To_Other,
+                MoveRequest(OwnMemId(), CompanyId(), memId, Msg::ID_TYPE_MEM, newDepId, sortId));
 }
 
 bool COperatorApp::SendMoveDepartmentToOther(int depId, int newParentId, int sortId) {
     return Send(Msg::Move_Member_Department_To_Other,
-                MoveRequest(depId, Msg::ID_TYPE_DEPARTMENT, newParentId, sortId));
+                MoveRequest(OwnMemId(), CompanyId(), depId, Msg::ID_TYPE_DEPARTMENT, newParentId, sortId));
 }
 
 bool COperatorApp::SendRemoveMember(int memId) {
-    return Send(Msg::Remove_Member_Department, RemoveRequest(memId, Msg::ID_TYPE_MEM));
+    return Send(Msg::Remove_Member_Department,
+                RemoveRequest(OwnMemId(), CompanyId(), memId, Msg::ID_TYPE_MEM));
 }
 
 bool COperatorApp::SendRemoveDepartment(int depId) {
-    return Send(Msg::Remove_Member_Department, RemoveRequest(depId, Msg::ID_TYPE_DEPARTMENT));
+    return Send(Msg::Remove_Member_Department,
+                RemoveRequest(OwnMemId(), CompanyId(), depId, Msg::ID_TYPE_DEPARTMENT));
 }
 
 bool COperatorApp::SendModifyMemberInfo(int modifyId, const std::string& realName, const std::string& job,

@@ -38,11 +38,12 @@ void ReceiveContext::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) cons
     }
 }
 
-CParserApp::CParserApp(HWND mainWindow)
-    : CParserApp(COperatorApp::Instance(), CSessionData::Instance(), mainWindow) {}
-
-CParserApp::CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow)
-    : m_sender(sender), m_session(session), m_mainWindow(mainWindow), m_findRow(&ReceiveTable::Find) {}
+CParserApp::CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow, MainWindowCalls* window)
+    : m_sender(sender),
+      m_session(session),
+      m_mainWindow(mainWindow),
+      m_window(window),
+      m_findRow(&ReceiveTable::Find) {}
 
 int CParserApp::OnRecv(const char* data, int len) {
     PacketHeader header;
@@ -74,7 +75,7 @@ int CParserApp::OnRecv(const char* data, int len) {
         }
         return 1;
     }
-    ReceiveContext context{m_sender, m_session, m_mainWindow};
+    ReceiveContext context{m_sender, m_session, m_mainWindow, m_window};
     row->handler(context, body);
     return 1;
 }
@@ -90,15 +91,16 @@ int CParserApp::OnClose() {
 }
 
 void CParserApp::ReportLost() const {
-    ReceiveContext context{m_sender, m_session, m_mainWindow};
+    ReceiveContext context{m_sender, m_session, m_mainWindow, m_window};
     context.PostAndBroadcast(ProgramMessage::kConnectionLost, 0, 0);
 }
 
-void CParserApp::RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& session, HWND mainWindow) {
+void CParserApp::RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& session, HWND mainWindow,
+                             MainWindowCalls* window) {
     std::unique_ptr<DeferredPacket> owned(reinterpret_cast<DeferredPacket*>(packet));
     if (!owned) {
         return;
     }
-    ReceiveContext context{sender, session, mainWindow};
+    ReceiveContext context{sender, session, mainWindow, window};
     owned->row->handler(context, owned->body);
 }

@@ -13,6 +13,7 @@
 
 class COperatorApp;
 class CSessionData;
+class MainWindowCalls;
 struct ReceiveRow;
 
 // The notification switches the main window loads from the tip settings after sign-in, in the order
@@ -34,10 +35,12 @@ class CParserApp : public INetParser {
 public:
     static TipSwitches& Tips();
 
-    explicit CParserApp(HWND mainWindow = nullptr);
-    CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow);
+    // window: the main window's direct calls the handlers make; null skips them.
+    CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow,
+               MainWindowCalls* window = nullptr);
 
     void SetNotifyWindow(HWND window) { m_mainWindow = window; }
+    void SetMainWindowCalls(MainWindowCalls* window) { m_window = window; }
     // The table the packets are routed by (ReceiveTable::Find unless replaced, as tests do).
     using RowFinder = const ReceiveRow* (*)(int code);
     void SetRowFinder(RowFinder finder) { m_findRow = finder; }
@@ -47,7 +50,8 @@ public:
     int OnClose() override;
 
     // The main window's handling of ProgramMessage::kDeferredReceive: runs the packet's handler and frees it.
-    static void RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& session, HWND mainWindow);
+    static void RunDeferred(LPARAM packet, COperatorApp& sender, CSessionData& session, HWND mainWindow,
+                            MainWindowCalls* window = nullptr);
 
 private:
     void ReportLost() const;
@@ -55,5 +59,6 @@ private:
     COperatorApp& m_sender;
     CSessionData& m_session;
     HWND m_mainWindow;
+    MainWindowCalls* m_window;
     RowFinder m_findRow;
 };

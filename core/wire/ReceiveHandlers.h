@@ -11,6 +11,7 @@
 
 class COperatorApp;
 class CSessionData;
+class MainWindowCalls;
 namespace ChatMsgPack {
 class FullDuplex_s2c;
 }  // namespace ChatMsgPack
@@ -20,6 +21,8 @@ struct ReceiveContext {
     COperatorApp& sender;
     CSessionData& session;
     HWND mainWindow;  // may be null: then nothing is posted
+    // The main window's direct calls; null (tests of the handlers alone) skips them.
+    MainWindowCalls* window = nullptr;
 
     // Posts to the main window, which hands the message on to every registered window on its thread.
     void PostAndBroadcast(UINT message, WPARAM wParam, LPARAM lParam) const;

@@ -32,10 +32,6 @@ bool IsConversationChatType(int type) {
     return type == Msg::Chat_Personal || type == Msg::Chat_Disc_Group || type == Msg::Chat_Community;
 }
 
-MainWindowCalls* MainWindow() {
-    return MainWindowCalls::Get();
-}
-
 void PlayMessageSound(const ReceiveContext& context) {
     if (context.Tips().AudioTip) {
         PlayNotifySound(kSoundMessage);
@@ -104,7 +100,7 @@ void OnShakeMsgNotifyS2c(ReceiveContext& context, const std::string& body) {
     if (context.session.FindMember(sender) == nullptr && context.session.FindUserBrief(sender) == nullptr) {
         return;
     }
-    if (MainWindowCalls* frame = MainWindow()) {
+    if (MainWindowCalls* frame = context.window) {
         // A flood comes to one shake: every 1142 restarts the window's shake timer.
         frame->OnShakeReceived(sender);
     }
@@ -123,7 +119,7 @@ void OnFullDuplexS2c(ReceiveContext& context, const std::string& body) {
     }
     if (context.Tips().OfflineFileTip) {
         const std::wstring tip = OfflineFileTipText(context.session, msg);
-        MainWindowCalls* window = MainWindowCalls::Get();
+        MainWindowCalls* window = context.window;
         if (!tip.empty() && window != nullptr) {
             window->ShowTip(tip);
         }
@@ -154,7 +150,7 @@ void OnTempMessageW2c(ReceiveContext& context, const std::string& body) {
         }
         if (context.session.AddTempUser(visitor.get())) {
             visitor.release();
-            if (MainWindowCalls* frame = MainWindow()) {
+            if (MainWindowCalls* frame = context.window) {
                 frame->AddRecentConversation(tempId, kRecentWebVisitor);
             }
             context.sender.SendGetTempUserInfoRequest(std::set<int>{tempId});

@@ -16,13 +16,13 @@
 
 namespace {
 
-void RebuildContacts() {
-    if (MainWindowCalls* window = MainWindowCalls::Get())
+void RebuildContacts(const ReceiveContext& context) {
+    if (MainWindowCalls* window = context.window)
         window->RebuildContactList();
 }
 
-void Tip(const std::wstring& text) {
-    if (MainWindowCalls* window = MainWindowCalls::Get())
+void Tip(const ReceiveContext& context, const std::wstring& text) {
+    if (MainWindowCalls* window = context.window)
         window->ShowTip(text);
 }
 
@@ -36,7 +36,7 @@ std::wstring TextOf(const std::string& utf8) {
 // answer adds the person and rebuilds.
 void ShowAcceptedContact(ReceiveContext& context, int memId) {
     if (context.session.FindUserBrief(memId) != nullptr) {
-        RebuildContacts();
+        RebuildContacts(context);
     } else {
         context.sender.SendGetUserInfoStateRequest(std::set<int>{memId});
     }
@@ -52,7 +52,7 @@ void OnAddContactGroupResponse(ReceiveContext& context, const std::string& body)
     group->SetFromAddResponse(answer.groupid(), static_cast<int>(answer.type()), answer.groupname());
     if (!context.session.AddContactGroup(group))
         delete group;
-    RebuildContacts();
+    RebuildContacts(context);
 }
 
 void OnModifyContactGroupNameResp(ReceiveContext& context, const std::string& body) {
@@ -63,7 +63,7 @@ void OnModifyContactGroupNameResp(ReceiveContext& context, const std::string& bo
     if (group == nullptr)
         return;
     group->SetName(answer.groupname());
-    RebuildContacts();
+    RebuildContacts(context);
 }
 
 void OnDeleteContactGroupResp(ReceiveContext& context, const std::string& body) {
@@ -71,7 +71,7 @@ void OnDeleteContactGroupResp(ReceiveContext& context, const std::string& body) 
     if (!ReceiveContext::Parse(body, answer) || !answer.result())
         return;
     context.session.RemoveContactGroup(answer.groupid());
-    RebuildContacts();
+    RebuildContacts(context);
 }
 
 void OnAddMemberToInternalGroupResp(ReceiveContext& context, const std::string& body) {
@@ -83,7 +83,7 @@ void OnAddMemberToInternalGroupResp(ReceiveContext& context, const std::string& 
         return;
     for (int id : answer.contacts())
         group->AddMember(id);
-    RebuildContacts();
+    RebuildContacts(context);
 }
 
 void OnAddExternalContactRequestS2src(ReceiveContext& context, const std::string& body) {
@@ -93,7 +93,7 @@ void OnAddExternalContactRequestS2src(ReceiveContext& context, const std::string
     context.PostAndBroadcast(ProgramMessage::kAddContactRequestSent, answer.result() ? 1 : 0, 0);
 }
 
-void OnAddExternalContactRequestS2dest(ReceiveContext&, const std::string& body) {
+void OnAddExternalContactRequestS2dest(ReceiveContext& context, const std::string& body) {
     ContactPack::AddExternalContactRequest_s2dest request;
     if (!ReceiveContext::Parse(body, request))
         return;
@@ -104,7 +104,7 @@ void OnAddExternalContactRequestS2dest(ReceiveContext&, const std::string& body)
     pending.realName = TextOf(request.realname());
     pending.note = TextOf(request.note());
     pending.account = TextOf(request.memaccount());
-    if (MainWindowCalls* frame = MainWindowCalls::Get())
+    if (MainWindowCalls* frame = context.window)
         frame->ShowRequestAddContactDialog(pending);
 }
 
@@ -125,7 +125,7 @@ void OnAddExternalContactResponseS2dest(ReceiveContext& context, const std::stri
         return;
     const std::wstring account = TextOf(answer.responseaccount());
     if (answer.reqsul() == Msg::res_refuse) {
-        Tip(L"【" + account + L"】拒绝添加你为联系人。");
+        Tip(context, L"【" + account + L"】拒绝添加你为联系人。");
         return;
     }
     CContactGroupData* group = context.session.FindContactGroup(answer.reqgroupid());
@@ -133,7 +133,7 @@ void OnAddExternalContactResponseS2dest(ReceiveContext& context, const std::stri
         return;
     group->AddMember(answer.responseid());
     ShowAcceptedContact(context, answer.responseid());
-    Tip(L"【" + account + L"】已同意添加你为联系人。");
+    Tip(context, L"【" + account + L"】已同意添加你为联系人。");
 }
 
 void OnDeleteContactResponseS2src(ReceiveContext& context, const std::string& body) {
@@ -144,7 +144,7 @@ void OnDeleteContactResponseS2src(ReceiveContext& context, const std::string& bo
     if (group == nullptr)
         return;
     group->RemoveMember(answer.delid());
-    RebuildContacts();
+    RebuildContacts(context);
 }
 
 void OnDeleteContactResponseS2dest(ReceiveContext& context, const std::string& body) {
@@ -155,7 +155,7 @@ void OnDeleteContactResponseS2dest(ReceiveContext& context, const std::string& b
         if (group->GroupType == CContactGroupData::kExternal)
             group->RemoveMember(notice.reqid());
     }
-    RebuildContacts();
+    RebuildContacts(context);
 }
 
 void OnAddTOInternalGroupByAccountResp(ReceiveContext& context, const std::string& body) {
@@ -165,7 +165,7 @@ void OnAddTOInternalGroupByAccountResp(ReceiveContext& context, const std::strin
     if (answer.result()) {
         if (CContactGroupData* group = context.session.FindContactGroup(answer.groupid())) {
             group->AddMember(answer.contactsid());
-            RebuildContacts();
+            RebuildContacts(context);
         }
     }
     context.PostAndBroadcast(ProgramMessage::kAddContactByAccount, answer.result() ? 1 : 0, 0);
@@ -181,5 +181,5 @@ void OnMoveContactToGroupResp(ReceiveContext& context, const std::string& body) 
     if (CContactGroupData* to = context.session.FindContactGroup(answer.newgroupid())) {
         to->AddMember(answer.movememid());
     }
-    RebuildContacts();
+    RebuildContacts(context);
 }

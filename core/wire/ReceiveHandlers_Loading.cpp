@@ -23,18 +23,6 @@
 #include "foundation/ProgramMessages.h"
 
 namespace {
-MainWindowCalls* g_mainWindowCalls = nullptr;
-}  // namespace
-
-MainWindowCalls* MainWindowCalls::Get() {
-    return g_mainWindowCalls;
-}
-
-void MainWindowCalls::Set(MainWindowCalls* window) {
-    g_mainWindowCalls = window;
-}
-
-namespace {
 
 // A UTF-8 field as the records keep it; false (field left as it is) when it yields no characters.
 // The top department (parent 0) stands for the company: it is named after the company record of the
@@ -188,7 +176,7 @@ void ExternalContactIds(const CSessionData& session, std::set<int>& ids) {
 
 // The contacts are complete: the contact tab shows them and the presence request closes the chain.
 void FinishContacts(ReceiveContext& context) {
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->RebuildContactList();
     }
     context.PostToMain(ProgramMessage::kContactsLoading, 1, 0);
@@ -201,7 +189,7 @@ void OnOrganizeResponse(ReceiveContext& context, const std::string& body) {
     OrganizePack::OrganizeResponse answer;
     if (OrganizeBody::ParseOrganizeResponse(body, &answer) != OrganizeBody::Status::Ok) {
         // The chain cannot go on; the main window says so instead of showing its loading marks forever.
-        if (MainWindowCalls* window = MainWindowCalls::Get()) {
+        if (MainWindowCalls* window = context.window) {
             window->OnLoadingFailed();
         }
         return;
@@ -212,7 +200,7 @@ void OnOrganizeResponse(ReceiveContext& context, const std::string& body) {
     context.sender.SendContactRequest();
     context.PostToMain(ProgramMessage::kContactsLoading, 0, 0);
     StoreOrganisation(context, answer);
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->RebuildOrganizeList();
         window->EnterMainPanel();
     }
@@ -272,7 +260,7 @@ void OnCommunityGroupResponse(ReceiveContext& context, const std::string& body) 
             delete group;
         }
     }
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->RebuildCommunityList();
         window->RebuildDiscGroupList();
     }
@@ -338,17 +326,17 @@ void OnGetAllContactLoginInfoResp(ReceiveContext& context, const std::string& bo
         }
     }
     context.PostAndBroadcast(ProgramMessage::kListsLoaded, 0, 0);
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->StartOfflineRequestTimer();
     }
 }
 
-void OnGetAppInfoResponse(ReceiveContext&, const std::string& body) {
+void OnGetAppInfoResponse(ReceiveContext& context, const std::string& body) {
     LoginMsgPack::GetAppInfoResponse answer;
     if (!ReceiveContext::Parse(body, answer)) {
         return;
     }
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->OnGetAppInfoResponse(answer);
     }
 }

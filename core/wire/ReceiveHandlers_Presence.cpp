@@ -47,7 +47,7 @@ void OnMemberStateNotify(ReceiveContext& context, const std::string& body) {
         PlaySoundW(L"sound\\online.wav", nullptr, SND_ASYNC | SND_FILENAME);
     }
     if (tips.LoginTip) {
-        if (MainWindowCalls* window = MainWindowCalls::Get()) {
+        if (MainWindowCalls* window = context.window) {
             window->ShowTip(L"【" + name + L"】上线了");
         }
     }
@@ -76,7 +76,7 @@ void OnGetUserInfoStateResponse(ReceiveContext& context, const std::string& body
             delete person;
         }
     }
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->RebuildContactList();
     }
 }
@@ -143,7 +143,7 @@ void OnUpdateMyInfoResp(ReceiveContext& context, const std::string& body) {
          &Msg::UserInfo::clear_worksign, mine);
     mine.set_privateauth(info.privateauth());
     context.PostAndBroadcast(ProgramMessage::kMemberChanged, static_cast<WPARAM>(info.memid()), 0);
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->ShowWorkSign();
     }
     context.PostToMain(WM_SIZE, SIZE_RESTORED, 0);
@@ -171,7 +171,7 @@ void OnUpdateMyWorkSignResp(ReceiveContext& context, const std::string& body) {
     } else {
         mine.clear_worksign();
     }
-    if (MainWindowCalls* window = MainWindowCalls::Get()) {
+    if (MainWindowCalls* window = context.window) {
         window->ShowWorkSign();
     }
 }

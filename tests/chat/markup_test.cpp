@@ -187,10 +187,10 @@ TEST_F(ChatTest, BodiesUtf8AndInflateLimit) {
     std::string utf8 = CChatMarkup::ToUtf8(L"你好 [!5] a//b");
     ASSERT_TRUE(CChatMarkup::FromBody(utf8, false, markup));
     EXPECT_EQ(markup, L"你好 [!5] a//b");
-    // Text stops at its first NUL; broken sequences become replacement characters.
+    // Text stops at its first NUL; each broken sequence becomes one replacement character.
     ASSERT_TRUE(
         CChatMarkup::FromBody(std::string("ab\xC3(\xE4\xBD", 6) + std::string("\0zz", 3), false, markup));
-    EXPECT_EQ(markup, L"ab\uFFFD(\uFFFD\uFFFD");
+    EXPECT_EQ(markup, L"ab\uFFFD(\uFFFD");
     EXPECT_FALSE(CChatMarkup::FromBody("", false, markup));
 
     auto compress = [](const std::string& text) {

@@ -344,6 +344,7 @@ TEST_F(DeliveryTest, BadChatMessagesChangeNothingAndTheNextOneArrives) {
 
 TEST_F(DeliveryTest, AShakeFromSomebodyKnownOpensTheSendersWindowAndTellsItToShake) {
     MainFrame frame;
+    parser->SetMainWindowCalls(&frame);
     for (int i = 0; i < 3; ++i)
         Feed(Msg::Shake_Msg_Notify_s2c, Shake(42));
     // Each shake brings the window forward (an open one is only activated) and tells it to shake; the
@@ -364,6 +365,7 @@ TEST_F(DeliveryTest, AShakeFromSomebodyKnownOpensTheSendersWindowAndTellsItToSha
 
 TEST_F(DeliveryTest, TheNextPendingConversationOpensByItsChatType) {
     MainFrame frame;
+    parser->SetMainWindowCalls(&frame);
     frame.OpenNextPending();  // nothing pending: only the main window comes forward
     EXPECT_TRUE(windows.opened.empty());
     Feed(Msg::Temp_Message_w2c, Visitor(5001, "visitor"));

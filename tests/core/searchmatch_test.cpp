@@ -21,7 +21,6 @@ struct Hit {
 class Search : public ::testing::Test {
 protected:
     void SetUp() override {
-        CSessionData& session = CSessionData::Instance();
         AddMember(1, L"张三");
         AddMember(2, L"Li Ming");
         AddMember(3, L"王A");
@@ -59,38 +58,26 @@ protected:
         session.AddDiscGroup(group);
     }
 
-    void TearDown() override {
-        CSessionData& session = CSessionData::Instance();
-        session.ClearOrganization();
-        session.ClearUserBriefs();
-        session.ClearContactGroups();
-        session.ClearCommunities();
-        session.ClearDiscGroups();
-        for (CSearchResult* result : results_) {
-            delete result;
-        }
-    }
-
-    static void AddMember(int id, const wchar_t* name) {
+    void AddMember(int id, const wchar_t* name) {
         auto* member = new COrgMemData;
         member->MemId = id;
         if (name) {
             member->SetRealName(name);
         }
-        CSessionData::Instance().AddMember(member);
+        session.AddMember(member);
     }
 
     std::vector<Hit> Take() {
         std::vector<Hit> hits;
-        for (CSearchResult* result : results_) {
-            hits.push_back({result->Id, result->Kind, result->Position, result->MatchedText});
-            delete result;
+        for (const CSearchResult& result : results_) {
+            hits.push_back({result.Id, result.Kind, result.Position, result.MatchedText});
         }
         results_.clear();
         return hits;
     }
 
-    std::list<CSearchResult*> results_;
+    CSessionData session;
+    SearchResults results_;
 };
 
 bool operator==(const Hit& a, const Hit& b) {
@@ -121,44 +108,44 @@ TEST_F(Search, MembersByNameInitialsAndFullPinyin) {
         {L"xyz", {}},
     };
     for (const auto& c : cases) {
-        SearchOrgMembers(c.query, results_);
+        SearchOrgMembers(session, c.query, results_);
         EXPECT_EQ(Take(), c.hits) << std::string(c.query, c.query + wcslen(c.query));
     }
 }
 
 TEST_F(Search, ResultCarriesTheWholeName) {
-    SearchOrgMembers(L"zhangs", results_);
+    SearchOrgMembers(session, L"zhangs", results_);
     ASSERT_EQ(results_.size(), 1u);
-    EXPECT_EQ(results_.front()->Name, L"张三");
+    EXPECT_EQ(results_.front().Name, L"张三");
 }
 
 TEST_F(Search, DepartmentsCommunitiesAndDiscussionGroups) {
-    SearchDepartments(L"zjk", results_);
+    SearchDepartments(session, L"zjk", results_);
     EXPECT_EQ(Take(), (std::vector<Hit>{{20, 1, 2, L"张家口"}}));
-    SearchCommunities(L"zhangjia", results_);
+    SearchCommunities(session, L"zhangjia", results_);
     EXPECT_EQ(Take(), (std::vector<Hit>{{300, 4, 0, L"张家"}}));
-    SearchDiscGroups(L"taolun", results_);
+    SearchDiscGroups(session, L"taolun", results_);
     EXPECT_EQ(Take(), (std::vector<Hit>{{400, 5, 2, L"讨论"}}));
     // Matchers append in the order the search window calls them.
-    SearchOrgMembers(L"zs", results_);
-    SearchDepartments(L"zg", results_);
+    SearchOrgMembers(session, L"zs", results_);
+    SearchDepartments(session, L"zg", results_);
     EXPECT_EQ(Take(), (std::vector<Hit>{{1, 0, 0, L"张三"}, {20, 1, 0, L"中国"}}));
 }
 
 TEST_F(Search, ContactsByGroupTypeSkipUnknownPeople) {
-    SearchContacts(L"z", results_, -1);
+    SearchContacts(session, L"z", results_, -1);
     // One hit per group a person is in; the outside person is named from the outside list.
     EXPECT_EQ(Take(), (std::vector<Hit>{{1, 2, 0, L"张"}, {60, 2, 0, L"赵"}, {1, 3, 0, L"张"}}));
-    SearchContacts(L"zhaoliu", results_, CContactGroupData::kExternal);
+    SearchContacts(session, L"zhaoliu", results_, CContactGroupData::kExternal);
     EXPECT_EQ(Take(), (std::vector<Hit>{{60, 2, 0, L"赵六"}}));
-    SearchContacts(L"zhaoliu", results_, CContactGroupData::kInternal);
+    SearchContacts(session, L"zhaoliu", results_, CContactGroupData::kInternal);
     EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(Search, CommunityMembersOfAKnownCommunityOnly) {
-    SearchCommunityMembers(300, L"s", results_);
+    SearchCommunityMembers(session, 300, L"s", results_);
     EXPECT_EQ(Take(), (std::vector<Hit>{{1, 0, 1, L"三"}, {5, 0, 2, L"三"}}));
-    SearchCommunityMembers(301, L"z", results_);
+    SearchCommunityMembers(session, 301, L"z", results_);
     EXPECT_TRUE(Take().empty());
 }
 

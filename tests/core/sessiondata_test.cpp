@@ -28,8 +28,8 @@ COrgMemData* Member(int id, int dep, int sort, int desk = kStateOffline, int mob
     return member;
 }
 
-template <typename Record>
-std::vector<int> Ids(const std::list<Record*>& records, int Record::*key) {
+template <typename Records, typename Record>
+std::vector<int> Ids(const Records& records, int Record::*key) {
     std::vector<int> ids;
     for (const Record* record : records) {
         ids.push_back(record->*key);

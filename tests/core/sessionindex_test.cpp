@@ -90,9 +90,9 @@ struct Model {
     }
 };
 
-template <typename Record>
-std::vector<Record*> AsVector(const std::list<Record*>& list) {
-    return std::vector<Record*>(list.begin(), list.end());
+template <typename Records>
+auto AsVector(const Records& list) {
+    return std::vector<std::decay_t<decltype(*list.begin())>>(list.begin(), list.end());
 }
 
 constexpr int kMemberIds = 24;      // small ranges, so ids repeat

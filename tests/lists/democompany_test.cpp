@@ -29,16 +29,13 @@ TEST_F(DemoCompanyTest, SearchFindsZhangByCharacterAndInitials) {
     const std::pair<std::wstring, std::wstring> cases[] = {
         {L"张", L"张"}, {L"zs", L"张三"}, {L"zhangsan", L"张三"}};
     for (const auto& [query, matched] : cases) {
-        std::list<CSearchResult*> results;
-        search_query::Run({search_query::Search::WithWeb, query, 0, nullptr}, results);
+        const auto results = search_query::Results(CSessionData::Instance(),
+                                                   {search_query::Search::WithWeb, query, 0, nullptr});
         ASSERT_FALSE(results.empty());
-        EXPECT_EQ(results.front()->Kind, CSearchResult::kOrgMember);
-        EXPECT_EQ(results.front()->Id, 1001);
-        EXPECT_EQ(results.front()->MatchedText, matched);
-        EXPECT_EQ(results.back()->Kind, search_query::kWebEngineKind);
-        for (CSearchResult* r : results) {
-            delete r;
-        }
+        EXPECT_EQ(results.front().Kind, CSearchResult::kOrgMember);
+        EXPECT_EQ(results.front().Id, 1001);
+        EXPECT_EQ(results.front().MatchedText, matched);
+        EXPECT_EQ(results.back().Kind, search_query::kWebEngineKind);
     }
 }
 

@@ -28,12 +28,10 @@ struct Hit {
 };
 
 std::vector<Hit> Find(search_query::Search search, const std::wstring& query) {
-    std::list<CSearchResult*> results;
-    search_query::Run({search, query, 0, nullptr}, results);
     std::vector<Hit> hits;
-    for (CSearchResult* r : results) {
-        hits.push_back({r->Kind, r->Id});
-        delete r;
+    for (const CSearchResult& r :
+         search_query::Results(CSessionData::Instance(), {search, query, 0, nullptr})) {
+        hits.push_back({r.Kind, r.Id});
     }
     return hits;
 }
@@ -65,37 +63,33 @@ TEST_F(SearchTest, MembersByNameAccountInitialsAndFullPinyin) {
 }
 
 TEST_F(SearchTest, WebRowsNeedFourCharactersForTheSiteRow) {
-    std::list<CSearchResult*> rows;
+    std::vector<CSearchResult> rows;
     search_query::AppendWebRows(L"LM3", rows);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.front()->Kind, search_query::kWebEngineKind);
-    EXPECT_EQ(rows.front()->Name, L"到百度搜索\"LM3\"");
-    EXPECT_EQ(search_query::RowText(*rows.front()),
+    EXPECT_EQ(rows.front().Kind, search_query::kWebEngineKind);
+    EXPECT_EQ(rows.front().Name, L"到百度搜索\"LM3\"");
+    EXPECT_EQ(search_query::RowText(CSessionData::Instance(), rows.front()),
               L"<x 8><i Baidu.png><x 4><c #3e3e3e >到百度搜索\"</c><c #ff0000 >LM3</c><c #3e3e3e >\"</c>");
     search_query::AppendWebRows(L"LM35", rows);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ((*std::next(rows.begin()))->Kind, search_query::kWebSiteKind);
-    for (CSearchResult* r : rows) {
-        delete r;
-    }
+    EXPECT_EQ(rows[1].Kind, search_query::kWebSiteKind);
 }
 
 TEST_F(SearchTest, RowTextsHighlightTheMatchedCharactersAndEscapeTheRest) {
-    std::list<CSearchResult*> results;
-    search_query::Run({search_query::Search::People, L"zs", 0, nullptr}, results);
+    const CSessionData& session = CSessionData::Instance();
+    const auto results = search_query::Results(session, {search_query::Search::People, L"zs", 0, nullptr});
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(search_query::RowText(*results.front()),
+    EXPECT_EQ(search_query::RowText(session, results.front()),
               L"<x 8><i man_online.png><x 4><c #3e3e3e ></c><c #ff0000 >张三</c><c #3e3e3e ></c>");
-    delete results.front();
     CSearchResult hostile;
     hostile.Kind = CSearchResult::kDepartment;
     hostile.Name = L"<i x.png>部";
     hostile.Position = 9;
     hostile.MatchedText = L"部";
-    EXPECT_EQ(search_query::RowText(hostile),
+    EXPECT_EQ(search_query::RowText(session, hostile),
               L"<x 8><i Department.png><x 4><c #3e3e3e ><<i x.png></c><c #ff0000 >部</c><c #3e3e3e ></c>");
     hostile.Position = 20;  // past the end: the plain name
-    EXPECT_EQ(search_query::RowText(hostile), L"<x 8><i Department.png><x 4><<i x.png>部");
+    EXPECT_EQ(search_query::RowText(session, hostile), L"<x 8><i Department.png><x 4><<i x.png>部");
 }
 
 TEST(SearchAddress, QueriesArePercentEncodedUtf8) {

@@ -34,7 +34,7 @@ ChatMsgPack::TxtFontAttr Font() {
 // Signed in as member 501 ("zhang", shown as 张三) of company 77; the company record says 78, so the
 // requests that take the company's own id show which record they read.
 struct BuilderFixture : ::testing::Test {
-    BuilderFixture() : log(std::make_shared<EngineLog>()), session(CSessionData::Instance()) {
+    BuilderFixture() : log(std::make_shared<EngineLog>()) {
         app.SetEngine(new RecordingEngine(log));
         app.SetServerClock([] { return int64_t{1000}; });
         app.Start();
@@ -61,12 +61,7 @@ struct BuilderFixture : ::testing::Test {
         authority->AuthName = L"Buyer";
         session.AddAuthRecord(authority);
     }
-    ~BuilderFixture() override {
-        app.Stop();
-        session.ClearForLogout();
-        session.SetMyUserInfo(Msg::UserInfo());
-        session.SetMyCompanyInfo(Msg::CompanyInfo());
-    }
+    ~BuilderFixture() override { app.Stop(); }
     static COrgMemData* Member(int id, const wchar_t* name) {
         auto* member = new COrgMemData;
         member->MemId = id;
@@ -77,8 +72,8 @@ struct BuilderFixture : ::testing::Test {
     std::vector<std::string> Sent() { return sent.Next(); }
 
     std::shared_ptr<EngineLog> log;
-    COperatorApp app;
-    CSessionData& session;
+    CSessionData session;
+    COperatorApp app{session};
     nettest::SentPackets sent{app, log};
 };
 

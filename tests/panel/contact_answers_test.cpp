@@ -46,7 +46,6 @@ protected:
         Msg::UserInfo me;
         me.set_memid(10);
         session.SetMyUserInfo(me);
-        MainWindowCalls::Set(&window);
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = L"ContactAnswersMain";
@@ -54,10 +53,7 @@ protected:
         main = CreateWindowExW(0, L"ContactAnswersMain", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                nullptr, nullptr);
     }
-    void TearDown() override {
-        MainWindowCalls::Set(nullptr);
-        DestroyWindow(main);
-    }
+    void TearDown() override { DestroyWindow(main); }
     CContactGroupData* Group(int id, int type, std::vector<int> members = {}) {
         auto* group = new CContactGroupData();
         group->SetFromAddResponse(id, type, "g" + std::to_string(id));
@@ -68,7 +64,7 @@ protected:
     }
     template <typename M>
     void Feed(void (*handler)(ReceiveContext&, const std::string&), const M& message) {
-        ReceiveContext context{sender, session, main};
+        ReceiveContext context{sender, session, main, &window};
         handler(context, message.SerializePartialAsString());
     }
     // The notifications posted to the main window, in order.
@@ -125,7 +121,7 @@ TEST_F(ContactAnswersTest, GroupsAreCreatedRenamedAndDeleted) {
     EXPECT_EQ(window.rebuilds, 4);
 
     // A body that does not parse changes nothing.
-    ReceiveContext context{sender, session, main};
+    ReceiveContext context{sender, session, main, &window};
     OnAddContactGroupResponse(context, std::string("\xff\xff\xff", 3));
     EXPECT_EQ(window.rebuilds, 4);
 }

@@ -1,18 +1,8 @@
 #include "tools/listview/DemoSession.h"
 
 #include "core/session/CSessionData.h"
-#include "foundation/TextConvert.h"
+#include "win32/utf8.h"
 #include "tools/testserver/Fixture.h"
-
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    std::wstring out;
-    Utf8ToWide(utf8.c_str(), out);
-    return out;
-}
-
-}  // namespace
 
 bool LoadDemoSession(const std::string& fixturePath, int ownMemberId, std::string* error) {
     testserver::Fixture fixture;
@@ -26,7 +16,7 @@ bool LoadDemoSession(const std::string& fixturePath, int ownMemberId, std::strin
         department->ParentId = d.parentId;
         department->SortId = d.sortId;
         // The top department is named after the company, as the organisation answer is read.
-        const std::wstring name = Wide(d.parentId == 0 ? fixture.companyName : d.name);
+        const std::wstring name = win32::Utf8ToWideText(d.parentId == 0 ? fixture.companyName : d.name);
         department->SetName(name.c_str());
         session.AddDepartment(department);
     }
@@ -37,8 +27,8 @@ bool LoadDemoSession(const std::string& fixturePath, int ownMemberId, std::strin
         member->DepId = m.departmentId;
         member->SortId = m.sortId;
         member->Sex = m.sex;
-        member->SetRealName(Wide(m.realName));
-        member->SetUserName(Wide(m.account + "@" + std::to_string(fixture.companyId)));
+        member->SetRealName(win32::Utf8ToWideText(m.realName));
+        member->SetUserName(win32::Utf8ToWideText(m.account + "@" + std::to_string(fixture.companyId)));
         // Presence varies along the list: on line, busy, on a phone only, off line.
         const int pattern = n++ % 4;
         member->DeskState = pattern == 0 ? 0 : pattern == 1 ? 2 : 3;
@@ -51,7 +41,7 @@ bool LoadDemoSession(const std::string& fixturePath, int ownMemberId, std::strin
     }
     for (const auto& o : fixture.outsiders) {
         auto* person = new CUserBriefData(o.id);
-        person->SetRealName(Wide(o.realName));
+        person->SetRealName(win32::Utf8ToWideText(o.realName));
         person->Sex = o.sex;
         person->DeskState = o.id % 2 ? 0 : 3;
         session.AddUserBrief(person);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <com/ComPtr.h>
+
 namespace DuiLib {
 
 using namespace detail;
@@ -22,31 +24,6 @@ CRichEditHost::CRichEditHost(CRichEditUI* owner) : m_owner(owner) {
     m_format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
     m_format.yHeight = kDefaultFontPoints * 20;
     wcscpy(m_format.szFaceName, L"宋体");
-}
-
-STDMETHODIMP CRichEditHost::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ITextHost)) {
-        *ppv = static_cast<ITextHost*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CRichEditHost::AddRef() {
-    return ++m_refs;
-}
-
-STDMETHODIMP_(ULONG) CRichEditHost::Release() {
-    ULONG left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
 }
 
 void CRichEditHost::TxInvalidateRect(LPCRECT, BOOL) {
@@ -223,7 +200,7 @@ CRichEditUI::CRichEditUI()
       m_bReadOnly(false),
       m_bRich(true),
       m_iLimitText(-1) {
-    m_pHost = new CRichEditHost(this);
+    m_pHost = MakeComObject<CRichEditHost>(this).Detach();
     IUnknown* unknown = nullptr;
     if (SUCCEEDED(CreateTextServices(nullptr, m_pHost, &unknown)) && unknown != nullptr) {
         unknown->QueryInterface(IID_ITextServices, reinterpret_cast<void**>(&m_pServices));

@@ -2,13 +2,15 @@
 // the cursor, its default format and limit, and the notifications turned into toolkit notifications.
 #pragma once
 
+#include <com/ComObject.h>
+
 #include "richedit.h"
 
 namespace DuiLib {
 
 class CRichEditUI;
 
-class CRichEditHost final : public ITextHost {
+class CRichEditHost final : public ComObject<ITextHost, ComEntry<ITextHost, &IID_ITextHost>> {
 public:
     explicit CRichEditHost(CRichEditUI* owner);
     CRichEditHost(const CRichEditHost&) = delete;
@@ -18,9 +20,6 @@ public:
     CHARFORMATW& DefaultFormat() { return m_format; }
     HWND Window() const;
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
     STDMETHOD_(HDC, TxGetDC)() override { return nullptr; }
     STDMETHOD_(INT, TxReleaseDC)(HDC) override { return 1; }
     STDMETHOD_(BOOL, TxShowScrollBar)(INT, BOOL) override { return TRUE; }
@@ -64,7 +63,6 @@ public:
 
 private:
     ~CRichEditHost() = default;
-    ULONG m_refs = 1;
     CRichEditUI* m_owner;
     CHARFORMATW m_format{};
 };

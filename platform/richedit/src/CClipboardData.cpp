@@ -4,31 +4,6 @@
 
 namespace richedit {
 
-STDMETHODIMP CClipboardData::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-        *ppv = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CClipboardData::AddRef() {
-    return ++m_refs;
-}
-
-STDMETHODIMP_(ULONG) CClipboardData::Release() {
-    ULONG left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
-}
-
 STDMETHODIMP CClipboardData::GetData(FORMATETC* fe, STGMEDIUM* medium) {
     if (fe == nullptr || medium == nullptr) {
         return E_INVALIDARG;

@@ -4,19 +4,18 @@
 
 #include <atomic>
 
+#include <com/ComObject.h>
+
 #include "richedit.h"
 
 namespace richedit {
 
-class CClipboardData final : public IDataObject {
+class CClipboardData final : public ComObject<IDataObject, ComEntry<IDataObject, &IID_IDataObject>> {
 public:
     CClipboardData() = default;
     CClipboardData(const CClipboardData&) = delete;
     CClipboardData& operator=(const CClipboardData&) = delete;
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
     STDMETHOD(GetData)(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     STDMETHOD(GetDataHere)(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
     STDMETHOD(QueryGetData)(FORMATETC* pformatetc) override;
@@ -33,7 +32,6 @@ public:
 
 private:
     ~CClipboardData() = default;
-    std::atomic<ULONG> m_refs{1};
 };
 
 }  // namespace richedit

@@ -4,35 +4,11 @@
 
 namespace richedit {
 
-STDMETHODIMP CObjectSite::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
+void CObjectSite::CountChanged(ULONG count) {
+    // The box keeps a list of the sites it handed out: the last reference takes this one off it.
+    if (count == 0 && m_services != nullptr) {
+        m_services->ForgetSite(this);
     }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
-        *ppv = static_cast<IOleClientSite*>(this);
-    } else if (IsEqualIID(riid, IID_IOleInPlaceSite) || IsEqualIID(riid, IID_IOleWindow)) {
-        *ppv = static_cast<IOleInPlaceSite*>(this);
-    } else {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP_(ULONG) CObjectSite::AddRef() {
-    return ++m_refs;
-}
-
-STDMETHODIMP_(ULONG) CObjectSite::Release() {
-    ULONG left = --m_refs;
-    if (left == 0) {
-        if (m_services != nullptr) {
-            m_services->ForgetSite(this);
-        }
-        delete this;
-    }
-    return left;
 }
 
 STDMETHODIMP CObjectSite::GetMoniker(DWORD, DWORD, IMoniker** ppmk) {

@@ -4,13 +4,18 @@
 
 #include <atomic>
 
+#include <com/ComObject.h>
+
 #include "richedit.h"
 
 namespace richedit {
 
 class CTextServices;
 
-class CObjectSite final : public IOleClientSite, public IOleInPlaceSite {
+class CObjectSite final
+    : public ComObject<
+          ComBases<IOleClientSite, IOleInPlaceSite>, ComEntry<IOleClientSite, &IID_IOleClientSite>,
+          ComEntry<IOleInPlaceSite, &IID_IOleInPlaceSite>, ComEntry<IOleInPlaceSite, &IID_IOleWindow>> {
 public:
     explicit CObjectSite(CTextServices* services) : m_services(services) {}
     CObjectSite(const CObjectSite&) = delete;
@@ -18,9 +23,7 @@ public:
     // The box is going away: the site answers nothing from now on.
     void Detach() { m_services = nullptr; }
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
+    void CountChanged(ULONG count) override;
 
     STDMETHOD(SaveObject)() override { return S_OK; }
     STDMETHOD(GetMoniker)(DWORD, DWORD, IMoniker** ppmk) override;
@@ -46,7 +49,6 @@ public:
 
 private:
     ~CObjectSite() = default;
-    std::atomic<ULONG> m_refs{1};
     CTextServices* m_services;
 };
 

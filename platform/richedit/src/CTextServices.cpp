@@ -1,6 +1,8 @@
 #include "CTextServices.h"
 
 #include <algorithm>
+
+#include <com/ComPtr.h>
 #include <cstring>
 
 #include "CObjectSite.h"
@@ -82,36 +84,6 @@ CharFormat CTextServices::HostDefaultFormat() const {
         f.effects = cf->dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_LINK);
     }
     return f;
-}
-
-// ---- IUnknown
-
-STDMETHODIMP CTextServices::QueryInterface(REFIID riid, void** ppv) {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ITextServices)) {
-        *ppv = static_cast<ITextServices*>(this);
-    } else if (IsEqualIID(riid, IID_IRichEditOle)) {
-        *ppv = static_cast<IRichEditOle*>(this);
-    } else {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP_(ULONG) CTextServices::AddRef() {
-    return ++m_refs;
-}
-
-STDMETHODIMP_(ULONG) CTextServices::Release() {
-    ULONG left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
 }
 
 // ---- editing core
@@ -1056,7 +1028,10 @@ STDMETHODIMP CTextServices::GetClientSite(LPOLECLIENTSITE* lplpolesite) {
     if (lplpolesite == nullptr) {
         return E_INVALIDARG;
     }
-    auto* site = new CObjectSite(this);
+    CObjectSite* site = MakeComObject<CObjectSite>(this).Detach();
+    if (site == nullptr) {
+        return E_OUTOFMEMORY;
+    }
     m_sites.push_back(site);
     *lplpolesite = site;
     return S_OK;
@@ -1230,6 +1205,6 @@ RICHEDIT_API HRESULT CreateTextServices(IUnknown* punkOuter, ITextHost* pITextHo
     if (punkOuter != nullptr) {
         return CLASS_E_NOAGGREGATION;
     }
-    *ppUnk = static_cast<ITextServices*>(new richedit::CTextServices(pITextHost));
-    return S_OK;
+    *ppUnk = static_cast<ITextServices*>(MakeComObject<richedit::CTextServices>(pITextHost).Detach());
+    return *ppUnk != nullptr ? S_OK : E_OUTOFMEMORY;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <com/ComObject.h>
+
 #include "CTextDocument.h"
 #include "CTextLayout.h"
 
@@ -13,16 +15,13 @@ namespace richedit {
 
 class CObjectSite;
 
-class CTextServices final : public ITextServices, public IRichEditOle {
+class CTextServices final
+    : public ComObject<ComBases<ITextServices, IRichEditOle>, ComEntry<ITextServices, &IID_ITextServices>,
+                       ComEntry<IRichEditOle, &IID_IRichEditOle>> {
 public:
     explicit CTextServices(ITextHost* host);
     CTextServices(const CTextServices&) = delete;
     CTextServices& operator=(const CTextServices&) = delete;
-
-    // IUnknown
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
 
     // ITextServices
     STDMETHOD(TxSendMessage)(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* plresult) override;
@@ -121,7 +120,6 @@ private:
     void PositionOfChar(LONG cp, POINT* pt);
     CharFormat HostDefaultFormat() const;
 
-    std::atomic<ULONG> m_refs{1};
     ITextHost* m_host;
     CTextDocument m_doc;
     CTextLayout m_layout;

@@ -1,5 +1,7 @@
 // Keyboard, input method and mouse editing, the caret, link clicks and the clipboard.
 #include <algorithm>
+
+#include <com/ComPtr.h>
 #include <cwctype>
 
 #include "CClipboardData.h"
@@ -424,7 +426,10 @@ bool CTextServices::Paste(bool really) {
         return false;
     }
     if (m_callback != nullptr) {
-        auto* data = new CClipboardData();
+        CClipboardData* data = MakeComObject<CClipboardData>().Detach();
+        if (data == nullptr) {
+            return false;
+        }
         CLIPFORMAT cf = 0;
         HRESULT hr = m_callback->QueryAcceptData(data, &cf, RECO_PASTE, really ? TRUE : FALSE, nullptr);
         data->Release();
