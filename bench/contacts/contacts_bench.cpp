@@ -12,6 +12,7 @@
 #include "contacts/ContactBookCsv.h"
 #include "contacts/ContactBookOrder.h"
 #include "contacts/SearchQuery.h"
+#include "core/session/CSessionData.h"
 #include "recordstore/RecordStore.h"
 
 namespace {
@@ -74,9 +75,10 @@ void BM_SearchKeystroke(benchmark::State& state) {
         book.push_back(entry);
     }
     ContactBookOrder::Sort(book);
+    const CSessionData session;
     {
         search_query::Hits warm;
-        search_query::Run({search_query::Search::AddressBook, L"\u4e00", 0, &book}, warm);
+        search_query::Run(session, {search_query::Search::AddressBook, L"\u4e00", 0, &book}, warm);
     }
     static const wchar_t* const kTyped[][4] = {
         {L"z", L"zk", L"zkh", L"zkh1"},
@@ -90,11 +92,11 @@ void BM_SearchKeystroke(benchmark::State& state) {
         state.PauseTiming();
         search_query::Hits before;
         search_query::Run(
-            {search_query::Search::AddressBook, keystroke == 0 ? L"x" : typed[keystroke - 1], 0, &book},
+            session, {search_query::Search::AddressBook, keystroke == 0 ? L"x" : typed[keystroke - 1], 0, &book},
             before);
         state.ResumeTiming();
         search_query::Hits hits;
-        search_query::Run({search_query::Search::AddressBook, typed[keystroke], 0, &book}, hits);
+        search_query::Run(session, {search_query::Search::AddressBook, typed[keystroke], 0, &book}, hits);
         benchmark::DoNotOptimize(hits.size());
     }
     for (st_ContactBook* entry : book)
