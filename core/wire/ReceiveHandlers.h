@@ -80,3 +80,27 @@ void OnDeleteContactResponseS2src(ReceiveContext& context, const std::string& bo
 void OnDeleteContactResponseS2dest(ReceiveContext& context, const std::string& body);
 void OnAddTOInternalGroupByAccountResp(ReceiveContext& context, const std::string& body);
 void OnMoveContactToGroupResp(ReceiveContext& context, const std::string& body);
+
+// Communities and discussion groups (ReceiveHandlers_Groups.cpp).
+void OnCreateCommunityResponse(ReceiveContext& context, const std::string& body);
+void OnInviteJoinCommunityC2sResp(ReceiveContext& context, const std::string& body);
+void OnInviteJoinCommunityResponseS2dest(ReceiveContext& context, const std::string& body);
+void OnInviteJoinCommunityResponseS2all(ReceiveContext& context, const std::string& body);
+void OnSetCommunityAuthorityS2src(ReceiveContext& context, const std::string& body);
+void OnSetCommunityAuthorityS2all(ReceiveContext& context, const std::string& body);
+void OnDismissCommunityNotifyS2c(ReceiveContext& context, const std::string& body);
+void OnLeaveCommunityNotifyS2all(ReceiveContext& context, const std::string& body);
+void OnKickCommunityNotifyS2opr(ReceiveContext& context, const std::string& body);
+void OnKickCommunityNotifyS2all(ReceiveContext& context, const std::string& body);
+void OnAddCommunityResponseS2c(ReceiveContext& context, const std::string& body);
+void OnAddCommunityNotifyS2c(ReceiveContext& context, const std::string& body);
+void OnSetCommunitySilencedS2src(ReceiveContext& context, const std::string& body);
+void OnSetCommunitySilencedS2dest(ReceiveContext& context, const std::string& body);
+void OnModifyCommunityInfoC2opr(ReceiveContext& context, const std::string& body);
+void OnModifyCommunityInfoS2all(ReceiveContext& context, const std::string& body);
+void OnCreateDiscGroupResponse(ReceiveContext& context, const std::string& body);
+void OnAddDiscGroupNotify(ReceiveContext& context, const std::string& body);
+void OnInviteJoinDiscGroupNotify(ReceiveContext& context, const std::string& body);
+void OnLeaveDiscGroupNotify(ReceiveContext& context, const std::string& body);
+void OnKickGroupNotifyS2opr(ReceiveContext& context, const std::string& body);
+void OnKickGroupNotifyS2all(ReceiveContext& context, const std::string& body);
