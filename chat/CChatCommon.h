@@ -10,6 +10,7 @@
 #include <UIlib.h>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -182,6 +183,10 @@ protected:
     static ChatFont FontOf(const ChatMsgPack::TxtFontAttr& font);
     // "\r\n", start indent 0, scrolled to the end.
     void CloseMessage(DuiLib::CRichEditUI* box);
+    // Emoticon files of the program's face folder travel as face tokens, not as pictures to upload:
+    // their tokens are replaced and they leave the list. True when pictures to upload remain.
+    bool ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const;
+    void FlashIfNotInFront();
     void ShowHistoryRecord(const st_MsgContent& row);
     // The box under a client point of this window, or null when it is none of the three.
     DuiLib::CRichEditUI* BoxAt(POINT pt) const;

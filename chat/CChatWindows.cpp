@@ -6,6 +6,8 @@
 #include "WebserverMsg.pb.h"
 #include "chat/ChatDialog.h"
 #include "chat/ChatDialogRules.h"
+#include "chat/CommChatDialog.h"
+#include "chat/GroupChatDialog.h"
 #include "core/CAppContext.h"
 #include "core/session/CSessionData.h"
 #include "core/mainwindow/MainFrame.h"
@@ -14,11 +16,20 @@
 namespace {
 
 CWindowRegistry::PositionKind PositionKindOf(int kind) {
-    return kind == IChatWindows::kWebVisitor ? CWindowRegistry::kWebVisitor : CWindowRegistry::kOneToOne;
+    switch (kind) {
+        case IChatWindows::kWebVisitor:
+            return CWindowRegistry::kWebVisitor;
+        case IChatWindows::kCommunity:
+            return CWindowRegistry::kCommunity;
+        case IChatWindows::kDiscGroup:
+            return CWindowRegistry::kDiscGroup;
+        default:
+            return CWindowRegistry::kOneToOne;
+    }
 }
 
 // A new window opens 30 px right and below the last chat window opened, or centred when none was.
-void Place(ChatDialog* dialog) {
+void Place(DuiLib::WindowImplBase* dialog) {
     const HWND hwnd = dialog->GetHWND();
     RECT rc{};
     GetWindowRect(hwnd, &rc);
@@ -42,7 +53,46 @@ ChatDialog* CChatWindows::Find(int peerId, int kind) {
     return kind == kWebVisitor ? registry.FindTempChatDialog(peerId) : registry.FindChatDialog(peerId);
 }
 
+// The community or group window: shown and registered under the group's id like a person's window.
+template <typename Dialog>
+HWND OpenGroupWindow(int id, int kind, const wchar_t* windowName, Dialog* open,
+                     bool (CWindowRegistry::*add)(int, Dialog*)) {
+    if (open != nullptr) {
+        open->ShowAndActivate();
+        return open->GetHWND();
+    }
+    Dialog* dialog = new (std::nothrow) Dialog(id);
+    if (dialog == nullptr) {
+        return nullptr;
+    }
+    if (dialog->Create(nullptr, windowName, CChatWindows::kWindowStyle, 0, 0, 0, 0, 0) == nullptr) {
+        return nullptr;  // a window that failed to be made has deleted its object
+    }
+    if (MainFrame* main = CAppContext::Instance().mainWindow) {
+        main->Observer().AddReceiver(dialog);
+    }
+    Place(dialog);
+    dialog->ShowWindow(true, true);
+    CWindowRegistry& registry = CWindowRegistry::Instance();
+    (registry.*add)(id, dialog);
+    RECT rc{};
+    GetWindowRect(dialog->GetHWND(), &rc);
+    registry.RememberPosition(id, PositionKindOf(kind), POINT{rc.left, rc.top});
+    return dialog->GetHWND();
+}
+
 HWND CChatWindows::OpenChatWindow(int peerId, int kind) {
+    CWindowRegistry& groups = CWindowRegistry::Instance();
+    if (kind == kCommunity) {
+        return OpenGroupWindow<CommChatDialog>(peerId, kind, CommChatDialog::kClassName,
+                                               groups.FindCommChatDialog(peerId),
+                                               &CWindowRegistry::AddCommChatDialog<CommChatDialog>);
+    }
+    if (kind == kDiscGroup) {
+        return OpenGroupWindow<GroupChatDialog>(peerId, kind, GroupChatDialog::kClassName,
+                                                groups.FindGroupChatDialog(peerId),
+                                                &CWindowRegistry::AddGroupChatDialog<GroupChatDialog>);
+    }
     if (kind != kMember && kind != kWebVisitor) {
         return nullptr;
     }
@@ -75,13 +125,35 @@ HWND CChatWindows::OpenChatWindow(int peerId, int kind) {
 }
 
 HWND CChatWindows::FindChatWindow(int peerId, int kind) const {
+    if (kind == kCommunity || kind == kDiscGroup) {
+        CWindowRegistry& registry = CWindowRegistry::Instance();
+        DuiLib::WindowImplBase* window = kind == kCommunity
+                                             ? static_cast<DuiLib::WindowImplBase*>(registry.FindCommChatDialog(peerId))
+                                             : registry.FindGroupChatDialog(peerId);
+        return window != nullptr ? window->GetHWND() : nullptr;
+    }
     ChatDialog* dialog = Find(peerId, kind);
     return dialog != nullptr ? dialog->GetHWND() : nullptr;
 }
 
 bool CChatWindows::DeliverChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
+    if (msg.msgtype() == Msg::Chat_Community || msg.msgtype() == Msg::Chat_Disc_Group) {
+        CWindowRegistry& registry = CWindowRegistry::Instance();
+        const int id = msg.recvid();
+        CGroupChatBase* window = msg.msgtype() == Msg::Chat_Community
+                                     ? static_cast<CGroupChatBase*>(registry.FindCommChatDialog(id))
+                                     : registry.FindGroupChatDialog(id);
+        if (window == nullptr) {
+            return false;
+        }
+        window->OnChatMessage(msg);
+        if (MainFrame* main = CAppContext::Instance().mainWindow) {
+            main->AddRecentConversation(id, msg.msgtype());
+        }
+        return true;
+    }
     if (msg.msgtype() != Msg::Chat_Personal) {
-        return false;  // community and discussion-group windows are not the one-to-one window's
+        return false;
     }
     ChatDialog* dialog = Find(msg.sendid(), kMember);
     if (dialog == nullptr) {

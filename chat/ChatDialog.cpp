@@ -18,8 +18,6 @@
 namespace {
 
 constexpr DWORD kViewEventMask = 0x4030008;  // link, mouse, key and scroll events
-constexpr UINT kFlashCount = 5;
-constexpr DWORD kFlashPeriodMs = 500;
 
 }  // namespace
 
@@ -349,19 +347,6 @@ void ChatDialog::DeliverPending() {
             OnDuplexMessage(static_cast<const ChatMsgPack::FullDuplex_s2c&>(*item->message));
         }
     }
-}
-
-void ChatDialog::FlashIfNotInFront() {
-    if (::GetForegroundWindow() == m_hWnd) {
-        return;
-    }
-    FLASHWINFO info{};
-    info.cbSize = sizeof(info);
-    info.hwnd = m_hWnd;
-    info.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
-    info.uCount = kFlashCount;
-    info.dwTimeout = kFlashPeriodMs;
-    ::FlashWindowEx(&info);
 }
 
 void ChatDialog::OnChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {

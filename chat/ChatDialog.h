@@ -86,7 +86,6 @@ private:
     void DeliverPending();
     void StartShakeMotion();
     void StepShakeMotion();
-    void FlashIfNotInFront();
     void CloseWindow();
     DuiLib::CControlUI* Find(LPCTSTR name) const;
     // ChatDialog_Card.cpp
@@ -103,7 +102,6 @@ private:
     void OnVisitorBlocked(int visitorId, int result);
     std::wstring PeerName() const;
     // ChatDialog_Send.cpp
-    bool ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const;
     void SendMarkup(const std::wstring& markup, const std::string& msgId);
     void PlayReceivedShake();
     // ChatDialog_Notify.cpp

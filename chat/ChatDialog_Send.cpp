@@ -32,20 +32,6 @@ bool IsSignedIn() {
 
 }  // namespace
 
-// Emoticon files of the program's face folder travel as face tokens, not as pictures to upload.
-bool ChatDialog::ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const {
-    const std::wstring faceFolder = DuiLib::CPaintManagerUI::GetInstancePath().str() + L"face";
-    for (auto it = pictures.begin(); it != pictures.end();) {
-        if (it->find(faceFolder) == std::wstring::npos) {
-            ++it;
-            continue;
-        }
-        ReplaceAllW(markup, CChatMarkup::PictureToken(*it), CChatMarkup::FaceFileToken(GetFileTitle(it->c_str())));
-        it = pictures.erase(it);
-    }
-    return !pictures.empty();
-}
-
 void ChatDialog::SendInput() {
     if (m_input == nullptr) {
         return;
