@@ -217,6 +217,15 @@ std::string Answer(const std::vector<std::string>& f, HWND, CControlUI*) {
     return Ok();
 }
 
+std::string AnswerModal(const std::vector<std::string>& f, HWND, CControlUI*) {
+    long long result = 0;
+    if (!ParseNumber(f[1], result) || result < 0) {
+        return Error("bad result");
+    }
+    OnNextModal([result](CWindowWnd* window) { EndModal(window, UINT(result)); });
+    return Ok();
+}
+
 std::string EndModalWindow(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
     long long result = 0;
     if (!ParseNumber(f[2], result) || result < 0 || result > UINT32_MAX) {
@@ -383,6 +392,7 @@ const std::map<std::string, Operation>& Operations() {
         {"menu", {2, Menu, false, false}},
         {"answer", {2, Answer, false, false}},
         {"endmodal", {3, EndModalWindow, true, false}},
+        {"answermodal", {2, AnswerModal, false, false}},
         {"png", {3, Png, true, false}},
         {"close", {2, Close, true, false}},
         {"rows", {3, Rows, true, true}},
