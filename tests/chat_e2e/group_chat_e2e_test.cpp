@@ -21,6 +21,7 @@ using chate2e::Member;
 using programtest::Fields;
 
 constexpr int kWangwu = 1003;
+constexpr int kAdmin = 1004;
 constexpr int kCommunity = 5001;
 constexpr int kGroupBlinkIcon = 106;
 constexpr const char* kNoParent = "\x01";
@@ -40,7 +41,7 @@ bool ControlState(Member& m, const std::string& window, const std::string& contr
 
 // A button that asks first: the question is answered with OK.
 bool ClickAndConfirm(Member& m, const std::string& window, const std::string& button) {
-    return IsOk(m.program->Ask("answermodal\t1")) && IsOk(m.program->Ask("click\t" + window + "\t" + button));
+    return IsOk(m.program->Ask("clickmodal\tButtonOK")) && IsOk(m.program->Ask("click\t" + window + "\t" + button));
 }
 
 bool WindowGone(Member& m, const std::string& handle) {
@@ -69,11 +70,14 @@ TEST(GroupChatE2E, ACommunityConversationSilenceAndDismissal) {
     Member a("ga", server->AccessPort());
     Member b("gb", server->AccessPort());
     Member c("gc", server->AccessPort());
-    ASSERT_TRUE(a.Start() && b.Start() && c.Start());
+    Member d("gd", server->AccessPort());
+    ASSERT_TRUE(a.Start() && b.Start() && c.Start() && d.Start());
     ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
     ASSERT_TRUE(b.SignIn("lisi", "demo123", "李四"));
     ASSERT_TRUE(c.SignIn("wangwu", "demo123", "王五"));
+    ASSERT_TRUE(d.SignIn("admin", "admin123", "赵六"));
     ASSERT_TRUE(server->WaitOnline(kWangwu, true, 5s));
+    ASSERT_TRUE(server->WaitOnline(kAdmin, true, 5s));
 
     // A and B open the community; its window names it with its number and lists its members.
     ASSERT_TRUE(OpenFromGroupsTab(a, "communitybtn", "community", "现货交流群"));
@@ -121,6 +125,13 @@ TEST(GroupChatE2E, ACommunityConversationSilenceAndDismissal) {
     EXPECT_TRUE(ListHolds(b, commB, "commember", "王五", false));
     EXPECT_TRUE(ListHolds(c, kMain, "community", "现货交流群", false));
 
+    // The creator invites a fourth colleague, who finds the community in the list and joins the talk.
+    ASSERT_TRUE(IsOk(a.program->Ask("clickmodal\tpick_1004\tapplybtn")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + commA + "\tbtn_invitecomm")));
+    EXPECT_TRUE(ListHolds(d, kMain, "community", "现货交流群", true));
+    EXPECT_TRUE(ListHolds(a, commA, "commember", "赵六", true));
+    EXPECT_TRUE(a.ViewShows(commA, "赵六 加入该群"));
+
     // The creator lifts the silence: B may write again.
     ASSERT_TRUE(ClickAndConfirm(a, commA, "opsilenced"));
     EXPECT_TRUE(ControlState(b, commB, "input_richedit", 1, true));
@@ -132,6 +143,7 @@ TEST(GroupChatE2E, ACommunityConversationSilenceAndDismissal) {
     EXPECT_TRUE(WindowGone(a, commA));
     EXPECT_TRUE(WindowGone(b, commB));
     EXPECT_TRUE(ListHolds(b, kMain, "community", "现货交流群", false));
+    EXPECT_TRUE(ListHolds(d, kMain, "community", "现货交流群", false));
     EXPECT_FALSE(server->GroupMembers(true, kCommunity).has_value());
     server->Stop();
 }
@@ -167,13 +179,19 @@ TEST(GroupChatE2E, ADiscussionGroupConversationAndLeaving) {
     ASSERT_TRUE(a.Send(groupA, "好的"));
     EXPECT_TRUE(b.ViewShows(groupB, "好的"));
 
+    // B invites a colleague who is off line: the group takes the colleague at once.
+    ASSERT_TRUE(IsOk(b.program->Ask("clickmodal\tpick_1003\tapplybtn")));
+    ASSERT_TRUE(IsOk(b.program->Ask("click\t" + groupB + "\tbtn_invitegroup")));
+    EXPECT_TRUE(ListHolds(b, groupB, "groupmember", "王五", true));
+    EXPECT_TRUE(b.ViewShows(groupB, "王五 加入该讨论组"));
+
     // A leaves: A's window closes and the group leaves A's list; B's list and count follow.
     ASSERT_TRUE(ClickAndConfirm(a, groupA, "btn_leavegroup"));
     EXPECT_TRUE(WindowGone(a, groupA));
     EXPECT_TRUE(ListHolds(a, kMain, "groups", "报价讨论", false));
     EXPECT_TRUE(ListHolds(b, groupB, "groupmember", "张三", false));
     EXPECT_TRUE(b.program->AskUntil("text\t" + groupB + "\tmemberline",
-                                    [](const Fields& f) { return f.size() == 2 && f[1] == "成员列表(2/2)"; }));
+                                    [](const Fields& f) { return f.size() == 2 && f[1] == "成员列表(2/3)"; }));
     server->Stop();
 }
 
