@@ -168,6 +168,27 @@ public:
     static HWND& ScreenShotWindow();
 
 protected:
+    // The people search box of a window's tool bar: the edit, its tip, and the search and close buttons.
+    struct SearchBoxControls {
+        DuiLib::CControlUI* edit;
+        DuiLib::CControlUI* tip;
+        DuiLib::CControlUI* ok;
+        DuiLib::CControlUI* close;
+    };
+    // The search box at rest: the tip with its prompt and the search button, no close button.
+    void ShowSearchTip(const SearchBoxControls& box);
+    // The search box's events (typing opens the search popup, keys steer it); true when taken.
+    bool HandleSearchBoxEvent(DuiLib::TNotifyUI& msg, const SearchBoxControls& box);
+    // Each bound box gets the image control's callback, which carries pictures through the clipboard
+    // and tells the window of pastes; without the image control the boxes work without it.
+    void InstallOleCallbacks();
+    // Things dragged onto the window land in the input box.
+    void RegisterInputDropTarget();
+    // The input box as chat mark-up with the pictures it holds, checked against the limits of the
+    // conversation kind. A refusal is written as a notice line and the input keeps its text (and the
+    // focus, unless the user is off line); true when the message may go.
+    bool TakeSendableInput(bool signedIn, int kind, std::wstring& markup, std::vector<std::wstring>& sources);
+
     // The derived window's initialisation binds the boxes (any may stay null).
     void BindBoxes(DuiLib::CRichEditUI* view, DuiLib::CRichEditUI* input, DuiLib::CRichEditUI* history);
     void SetViewBox(DuiLib::CRichEditUI* box) { m_viewBox = box; }

@@ -1,6 +1,5 @@
 #include "chat/CGroupChatBase.h"
 
-#include <com.h>
 #include <win32/dialogs.h>
 
 #include <cwchar>
@@ -10,11 +9,9 @@
 #include "chat/CTwinklingMsgList.h"
 #include "chat/ChatDialogRules.h"
 #include "chat/GroupChatRules.h"
-#include "chat/RichEditOperations.h"
 #include "contacts/CMemberList.h"
 #include "core/CAppContext.h"
 #include "core/config/CClientConfig.h"
-#include "core/interfaces/IChatSearchPopup.h"
 #include "core/interfaces/IPersonCards.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/session/CSessionData.h"
@@ -25,7 +22,6 @@
 #include "foundation/TextConvert.h"
 #include "foundation/menus/CChatSendSetMenu.h"
 #include "foundation/menus/CScreenShotSetMenu.h"
-#include "imageole/IRichEditOleCallback2.h"
 
 namespace {
 
@@ -34,9 +30,6 @@ constexpr int kScreenShotArrowPx = 20;
 constexpr int kScreenShotMenuLeftPx = 10;
 constexpr int kMenuBelowPx = 2;
 constexpr int kSendMenuLeftPx = 10;
-constexpr WPARAM kSearchKeyUp = 1;
-constexpr WPARAM kSearchKeyDown = 2;
-constexpr WPARAM kSearchKeyReturn = 3;
 // The member card: its size and its distance from the window and the picture.
 constexpr int kCardWidthPx = 380;
 constexpr int kCardHeightPx = 190;
@@ -50,11 +43,6 @@ bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
 bool IsSignedIn() {
     MainFrame* main = CAppContext::Instance().mainWindow;
     return main != nullptr && main->IsSignedIn();
-}
-
-HWND SearchPopupWindow() {
-    IChatSearchPopup* popup = IChatSearchPopup::Installed();
-    return popup != nullptr ? popup->Window() : nullptr;
 }
 
 }  // namespace
@@ -118,41 +106,6 @@ void CGroupChatBase::BindControls() {
     m_memberLine = Find(L"memberline");
     m_bg = Find(L"bg");
     BindBoxes(m_view, m_input, m_historyView);
-}
-
-void CGroupChatBase::InstallOleCallbacks() {
-    for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
-        if (box == nullptr) {
-            continue;
-        }
-        IRichEditOleCallback2* callback = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_ImageOle, nullptr, CLSCTX_INPROC_SERVER, IID_IRichEditOleCallback2,
-                                    reinterpret_cast<void**>(&callback))) ||
-            callback == nullptr) {
-            continue;  // without the image control the boxes work without its callback
-        }
-        callback->SetWindow(m_hWnd);
-        if (ITextServices* services = box->GetTextServices()) {
-            callback->SetTextServices(services);
-            services->Release();
-        }
-        LRESULT ignored = 0;
-        box->TxSendMessage(EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(callback), &ignored);
-        callback->Release();
-    }
-}
-
-void CGroupChatBase::RegisterInputDropTarget() {
-    ITextServices* services = m_input != nullptr ? m_input->GetTextServices() : nullptr;
-    if (services == nullptr) {
-        return;
-    }
-    IDropTarget* target = nullptr;
-    if (SUCCEEDED(services->TxGetDropTarget(&target)) && target != nullptr) {
-        RegisterDragDrop(m_hWnd, target);
-        target->Release();
-    }
-    services->Release();
 }
 
 void CGroupChatBase::OnWindowInit() {
@@ -222,7 +175,8 @@ LRESULT CGroupChatBase::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
             OnEditMenuCommand(static_cast<int>(wParam));
             break;
         case ProgramMessage::kFocusSearchEdit:
-            if (auto* edit = static_cast<DuiLib::CEditUI*>(m_searchEdit); edit != nullptr && edit->IsVisible()) {
+            if (auto* edit = static_cast<DuiLib::CEditUI*>(m_searchEdit);
+                edit != nullptr && edit->IsVisible()) {
                 const long end = static_cast<long>(edit->GetText().GetLength());
                 edit->SetFocus();
                 edit->SetSel(end, end);
@@ -332,7 +286,8 @@ LRESULT CGroupChatBase::OnMouseHover(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     DuiLib::CControlUI* control = m_PaintManager.FindControl(pt);
     IPersonCards* cards = IPersonCards::Installed();
-    if (control != nullptr && cards != nullptr && control->GetName() == L"memhead" && control->GetTag() != 0) {
+    if (control != nullptr && cards != nullptr && control->GetName() == L"memhead" &&
+        control->GetTag() != 0) {
         RECT window{};
         ::GetWindowRect(m_hWnd, &window);
         const RECT icon = control->GetPos();
@@ -341,10 +296,10 @@ LRESULT CGroupChatBase::OnMouseHover(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
         const int screenW = ::GetSystemMetrics(SM_CXSCREEN);
         const int screenH = ::GetSystemMetrics(SM_CYSCREEN);
         const int x = window.right + kCardWidthPx < screenW ? window.right + kCardGapPx
-                                                           : window.left - kCardWidthPx - kCardGapPx;
+                                                            : window.left - kCardWidthPx - kCardGapPx;
         const int y = bottom.y + kCardHeightPx > screenH ? bottom.y - kCardHeightPx : bottom.y - kCardRaisePx;
-        cards->ShowMemberCard(static_cast<int>(control->GetTag()), RECT{x, y, x + kCardWidthPx, y + kCardHeightPx},
-                              m_observer);
+        cards->ShowMemberCard(static_cast<int>(control->GetTag()),
+                              RECT{x, y, x + kCardWidthPx, y + kCardHeightPx}, m_observer);
     }
     return WindowImplBase::OnMouseHover(uMsg, wParam, lParam, bHandled);
 }
@@ -355,26 +310,9 @@ void CGroupChatBase::SendInputMessage() {
     if (m_input == nullptr) {
         return;
     }
-    const bool signedIn = IsSignedIn();
     std::wstring markup;
-    if (signedIn) {
-        if (ITextServices* services = m_input->GetTextServices()) {
-            RichEditToMessageText(services, markup);
-            services->Release();
-        }
-    }
     std::vector<std::wstring> sources;
-    if (signedIn && !markup.empty()) {
-        CollectPicturePaths(markup, sources);
-    }
-    const ChatDialogRules::SendCheck check = ChatDialogRules::CheckSend(signedIn, m_kind, markup, sources.size());
-    if (const wchar_t* notice = ChatDialogRules::RefusalNotice(check)) {
-        AppendNotice(notice);
-    }
-    if (check != ChatDialogRules::SendCheck::kSend) {
-        if (check != ChatDialogRules::SendCheck::kOffline) {
-            m_input->SetFocus();
-        }
+    if (!TakeSendableInput(IsSignedIn(), m_kind, markup, sources)) {
         return;
     }
     ShowSentMessage(markup, m_groupId, m_kind, std::string());
@@ -405,7 +343,9 @@ void CGroupChatBase::Notify(DuiLib::TNotifyUI& msg) {
         OnWindowInit();
         return;
     }
-    if (msg.pSender == nullptr || OnSearchBoxEvent(msg) || OnFontBarEvent(msg)) {
+    if (msg.pSender == nullptr ||
+        HandleSearchBoxEvent(msg, {m_searchEdit, m_searchTip, m_searchOkBtn, m_searchClose}) ||
+        OnFontBarEvent(msg)) {
         return;
     }
     if (Is(msg, DUI_MSGTYPE_RETURN) && msg.pSender == m_input) {
@@ -435,7 +375,8 @@ void CGroupChatBase::Notify(DuiLib::TNotifyUI& msg) {
             ShowMemberMenu(memId, at);
         }
     } else if (Is(msg, DUI_MSGTYPE_MOUSELEAVE) && msg.pSender->GetName() == L"memhead") {
-        if (IPersonCards* cards = IPersonCards::Installed(); cards != nullptr && cards->MemberCardWindow() != nullptr) {
+        if (IPersonCards* cards = IPersonCards::Installed();
+            cards != nullptr && cards->MemberCardWindow() != nullptr) {
             cards->StartAutoClose();
         }
     } else {
@@ -513,7 +454,7 @@ void CGroupChatBase::ShowInHistoryManager() {
     main->ShowPellithDialog();
     if (HWND manager = main->PellithDialogWindow()) {
         const LPARAM pick = m_kind == GroupChatRules::kCommunityKind ? GroupChatRules::kCommunityPickKind
-                                                                    : GroupChatRules::kDiscGroupPickKind;
+                                                                     : GroupChatRules::kDiscGroupPickKind;
         ::PostMessageW(manager, ProgramMessage::kPeerChosen, static_cast<WPARAM>(m_groupId), pick);
     }
 }
@@ -568,7 +509,8 @@ bool CGroupChatBase::OnFontBarEvent(DuiLib::TNotifyUI& msg) {
     }
     if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && sender == m_fontSize) {
         DuiLib::CControlUI* item = m_fontSize->GetItemAt(m_fontSize->GetCurSel());
-        const int size = item != nullptr ? static_cast<int>(std::wcstol(item->GetText().GetData(), nullptr, 10)) : 0;
+        const int size =
+            item != nullptr ? static_cast<int>(std::wcstol(item->GetText().GetData(), nullptr, 10)) : 0;
         if (Msg::FontSize_IsValid(size)) {
             font.set_fontsz(static_cast<Msg::FontSize>(size));
             ApplyOwnFont(false);
@@ -609,10 +551,11 @@ bool CGroupChatBase::OnFontBarEvent(DuiLib::TNotifyUI& msg) {
 void CGroupChatBase::ResizeWindowBy(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden) {
     RECT rc{};
     ::GetWindowRect(m_hWnd, &rc);
-    const int newWidth = ChatDialogRules::RightColumnWidth(rc.right - rc.left, shown != nullptr ? shown->GetFixedWidth() : 0,
-                                                           hidden != nullptr ? hidden->GetFixedWidth() : 0,
-                                                           ::GetSystemMetrics(SM_CXSCREEN));
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, newWidth, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int newWidth = ChatDialogRules::RightColumnWidth(
+        rc.right - rc.left, shown != nullptr ? shown->GetFixedWidth() : 0,
+        hidden != nullptr ? hidden->GetFixedWidth() : 0, ::GetSystemMetrics(SM_CXSCREEN));
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, newWidth, rc.bottom - rc.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CGroupChatBase::ShowHistoryPanel() {
@@ -669,8 +612,8 @@ void CGroupChatBase::SearchHistory() {
     const std::wstring query = text->GetText().str();
     if (!query.empty()) {
         auto* dates = m_PaintManager.FindControl<DuiLib::CComboUI>(L"combodate");
-        const long long start =
-            ChatDialogRules::SearchStartTime(dates != nullptr ? dates->GetCurSel() : 0, CTimeSync::Instance().GetClock());
+        const long long start = ChatDialogRules::SearchStartTime(dates != nullptr ? dates->GetCurSel() : 0,
+                                                                 CTimeSync::Instance().GetClock());
         ResetHistory();
         CountHistorySearch(m_groupId, m_kind, query, static_cast<int>(start));
         ShowFirstHistoryPage(m_groupId, m_kind);
@@ -690,80 +633,8 @@ void CGroupChatBase::ShowRightPanel(bool show) {
         m_showRigBtn->SetVisible(!show);
     }
     if (m_rightPart != nullptr) {
-        m_rightPart->SetFixedWidth(!show && m_rigSetBox != nullptr ? m_rigSetBox->GetFixedWidth()
-                                                                   : GroupChatRules::kCommunityRightPartWidthPx);
+        m_rightPart->SetFixedWidth(!show && m_rigSetBox != nullptr
+                                       ? m_rigSetBox->GetFixedWidth()
+                                       : GroupChatRules::kCommunityRightPartWidthPx);
     }
-}
-
-// ---- Contact search box -----------------------------------------------------------------------------
-
-void CGroupChatBase::ShowSearchTip() {
-    if (m_searchTip != nullptr) {
-        m_searchTip->SetText(ChatDialogRules::kSearchPrompt);
-        m_searchTip->SetVisible(true);
-    }
-    if (m_searchOkBtn != nullptr) {
-        m_searchOkBtn->SetVisible(true);
-    }
-    if (m_searchClose != nullptr) {
-        m_searchClose->SetVisible(false);
-    }
-}
-
-bool CGroupChatBase::OnSearchBoxEvent(DuiLib::TNotifyUI& msg) {
-    if (msg.pSender == m_searchEdit) {
-        if (Is(msg, DUI_MSGTYPE_TEXTCHANGED)) {
-            const std::wstring text = m_searchEdit->GetText().str();
-            if (!text.empty()) {
-                const RECT rc = m_searchEdit->GetPos();
-                ShowSearchPopup(text, rc.left, rc.top, rc.right, rc.bottom);
-                CClientConfig::Instance().lastSearchText = text;
-            }
-        } else if (Is(msg, DUI_MSGTYPE_RETURN) || Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
-            HWND popup = SearchPopupWindow();
-            WPARAM key = kSearchKeyReturn;
-            if (Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
-                key = (::GetKeyState(VK_UP) & 0x8000) != 0 ? kSearchKeyUp
-                      : (::GetKeyState(VK_DOWN) & 0x8000) != 0 ? kSearchKeyDown
-                                                               : 0;
-            }
-            if (popup != nullptr && key != 0) {
-                ::PostMessageW(popup, ProgramMessage::kSearchKey, key, 0);
-            }
-        } else if (Is(msg, DUI_MSGTYPE_KILLFOCUS)) {
-            m_searchEdit->SetVisible(false);
-            ShowSearchTip();
-            if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, WM_CLOSE, 0, 0);
-            }
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_searchTip) {
-        m_searchTip->SetVisible(false);
-        if (m_searchEdit != nullptr) {
-            m_searchEdit->SetText(L"");
-            m_searchEdit->SetVisible(true);
-            m_searchEdit->SetFocus();
-            const std::wstring& last = CClientConfig::Instance().lastSearchText;
-            if (!last.empty()) {
-                const RECT rc = m_searchEdit->GetPos();
-                ShowSearchPopup(last, rc.left, rc.top, rc.right, rc.bottom);
-            }
-        }
-        if (m_searchClose != nullptr) {
-            m_searchClose->SetVisible(true);
-        }
-        if (m_searchOkBtn != nullptr) {
-            m_searchOkBtn->SetVisible(false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_searchClose) {
-        ShowSearchTip();
-        return true;
-    }
-    return false;
 }

@@ -88,13 +88,10 @@ protected:
 
 private:
     void BindControls();
-    void InstallOleCallbacks();
-    void RegisterInputDropTarget();
     void OnWindowInit();
     void DeliverPending();
     bool OnSharedClick(DuiLib::TNotifyUI& msg);
     bool OnFontBarEvent(DuiLib::TNotifyUI& msg);
-    bool OnSearchBoxEvent(DuiLib::TNotifyUI& msg);
     void ToggleFontBar();
     void LoadFontBar();
     void ToggleHistorySearch();
@@ -103,7 +100,6 @@ private:
     void HideHistoryPanel();
     void ResizeWindowBy(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden);
     void ShowRightPanel(bool show);
-    void ShowSearchTip();
     void ShowInHistoryManager();
 
     int m_groupId;

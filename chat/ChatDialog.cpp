@@ -113,45 +113,6 @@ void ChatDialog::BindControls() {
     BindBoxes(m_view, m_input, m_historyView);
 }
 
-// Each box gets the image control's callback, which carries pictures through the clipboard and tells
-// this window of pastes. Without the image control the boxes work without it.
-void ChatDialog::InstallOleCallbacks() {
-    for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
-        if (box == nullptr) {
-            continue;
-        }
-        IRichEditOleCallback2* callback = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_ImageOle, nullptr, CLSCTX_INPROC_SERVER, IID_IRichEditOleCallback2,
-                                    reinterpret_cast<void**>(&callback))) ||
-            callback == nullptr) {
-            continue;
-        }
-        callback->SetWindow(m_hWnd);
-        if (ITextServices* services = box->GetTextServices()) {
-            callback->SetTextServices(services);
-            services->Release();
-        }
-        LRESULT ignored = 0;
-        box->TxSendMessage(EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(callback), &ignored);
-        callback->Release();
-    }
-}
-
-// Things dragged onto the window land in the input box (files go to the transfer step by
-// WM_DROPFILES). Text services without a drop target leave the window without one.
-void ChatDialog::RegisterInputDropTarget() {
-    ITextServices* services = m_input != nullptr ? m_input->GetTextServices() : nullptr;
-    if (services == nullptr) {
-        return;
-    }
-    IDropTarget* target = nullptr;
-    if (SUCCEEDED(services->TxGetDropTarget(&target)) && target != nullptr) {
-        RegisterDragDrop(m_hWnd, target);
-        target->Release();
-    }
-    services->Release();
-}
-
 void ChatDialog::OnWindowInit() {
     BindControls();
     ApplySendKey();

@@ -80,8 +80,6 @@ private:
     // ChatDialog.cpp
     void OnWindowInit();
     void BindControls();
-    void InstallOleCallbacks();
-    void RegisterInputDropTarget();
     void OnTimer(UINT_PTR id);
     void DeliverPending();
     void StartShakeMotion();
@@ -112,7 +110,6 @@ private:
     // "btnChatMgn": the message manager, with this conversation's peer selected.
     void ShowPeerInPellith();
     bool OnFontBarEvent(DuiLib::TNotifyUI& msg);
-    bool OnSearchBoxEvent(DuiLib::TNotifyUI& msg);
     void LoadFontBar();
     void FontChanged(int bits, bool focus);
     void ShowHistoryPanel();
@@ -121,7 +118,7 @@ private:
     void SearchHistory();
     void ConfirmBlock(int type);
     bool HasTransfers() const;
-    void ShowSearchTip();
+    SearchBoxControls SearchBox() const { return {m_searchEdit, m_searchTip, m_searchOkBtn, m_searchClose}; }
 
     int m_peerId;
     int m_kind;

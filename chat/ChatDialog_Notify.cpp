@@ -26,14 +26,6 @@ constexpr int kSendFileArrowPx = 30;
 constexpr int kSendMenuLeftPx = 10;
 constexpr int kSendMenuBelowPx = 2;
 constexpr LPARAM kVisitorPickKind = 12;
-constexpr WPARAM kSearchKeyUp = 1;
-constexpr WPARAM kSearchKeyDown = 2;
-constexpr WPARAM kSearchKeyReturn = 3;
-HWND SearchPopupWindow() {
-    IChatSearchPopup* popup = IChatSearchPopup::Installed();
-    return popup != nullptr ? popup->Window() : nullptr;
-}
-
 bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
     return msg.sType == type;
 }
@@ -62,7 +54,7 @@ void ChatDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr) {
         return;
     }
-    if (OnSearchBoxEvent(msg) || OnFontBarEvent(msg)) {
+    if (HandleSearchBoxEvent(msg, SearchBox()) || OnFontBarEvent(msg)) {
         return;
     }
     if (Is(msg, DUI_MSGTYPE_RETURN) && msg.pSender == m_input) {
@@ -399,78 +391,4 @@ void ChatDialog::OnTransferListChanged() {
         }
         ResizeRightColumn(shown, m_fileLayout);
     }
-}
-
-// ---- People search box -----------------------------------------------------------------------------
-
-void ChatDialog::ShowSearchTip() {
-    if (m_searchTip != nullptr) {
-        m_searchTip->SetText(ChatDialogRules::kSearchPrompt);
-        m_searchTip->SetVisible(true);
-    }
-    if (m_searchOkBtn != nullptr) {
-        m_searchOkBtn->SetVisible(true);
-    }
-    if (m_searchClose != nullptr) {
-        m_searchClose->SetVisible(false);
-    }
-}
-
-bool ChatDialog::OnSearchBoxEvent(DuiLib::TNotifyUI& msg) {
-    if (msg.pSender == m_searchEdit) {
-        if (Is(msg, DUI_MSGTYPE_TEXTCHANGED)) {
-            const std::wstring text = m_searchEdit->GetText().str();
-            if (!text.empty()) {
-                const RECT rc = m_searchEdit->GetPos();
-                ShowSearchPopup(text, rc.left, rc.top, rc.right, rc.bottom);
-                CClientConfig::Instance().lastSearchText = text;
-            }
-        } else if (Is(msg, DUI_MSGTYPE_RETURN)) {
-            if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
-            }
-        } else if (Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
-            if (HWND popup = SearchPopupWindow()) {
-                if ((::GetKeyState(VK_UP) & 0x8000) != 0) {
-                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
-                } else if ((::GetKeyState(VK_DOWN) & 0x8000) != 0) {
-                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
-                }
-            }
-        } else if (Is(msg, DUI_MSGTYPE_KILLFOCUS)) {
-            m_searchEdit->SetVisible(false);
-            ShowSearchTip();
-            if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, WM_CLOSE, 0, 0);
-            }
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_searchTip) {
-        m_searchTip->SetVisible(false);
-        if (m_searchEdit != nullptr) {
-            m_searchEdit->SetText(L"");
-            m_searchEdit->SetVisible(true);
-            m_searchEdit->SetFocus();
-            const std::wstring& last = CClientConfig::Instance().lastSearchText;
-            if (!last.empty()) {
-                const RECT rc = m_searchEdit->GetPos();
-                ShowSearchPopup(last, rc.left, rc.top, rc.right, rc.bottom);
-            }
-        }
-        if (m_searchClose != nullptr) {
-            m_searchClose->SetVisible(true);
-        }
-        if (m_searchOkBtn != nullptr) {
-            m_searchOkBtn->SetVisible(false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_searchClose) {
-        ShowSearchTip();
-        return true;
-    }
-    return false;
 }

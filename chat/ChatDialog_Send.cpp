@@ -36,28 +36,9 @@ void ChatDialog::SendInput() {
     if (m_input == nullptr) {
         return;
     }
-    const bool signedIn = IsSignedIn();
     std::wstring markup;
-    if (signedIn) {
-        ITextServices* services = m_input->GetTextServices();
-        if (services != nullptr) {
-            RichEditToMessageText(services, markup);
-            services->Release();
-        }
-    }
     std::vector<std::wstring> sources;
-    if (signedIn && !markup.empty()) {
-        CollectPicturePaths(markup, sources);
-    }
-    const ChatDialogRules::SendCheck check =
-        ChatDialogRules::CheckSend(signedIn, m_kind, markup, sources.size());
-    if (const wchar_t* notice = ChatDialogRules::RefusalNotice(check)) {
-        AppendNotice(notice);
-    }
-    if (check != ChatDialogRules::SendCheck::kSend) {
-        if (check != ChatDialogRules::SendCheck::kOffline) {
-            m_input->SetFocus();
-        }
+    if (!TakeSendableInput(IsSignedIn(), m_kind, markup, sources)) {
         return;
     }
     const std::string msgId = NewGuidString();

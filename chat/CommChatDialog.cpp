@@ -18,7 +18,7 @@ namespace {
 using Role = GroupChatRules::Role;
 
 // The buttons that go quiet with the input box.
-const wchar_t* const kSilencedButtons[] = {L"fontbtn", L"emotionbtn", L"imagebtn",
+const wchar_t* const kSilencedButtons[] = {L"fontbtn",        L"emotionbtn",    L"imagebtn",
                                            L"screenshotsbtn", L"sercontactbtn", L"sendbtn"};
 
 }  // namespace
@@ -338,7 +338,8 @@ void CommChatDialog::LeaveOrDismiss() {
         return;
     }
     const bool creator = GroupChatRules::RoleOf(*community, OwnId()) == Role::kCreator;
-    const wchar_t* question = creator ? GroupChatRules::kDismissQuestion : GroupChatRules::kLeaveCommunityQuestion;
+    const wchar_t* question =
+        creator ? GroupChatRules::kDismissQuestion : GroupChatRules::kLeaveCommunityQuestion;
     if (ShowMessageBox(m_hWnd, kConfirmBox, question, kNoticeCaption) != CMessageBoxEx::kResultOk) {
         return;
     }
@@ -355,7 +356,8 @@ void CommChatDialog::ToggleSilenced() {
         return;
     }
     const bool silenced = community->IsSilenced == 1;
-    const wchar_t* question = silenced ? GroupChatRules::kUnsilenceQuestion : GroupChatRules::kSilenceQuestion;
+    const wchar_t* question =
+        silenced ? GroupChatRules::kUnsilenceQuestion : GroupChatRules::kSilenceQuestion;
     if (ShowMessageBox(m_hWnd, kConfirmBox, question, kNoticeCaption) == CMessageBoxEx::kResultOk) {
         COperatorApp::Instance().SendSetCommunitySilenced(GroupId(), silenced ? 0 : 1);
         // The option follows the server's answer (2040), not the click.

@@ -15,8 +15,9 @@ using namespace DuiLib;
 namespace {
 
 CListContainerElementUI* AsRow(CControlUI* control) {
-    return control != nullptr ? static_cast<CListContainerElementUI*>(control->GetInterface(L"ListContainerElement"))
-                              : nullptr;
+    return control != nullptr
+               ? static_cast<CListContainerElementUI*>(control->GetInterface(L"ListContainerElement"))
+               : nullptr;
 }
 
 struct SortKey {
@@ -57,12 +58,14 @@ CMemberList::~CMemberList() = default;
 bool CMemberList::DescribePerson(int memId, std::wstring& picture, std::wstring& realName) {
     const CSessionData& session = CSessionData::Instance();
     if (const COrgMemData* member = session.FindMember(memId)) {
-        picture = GetStateIconName(static_cast<unsigned>(member->DeskState), member->MobileState, member->Sex);
+        picture =
+            GetStateIconName(static_cast<unsigned>(member->DeskState), member->MobileState, member->Sex);
         realName = member->RealName.value_or(std::wstring());
         return true;
     }
     if (const CUserBriefData* person = session.FindUserBrief(memId)) {
-        picture = GetStateIconName(static_cast<unsigned>(person->DeskState), person->MobileState, person->Sex);
+        picture =
+            GetStateIconName(static_cast<unsigned>(person->DeskState), person->MobileState, person->Sex);
         realName = person->RealName.value_or(std::wstring());
         return true;
     }

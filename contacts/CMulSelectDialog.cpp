@@ -13,7 +13,9 @@ constexpr int kRowHeightPx = 24;
 }  // namespace
 
 CMulSelectDialog::CMulSelectDialog(std::set<int>& members, std::set<int>& outsiders)
-    : CGroupFormDialog(std::wstring(), 0, L"MulSelectDialog", kSkinFile), m_members(members), m_outsiders(outsiders) {}
+    : CGroupFormDialog(std::wstring(), 0, L"MulSelectDialog", kSkinFile),
+      m_members(members),
+      m_outsiders(outsiders) {}
 
 void CMulSelectDialog::AddPerson(int memId, const std::wstring& name) {
     auto* list = static_cast<DuiLib::CContainerUI*>(m_PaintManager.FindControl(L"peoplelist"));
@@ -37,7 +39,8 @@ void CMulSelectDialog::AddPerson(int memId, const std::wstring& name) {
 }
 
 void CMulSelectDialog::OnInit() {
-    if (DuiLib::CControlUI* title = m_PaintManager.FindControl(L"MulTitle"); title != nullptr && !m_title.empty()) {
+    if (DuiLib::CControlUI* title = m_PaintManager.FindControl(L"MulTitle");
+        title != nullptr && !m_title.empty()) {
         title->SetText(m_title.c_str());
     }
     const CSessionData& session = CSessionData::Instance();

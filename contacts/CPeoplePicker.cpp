@@ -15,8 +15,9 @@ CPeoplePicker& CPeoplePicker::Instance() {
     return picker;
 }
 
-UINT CPeoplePicker::ChoosePeople(HWND owner, ObserverImpl<int, SkinChangedParam>& observer, const std::wstring& title,
-                                 std::set<int>& members, std::set<int>& outsiders) {
+UINT CPeoplePicker::ChoosePeople(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                 const std::wstring& title, std::set<int>& members,
+                                 std::set<int>& outsiders) {
     members.clear();
     outsiders.clear();
     auto* dialog = new (std::nothrow) CMulSelectDialog(members, outsiders);

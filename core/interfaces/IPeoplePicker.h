@@ -15,8 +15,9 @@ public:
 
     // Modal over the owner, registered with the observer while open. On OK (result 1) the sets hold
     // the chosen colleagues and the chosen outside persons; any other result leaves them empty.
-    virtual UINT ChoosePeople(HWND owner, ObserverImpl<int, SkinChangedParam>& observer, const std::wstring& title,
-                              std::set<int>& members, std::set<int>& outsiders) = 0;
+    virtual UINT ChoosePeople(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                              const std::wstring& title, std::set<int>& members,
+                              std::set<int>& outsiders) = 0;
 
     static IPeoplePicker* Installed();
     static void Install(IPeoplePicker* picker);

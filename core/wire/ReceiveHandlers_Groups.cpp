@@ -280,7 +280,8 @@ void OnSetCommunityAuthorityS2src(ReceiveContext& context, const std::string& bo
         return;
     }
     SetAuthority(*community, msg.authid(), msg.auth());
-    context.PostAndBroadcast(ProgramMessage::kCommunityAdminsChanged, static_cast<WPARAM>(msg.communityno()), 0);
+    context.PostAndBroadcast(ProgramMessage::kCommunityAdminsChanged, static_cast<WPARAM>(msg.communityno()),
+                             0);
 }
 
 void OnSetCommunityAuthorityS2all(ReceiveContext& context, const std::string& body) {
@@ -297,7 +298,8 @@ void OnSetCommunityAuthorityS2all(ReceiveContext& context, const std::string& bo
         Tip(msg.auth() == Msg::Auth_Admin ? L"您已被设置为群【" + community->Name + L"】的管理员"
                                           : L"您已被取消群【" + community->Name + L"】的管理员权限");
     }
-    context.PostAndBroadcast(ProgramMessage::kCommunityAdminsChanged, static_cast<WPARAM>(msg.communityno()), 0);
+    context.PostAndBroadcast(ProgramMessage::kCommunityAdminsChanged, static_cast<WPARAM>(msg.communityno()),
+                             0);
 }
 
 void OnDismissCommunityNotifyS2c(ReceiveContext& context, const std::string& body) {
@@ -330,7 +332,8 @@ void OnLeaveCommunityNotifyS2all(ReceiveContext& context, const std::string& bod
         return;
     }
     community->RemoveMember(msg.memid());
-    context.PostAndBroadcast(ProgramMessage::kCommunityMembersChanged, static_cast<WPARAM>(msg.communityno()), 0);
+    context.PostAndBroadcast(ProgramMessage::kCommunityMembersChanged, static_cast<WPARAM>(msg.communityno()),
+                             0);
     if (!IsManager(*community, me)) {
         return;
     }
@@ -357,7 +360,8 @@ void OnKickCommunityNotifyS2opr(ReceiveContext& context, const std::string& body
         return;
     }
     community->RemoveMember(msg.kickmemid());
-    context.PostAndBroadcast(ProgramMessage::kCommunityMembersChanged, static_cast<WPARAM>(msg.communityno()), 0);
+    context.PostAndBroadcast(ProgramMessage::kCommunityMembersChanged, static_cast<WPARAM>(msg.communityno()),
+                             0);
 }
 
 void OnKickCommunityNotifyS2all(ReceiveContext& context, const std::string& body) {
@@ -388,8 +392,8 @@ void OnKickCommunityNotifyS2all(ReceiveContext& context, const std::string& body
     PersonNames(context.session, msg.memid(), removerName, removerAccount);
     PersonNames(context.session, msg.kickmemid(), removedName, removedAccount);
     if (!removerName.empty()) {
-        Tip(L"【" + removerName + L"(" + removerAccount + L")】将用户【" + removedName + L"(" + removedAccount +
-            L")】踢出群【" + community->Name + L"】");
+        Tip(L"【" + removerName + L"(" + removerAccount + L")】将用户【" + removedName + L"(" +
+            removedAccount + L")】踢出群【" + community->Name + L"】");
     }
 }
 
@@ -399,9 +403,9 @@ void OnAddCommunityResponseS2c(ReceiveContext& context, const std::string& body)
         // The join-request dialogs of the other administrators are not part of the program yet.
         return;
     }
-    const std::wstring text = std::wstring(msg.ret() == Msg::res_agree ? L"管理员已同意你加入群【"
-                                                                       : L"管理员已拒绝你加入群【") +
-                              std::to_wstring(msg.communityno()) + L"】";
+    const std::wstring text =
+        std::wstring(msg.ret() == Msg::res_agree ? L"管理员已同意你加入群【" : L"管理员已拒绝你加入群【") +
+        std::to_wstring(msg.communityno()) + L"】";
     ShowMessageBox(nullptr, 0, text.c_str(), L"提示");
 }
 
@@ -441,7 +445,8 @@ void OnModifyCommunityInfoS2all(ReceiveContext& context, const std::string& body
 void OnCreateDiscGroupResponse(ReceiveContext&, const std::string& body) {
     DiscGroupPack::CreateDiscGroupResponse msg;
     if (ReceiveContext::Parse(body, msg) && !msg.result()) {
-        Tip(msg.errcode() == kErrTooManyMembers ? L"创建讨论组失败。讨论组成员超过最大容量。" : L"创建讨论组失败。");
+        Tip(msg.errcode() == kErrTooManyMembers ? L"创建讨论组失败。讨论组成员超过最大容量。"
+                                                : L"创建讨论组失败。");
     }
 }
 
@@ -495,7 +500,8 @@ void OnKickGroupNotifyS2opr(ReceiveContext& context, const std::string& body) {
         return;
     }
     group->RemoveMember(msg.kickmemid());
-    context.PostAndBroadcast(ProgramMessage::kDiscGroupMembersChanged, static_cast<WPARAM>(msg.discgroupno()), 0);
+    context.PostAndBroadcast(ProgramMessage::kDiscGroupMembersChanged, static_cast<WPARAM>(msg.discgroupno()),
+                             0);
 }
 
 void OnKickGroupNotifyS2all(ReceiveContext& context, const std::string& body) {

@@ -41,7 +41,8 @@ bool ControlState(Member& m, const std::string& window, const std::string& contr
 
 // A button that asks first: the question is answered with OK.
 bool ClickAndConfirm(Member& m, const std::string& window, const std::string& button) {
-    return IsOk(m.program->Ask("clickmodal\tButtonOK")) && IsOk(m.program->Ask("click\t" + window + "\t" + button));
+    return IsOk(m.program->Ask("clickmodal\tButtonOK")) &&
+           IsOk(m.program->Ask("click\t" + window + "\t" + button));
 }
 
 bool WindowGone(Member& m, const std::string& handle) {
@@ -56,7 +57,8 @@ bool WindowGone(Member& m, const std::string& handle) {
         5s);
 }
 
-bool ListHolds(Member& m, const std::string& window, const std::string& list, const std::string& text, bool want) {
+bool ListHolds(Member& m, const std::string& window, const std::string& list, const std::string& text,
+               bool want) {
     return m.program->AskUntil("rows\t" + window + "\t" + list, [&](const Fields& f) {
         bool found = false;
         for (size_t i = 2; i < f.size(); i += 2)
@@ -167,8 +169,9 @@ TEST(GroupChatE2E, ADiscussionGroupConversationAndLeaving) {
     EXPECT_EQ(title[1], "报价讨论");
     // The initiator is marked; all three members are on line.
     EXPECT_TRUE(ListHolds(b, groupB, "groupmember", "李四【发起人】", true));
-    EXPECT_TRUE(b.program->AskUntil("text\t" + groupB + "\tmemberline",
-                                    [](const Fields& f) { return f.size() == 2 && f[1] == "成员列表(3/3)"; }));
+    EXPECT_TRUE(b.program->AskUntil("text\t" + groupB + "\tmemberline", [](const Fields& f) {
+        return f.size() == 2 && f[1] == "成员列表(3/3)";
+    }));
 
     ASSERT_TRUE(b.Send(groupB, "报价明天给"));
     EXPECT_TRUE(apptest::WaitFor([&] { return a.TrayIcon() == kGroupBlinkIcon; }, 5s));
@@ -190,8 +193,9 @@ TEST(GroupChatE2E, ADiscussionGroupConversationAndLeaving) {
     EXPECT_TRUE(WindowGone(a, groupA));
     EXPECT_TRUE(ListHolds(a, kMain, "groups", "报价讨论", false));
     EXPECT_TRUE(ListHolds(b, groupB, "groupmember", "张三", false));
-    EXPECT_TRUE(b.program->AskUntil("text\t" + groupB + "\tmemberline",
-                                    [](const Fields& f) { return f.size() == 2 && f[1] == "成员列表(2/3)"; }));
+    EXPECT_TRUE(b.program->AskUntil("text\t" + groupB + "\tmemberline", [](const Fields& f) {
+        return f.size() == 2 && f[1] == "成员列表(2/3)";
+    }));
     server->Stop();
 }
 

@@ -166,21 +166,57 @@ TEST_F(GroupMessagesTest, RemovalsLeavesAndDismissalKeepTheRecordsAndTellTheWind
     };
     const WPARAM c = kCid;
     const std::vector<Case> cases = {
-        {"the user removed", 11, kick(11, kMe), false, {},
-         {{kCommunityMembersChanged, c, 0}, {kCommunityGone, c, 0}}, {L"您已被请出群【现货群】"}},
-        {"another removed, seen by the creator", kMe, kick(11, 12), true, {kMe, 11},
-         {{kCommunityMembersChanged, c, 0}}, {L"【李四(lisi)】将用户【王五(wangwu)】踢出群【现货群】"}},
-        {"the creator removed somebody himself: no tip", kMe, kick(kMe, 12), true, {kMe, 11},
-         {{kCommunityMembersChanged, c, 0}}, {}},
-        {"a plain member sees a leave without a tip", 11, leave(12, "王五"), true, {kMe, 11},
-         {{kCommunityMembersChanged, c, 0}}, {}},
-        {"the creator sees the leaver's name and account", kMe, leave(12, "王五"), true, {kMe, 11},
-         {{kCommunityMembersChanged, c, 0}}, {L"【王五(wangwu)】离开群【现货群】"}},
-        {"an unknown leaver is named as the message names him", kMe, leave(77, "陌生"), true, {kMe, 11, 12},
-         {{kCommunityMembersChanged, c, 0}}, {L"【陌生】离开群【现货群】"}, 77},
+        {"the user removed",
+         11,
+         kick(11, kMe),
+         false,
+         {},
+         {{kCommunityMembersChanged, c, 0}, {kCommunityGone, c, 0}},
+         {L"您已被请出群【现货群】"}},
+        {"another removed, seen by the creator",
+         kMe,
+         kick(11, 12),
+         true,
+         {kMe, 11},
+         {{kCommunityMembersChanged, c, 0}},
+         {L"【李四(lisi)】将用户【王五(wangwu)】踢出群【现货群】"}},
+        {"the creator removed somebody himself: no tip",
+         kMe,
+         kick(kMe, 12),
+         true,
+         {kMe, 11},
+         {{kCommunityMembersChanged, c, 0}},
+         {}},
+        {"a plain member sees a leave without a tip",
+         11,
+         leave(12, "王五"),
+         true,
+         {kMe, 11},
+         {{kCommunityMembersChanged, c, 0}},
+         {}},
+        {"the creator sees the leaver's name and account",
+         kMe,
+         leave(12, "王五"),
+         true,
+         {kMe, 11},
+         {{kCommunityMembersChanged, c, 0}},
+         {L"【王五(wangwu)】离开群【现货群】"}},
+        {"an unknown leaver is named as the message names him",
+         kMe,
+         leave(77, "陌生"),
+         true,
+         {kMe, 11, 12},
+         {{kCommunityMembersChanged, c, 0}},
+         {L"【陌生】离开群【现货群】"},
+         77},
         {"the user left", 11, leave(kMe, ""), false, {}, {{kCommunityGone, c, 0}}, {}},
         {"dismissed by the user: no tip", kMe, dismiss(kMe), false, {}, {{kCommunityGone, c, 0}}, {}},
-        {"dismissed by the creator", 11, dismiss(11), false, {}, {{kCommunityGone, c, 0}},
+        {"dismissed by the creator",
+         11,
+         dismiss(11),
+         false,
+         {},
+         {{kCommunityGone, c, 0}},
          {L"群【现货群】已解散"}},
     };
     for (const Case& k : cases) {
@@ -383,9 +419,9 @@ TEST_F(GroupMessagesTest, FailedOwnRequestsSayWhy) {
     CommunityPack::InviteJoinCommunity_c2s_resp invite;
     invite.set_result(false);
     Feed(OnInviteJoinCommunityC2sResp, invite);
-    EXPECT_EQ(window.tips, (std::vector<std::wstring>{L"创建群成功。", L"创建群失败，群成员数超过群容量。",
-                                                      L"创建群失败。", L"创建讨论组失败。讨论组成员超过最大容量。",
-                                                      L"邀请加群信息发送失败。"}));
+    EXPECT_EQ(window.tips, (std::vector<std::wstring>{
+                               L"创建群成功。", L"创建群失败，群成员数超过群容量。", L"创建群失败。",
+                               L"创建讨论组失败。讨论组成员超过最大容量。", L"邀请加群信息发送失败。"}));
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ Msg::UserBriefAndState TestServer::PersonState(int memberId) const {
     return person;
 }
 
-void TestServer::ToMembers(const std::vector<int>& members, uint32_t type, const std::string& body, int except) {
+void TestServer::ToMembers(const std::vector<int>& members, uint32_t type, const std::string& body,
+                           int except) {
     for (int member : members)
         if (member != except)
             DeliverOrKeep(member, type, body);
@@ -178,7 +179,8 @@ bool TestServer::HandleGroupRequest(Connection& c, uint32_t type, const std::str
             all.set_communityno(request.communityno());
             all.set_communityname(community->name);
             const std::vector<int> members = community->members;
-            fixture_.communities.erase(fixture_.communities.begin() + (community - fixture_.communities.data()));
+            fixture_.communities.erase(fixture_.communities.begin() +
+                                       (community - fixture_.communities.data()));
             ToMembers(members, Msg::Dismiss_Community_Notify_s2c, Body(all));
             return true;
         }
@@ -188,7 +190,8 @@ bool TestServer::HandleGroupRequest(Connection& c, uint32_t type, const std::str
                 return BadInput(c, "community leave"), true;
             FixtureCommunity* community = LiveCommunity(static_cast<uint32_t>(request.communityno()));
             // The creator dismisses instead of leaving.
-            if (community == nullptr || !Has(community->members, me) || static_cast<int>(community->creatorId) == me)
+            if (community == nullptr || !Has(community->members, me) ||
+                static_cast<int>(community->creatorId) == me)
                 return true;
             CommunityPack::LeaveCommunityNotify_s2all all;
             all.set_memid(me);
@@ -206,10 +209,10 @@ bool TestServer::HandleGroupRequest(Connection& c, uint32_t type, const std::str
                 return BadInput(c, "community removal"), true;
             FixtureCommunity* community = LiveCommunity(static_cast<uint32_t>(request.communityno()));
             const int kicked = request.kickmemid();
-            const bool allowed = community != nullptr && IsManager(*community, me) && kicked != me &&
-                                 Has(community->members, kicked) &&
-                                 static_cast<int>(community->creatorId) != kicked &&
-                                 (static_cast<int>(community->creatorId) == me || !Has(community->admins, kicked));
+            const bool allowed =
+                community != nullptr && IsManager(*community, me) && kicked != me &&
+                Has(community->members, kicked) && static_cast<int>(community->creatorId) != kicked &&
+                (static_cast<int>(community->creatorId) == me || !Has(community->admins, kicked));
             CommunityPack::KickCommunityNotify_s2opr answer;
             answer.set_result(allowed);
             if (!allowed)
@@ -327,7 +330,8 @@ bool TestServer::HandleGroupRequest(Connection& c, uint32_t type, const std::str
                 return BadInput(c, "group removal"), true;
             FixtureDiscGroup* group = LiveDiscGroup(request.discgroupno());
             const int kicked = request.kickmemid();
-            const bool allowed = group != nullptr && group->creatorId == me && kicked != me && Has(group->members, kicked);
+            const bool allowed =
+                group != nullptr && group->creatorId == me && kicked != me && Has(group->members, kicked);
             DiscGroupPack::KickGroupNotify_s2opr answer;
             answer.set_result(allowed);
             if (!allowed)

@@ -1,0 +1,170 @@
+// What every chat window does with its boxes and its people search box: the image control's callbacks,
+// the input box as drop target, and the search box's events.
+#include <com.h>
+
+#include "chat/CChatCommon.h"
+#include "chat/ChatDialogRules.h"
+#include "chat/RichEditOperations.h"
+#include "core/config/CClientConfig.h"
+#include "core/interfaces/IChatSearchPopup.h"
+#include "imageole/IRichEditOleCallback2.h"
+
+namespace {
+
+constexpr WPARAM kSearchKeyUp = 1;
+constexpr WPARAM kSearchKeyDown = 2;
+constexpr WPARAM kSearchKeyReturn = 3;
+
+bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
+    return msg.sType == type;
+}
+
+HWND SearchPopupWindow() {
+    IChatSearchPopup* popup = IChatSearchPopup::Installed();
+    return popup != nullptr ? popup->Window() : nullptr;
+}
+
+}  // namespace
+
+// Each box gets the image control's callback, which carries pictures through the clipboard and tells
+// this window of pastes. Without the image control the boxes work without it.
+void CChatCommon::InstallOleCallbacks() {
+    for (DuiLib::CRichEditUI* box : {m_viewBox, m_inputBox, m_historyBox}) {
+        if (box == nullptr) {
+            continue;
+        }
+        IRichEditOleCallback2* callback = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_ImageOle, nullptr, CLSCTX_INPROC_SERVER, IID_IRichEditOleCallback2,
+                                    reinterpret_cast<void**>(&callback))) ||
+            callback == nullptr) {
+            continue;
+        }
+        callback->SetWindow(m_hWnd);
+        if (ITextServices* services = box->GetTextServices()) {
+            callback->SetTextServices(services);
+            services->Release();
+        }
+        LRESULT ignored = 0;
+        box->TxSendMessage(EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(callback), &ignored);
+        callback->Release();
+    }
+}
+
+// Things dragged onto the window land in the input box (files go to the transfer step by
+// WM_DROPFILES). Text services without a drop target leave the window without one.
+void CChatCommon::RegisterInputDropTarget() {
+    ITextServices* services = m_inputBox != nullptr ? m_inputBox->GetTextServices() : nullptr;
+    if (services == nullptr) {
+        return;
+    }
+    IDropTarget* target = nullptr;
+    if (SUCCEEDED(services->TxGetDropTarget(&target)) && target != nullptr) {
+        RegisterDragDrop(m_hWnd, target);
+        target->Release();
+    }
+    services->Release();
+}
+
+void CChatCommon::ShowSearchTip(const SearchBoxControls& box) {
+    if (box.tip != nullptr) {
+        box.tip->SetText(ChatDialogRules::kSearchPrompt);
+        box.tip->SetVisible(true);
+    }
+    if (box.ok != nullptr) {
+        box.ok->SetVisible(true);
+    }
+    if (box.close != nullptr) {
+        box.close->SetVisible(false);
+    }
+}
+
+bool CChatCommon::HandleSearchBoxEvent(DuiLib::TNotifyUI& msg, const SearchBoxControls& box) {
+    DuiLib::CControlUI* const m_searchEdit = box.edit;
+    DuiLib::CControlUI* const m_searchTip = box.tip;
+    DuiLib::CControlUI* const m_searchOkBtn = box.ok;
+    DuiLib::CControlUI* const m_searchClose = box.close;
+    if (msg.pSender == m_searchEdit) {
+        if (Is(msg, DUI_MSGTYPE_TEXTCHANGED)) {
+            const std::wstring text = m_searchEdit->GetText().str();
+            if (!text.empty()) {
+                const RECT rc = m_searchEdit->GetPos();
+                ShowSearchPopup(text, rc.left, rc.top, rc.right, rc.bottom);
+                CClientConfig::Instance().lastSearchText = text;
+            }
+        } else if (Is(msg, DUI_MSGTYPE_RETURN)) {
+            if (HWND popup = SearchPopupWindow()) {
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
+            }
+        } else if (Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
+            if (HWND popup = SearchPopupWindow()) {
+                if ((::GetKeyState(VK_UP) & 0x8000) != 0) {
+                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
+                } else if ((::GetKeyState(VK_DOWN) & 0x8000) != 0) {
+                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
+                }
+            }
+        } else if (Is(msg, DUI_MSGTYPE_KILLFOCUS)) {
+            m_searchEdit->SetVisible(false);
+            ShowSearchTip(box);
+            if (HWND popup = SearchPopupWindow()) {
+                ::PostMessageW(popup, WM_CLOSE, 0, 0);
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_searchTip) {
+        m_searchTip->SetVisible(false);
+        if (m_searchEdit != nullptr) {
+            m_searchEdit->SetText(L"");
+            m_searchEdit->SetVisible(true);
+            m_searchEdit->SetFocus();
+            const std::wstring& last = CClientConfig::Instance().lastSearchText;
+            if (!last.empty()) {
+                const RECT rc = m_searchEdit->GetPos();
+                ShowSearchPopup(last, rc.left, rc.top, rc.right, rc.bottom);
+            }
+        }
+        if (m_searchClose != nullptr) {
+            m_searchClose->SetVisible(true);
+        }
+        if (m_searchOkBtn != nullptr) {
+            m_searchOkBtn->SetVisible(false);
+        }
+        return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_searchClose) {
+        ShowSearchTip(box);
+        return true;
+    }
+    return false;
+}
+
+bool CChatCommon::TakeSendableInput(bool signedIn, int kind, std::wstring& markup,
+                                    std::vector<std::wstring>& sources) {
+    if (m_inputBox == nullptr) {
+        return false;
+    }
+    if (signedIn) {
+        if (ITextServices* services = m_inputBox->GetTextServices()) {
+            RichEditToMessageText(services, markup);
+            services->Release();
+        }
+    }
+    if (signedIn && !markup.empty()) {
+        CollectPicturePaths(markup, sources);
+    }
+    const ChatDialogRules::SendCheck check =
+        ChatDialogRules::CheckSend(signedIn, kind, markup, sources.size());
+    if (const wchar_t* notice = ChatDialogRules::RefusalNotice(check)) {
+        AppendNotice(notice);
+    }
+    if (check == ChatDialogRules::SendCheck::kSend) {
+        return true;
+    }
+    if (check != ChatDialogRules::SendCheck::kOffline) {
+        m_inputBox->SetFocus();
+    }
+    return false;
+}
