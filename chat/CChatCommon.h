@@ -184,6 +184,11 @@ protected:
     void InstallOleCallbacks();
     // Things dragged onto the window land in the input box.
     void RegisterInputDropTarget();
+    // No text limit on the bound boxes; links, mouse, key and scroll events and link detection in the
+    // view and history boxes.
+    void PrepareBoxes();
+    // The chat window's background picture on "bg" in the main window's colour; the colour it took.
+    static DWORD ShowChatBackground(DuiLib::CControlUI* bg);
     // The input box as chat mark-up with the pictures it holds, checked against the limits of the
     // conversation kind. A refusal is written as a notice line and the input keeps its text (and the
     // focus, unless the user is off line); true when the message may go.

@@ -5,11 +5,15 @@
 #include "chat/CChatCommon.h"
 #include "chat/ChatDialogRules.h"
 #include "chat/RichEditOperations.h"
+#include "core/CAppContext.h"
 #include "core/config/CClientConfig.h"
+#include "core/mainwindow/MainFrame.h"
 #include "core/interfaces/IChatSearchPopup.h"
 #include "imageole/IRichEditOleCallback2.h"
 
 namespace {
+
+constexpr DWORD kViewEventMask = 0x4030008;  // link, mouse, key and scroll events
 
 constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
@@ -167,4 +171,31 @@ bool CChatCommon::TakeSendableInput(bool signedIn, int kind, std::wstring& marku
         m_inputBox->SetFocus();
     }
     return false;
+}
+
+void CChatCommon::PrepareBoxes() {
+    for (DuiLib::CRichEditUI* box : {m_viewBox, m_inputBox, m_historyBox}) {
+        if (box != nullptr) {
+            box->SetLimitText(-1);
+        }
+    }
+    for (DuiLib::CRichEditUI* box : {m_viewBox, m_historyBox}) {
+        if (box != nullptr) {
+            box->SetEventMask(box->GetEventMask() | kViewEventMask);
+            LRESULT ignored = 0;
+            box->TxSendMessage(EM_AUTOURLDETECT, TRUE, 0, &ignored);
+        }
+    }
+}
+
+DWORD CChatCommon::ShowChatBackground(DuiLib::CControlUI* bg) {
+    bg->SetBkImage(L"file='chatbg.png' corner='400,300,6,6'");
+    DWORD colour = 0;
+    if (MainFrame* main = CAppContext::Instance().mainWindow) {
+        if (DuiLib::CControlUI* mainBg = main->GetPaintManager()->FindControl(L"bg")) {
+            colour = mainBg->GetBkColor();
+            bg->SetBkColor(colour);
+        }
+    }
+    return colour;
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr DWORD kViewEventMask = 0x4030008;  // link, mouse, key and scroll events
 
 }  // namespace
 
@@ -125,27 +124,10 @@ void ChatDialog::OnWindowInit() {
         RegisterInputDropTarget();
         DragAcceptFiles(m_hWnd, TRUE);
     }
-    for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
-        if (box != nullptr) {
-            box->SetLimitText(-1);
-        }
-    }
-    for (DuiLib::CRichEditUI* box : {m_view, m_historyView}) {
-        if (box != nullptr) {
-            box->SetEventMask(box->GetEventMask() | kViewEventMask);
-            LRESULT ignored = 0;
-            box->TxSendMessage(EM_AUTOURLDETECT, TRUE, 0, &ignored);
-        }
-    }
+    PrepareBoxes();
     ApplyOwnFont(true);
     if (m_bg != nullptr) {
-        m_bg->SetBkImage(L"file='chatbg.png' corner='400,300,6,6'");
-        if (MainFrame* main = CAppContext::Instance().mainWindow) {
-            if (DuiLib::CControlUI* mainBg = main->GetPaintManager()->FindControl(L"bg")) {
-                m_bgColor = mainBg->GetBkColor();
-                m_bg->SetBkColor(m_bgColor);
-            }
-        }
+        m_bgColor = ShowChatBackground(m_bg);
     }
     ShowTitle();
     if (m_kind == ChatDialogRules::kMemberKind) {

@@ -15,6 +15,10 @@ namespace ChatMsgPack {
 class FullDuplex_s2c;
 }  // namespace ChatMsgPack
 struct TipSwitches;
+class CUserBriefData;
+namespace Msg {
+class UserBriefAndState;
+}  // namespace Msg
 
 struct ReceiveContext {
     COperatorApp& sender;
@@ -51,6 +55,8 @@ void OnUpdateMyInfoResp(ReceiveContext& context, const std::string& body);
 void OnUpdateMyHeadIconResp(ReceiveContext& context, const std::string& body);
 void OnUpdateMyWorkSignResp(ReceiveContext& context, const std::string& body);
 void OnKickMemberNotify(ReceiveContext& context, const std::string& body);
+// A new outside-person record from a person and presence the server sent; the caller owns it.
+CUserBriefData* NewOutsidePerson(const Msg::UserBriefAndState& info);
 
 // Chat, shakes, peer signals and web visitors.
 void OnChatMessageS2c(ReceiveContext& context, const std::string& body);

@@ -74,18 +74,7 @@ void AddUnknownPerson(CSessionData& session, const Msg::UserBriefAndState& info)
     if (session.IsMember(memId) || session.FindUserBrief(memId) != nullptr) {
         return;
     }
-    auto* person = new CUserBriefData(memId);
-    person->Sex = info.userbrf().sex();
-    std::wstring text;
-    if (ReceivedFieldText(info.userbrf().realname(), text)) {
-        person->RealName = text;
-    }
-    if (ReceivedFieldText(info.userbrf().username(), text)) {
-        person->UserName = text;
-    }
-    for (const Msg::LoginInfo& login : info.loginarr()) {
-        person->SetLoginState(login);
-    }
+    CUserBriefData* person = NewOutsidePerson(info);
     if (!session.AddUserBrief(person)) {
         delete person;
     }
