@@ -174,8 +174,9 @@ TEST(GroupChatE2E, ADiscussionGroupConversationAndLeaving) {
     }));
 
     ASSERT_TRUE(b.Send(groupB, "报价明天给"));
-    EXPECT_TRUE(apptest::WaitFor([&] { return a.TrayIcon() == kGroupBlinkIcon; }, 5s));
-    ASSERT_TRUE(OpenFromGroupsTab(a, "groupsbtn", "groups", "报价讨论"));
+    // The tray blinks with the group icon, and its click opens the group's window.
+    ASSERT_TRUE(apptest::WaitFor([&] { return a.TrayIcon() == kGroupBlinkIcon; }, 5s));
+    ASSERT_TRUE(IsOk(a.program->Ask("trayclick\t" + std::to_string(a.TrayIconId()))));
     const std::string groupA = a.WaitWindow("GroupChatDialog");
     ASSERT_FALSE(groupA.empty());
     EXPECT_TRUE(a.ViewShows(groupA, "报价明天给"));
