@@ -182,6 +182,20 @@ protected:
     // Each bound box gets the image control's callback, which carries pictures through the clipboard
     // and tells the window of pastes; without the image control the boxes work without it.
     void InstallOleCallbacks();
+    // The font bar of a window's conversation: face, size, bold, italic, underline and colour.
+    struct FontBarControls {
+        DuiLib::CComboUI* type;
+        DuiLib::CComboUI* size;
+        DuiLib::COptionUI* bold;
+        DuiLib::COptionUI* italic;
+        DuiLib::COptionUI* underline;
+        DuiLib::CControlUI* colour;
+    };
+    // The bar shows the user's chat font (options are only ever selected here, never cleared).
+    void LoadFontBar(const FontBarControls& bar);
+    // A change on the bar becomes the user's chat font and is applied; the change's bit is added to
+    // changedBits. True when the event was the bar's.
+    bool HandleFontBarEvent(DuiLib::TNotifyUI& msg, const FontBarControls& bar, int* changedBits);
     // Things dragged onto the window land in the input box.
     void RegisterInputDropTarget();
     // No text limit on the bound boxes; links, mouse, key and scroll events and link detection in the
@@ -260,6 +274,7 @@ private:
     DuiLib::CControlUI* m_btnSearchOk = nullptr;
     DuiLib::CControlUI* m_searchTextEdit = nullptr;
     DuiLib::CControlUI* m_searchDateCombo = nullptr;
+    bool m_loadingFontBar = false;
     int m_historyCount = 0;
     int m_historyPage = -1;
     std::string m_searchText;

@@ -1,6 +1,9 @@
 // What every chat window does with its boxes and its people search box: the image control's callbacks,
 // the input box as drop target, and the search box's events.
 #include <com.h>
+#include <win32/dialogs.h>
+
+#include <cwchar>
 
 #include "chat/CChatCommon.h"
 #include "chat/ChatDialogRules.h"
@@ -198,4 +201,89 @@ DWORD CChatCommon::ShowChatBackground(DuiLib::CControlUI* bg) {
         }
     }
     return colour;
+}
+
+// ---- Font bar --------------------------------------------------------------------------------------
+
+void CChatCommon::LoadFontBar(const FontBarControls& bar) {
+    const ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
+    m_loadingFontBar = true;
+    if (bar.bold != nullptr && font.fontwei() != 0) {
+        bar.bold->Selected(true, false);
+    }
+    if (bar.underline != nullptr && font.fontline() != 0) {
+        bar.underline->Selected(true, false);
+    }
+    if (bar.italic != nullptr && font.fontitalic() != 0) {
+        bar.italic->Selected(true, false);
+    }
+    if (bar.type != nullptr) {
+        bar.type->SelectItem(static_cast<int>(font.fontfam()));
+    }
+    if (bar.size != nullptr) {
+        bar.size->SelectItem(ChatDialogRules::FontSizeEntry(static_cast<int>(font.fontsz())));
+    }
+    m_loadingFontBar = false;
+}
+
+bool CChatCommon::HandleFontBarEvent(DuiLib::TNotifyUI& msg, const FontBarControls& bar, int* changedBits) {
+    if (m_loadingFontBar) {
+        return msg.pSender == bar.type || msg.pSender == bar.size || msg.pSender == bar.bold ||
+               msg.pSender == bar.italic || msg.pSender == bar.underline;
+    }
+    ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
+    if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && msg.pSender == bar.type) {
+        const int face = bar.type->GetCurSel();
+        if (face >= 0 && Msg::FontFamily_IsValid(face)) {
+            font.set_fontfam(static_cast<Msg::FontFamily>(face));
+            *changedBits |= ChatDialogRules::kFontFaceBit;
+            ApplyOwnFont(false);  // which also stores it
+        }
+        return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && msg.pSender == bar.size) {
+        DuiLib::CControlUI* item = bar.size->GetItemAt(bar.size->GetCurSel());
+        const int size =
+            item != nullptr ? static_cast<int>(std::wcstol(item->GetText().GetData(), nullptr, 10)) : 0;
+        if (Msg::FontSize_IsValid(size)) {
+            font.set_fontsz(static_cast<Msg::FontSize>(size));
+            *changedBits |= ChatDialogRules::kFontSizeBit;
+            ApplyOwnFont(false);  // which also stores it
+        }
+        return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == bar.bold) {
+        font.set_fontwei(static_cast<Msg::FontWeight>(bar.bold->IsSelected() ? 1 : 0));
+        *changedBits |= ChatDialogRules::kBoldBit;
+        ApplyOwnFont(true);  // which also stores it
+        return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == bar.underline) {
+        font.set_fontline(static_cast<Msg::FontUnderLine>(bar.underline->IsSelected() ? 1 : 0));
+        *changedBits |= ChatDialogRules::kUnderlineBit;
+        ApplyOwnFont(true);  // which also stores it
+        return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == bar.italic) {
+        font.set_fontitalic(static_cast<Msg::FontItalic>(bar.italic->IsSelected() ? 1 : 0));
+        *changedBits |= ChatDialogRules::kItalicBit;
+        ApplyOwnFont(true);  // which also stores it
+        return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == bar.colour) {
+        static COLORREF customColours[16] = {};
+        CHOOSECOLORW choose{};
+        choose.lStructSize = CHOOSECOLORW_STRUCT_SIZE;
+        choose.hwndOwner = m_hWnd;
+        choose.rgbResult = font.fontcolor();
+        choose.lpCustColors = customColours;
+        choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+        if (ChooseColorW(&choose)) {
+            font.set_fontcolor(choose.rgbResult);
+            *changedBits |= ChatDialogRules::kColourBit;
+            ApplyOwnFont(true);  // which also stores it
+        }
+        return true;
+    }
+    return false;
 }

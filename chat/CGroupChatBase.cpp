@@ -1,8 +1,6 @@
 #include "chat/CGroupChatBase.h"
 
-#include <win32/dialogs.h>
 
-#include <cwchar>
 #include <list>
 
 #include "ChatMsg.pb.h"
@@ -327,7 +325,8 @@ void CGroupChatBase::Notify(DuiLib::TNotifyUI& msg) {
     }
     if (msg.pSender == nullptr ||
         HandleSearchBoxEvent(msg, {m_searchEdit, m_searchTip, m_searchOkBtn, m_searchClose}) ||
-        OnFontBarEvent(msg)) {
+        HandleFontBarEvent(msg, {m_fontType, m_fontSize, m_bold, m_italic, m_underline, m_colorBtn},
+                           &m_fontChangedBits)) {
         return;
     }
     if (Is(msg, DUI_MSGTYPE_RETURN) && msg.pSender == m_input) {
@@ -446,86 +445,12 @@ void CGroupChatBase::ToggleFontBar() {
         const bool show = !m_fontBar->IsVisible();
         m_fontBar->SetVisible(show);
         if (show) {
-            LoadFontBar();
+            LoadFontBar({m_fontType, m_fontSize, m_bold, m_italic, m_underline, m_colorBtn});
         }
     }
     if (m_input != nullptr) {
         m_input->SetFocus();
     }
-}
-
-void CGroupChatBase::LoadFontBar() {
-    const ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
-    m_loadingFontBar = true;
-    for (auto [option, on] : {std::pair<DuiLib::COptionUI*, bool>{m_bold, font.fontwei() != 0},
-                              {m_underline, font.fontline() != 0},
-                              {m_italic, font.fontitalic() != 0}}) {
-        if (option != nullptr && on) {
-            option->Selected(true, false);
-        }
-    }
-    if (m_fontType != nullptr) {
-        m_fontType->SelectItem(static_cast<int>(font.fontfam()));
-    }
-    if (m_fontSize != nullptr) {
-        m_fontSize->SelectItem(ChatDialogRules::FontSizeEntry(static_cast<int>(font.fontsz())));
-    }
-    m_loadingFontBar = false;
-}
-
-bool CGroupChatBase::OnFontBarEvent(DuiLib::TNotifyUI& msg) {
-    DuiLib::CControlUI* sender = msg.pSender;
-    const bool fontControl = sender == m_fontType || sender == m_fontSize || sender == m_bold ||
-                             sender == m_italic || sender == m_underline;
-    if (m_loadingFontBar) {
-        return fontControl;
-    }
-    ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
-    if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && sender == m_fontType) {
-        const int face = m_fontType->GetCurSel();
-        if (face >= 0 && Msg::FontFamily_IsValid(face)) {
-            font.set_fontfam(static_cast<Msg::FontFamily>(face));
-            ApplyOwnFont(false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && sender == m_fontSize) {
-        DuiLib::CControlUI* item = m_fontSize->GetItemAt(m_fontSize->GetCurSel());
-        const int size =
-            item != nullptr ? static_cast<int>(std::wcstol(item->GetText().GetData(), nullptr, 10)) : 0;
-        if (Msg::FontSize_IsValid(size)) {
-            font.set_fontsz(static_cast<Msg::FontSize>(size));
-            ApplyOwnFont(false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && fontControl) {
-        const int on = static_cast<DuiLib::COptionUI*>(sender)->IsSelected() ? 1 : 0;
-        if (sender == m_bold) {
-            font.set_fontwei(static_cast<Msg::FontWeight>(on));
-        } else if (sender == m_underline) {
-            font.set_fontline(static_cast<Msg::FontUnderLine>(on));
-        } else if (sender == m_italic) {
-            font.set_fontitalic(static_cast<Msg::FontItalic>(on));
-        }
-        ApplyOwnFont(true);
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && sender == m_colorBtn) {
-        static COLORREF customColours[16] = {};
-        CHOOSECOLORW choose{};
-        choose.lStructSize = CHOOSECOLORW_STRUCT_SIZE;
-        choose.hwndOwner = m_hWnd;
-        choose.rgbResult = font.fontcolor();
-        choose.lpCustColors = customColours;
-        choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-        if (ChooseColorW(&choose)) {
-            font.set_fontcolor(choose.rgbResult);
-            ApplyOwnFont(true);
-        }
-        return true;
-    }
-    return false;
 }
 
 // ---- History panel and search ----------------------------------------------------------------------

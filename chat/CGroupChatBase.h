@@ -91,9 +91,7 @@ private:
     void OnWindowInit();
     void DeliverPending();
     bool OnSharedClick(DuiLib::TNotifyUI& msg);
-    bool OnFontBarEvent(DuiLib::TNotifyUI& msg);
     void ToggleFontBar();
-    void LoadFontBar();
     void ToggleHistorySearch();
     void SearchHistory();
     void ShowHistoryPanel();
@@ -105,7 +103,7 @@ private:
     int m_groupId;
     int m_kind;
     int m_chatType;
-    bool m_loadingFontBar = false;
+    int m_fontChangedBits = 0;
     bool m_searchTextActive = false;
     ObserverImpl<int, SkinChangedParam> m_observer;
     DuiLib::CDuiString m_bgImage;

@@ -109,15 +109,13 @@ private:
     void ToggleHistorySearch();
     // "btnChatMgn": the message manager, with this conversation's peer selected.
     void ShowPeerInPellith();
-    bool OnFontBarEvent(DuiLib::TNotifyUI& msg);
-    void LoadFontBar();
-    void FontChanged(int bits, bool focus);
     void ShowHistoryPanel();
     void HideHistoryPanel();
     void ResizeRightColumn(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden);
     void SearchHistory();
     void ConfirmBlock(int type);
     bool HasTransfers() const;
+    FontBarControls FontBar() const { return {m_fontType, m_fontSize, m_bold, m_italic, m_underline, m_colorBtn}; }
     SearchBoxControls SearchBox() const { return {m_searchEdit, m_searchTip, m_searchOkBtn, m_searchClose}; }
 
     int m_peerId;
@@ -131,7 +129,6 @@ private:
     POINT m_shakeOrigin{};
     size_t m_shakeStep = 0;
     bool m_shaking = false;
-    bool m_loadingFontBar = false;
     int m_fontChangedBits = 0;
     // Whether the history panel shows the result of a search.
     bool m_searchTextActive = false;

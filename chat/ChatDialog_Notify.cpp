@@ -54,7 +54,7 @@ void ChatDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr) {
         return;
     }
-    if (HandleSearchBoxEvent(msg, SearchBox()) || OnFontBarEvent(msg)) {
+    if (HandleSearchBoxEvent(msg, SearchBox()) || HandleFontBarEvent(msg, FontBar(), &m_fontChangedBits)) {
         return;
     }
     if (Is(msg, DUI_MSGTYPE_RETURN) && msg.pSender == m_input) {
@@ -150,7 +150,7 @@ void ChatDialog::ToggleFontBar() {
         const bool show = !m_fontBar->IsVisible();
         m_fontBar->SetVisible(show);
         if (show) {
-            LoadFontBar();
+            LoadFontBar(FontBar());
         }
     }
     if (m_input != nullptr) {
@@ -233,88 +233,6 @@ void ChatDialog::SearchHistory() {
 
 // ---- Font bar --------------------------------------------------------------------------------------
 
-void ChatDialog::LoadFontBar() {
-    const ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
-    m_loadingFontBar = true;
-    if (m_bold != nullptr && font.fontwei() != 0) {
-        m_bold->Selected(true, false);
-    }
-    if (m_underline != nullptr && font.fontline() != 0) {
-        m_underline->Selected(true, false);
-    }
-    if (m_italic != nullptr && font.fontitalic() != 0) {
-        m_italic->Selected(true, false);
-    }
-    if (m_fontType != nullptr) {
-        m_fontType->SelectItem(static_cast<int>(font.fontfam()));
-    }
-    if (m_fontSize != nullptr) {
-        m_fontSize->SelectItem(ChatDialogRules::FontSizeEntry(static_cast<int>(font.fontsz())));
-    }
-    m_loadingFontBar = false;
-}
-
-bool ChatDialog::OnFontBarEvent(DuiLib::TNotifyUI& msg) {
-    if (m_loadingFontBar) {
-        return msg.pSender == m_fontType || msg.pSender == m_fontSize || msg.pSender == m_bold ||
-               msg.pSender == m_italic || msg.pSender == m_underline;
-    }
-    ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
-    if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && msg.pSender == m_fontType) {
-        const int face = m_fontType->GetCurSel();
-        if (face >= 0 && Msg::FontFamily_IsValid(face)) {
-            font.set_fontfam(static_cast<Msg::FontFamily>(face));
-            FontChanged(ChatDialogRules::kFontFaceBit, false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && msg.pSender == m_fontSize) {
-        DuiLib::CControlUI* item = m_fontSize->GetItemAt(m_fontSize->GetCurSel());
-        const int size =
-            item != nullptr ? static_cast<int>(std::wcstol(item->GetText().GetData(), nullptr, 10)) : 0;
-        if (Msg::FontSize_IsValid(size)) {
-            font.set_fontsz(static_cast<Msg::FontSize>(size));
-            FontChanged(ChatDialogRules::kFontSizeBit, false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == m_bold) {
-        font.set_fontwei(static_cast<Msg::FontWeight>(m_bold->IsSelected() ? 1 : 0));
-        FontChanged(ChatDialogRules::kBoldBit, true);
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == m_underline) {
-        font.set_fontline(static_cast<Msg::FontUnderLine>(m_underline->IsSelected() ? 1 : 0));
-        FontChanged(ChatDialogRules::kUnderlineBit, true);
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == m_italic) {
-        font.set_fontitalic(static_cast<Msg::FontItalic>(m_italic->IsSelected() ? 1 : 0));
-        FontChanged(ChatDialogRules::kItalicBit, true);
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_colorBtn) {
-        static COLORREF customColours[16] = {};
-        CHOOSECOLORW choose{};
-        choose.lStructSize = CHOOSECOLORW_STRUCT_SIZE;
-        choose.hwndOwner = m_hWnd;
-        choose.rgbResult = font.fontcolor();
-        choose.lpCustColors = customColours;
-        choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-        if (ChooseColorW(&choose)) {
-            font.set_fontcolor(choose.rgbResult);
-            FontChanged(ChatDialogRules::kColourBit, true);
-        }
-        return true;
-    }
-    return false;
-}
-
-// The chosen font is the user's from now on.
-void ChatDialog::FontChanged(int bits, bool focus) {
-    m_fontChangedBits |= bits;
-    ApplyOwnFont(focus);  // which also stores it
-}
 
 // ---- Right column ----------------------------------------------------------------------------------
 
