@@ -53,15 +53,15 @@ ChatDialog* CChatWindows::Find(int peerId, int kind) {
     return kind == kWebVisitor ? registry.FindTempChatDialog(peerId) : registry.FindChatDialog(peerId);
 }
 
-// The community or group window: shown and registered under the group's id like a person's window.
-template <typename Dialog>
-HWND OpenGroupWindow(int id, int kind, const wchar_t* windowName, Dialog* open,
-                     bool (CWindowRegistry::*add)(int, Dialog*)) {
+// The open window comes to the front; otherwise a new one (from `make`) is created, placed below and
+// right of the last one, shown, registered (by `add`) and its place remembered.
+template <typename Dialog, typename Make, typename Add>
+HWND ShowOrOpen(Dialog* open, int id, int kind, const wchar_t* windowName, Make make, Add add) {
     if (open != nullptr) {
         open->ShowAndActivate();
         return open->GetHWND();
     }
-    Dialog* dialog = new (std::nothrow) Dialog(id);
+    Dialog* dialog = make();
     if (dialog == nullptr) {
         return nullptr;
     }
@@ -73,63 +73,49 @@ HWND OpenGroupWindow(int id, int kind, const wchar_t* windowName, Dialog* open,
     }
     Place(dialog);
     dialog->ShowWindow(true, true);
-    CWindowRegistry& registry = CWindowRegistry::Instance();
-    (registry.*add)(id, dialog);
+    add(dialog);
     RECT rc{};
     GetWindowRect(dialog->GetHWND(), &rc);
-    registry.RememberPosition(id, PositionKindOf(kind), POINT{rc.left, rc.top});
+    CWindowRegistry::Instance().RememberPosition(id, PositionKindOf(kind), POINT{rc.left, rc.top});
     return dialog->GetHWND();
 }
 
 HWND CChatWindows::OpenChatWindow(int peerId, int kind) {
-    CWindowRegistry& groups = CWindowRegistry::Instance();
-    if (kind == kCommunity) {
-        return OpenGroupWindow<CommChatDialog>(peerId, kind, CommChatDialog::kClassName,
-                                               groups.FindCommChatDialog(peerId),
-                                               &CWindowRegistry::AddCommChatDialog<CommChatDialog>);
-    }
-    if (kind == kDiscGroup) {
-        return OpenGroupWindow<GroupChatDialog>(peerId, kind, GroupChatDialog::kClassName,
-                                                groups.FindGroupChatDialog(peerId),
-                                                &CWindowRegistry::AddGroupChatDialog<GroupChatDialog>);
-    }
-    if (kind != kMember && kind != kWebVisitor) {
-        return nullptr;
-    }
-    if (ChatDialog* open = Find(peerId, kind)) {
-        open->ShowAndActivate();
-        return open->GetHWND();
-    }
-    ChatDialog* dialog = new (std::nothrow) ChatDialog(peerId, kind);
-    if (dialog == nullptr) {
-        return nullptr;
-    }
-    if (dialog->Create(nullptr, kWindowName, kWindowStyle, 0, 0, 0, 0, 0) == nullptr) {
-        return nullptr;  // a window that failed to be made has deleted its object
-    }
-    if (MainFrame* main = CAppContext::Instance().mainWindow) {
-        main->Observer().AddReceiver(dialog);
-    }
-    Place(dialog);
-    dialog->ShowWindow(true, true);
     CWindowRegistry& registry = CWindowRegistry::Instance();
-    if (kind == kWebVisitor) {
-        registry.AddTempChatDialog(peerId, dialog);
-    } else {
-        registry.AddChatDialog(peerId, dialog);
+    switch (kind) {
+        case kCommunity:
+            return ShowOrOpen(
+                registry.FindCommChatDialog(peerId), peerId, kind, CommChatDialog::kClassName,
+                [&] { return new (std::nothrow) CommChatDialog(peerId); },
+                [&](CommChatDialog* d) { registry.AddCommChatDialog(peerId, d); });
+        case kDiscGroup:
+            return ShowOrOpen(
+                registry.FindGroupChatDialog(peerId), peerId, kind, GroupChatDialog::kClassName,
+                [&] { return new (std::nothrow) GroupChatDialog(peerId); },
+                [&](GroupChatDialog* d) { registry.AddGroupChatDialog(peerId, d); });
+        case kMember:
+        case kWebVisitor:
+            return ShowOrOpen(
+                Find(peerId, kind), peerId, kind, kWindowName,
+                [&] { return new (std::nothrow) ChatDialog(peerId, kind); },
+                [&](ChatDialog* d) {
+                    if (kind == kWebVisitor) {
+                        registry.AddTempChatDialog(peerId, d);
+                    } else {
+                        registry.AddChatDialog(peerId, d);
+                    }
+                });
+        default:
+            return nullptr;
     }
-    RECT rc{};
-    GetWindowRect(dialog->GetHWND(), &rc);
-    registry.RememberPosition(peerId, PositionKindOf(kind), POINT{rc.left, rc.top});
-    return dialog->GetHWND();
 }
 
 HWND CChatWindows::FindChatWindow(int peerId, int kind) const {
     if (kind == kCommunity || kind == kDiscGroup) {
         CWindowRegistry& registry = CWindowRegistry::Instance();
-        DuiLib::WindowImplBase* window = kind == kCommunity
-                                             ? static_cast<DuiLib::WindowImplBase*>(registry.FindCommChatDialog(peerId))
-                                             : registry.FindGroupChatDialog(peerId);
+        DuiLib::WindowImplBase* window =
+            kind == kCommunity ? static_cast<DuiLib::WindowImplBase*>(registry.FindCommChatDialog(peerId))
+                               : registry.FindGroupChatDialog(peerId);
         return window != nullptr ? window->GetHWND() : nullptr;
     }
     ChatDialog* dialog = Find(peerId, kind);
