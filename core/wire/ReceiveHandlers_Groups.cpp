@@ -15,6 +15,7 @@
 #include "core/session/COrgMemData.h"
 #include "core/session/CUserBriefData.h"
 #include "core/wire/COperatorApp.h"
+#include "core/wire/CPendingSink.h"
 #include "core/wire/ReceiveFieldText.h"
 #include "core/wire/ReceiveHandlers.h"
 #include "foundation/CMessageBoxEx.h"
@@ -137,12 +138,18 @@ void AddMembers(ReceiveContext& context, std::set<int>& memberIds, int groupId, 
 
 void RemoveCommunity(ReceiveContext& context, int cid) {
     context.session.RemoveCommunity(cid);
+    if (CPendingSink* pending = CPendingSink::Get()) {
+        pending->DropConversation(cid, Msg::Chat_Community);
+    }
     RebuildCommunities();
     context.PostAndBroadcast(ProgramMessage::kCommunityGone, static_cast<WPARAM>(cid), 0);
 }
 
 void RemoveDiscGroup(ReceiveContext& context, int did) {
     context.session.RemoveDiscGroup(did);
+    if (CPendingSink* pending = CPendingSink::Get()) {
+        pending->DropConversation(did, Msg::Chat_Disc_Group);
+    }
     RebuildDiscGroups();
     context.PostAndBroadcast(ProgramMessage::kDiscGroupGone, static_cast<WPARAM>(did), 0);
 }

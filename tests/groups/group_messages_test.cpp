@@ -10,6 +10,8 @@
 #include "CommunityMsg.pb.h"
 #include "DiscGroupMsg.pb.h"
 #include "Msg.pb.h"
+#include "ChatMsg.pb.h"
+#include "chat/CTwinklingMsgList.h"
 #include "core/interfaces/MainWindowCalls.h"
 #include "core/session/COrgMemData.h"
 #include "core/session/CSessionData.h"
@@ -399,6 +401,28 @@ TEST_F(GroupMessagesTest, DiscussionGroupsComeGrowShrinkAndGo) {
                                            {kDiscGroupMembersChanged, d, 0},
                                            {kDiscGroupGone, d, 0}}));
     EXPECT_TRUE(window.tips.empty());
+}
+
+TEST_F(GroupMessagesTest, AGoneCommunityTakesItsPendingMessagesWithIt) {
+    Community(11, {}, {kMe, 11});
+    CTwinklingMsgList& pending = CTwinklingMsgList::Instance();
+    pending.Clear();
+    ChatMsgPack::ChatMessageInfo chat;
+    chat.set_msgtype(Msg::Chat_Community);
+    chat.set_sendid(11);
+    chat.set_recvid(kCid);
+    chat.set_msgctn("还在吗");
+    pending.AddChatMessage(chat);  // kept in memory; no store is open here
+    int id = 0;
+    int type = 0;
+    ASSERT_TRUE(pending.PeekLatest(id, type));
+    CommunityPack::DismissCommunityNotify_s2c gone;
+    gone.set_memid(11);
+    gone.set_communityno(kCid);
+    Feed(OnDismissCommunityNotifyS2c, gone);
+    // Nothing waits any more for a community no window can open.
+    EXPECT_FALSE(pending.PeekLatest(id, type));
+    pending.Clear();
 }
 
 TEST_F(GroupMessagesTest, FailedOwnRequestsSayWhy) {
