@@ -10,6 +10,7 @@
 #include <UIlib.h>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -172,6 +173,46 @@ public:
     static HWND& ScreenShotWindow();
 
 protected:
+    // The people search box of a window's tool bar: the edit, its tip, and the search and close buttons.
+    struct SearchBoxControls {
+        DuiLib::CControlUI* edit;
+        DuiLib::CControlUI* tip;
+        DuiLib::CControlUI* ok;
+        DuiLib::CControlUI* close;
+    };
+    // The search box at rest: the tip with its prompt and the search button, no close button.
+    void ShowSearchTip(const SearchBoxControls& box);
+    // The search box's events (typing opens the search popup, keys steer it); true when taken.
+    bool HandleSearchBoxEvent(DuiLib::TNotifyUI& msg, const SearchBoxControls& box);
+    // Each bound box gets the image control's callback, which carries pictures through the clipboard
+    // and tells the window of pastes; without the image control the boxes work without it.
+    void InstallOleCallbacks();
+    // The font bar of a window's conversation: face, size, bold, italic, underline and colour.
+    struct FontBarControls {
+        DuiLib::CComboUI* type;
+        DuiLib::CComboUI* size;
+        DuiLib::COptionUI* bold;
+        DuiLib::COptionUI* italic;
+        DuiLib::COptionUI* underline;
+        DuiLib::CControlUI* colour;
+    };
+    // The bar shows the user's chat font (options are only ever selected here, never cleared).
+    void LoadFontBar(const FontBarControls& bar);
+    // A change on the bar becomes the user's chat font and is applied; the change's bit is added to
+    // changedBits. True when the event was the bar's.
+    bool HandleFontBarEvent(DuiLib::TNotifyUI& msg, const FontBarControls& bar, int* changedBits);
+    // Things dragged onto the window land in the input box.
+    void RegisterInputDropTarget();
+    // No text limit on the bound boxes; links, mouse, key and scroll events and link detection in the
+    // view and history boxes.
+    void PrepareBoxes();
+    // The chat window's background picture on "bg" in the main window's colour; the colour it took.
+    static DWORD ShowChatBackground(DuiLib::CControlUI* bg);
+    // The input box as chat mark-up with the pictures it holds, checked against the limits of the
+    // conversation kind. A refusal is written as a notice line and the input keeps its text (and the
+    // focus, unless the user is off line); true when the message may go.
+    bool TakeSendableInput(bool signedIn, int kind, std::wstring& markup, std::vector<std::wstring>& sources);
+
     // The derived window's initialisation binds the boxes (any may stay null).
     void BindBoxes(DuiLib::CRichEditUI* view, DuiLib::CRichEditUI* input, DuiLib::CRichEditUI* history);
     void SetViewBox(DuiLib::CRichEditUI* box) { m_viewBox = box; }
@@ -187,6 +228,10 @@ protected:
     static ChatFont FontOf(const ChatMsgPack::TxtFontAttr& font);
     // "\r\n", start indent 0, scrolled to the end.
     void CloseMessage(DuiLib::CRichEditUI* box);
+    // Emoticon files of the program's face folder travel as face tokens, not as pictures to upload:
+    // their tokens are replaced and they leave the list. True when pictures to upload remain.
+    bool ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const;
+    void FlashIfNotInFront();
     void ShowHistoryRecord(const st_MsgContent& row);
     // The box under a client point of this window, or null when it is none of the three.
     DuiLib::CRichEditUI* BoxAt(POINT pt) const;
@@ -239,6 +284,7 @@ private:
     DuiLib::CControlUI* m_btnSearchOk = nullptr;
     DuiLib::CControlUI* m_searchTextEdit = nullptr;
     DuiLib::CControlUI* m_searchDateCombo = nullptr;
+    bool m_loadingFontBar = false;
     int m_historyCount = 0;
     int m_historyPage = -1;
     std::string m_searchText;

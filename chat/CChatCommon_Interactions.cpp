@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "chat/CChatCommon.h"
+#include "chat/CChatMarkup.h"
 #include "chat/CFaceSelDlg.h"
 #include "chat/ChatMessageText.h"
 #include "core/interfaces/IChatSearchPopup.h"
@@ -607,4 +608,34 @@ bool CChatCommon::HandleChatNotify(DuiLib::TNotifyUI& msg) {
     }
     OnLinkClick(box, link->chrg);
     return true;
+}
+
+// Emoticon files of the program's face folder travel as face tokens, not as pictures to upload.
+bool CChatCommon::ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const {
+    const std::wstring faceFolder = DuiLib::CPaintManagerUI::GetInstancePath().str() + L"face";
+    for (auto it = pictures.begin(); it != pictures.end();) {
+        if (it->find(faceFolder) == std::wstring::npos) {
+            ++it;
+            continue;
+        }
+        ReplaceAllW(markup, CChatMarkup::PictureToken(*it), CChatMarkup::FaceFileToken(GetFileTitle(it->c_str())));
+        it = pictures.erase(it);
+    }
+    return !pictures.empty();
+}
+
+// A message for a window that is not in front: its taskbar entry and caption flash five times.
+void CChatCommon::FlashIfNotInFront() {
+    constexpr UINT kFlashCount = 5;
+    constexpr DWORD kFlashPeriodMs = 500;
+    if (::GetForegroundWindow() == m_hWnd) {
+        return;
+    }
+    FLASHWINFO info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = m_hWnd;
+    info.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    info.uCount = kFlashCount;
+    info.dwTimeout = kFlashPeriodMs;
+    ::FlashWindowEx(&info);
 }

@@ -6,6 +6,8 @@
 #include "WebserverMsg.pb.h"
 #include "chat/ChatDialog.h"
 #include "chat/ChatDialogRules.h"
+#include "chat/CommChatDialog.h"
+#include "chat/GroupChatDialog.h"
 #include "core/interfaces/IChatHost.h"
 #include "core/session/CSessionData.h"
 #include "core/wire/COperatorApp.h"
@@ -14,11 +16,20 @@
 namespace {
 
 CWindowRegistry::PositionKind PositionKindOf(int kind) {
-    return kind == IChatWindows::kWebVisitor ? CWindowRegistry::kWebVisitor : CWindowRegistry::kOneToOne;
+    switch (kind) {
+        case IChatWindows::kWebVisitor:
+            return CWindowRegistry::kWebVisitor;
+        case IChatWindows::kCommunity:
+            return CWindowRegistry::kCommunity;
+        case IChatWindows::kDiscGroup:
+            return CWindowRegistry::kDiscGroup;
+        default:
+            return CWindowRegistry::kOneToOne;
+    }
 }
 
 // A new window opens 30 px right and below the last chat window opened, or centred when none was.
-void Place(ChatDialog* dialog) {
+void Place(DuiLib::WindowImplBase* dialog) {
     const HWND hwnd = dialog->GetHWND();
     RECT rc{};
     GetWindowRect(hwnd, &rc);
@@ -45,19 +56,19 @@ ChatDialog* CChatWindows::Find(int peerId, int kind) {
     return kind == kWebVisitor ? registry.FindTempChatDialog(peerId) : registry.FindChatDialog(peerId);
 }
 
-HWND CChatWindows::OpenChatWindow(int peerId, int kind) {
-    if (kind != kMember && kind != kWebVisitor) {
-        return nullptr;
-    }
-    if (ChatDialog* open = Find(peerId, kind)) {
+// The open window comes to the front; otherwise a new one (from `make`) is created, placed below and
+// right of the last one, shown, registered (by `add`) and its place remembered.
+template <typename Dialog, typename Make, typename Add>
+HWND ShowOrOpen(Dialog* open, int id, int kind, const wchar_t* windowName, Make make, Add add) {
+    if (open != nullptr) {
         open->ShowAndActivate();
         return open->GetHWND();
     }
-    ChatDialog* dialog = new (std::nothrow) ChatDialog(peerId, kind, m_session, m_sender);
+    Dialog* dialog = make();
     if (dialog == nullptr) {
         return nullptr;
     }
-    if (dialog->Create(nullptr, kWindowName, kWindowStyle, 0, 0, 0, 0, 0) == nullptr) {
+    if (dialog->Create(nullptr, windowName, CChatWindows::kWindowStyle, 0, 0, 0, 0, 0) == nullptr) {
         return nullptr;  // a window that failed to be made has deleted its object
     }
     if (IChatHost* main = IChatHost::Installed()) {
@@ -65,26 +76,73 @@ HWND CChatWindows::OpenChatWindow(int peerId, int kind) {
     }
     Place(dialog);
     dialog->ShowWindow(true, true);
-    CWindowRegistry& registry = CWindowRegistry::Instance();
-    if (kind == kWebVisitor) {
-        registry.AddTempChatDialog(peerId, dialog);
-    } else {
-        registry.AddChatDialog(peerId, dialog);
-    }
+    add(dialog);
     RECT rc{};
     GetWindowRect(dialog->GetHWND(), &rc);
-    registry.RememberPosition(peerId, PositionKindOf(kind), POINT{rc.left, rc.top});
+    CWindowRegistry::Instance().RememberPosition(id, PositionKindOf(kind), POINT{rc.left, rc.top});
     return dialog->GetHWND();
 }
 
+HWND CChatWindows::OpenChatWindow(int peerId, int kind) {
+    CWindowRegistry& registry = CWindowRegistry::Instance();
+    switch (kind) {
+        case kCommunity:
+            return ShowOrOpen(
+                registry.FindCommChatDialog(peerId), peerId, kind, CommChatDialog::kClassName,
+                [&] { return new (std::nothrow) CommChatDialog(peerId, m_session, m_sender); },
+                [&](CommChatDialog* d) { registry.AddCommChatDialog(peerId, d); });
+        case kDiscGroup:
+            return ShowOrOpen(
+                registry.FindGroupChatDialog(peerId), peerId, kind, GroupChatDialog::kClassName,
+                [&] { return new (std::nothrow) GroupChatDialog(peerId, m_session, m_sender); },
+                [&](GroupChatDialog* d) { registry.AddGroupChatDialog(peerId, d); });
+        case kMember:
+        case kWebVisitor:
+            return ShowOrOpen(
+                Find(peerId, kind), peerId, kind, kWindowName,
+                [&] { return new (std::nothrow) ChatDialog(peerId, kind, m_session, m_sender); },
+                [&](ChatDialog* d) {
+                    if (kind == kWebVisitor) {
+                        registry.AddTempChatDialog(peerId, d);
+                    } else {
+                        registry.AddChatDialog(peerId, d);
+                    }
+                });
+        default:
+            return nullptr;
+    }
+}
+
 HWND CChatWindows::FindChatWindow(int peerId, int kind) const {
+    if (kind == kCommunity || kind == kDiscGroup) {
+        CWindowRegistry& registry = CWindowRegistry::Instance();
+        DuiLib::WindowImplBase* window =
+            kind == kCommunity ? static_cast<DuiLib::WindowImplBase*>(registry.FindCommChatDialog(peerId))
+                               : registry.FindGroupChatDialog(peerId);
+        return window != nullptr ? window->GetHWND() : nullptr;
+    }
     ChatDialog* dialog = Find(peerId, kind);
     return dialog != nullptr ? dialog->GetHWND() : nullptr;
 }
 
 bool CChatWindows::DeliverChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
+    if (msg.msgtype() == Msg::Chat_Community || msg.msgtype() == Msg::Chat_Disc_Group) {
+        CWindowRegistry& registry = CWindowRegistry::Instance();
+        const int id = msg.recvid();
+        CGroupChatBase* window = msg.msgtype() == Msg::Chat_Community
+                                     ? static_cast<CGroupChatBase*>(registry.FindCommChatDialog(id))
+                                     : registry.FindGroupChatDialog(id);
+        if (window == nullptr) {
+            return false;
+        }
+        window->OnChatMessage(msg);
+        if (IChatHost* main = IChatHost::Installed()) {
+            main->AddRecentConversation(id, msg.msgtype());
+        }
+        return true;
+    }
     if (msg.msgtype() != Msg::Chat_Personal) {
-        return false;  // community and discussion-group windows are not the one-to-one window's
+        return false;
     }
     ChatDialog* dialog = Find(msg.sendid(), kMember);
     if (dialog == nullptr) {

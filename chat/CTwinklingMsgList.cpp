@@ -189,6 +189,11 @@ bool CTwinklingMsgList::TakeForConversation(int id, int chatType, CTwinklingItem
     return moved;
 }
 
+void CTwinklingMsgList::DropConversation(int id, int chatType) {
+    CTwinklingItems dropped;
+    TakeForConversation(id, chatType, dropped);
+}
+
 void CTwinklingMsgList::LoadAll() {
     m_items.clear();
     std::list<st_TwinklingInfo*> rows;

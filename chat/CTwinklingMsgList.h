@@ -47,6 +47,7 @@ public:
 
     // The newest item's conversation; false when nothing is pending.
     bool PeekLatest(int& id, int& chatType) const override;
+    void DropConversation(int id, int chatType) override;
     // Moves the items of one conversation, oldest first, to the end of out and drops their rows.
     bool TakeForConversation(int id, int chatType, CTwinklingItems& out);
     // Rebuilds the list from the signed-in user's store (after sign-in and each reconnection).

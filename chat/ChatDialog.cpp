@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr DWORD kViewEventMask = 0x4030008;  // link, mouse, key and scroll events
-constexpr UINT kFlashCount = 5;
-constexpr DWORD kFlashPeriodMs = 500;
 
 }  // namespace
 
@@ -115,45 +112,6 @@ void ChatDialog::BindControls() {
     BindBoxes(m_view, m_input, m_historyView);
 }
 
-// Each box gets the image control's callback, which carries pictures through the clipboard and tells
-// this window of pastes. Without the image control the boxes work without it.
-void ChatDialog::InstallOleCallbacks() {
-    for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
-        if (box == nullptr) {
-            continue;
-        }
-        IRichEditOleCallback2* callback = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_ImageOle, nullptr, CLSCTX_INPROC_SERVER, IID_IRichEditOleCallback2,
-                                    reinterpret_cast<void**>(&callback))) ||
-            callback == nullptr) {
-            continue;
-        }
-        callback->SetWindow(m_hWnd);
-        if (ITextServices* services = box->GetTextServices()) {
-            callback->SetTextServices(services);
-            services->Release();
-        }
-        LRESULT ignored = 0;
-        box->TxSendMessage(EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(callback), &ignored);
-        callback->Release();
-    }
-}
-
-// Things dragged onto the window land in the input box (files go to the transfer step by
-// WM_DROPFILES). Text services without a drop target leave the window without one.
-void ChatDialog::RegisterInputDropTarget() {
-    ITextServices* services = m_input != nullptr ? m_input->GetTextServices() : nullptr;
-    if (services == nullptr) {
-        return;
-    }
-    IDropTarget* target = nullptr;
-    if (SUCCEEDED(services->TxGetDropTarget(&target)) && target != nullptr) {
-        RegisterDragDrop(m_hWnd, target);
-        target->Release();
-    }
-    services->Release();
-}
-
 void ChatDialog::OnWindowInit() {
     BindControls();
     ApplySendKey();
@@ -166,27 +124,10 @@ void ChatDialog::OnWindowInit() {
         RegisterInputDropTarget();
         DragAcceptFiles(m_hWnd, TRUE);
     }
-    for (DuiLib::CRichEditUI* box : {m_view, m_input, m_historyView}) {
-        if (box != nullptr) {
-            box->SetLimitText(-1);
-        }
-    }
-    for (DuiLib::CRichEditUI* box : {m_view, m_historyView}) {
-        if (box != nullptr) {
-            box->SetEventMask(box->GetEventMask() | kViewEventMask);
-            LRESULT ignored = 0;
-            box->TxSendMessage(EM_AUTOURLDETECT, TRUE, 0, &ignored);
-        }
-    }
+    PrepareBoxes();
     ApplyOwnFont(true);
     if (m_bg != nullptr) {
-        m_bg->SetBkImage(L"file='chatbg.png' corner='400,300,6,6'");
-        IChatHost* main = IChatHost::Installed();
-        DWORD mainBg = 0;
-        if (main != nullptr && main->MainBackgroundColor(mainBg)) {
-            m_bgColor = mainBg;
-            m_bg->SetBkColor(m_bgColor);
-        }
+        m_bgColor = ShowChatBackground(m_bg);
     }
     ShowTitle();
     if (m_kind == ChatDialogRules::kMemberKind) {
@@ -349,19 +290,6 @@ void ChatDialog::DeliverPending() {
             OnDuplexMessage(static_cast<const ChatMsgPack::FullDuplex_s2c&>(*item->message));
         }
     }
-}
-
-void ChatDialog::FlashIfNotInFront() {
-    if (::GetForegroundWindow() == m_hWnd) {
-        return;
-    }
-    FLASHWINFO info{};
-    info.cbSize = sizeof(info);
-    info.hwnd = m_hWnd;
-    info.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
-    info.uCount = kFlashCount;
-    info.dwTimeout = kFlashPeriodMs;
-    ::FlashWindowEx(&info);
 }
 
 void ChatDialog::OnChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {

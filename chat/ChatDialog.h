@@ -81,13 +81,10 @@ private:
     // ChatDialog.cpp
     void OnWindowInit();
     void BindControls();
-    void InstallOleCallbacks();
-    void RegisterInputDropTarget();
     void OnTimer(UINT_PTR id);
     void DeliverPending();
     void StartShakeMotion();
     void StepShakeMotion();
-    void FlashIfNotInFront();
     void CloseWindow();
     DuiLib::CControlUI* Find(LPCTSTR name) const;
     // ChatDialog_Card.cpp
@@ -104,7 +101,6 @@ private:
     void OnVisitorBlocked(int visitorId, int result);
     std::wstring PeerName() const;
     // ChatDialog_Send.cpp
-    bool ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const;
     void SendMarkup(const std::wstring& markup, const std::string& msgId);
     void PlayReceivedShake();
     // ChatDialog_Notify.cpp
@@ -114,17 +110,14 @@ private:
     void ToggleHistorySearch();
     // "btnChatMgn": the message manager, with this conversation's peer selected.
     void ShowPeerInPellith();
-    bool OnFontBarEvent(DuiLib::TNotifyUI& msg);
-    bool OnSearchBoxEvent(DuiLib::TNotifyUI& msg);
-    void LoadFontBar();
-    void FontChanged(int bits, bool focus);
     void ShowHistoryPanel();
     void HideHistoryPanel();
     void ResizeRightColumn(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden);
     void SearchHistory();
     void ConfirmBlock(int type);
     bool HasTransfers() const;
-    void ShowSearchTip();
+    FontBarControls FontBar() const { return {m_fontType, m_fontSize, m_bold, m_italic, m_underline, m_colorBtn}; }
+    SearchBoxControls SearchBox() const { return {m_searchEdit, m_searchTip, m_searchOkBtn, m_searchClose}; }
 
     int m_peerId;
     int m_kind;

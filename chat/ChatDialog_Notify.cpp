@@ -25,14 +25,6 @@ constexpr int kSendFileArrowPx = 30;
 constexpr int kSendMenuLeftPx = 10;
 constexpr int kSendMenuBelowPx = 2;
 constexpr LPARAM kVisitorPickKind = 12;
-constexpr WPARAM kSearchKeyUp = 1;
-constexpr WPARAM kSearchKeyDown = 2;
-constexpr WPARAM kSearchKeyReturn = 3;
-HWND SearchPopupWindow() {
-    IChatSearchPopup* popup = IChatSearchPopup::Installed();
-    return popup != nullptr ? popup->Window() : nullptr;
-}
-
 bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
     return msg.sType == type;
 }
@@ -61,7 +53,7 @@ void ChatDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr) {
         return;
     }
-    if (OnSearchBoxEvent(msg) || OnFontBarEvent(msg)) {
+    if (HandleSearchBoxEvent(msg, SearchBox()) || HandleFontBarEvent(msg, FontBar(), &m_fontChangedBits)) {
         return;
     }
     if (Is(msg, DUI_MSGTYPE_RETURN) && msg.pSender == m_input) {
@@ -157,7 +149,7 @@ void ChatDialog::ToggleFontBar() {
         const bool show = !m_fontBar->IsVisible();
         m_fontBar->SetVisible(show);
         if (show) {
-            LoadFontBar();
+            LoadFontBar(FontBar());
         }
     }
     if (m_input != nullptr) {
@@ -240,88 +232,6 @@ void ChatDialog::SearchHistory() {
 
 // ---- Font bar --------------------------------------------------------------------------------------
 
-void ChatDialog::LoadFontBar() {
-    const ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
-    m_loadingFontBar = true;
-    if (m_bold != nullptr && font.fontwei() != 0) {
-        m_bold->Selected(true, false);
-    }
-    if (m_underline != nullptr && font.fontline() != 0) {
-        m_underline->Selected(true, false);
-    }
-    if (m_italic != nullptr && font.fontitalic() != 0) {
-        m_italic->Selected(true, false);
-    }
-    if (m_fontType != nullptr) {
-        m_fontType->SelectItem(static_cast<int>(font.fontfam()));
-    }
-    if (m_fontSize != nullptr) {
-        m_fontSize->SelectItem(ChatDialogRules::FontSizeEntry(static_cast<int>(font.fontsz())));
-    }
-    m_loadingFontBar = false;
-}
-
-bool ChatDialog::OnFontBarEvent(DuiLib::TNotifyUI& msg) {
-    if (m_loadingFontBar) {
-        return msg.pSender == m_fontType || msg.pSender == m_fontSize || msg.pSender == m_bold ||
-               msg.pSender == m_italic || msg.pSender == m_underline;
-    }
-    ChatMsgPack::TxtFontAttr& font = CClientConfig::Instance().chatFont;
-    if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && msg.pSender == m_fontType) {
-        const int face = m_fontType->GetCurSel();
-        if (face >= 0 && Msg::FontFamily_IsValid(face)) {
-            font.set_fontfam(static_cast<Msg::FontFamily>(face));
-            FontChanged(ChatDialogRules::kFontFaceBit, false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_ITEMSELECT) && msg.pSender == m_fontSize) {
-        DuiLib::CControlUI* item = m_fontSize->GetItemAt(m_fontSize->GetCurSel());
-        const int size =
-            item != nullptr ? static_cast<int>(std::wcstol(item->GetText().GetData(), nullptr, 10)) : 0;
-        if (Msg::FontSize_IsValid(size)) {
-            font.set_fontsz(static_cast<Msg::FontSize>(size));
-            FontChanged(ChatDialogRules::kFontSizeBit, false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == m_bold) {
-        font.set_fontwei(static_cast<Msg::FontWeight>(m_bold->IsSelected() ? 1 : 0));
-        FontChanged(ChatDialogRules::kBoldBit, true);
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == m_underline) {
-        font.set_fontline(static_cast<Msg::FontUnderLine>(m_underline->IsSelected() ? 1 : 0));
-        FontChanged(ChatDialogRules::kUnderlineBit, true);
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == m_italic) {
-        font.set_fontitalic(static_cast<Msg::FontItalic>(m_italic->IsSelected() ? 1 : 0));
-        FontChanged(ChatDialogRules::kItalicBit, true);
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_colorBtn) {
-        static COLORREF customColours[16] = {};
-        CHOOSECOLORW choose{};
-        choose.lStructSize = CHOOSECOLORW_STRUCT_SIZE;
-        choose.hwndOwner = m_hWnd;
-        choose.rgbResult = font.fontcolor();
-        choose.lpCustColors = customColours;
-        choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-        if (ChooseColorW(&choose)) {
-            font.set_fontcolor(choose.rgbResult);
-            FontChanged(ChatDialogRules::kColourBit, true);
-        }
-        return true;
-    }
-    return false;
-}
-
-// The chosen font is the user's from now on.
-void ChatDialog::FontChanged(int bits, bool focus) {
-    m_fontChangedBits |= bits;
-    ApplyOwnFont(focus);  // which also stores it
-}
 
 // ---- Right column ----------------------------------------------------------------------------------
 
@@ -398,78 +308,4 @@ void ChatDialog::OnTransferListChanged() {
         }
         ResizeRightColumn(shown, m_fileLayout);
     }
-}
-
-// ---- People search box -----------------------------------------------------------------------------
-
-void ChatDialog::ShowSearchTip() {
-    if (m_searchTip != nullptr) {
-        m_searchTip->SetText(ChatDialogRules::kSearchPrompt);
-        m_searchTip->SetVisible(true);
-    }
-    if (m_searchOkBtn != nullptr) {
-        m_searchOkBtn->SetVisible(true);
-    }
-    if (m_searchClose != nullptr) {
-        m_searchClose->SetVisible(false);
-    }
-}
-
-bool ChatDialog::OnSearchBoxEvent(DuiLib::TNotifyUI& msg) {
-    if (msg.pSender == m_searchEdit) {
-        if (Is(msg, DUI_MSGTYPE_TEXTCHANGED)) {
-            const std::wstring text = m_searchEdit->GetText().str();
-            if (!text.empty()) {
-                const RECT rc = m_searchEdit->GetPos();
-                ShowSearchPopup(text, rc.left, rc.top, rc.right, rc.bottom);
-                CClientConfig::Instance().lastSearchText = text;
-            }
-        } else if (Is(msg, DUI_MSGTYPE_RETURN)) {
-            if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
-            }
-        } else if (Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
-            if (HWND popup = SearchPopupWindow()) {
-                if ((::GetKeyState(VK_UP) & 0x8000) != 0) {
-                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
-                } else if ((::GetKeyState(VK_DOWN) & 0x8000) != 0) {
-                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
-                }
-            }
-        } else if (Is(msg, DUI_MSGTYPE_KILLFOCUS)) {
-            m_searchEdit->SetVisible(false);
-            ShowSearchTip();
-            if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, WM_CLOSE, 0, 0);
-            }
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_searchTip) {
-        m_searchTip->SetVisible(false);
-        if (m_searchEdit != nullptr) {
-            m_searchEdit->SetText(L"");
-            m_searchEdit->SetVisible(true);
-            m_searchEdit->SetFocus();
-            const std::wstring& last = CClientConfig::Instance().lastSearchText;
-            if (!last.empty()) {
-                const RECT rc = m_searchEdit->GetPos();
-                ShowSearchPopup(last, rc.left, rc.top, rc.right, rc.bottom);
-            }
-        }
-        if (m_searchClose != nullptr) {
-            m_searchClose->SetVisible(true);
-        }
-        if (m_searchOkBtn != nullptr) {
-            m_searchOkBtn->SetVisible(false);
-        }
-        return true;
-    }
-    if (Is(msg, DUI_MSGTYPE_CLICK) && msg.pSender == m_searchClose) {
-        ShowSearchTip();
-        return true;
-    }
-    return false;
 }

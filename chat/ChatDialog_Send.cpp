@@ -31,46 +31,13 @@ bool IsSignedIn() {
 
 }  // namespace
 
-// Emoticon files of the program's face folder travel as face tokens, not as pictures to upload.
-bool ChatDialog::ReplaceFaceFiles(std::wstring& markup, std::list<std::wstring>& pictures) const {
-    const std::wstring faceFolder = DuiLib::CPaintManagerUI::GetInstancePath().str() + L"face";
-    for (auto it = pictures.begin(); it != pictures.end();) {
-        if (it->find(faceFolder) == std::wstring::npos) {
-            ++it;
-            continue;
-        }
-        ReplaceAllW(markup, CChatMarkup::PictureToken(*it), CChatMarkup::FaceFileToken(GetFileTitle(it->c_str())));
-        it = pictures.erase(it);
-    }
-    return !pictures.empty();
-}
-
 void ChatDialog::SendInput() {
     if (m_input == nullptr) {
         return;
     }
-    const bool signedIn = IsSignedIn();
     std::wstring markup;
-    if (signedIn) {
-        ITextServices* services = m_input->GetTextServices();
-        if (services != nullptr) {
-            RichEditToMessageText(services, markup);
-            services->Release();
-        }
-    }
     std::vector<std::wstring> sources;
-    if (signedIn && !markup.empty()) {
-        CollectPicturePaths(markup, sources);
-    }
-    const ChatDialogRules::SendCheck check =
-        ChatDialogRules::CheckSend(signedIn, m_kind, markup, sources.size());
-    if (const wchar_t* notice = ChatDialogRules::RefusalNotice(check)) {
-        AppendNotice(notice);
-    }
-    if (check != ChatDialogRules::SendCheck::kSend) {
-        if (check != ChatDialogRules::SendCheck::kOffline) {
-            m_input->SetFocus();
-        }
+    if (!TakeSendableInput(IsSignedIn(), m_kind, markup, sources)) {
         return;
     }
     const std::string msgId = NewGuidString();

@@ -15,6 +15,7 @@
 #include "chat/CTwinklingMsgList.h"
 #include "contacts/CChatSearchPopup.h"
 #include "contacts/CContactDialogs.h"
+#include "contacts/CPeoplePicker.h"
 #include "contacts/CMainPanelLists.h"
 #include "contacts/CPersonCards.h"
 #include "core/CAppContext.h"
@@ -237,6 +238,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IOfficeWindows::Install(&COfficeWindows::Instance());
     IPersonCards::Install(&CPersonCards::Instance());
     IContactDialogs::Install(&CContactDialogs::Instance());
+    IPeoplePicker::Install(&CPeoplePicker::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

@@ -37,6 +37,7 @@ constexpr UINT kFocusSearchEdit = WM_USER + 119;        // 1143 the search popup
 constexpr UINT kSearchKey = WM_USER + 200;          // 1224 to the search popup: (1 up, 2 down, 3 Enter; 0)
 constexpr UINT kPeerChosen = WM_USER + 201;         // 1225 search popup, menus, pickers: (id; kind)
 constexpr UINT kSearchPopupClosed = WM_USER + 202;  // 1226 the search popup closed
+constexpr UINT kRereadSilenced = WM_USER + 203;     // 1227 to a community window: the silence option again
 constexpr UINT kSystemCommand = WM_USER + 204;  // 1228 (0 options, 1 receive folder, 2 tips, 6 feedback; 0)
 constexpr UINT kHttpDownloadDone = WM_USER + 206;   // 1230 a head or logo download ended: (cookie; success)
 constexpr UINT kSendFile = WM_USER + 209;           // 1233 to a chat window: choose a file to send

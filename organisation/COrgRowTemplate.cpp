@@ -10,7 +10,7 @@ const wchar_t* const kButtons[] = {L"btnOrgeleSendMsg", L"btnOrgeleSendEmail", L
                                    L"btnOrgelePellith"};
 
 // A press or right-click on a label of the row acts on the row (the label carries the row as tag).
-bool ForwardToRow(void* param) {
+bool ForwardEventToRow(void* param) {
     auto* event = static_cast<TEventUI*>(param);
     if ((event->Type == UIEVENT_BUTTONDOWN || event->Type == UIEVENT_CONTEXTMENU) && event->pSender) {
         if (auto* row = reinterpret_cast<CControlUI*>(event->pSender->GetTag())) {
@@ -39,13 +39,17 @@ CListContainerElementUI* COrgRowTemplate::Build() {
         return nullptr;
     }
     for (const wchar_t* name : {L"logo", L"nickname", L"linecount"}) {
-        if (CControlUI* part = Part(row, name)) {
-            part->SetTag(UINT_PTR(row));
-            part->OnEvent += MakeDelegate(&ForwardToRow);
-        }
+        ForwardToRow(Part(row, name), row);
     }
     row->SetFixedHeight(kRowHeight);
     return row;
+}
+
+void COrgRowTemplate::ForwardToRow(CControlUI* part, CControlUI* row) {
+    if (part != nullptr) {
+        part->SetTag(UINT_PTR(row));
+        part->OnEvent += MakeDelegate(&ForwardEventToRow);
+    }
 }
 
 CControlUI* COrgRowTemplate::Part(CControlUI* row, const wchar_t* name) {

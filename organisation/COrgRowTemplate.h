@@ -32,6 +32,8 @@ public:
     // Selected person rows grow and show their buttons; every other row is one line.
     static void ShowOperation(DuiLib::CControlUI* row, bool show);
     static DuiLib::CControlUI* Part(DuiLib::CControlUI* row, const wchar_t* name);
+    // A press or right-click on the part acts on the row (the part carries the row as tag).
+    static void ForwardToRow(DuiLib::CControlUI* part, DuiLib::CControlUI* row);
 
 private:
     DuiLib::CPaintManagerUI* m_manager;

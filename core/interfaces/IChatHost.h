@@ -25,6 +25,10 @@ public:
     // A message was sent or received in a conversation: it moves to the top of the recent list.
     virtual void AddRecentConversation(int id, int conversationType) = 0;
     virtual void ShowSystemSetDialog(int page) = 0;
+    // The one-to-one window of the member, opened or brought to the front; null when none could be made.
+    virtual HWND OpenChatDialog(int memId) = 0;
+    // The community's settings (1237), owned by `owner`.
+    virtual int ShowCommunitySetDialog(int communityId, HWND owner) = 0;
     virtual void ShowCreateDiscGroupDialog() = 0;
     virtual void OpenMail() = 0;
     virtual void ShowPellithDialog() = 0;

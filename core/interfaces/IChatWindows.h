@@ -17,13 +17,15 @@ class TempMessageW2c;
 
 class IChatWindows : public InstalledInterface<IChatWindows> {
 public:
-    // Conversation kinds of the one-to-one window.
+    // Conversation kinds: the one-to-one window's, the community's and the discussion group's.
     static constexpr int kMember = 0;
+    static constexpr int kCommunity = 1;
+    static constexpr int kDiscGroup = 2;
     static constexpr int kWebVisitor = 3;
 
     virtual ~IChatWindows() = default;
 
-    // Brings the one-to-one (kMember) or web-visitor (kWebVisitor) window of the peer to the front,
+    // Brings the window of the conversation (a person, a visitor, a community or a group) to the front,
     // making, placing, registering and showing it when none is open. Its window, or null when none
     // could be made.
     virtual HWND OpenChatWindow(int peerId, int kind) = 0;

@@ -196,7 +196,7 @@ public:
     void OnSystemMenu(int action);                            // 1228
     void OnLeaveDiscGroup(int groupId);                       // 1235
     void OnLeaveCommunity(int communityId);                   // 1236
-    int ShowCommunitySetDialog(int communityId, HWND owner);  // 1237
+    int ShowCommunitySetDialog(int communityId, HWND owner) override;  // 1237
     void OnShowCard(bool department, int id);                 // 1238
     void ShowCardAt(int memId, POINT anchorInWindow);
     // WM_MOUSEHOVER: resting on a person's picture in the organisation or contact tab shows the card.
@@ -219,7 +219,7 @@ public:
     // ---- Conversations (MainFrame_Chat.cpp) -----------------------------------------------------------
     // Opening a conversation's window; each brings an open one to the front. Null when none was opened
     // (the own id, or a window kind the chat subsystem does not make yet).
-    HWND OpenChatDialog(int memId);
+    HWND OpenChatDialog(int memId) override;
     HWND OpenTempChatDialog(int visitorId);
     HWND OpenGroupChatDialog(int groupId);
     HWND OpenCommChatDialog(int communityId);

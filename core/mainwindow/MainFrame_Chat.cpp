@@ -35,15 +35,23 @@ HWND MainFrame::OpenTempChatDialog(int visitorId) {
     return windows != nullptr ? windows->OpenChatWindow(visitorId, IChatWindows::kWebVisitor) : nullptr;
 }
 
-// The community and discussion-group windows come with their own subsystems.
-HWND MainFrame::OpenGroupChatDialog(int) {
+// A group window opens only for a group the user still belongs to.
+HWND MainFrame::OpenGroupChatDialog(int groupId) {
     KORVANE_DCHECK_UI_THREAD();
-    return nullptr;
+    IChatWindows* windows = IChatWindows::Installed();
+    if (windows == nullptr || CSessionData::Instance().FindDiscGroup(groupId) == nullptr) {
+        return nullptr;
+    }
+    return windows->OpenChatWindow(groupId, IChatWindows::kDiscGroup);
 }
 
-HWND MainFrame::OpenCommChatDialog(int) {
+HWND MainFrame::OpenCommChatDialog(int communityId) {
     KORVANE_DCHECK_UI_THREAD();
-    return nullptr;
+    IChatWindows* windows = IChatWindows::Installed();
+    if (windows == nullptr || CSessionData::Instance().FindCommunity(communityId) == nullptr) {
+        return nullptr;
+    }
+    return windows->OpenChatWindow(communityId, IChatWindows::kCommunity);
 }
 
 HWND MainFrame::ChatDialogWindow(int memId) const {

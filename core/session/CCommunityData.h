@@ -12,6 +12,14 @@ public:
     void SetFromInfo(int cid, int createId, int attribute, int isSilenced, const std::string& nameUtf8,
                      const std::string* noticeUtf8, const std::string* adminList,
                      const std::string* memberList);
+    // The same from the protocol record (Msg::CommunityInfo).
+    template <typename CommunityInfo>
+    void SetFromInfo(const CommunityInfo& info) {
+        SetFromInfo(static_cast<int>(info.cid()), static_cast<int>(info.createid()),
+                    static_cast<int>(info.attribute()), static_cast<int>(info.issilenced()),
+                    info.communityname(), info.has_notify() ? &info.notify() : nullptr,
+                    info.has_admins() ? &info.admins() : nullptr, &info.member());
+    }
     void AddAdmin(int memId) { AdminIds.insert(memId); }
     void RemoveAdmin(int memId) { AdminIds.erase(memId); }
     // A member who leaves also stops being an administrator.

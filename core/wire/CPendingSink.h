@@ -24,6 +24,9 @@ public:
     // The newest pending conversation {id, chat type (ChatMsgType, 4 a web visitor)}; false when
     // nothing is pending.
     virtual bool PeekLatest(int& id, int& chatType) const = 0;
+    // Forgets what waits for the conversation (a community or group the user no longer has), stored
+    // rows included, so that it no longer hides the older items behind it.
+    virtual void DropConversation(int id, int chatType) = 0;
     // Rebuilds the list from the signed-in user's store, so what waited before a restart or a lost
     // connection waits again (the tray blinks for it).
     virtual void LoadAll() = 0;

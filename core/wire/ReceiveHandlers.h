@@ -16,6 +16,10 @@ namespace ChatMsgPack {
 class FullDuplex_s2c;
 }  // namespace ChatMsgPack
 struct TipSwitches;
+class CUserBriefData;
+namespace Msg {
+class UserBriefAndState;
+}  // namespace Msg
 
 struct ReceiveContext {
     COperatorApp& sender;
@@ -54,6 +58,8 @@ void OnUpdateMyInfoResp(ReceiveContext& context, const std::string& body);
 void OnUpdateMyHeadIconResp(ReceiveContext& context, const std::string& body);
 void OnUpdateMyWorkSignResp(ReceiveContext& context, const std::string& body);
 void OnKickMemberNotify(ReceiveContext& context, const std::string& body);
+// A new outside-person record from a person and presence the server sent; the caller owns it.
+CUserBriefData* NewOutsidePerson(const Msg::UserBriefAndState& info);
 
 // Chat, shakes, peer signals and web visitors.
 void OnChatMessageS2c(ReceiveContext& context, const std::string& body);
@@ -83,3 +89,27 @@ void OnDeleteContactResponseS2src(ReceiveContext& context, const std::string& bo
 void OnDeleteContactResponseS2dest(ReceiveContext& context, const std::string& body);
 void OnAddTOInternalGroupByAccountResp(ReceiveContext& context, const std::string& body);
 void OnMoveContactToGroupResp(ReceiveContext& context, const std::string& body);
+
+// Communities and discussion groups (ReceiveHandlers_Groups.cpp).
+void OnCreateCommunityResponse(ReceiveContext& context, const std::string& body);
+void OnInviteJoinCommunityC2sResp(ReceiveContext& context, const std::string& body);
+void OnInviteJoinCommunityResponseS2dest(ReceiveContext& context, const std::string& body);
+void OnInviteJoinCommunityResponseS2all(ReceiveContext& context, const std::string& body);
+void OnSetCommunityAuthorityS2src(ReceiveContext& context, const std::string& body);
+void OnSetCommunityAuthorityS2all(ReceiveContext& context, const std::string& body);
+void OnDismissCommunityNotifyS2c(ReceiveContext& context, const std::string& body);
+void OnLeaveCommunityNotifyS2all(ReceiveContext& context, const std::string& body);
+void OnKickCommunityNotifyS2opr(ReceiveContext& context, const std::string& body);
+void OnKickCommunityNotifyS2all(ReceiveContext& context, const std::string& body);
+void OnAddCommunityResponseS2c(ReceiveContext& context, const std::string& body);
+void OnAddCommunityNotifyS2c(ReceiveContext& context, const std::string& body);
+void OnSetCommunitySilencedS2src(ReceiveContext& context, const std::string& body);
+void OnSetCommunitySilencedS2dest(ReceiveContext& context, const std::string& body);
+void OnModifyCommunityInfoC2opr(ReceiveContext& context, const std::string& body);
+void OnModifyCommunityInfoS2all(ReceiveContext& context, const std::string& body);
+void OnCreateDiscGroupResponse(ReceiveContext& context, const std::string& body);
+void OnAddDiscGroupNotify(ReceiveContext& context, const std::string& body);
+void OnInviteJoinDiscGroupNotify(ReceiveContext& context, const std::string& body);
+void OnLeaveDiscGroupNotify(ReceiveContext& context, const std::string& body);
+void OnKickGroupNotifyS2opr(ReceiveContext& context, const std::string& body);
+void OnKickGroupNotifyS2all(ReceiveContext& context, const std::string& body);

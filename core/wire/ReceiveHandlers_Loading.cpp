@@ -245,10 +245,7 @@ void OnCommunityGroupResponse(ReceiveContext& context, const std::string& body) 
     CSessionData& session = context.session;
     for (const Msg::CommunityInfo& info : answer.cominfos()) {
         auto* community = new CCommunityData();
-        community->SetFromInfo(static_cast<int>(info.cid()), static_cast<int>(info.createid()),
-                               static_cast<int>(info.attribute()), static_cast<int>(info.issilenced()),
-                               info.communityname(), info.has_notify() ? &info.notify() : nullptr,
-                               info.has_admins() ? &info.admins() : nullptr, &info.member());
+        community->SetFromInfo(info);
         if (!session.AddCommunity(community)) {
             delete community;
         }

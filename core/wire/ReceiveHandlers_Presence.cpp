@@ -53,24 +53,29 @@ void OnMemberStateNotify(ReceiveContext& context, const std::string& body) {
     }
 }
 
+CUserBriefData* NewOutsidePerson(const Msg::UserBriefAndState& info) {
+    auto* person = new CUserBriefData(info.userbrf().memid());
+    person->Sex = info.userbrf().sex();
+    std::wstring text;
+    if (ReceivedFieldText(info.userbrf().realname(), text)) {
+        person->RealName = text;
+    }
+    if (ReceivedFieldText(info.userbrf().username(), text)) {
+        person->UserName = text;
+    }
+    for (const Msg::LoginInfo& login : info.loginarr()) {
+        person->SetLoginState(login);
+    }
+    return person;
+}
+
 void OnGetUserInfoStateResponse(ReceiveContext& context, const std::string& body) {
     LoginMsgPack::GetUserInfoStateResponse answer;
     if (!ReceiveContext::Parse(body, answer)) {
         return;
     }
     for (const Msg::UserBriefAndState& info : answer.userinfo()) {
-        auto* person = new CUserBriefData(info.userbrf().memid());
-        person->Sex = info.userbrf().sex();
-        std::wstring text;
-        if (ReceivedFieldText(info.userbrf().realname(), text)) {
-            person->RealName = text;
-        }
-        if (ReceivedFieldText(info.userbrf().username(), text)) {
-            person->UserName = text;
-        }
-        for (const Msg::LoginInfo& login : info.loginarr()) {
-            person->SetLoginState(login);
-        }
+        CUserBriefData* person = NewOutsidePerson(info);
         // A person already known keeps the record, and so the presence, it had.
         if (!context.session.AddUserBrief(person)) {
             delete person;

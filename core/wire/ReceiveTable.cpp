@@ -40,32 +40,32 @@ const ReceiveRow kRows[] = {
     {Msg::Delete_Contact_Response_s2dest, &OnDeleteContactResponseS2dest, kInline},
     {Msg::Add_TO_Internal_Group_By_Account_Resp, &OnAddTOInternalGroupByAccountResp, kInline},
     {Msg::Move_Contact_To_Group_Resp, &OnMoveContactToGroupResp, kInline},
-    {Msg::Create_Community_Response, nullptr, kInline},  // OnCreateCommunityResponse, ReceiveHandlers_Community.cpp
-    {Msg::Invite_Join_Community_c2s_resp, nullptr, kInline},  // OnInviteJoinCommunityC2sResp, ReceiveHandlers_Community.cpp
+    {Msg::Create_Community_Response, &OnCreateCommunityResponse, kInline},
+    {Msg::Invite_Join_Community_c2s_resp, &OnInviteJoinCommunityC2sResp, kInline},
     {Msg::Invite_Join_Community_s2c, nullptr, kInline},  // OnInviteJoinCommunityS2c, ReceiveHandlers_Community.cpp
     {Msg::Invite_Join_Community_Response_s2invite, nullptr, kInline},  // OnInviteJoinCommunityResponseS2invite, ReceiveHandlers_Community.cpp
-    {Msg::Invite_Join_Community_Response_s2dest, nullptr, kInline},  // OnInviteJoinCommunityResponseS2dest, ReceiveHandlers_Community.cpp
-    {Msg::Invite_Join_Community_Response_s2all, nullptr, kInline},  // OnInviteJoinCommunityResponseS2all, ReceiveHandlers_Community.cpp
-    {Msg::Set_Community_Authority_s2src, nullptr, kInline},  // OnSetCommunityAuthorityS2src, ReceiveHandlers_Community.cpp
-    {Msg::Set_Community_Authority_s2all, nullptr, kInline},  // OnSetCommunityAuthorityS2all, ReceiveHandlers_Community.cpp
-    {Msg::Dismiss_Community_Notify_s2c, nullptr, kInline},  // OnDismissCommunityNotifyS2c, ReceiveHandlers_Community.cpp
-    {Msg::Leave_Community_Notify_s2all, nullptr, kInline},  // OnLeaveCommunityNotifyS2all, ReceiveHandlers_Community.cpp
-    {Msg::Kick_Community_Notify_s2opr, nullptr, kInline},  // OnKickCommunityNotifyS2opr, ReceiveHandlers_Community.cpp
-    {Msg::Kick_Community_Notify_s2all, nullptr, kInline},  // OnKickCommunityNotifyS2all, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_Response_s2dest, &OnInviteJoinCommunityResponseS2dest, kInline},
+    {Msg::Invite_Join_Community_Response_s2all, &OnInviteJoinCommunityResponseS2all, kInline},
+    {Msg::Set_Community_Authority_s2src, &OnSetCommunityAuthorityS2src, kInline},
+    {Msg::Set_Community_Authority_s2all, &OnSetCommunityAuthorityS2all, kInline},
+    {Msg::Dismiss_Community_Notify_s2c, &OnDismissCommunityNotifyS2c, kInline},
+    {Msg::Leave_Community_Notify_s2all, &OnLeaveCommunityNotifyS2all, kInline},
+    {Msg::Kick_Community_Notify_s2opr, &OnKickCommunityNotifyS2opr, kInline},
+    {Msg::Kick_Community_Notify_s2all, &OnKickCommunityNotifyS2all, kInline},
     {Msg::Add_Community_Request_s2c, nullptr, kInline},  // OnAddCommunityRequestS2c, ReceiveHandlers_Community.cpp
-    {Msg::Add_Community_Response_s2c, nullptr, kDeferred},  // OnAddCommunityResponseS2c, ReceiveHandlers_Community.cpp
-    {Msg::Add_Community_Notify_s2c, nullptr, kInline},  // OnAddCommunityNotifyS2c, ReceiveHandlers_Community.cpp
-    {Msg::Set_Community_Silenced_s2src, nullptr, kInline},  // OnSetCommunitySilencedS2src, ReceiveHandlers_Community.cpp
-    {Msg::Set_Community_Silenced_s2dest, nullptr, kInline},  // OnSetCommunitySilencedS2dest, ReceiveHandlers_Community.cpp
-    {Msg::Modify_Community_Info_c2opr, nullptr, kInline},  // OnModifyCommunityInfoC2opr, ReceiveHandlers_Community.cpp
-    {Msg::Modify_Community_Info_s2all, nullptr, kInline},  // OnModifyCommunityInfoS2all, ReceiveHandlers_Community.cpp
+    {Msg::Add_Community_Response_s2c, &OnAddCommunityResponseS2c, kDeferred},
+    {Msg::Add_Community_Notify_s2c, &OnAddCommunityNotifyS2c, kInline},
+    {Msg::Set_Community_Silenced_s2src, &OnSetCommunitySilencedS2src, kInline},
+    {Msg::Set_Community_Silenced_s2dest, &OnSetCommunitySilencedS2dest, kInline},
+    {Msg::Modify_Community_Info_c2opr, &OnModifyCommunityInfoC2opr, kInline},
+    {Msg::Modify_Community_Info_s2all, &OnModifyCommunityInfoS2all, kInline},
     {Msg::Find_Community_Info_Response, nullptr, kInline},  // OnFindCommunityInfoResponse, ReceiveHandlers_Community.cpp
-    {Msg::Create_Disc_Group_Response, nullptr, kInline},  // OnCreateDiscGroupResponse, ReceiveHandlers_Community.cpp
-    {Msg::Add_Disc_Group_Notify, nullptr, kInline},  // OnAddDiscGroupNotify, ReceiveHandlers_Community.cpp
-    {Msg::Invite_Join_Disc_Group_Notify, nullptr, kInline},  // OnInviteJoinDiscGroupNotify, ReceiveHandlers_Community.cpp
-    {Msg::Leave_Disc_Group_Notify, nullptr, kInline},  // OnLeaveDiscGroupNotify, ReceiveHandlers_Community.cpp
-    {Msg::Kick_Group_Notify_s2opr, nullptr, kInline},  // OnKickGroupNotifyS2opr, ReceiveHandlers_Community.cpp
-    {Msg::Kick_Group_Notify_s2all, nullptr, kInline},  // OnKickGroupNotifyS2all, ReceiveHandlers_Community.cpp
+    {Msg::Create_Disc_Group_Response, &OnCreateDiscGroupResponse, kInline},
+    {Msg::Add_Disc_Group_Notify, &OnAddDiscGroupNotify, kInline},
+    {Msg::Invite_Join_Disc_Group_Notify, &OnInviteJoinDiscGroupNotify, kInline},
+    {Msg::Leave_Disc_Group_Notify, &OnLeaveDiscGroupNotify, kInline},
+    {Msg::Kick_Group_Notify_s2opr, &OnKickGroupNotifyS2opr, kInline},
+    {Msg::Kick_Group_Notify_s2all, &OnKickGroupNotifyS2all, kInline},
     {Msg::Chat_Message_s2c, &OnChatMessageS2c, kInline},
     {Msg::Add_Organize_Department_Resp, nullptr, kInline},  // OnAddOrganizeDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Add_Organize_Member_Resp, nullptr, kInline},  // OnAddOrganizeMemberResp, ReceiveHandlers_OrgAdmin.cpp

@@ -590,4 +590,23 @@ TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTh
     EXPECT_TRUE(a.ViewShows(chat, "wm ok你"));
 }
 
+TEST_F(ProgramOnTheDesktop, ACommunityWindowShowsItsConversationAndMembersOnTheScreen) {
+    Desk a("deskcomm", server->AccessPort());
+    ASSERT_TRUE(a.program->Connect());
+    ASSERT_FALSE(a.WaitWindow(kMain).empty());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    PhotoAtEnd photo{*person};
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\tgrouporcommbtn")));
+    ASSERT_TRUE(a.ActivateRow("community", "现货交流群", "\x01"));
+    const std::string comm = a.WaitWindow("CommChatDialog");
+    ASSERT_FALSE(comm.empty()) << "no community window opened from the list";
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(comm, "commember")) > 90; }, 10s))
+        << "the member list is not on the screen";
+    ASSERT_TRUE(a.ClickInto(*person, comm, "input_richedit"));
+    person->Type(L"今天到货 desk");
+    person->ControlKey(XK_Return);
+    EXPECT_TRUE(a.ViewShows(comm, "今天到货 desk"));
+    EXPECT_GT(person->PaintedShare(a.Where(comm, "commname")), 50);
+}
+
 }  // namespace

@@ -41,6 +41,12 @@ struct ParserFixture : ::testing::Test {
         LoadOrganisation();
     }
     ~ParserFixture() override {
+        // Rows marked deferred were posted for the main window to run: run (and so free) them here.
+        for (const PostBox::Posted& posted : box.Take()) {
+            if (posted.message == ProgramMessage::kDeferredReceive) {
+                CParserApp::RunDeferred(posted.lParam, app, session, nullptr);
+            }
+        }
         parser->Release();
         app.Stop();
         session.ClearOrganization();

@@ -183,6 +183,7 @@ bool LoadFixture(const std::string& path, Fixture* fixture, std::string* error) 
             c.notice = Attr(e, "notice");
             c.admins = SplitIds(Attr(e, "admins"));
             c.members = SplitIds(Attr(e, "members"));
+            c.silenced = IntAttr(e, "silenced");
             f.communities.push_back(c);
         } else if (kind == "DiscGroup") {
             FixtureDiscGroup g;

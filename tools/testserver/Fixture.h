@@ -53,6 +53,8 @@ struct FixtureCommunity {
     std::string notice;
     std::vector<int> admins;
     std::vector<int> members;
+    int silenced = 0;   // 1 while only the creator and the administrators may speak
+    int attribute = 2;  // visibility: 0 private, 1 protected, 2 public
 };
 
 struct FixtureDiscGroup {

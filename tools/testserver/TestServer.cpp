@@ -597,6 +597,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         return;
     if (HandleChatRequest(c, type, body))
         return;
+    if (HandleGroupRequest(c, type, body))
+        return;
     switch (type) {
         case Msg::Organize_Request:
             Send(c, Msg::Organize_Response, OrganisationResponseBody(fixture_));
@@ -626,16 +628,7 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
             for (const auto& community : fixture_.communities) {
                 if (!Contains(community.members, c.memberId))
                     continue;
-                Msg::CommunityInfo* info = answer.add_cominfos();
-                info->set_cid(community.id);
-                if (!community.notice.empty())
-                    info->set_notify(community.notice);
-                info->set_createid(community.creatorId);
-                info->set_admins(JoinIds(community.admins));
-                info->set_member(JoinIds(community.members));
-                info->set_attribute(Msg::comm_public);
-                info->set_communityname(community.name);
-                info->set_issilenced(0);
+                FillCommunityInfo(community, answer.add_cominfos());
             }
             for (const auto& group : fixture_.discGroups) {
                 if (!Contains(group.members, c.memberId))

@@ -27,6 +27,14 @@
 
 #include "tools/testserver/Fixture.h"
 
+namespace ChatMsgPack {
+class ChatMessageInfo;
+}
+namespace Msg {
+class CommunityInfo;
+class UserBriefAndState;
+}  // namespace Msg
+
 namespace testserver {
 
 constexpr uint32_t kFrameMagic = 0xEEFFEEFF;
@@ -139,6 +147,16 @@ public:
     // recorded, for tests that give the client its answers themselves.
     void AnswerShieldRequests(bool answer);
 
+    // Communities and discussion groups (TestServer_Groups.cpp). An invitation to a community joins the
+    // invitee at once (the default) or is handed to the invitee to answer.
+    void AcceptInvitationsAtOnce(bool accept);
+    // Chat messages to a community or group refused: from a non-member, or from a plain member while
+    // everybody is silenced.
+    size_t RefusedChatCount() const;
+    bool WaitRefusedChatCount(size_t count, std::chrono::milliseconds timeout);
+    // The members of the community (true) or group as the server has them now; none when it is gone.
+    std::optional<std::vector<int>> GroupMembers(bool community, int id);
+
 private:
     enum class Role { Access, Login };
     struct Connection {
@@ -194,6 +212,18 @@ private:
     bool HandleLifeRequest(Connection& c, uint32_t type, const std::string& body);
     // The contact-list requests 1101 to 1123 (TestServer_Contacts.cpp); true when dealt with there.
     bool HandleContactRequest(Connection& c, uint32_t type, const std::string& body);
+    // The community and group requests 1203 to 1231 and 1304 to 1308 (TestServer_Groups.cpp); true when
+    // dealt with there.
+    bool HandleGroupRequest(Connection& c, uint32_t type, const std::string& body);
+    // The members a group message goes to; false (and counted as refused) when the sender may not speak.
+    bool GroupChatRecipients(int senderId, const ChatMsgPack::ChatMessageInfo& message, std::vector<int>* recipients);
+    FixtureCommunity* LiveCommunity(uint32_t id);
+    FixtureDiscGroup* LiveDiscGroup(int id);
+    Msg::UserBriefAndState PersonState(int memberId) const;
+    void FillCommunityInfo(const FixtureCommunity& community, Msg::CommunityInfo* info) const;
+    void JoinCommunity(FixtureCommunity& community, int memberId);
+    // Sends (or keeps) the packet for every member but `except`.
+    void ToMembers(const std::vector<int>& members, uint32_t type, const std::string& body, int except = 0);
     std::string MemberCommunities(int memberId) const;
     std::string MemberDiscGroups(int memberId) const;
 
@@ -227,6 +257,7 @@ private:
     std::atomic<bool> answerShields_{true};
     std::atomic<bool> loginSilent_{false};
     std::atomic<uint32_t> dropOnRequest_{0};
+    std::atomic<bool> acceptInvitations_{true};
 
     // Shared with the controls.
     mutable std::mutex mutex_;
@@ -236,6 +267,7 @@ private:
     std::map<int, int> online_;  // member id -> connection id
     std::map<int, size_t> offlineCounts_;
     std::map<int, std::vector<std::string>> visitorInbox_;  // temp id -> texts written to the visitor
+    size_t refusedChats_ = 0;
     bool stopping_ = false;
     struct AccessAnswer {
         bool result = true;

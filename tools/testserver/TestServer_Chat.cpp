@@ -124,12 +124,9 @@ void TestServer::HandleChat(Connection& c, const std::string& body) {
             recipients.push_back(message.recvid());
             break;
         case Msg::Chat_Disc_Group:
-            if (const FixtureDiscGroup* g = fixture_.FindDiscGroup(message.recvid()))
-                recipients = g->members;
-            break;
         case Msg::Chat_Community:
-            if (const FixtureCommunity* cm = fixture_.FindCommunity(static_cast<uint32_t>(message.recvid())))
-                recipients = cm->members;
+            if (!GroupChatRecipients(c.memberId, message, &recipients))
+                return;
             break;
         default:
             return;

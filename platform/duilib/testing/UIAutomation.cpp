@@ -235,6 +235,21 @@ std::string Answer(const std::vector<std::string>& f, HWND, CControlUI*) {
     return Ok();
 }
 
+std::string ClickModal(const std::vector<std::string>& f, HWND, CControlUI*) {
+    std::vector<std::wstring> names;
+    for (size_t i = 1; i < f.size(); ++i) {
+        names.push_back(Wide(f[i]));
+    }
+    OnNextModal([names](CWindowWnd* window) {
+        for (const std::wstring& name : names) {
+            if (!::IsWindow(window->GetHWND()) || !Click(FindControl(window->GetHWND(), name))) {
+                return;
+            }
+        }
+    });
+    return Ok();
+}
+
 std::string EndModalWindow(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
     long long result = 0;
     if (!ParseNumber(f[2], result) || result < 0 || result > UINT32_MAX) {
@@ -412,6 +427,7 @@ const std::map<std::string, Operation>& Operations() {
         {"menu", {2, Menu, false, false}},
         {"answer", {2, Answer, false, false}},
         {"endmodal", {3, EndModalWindow, true, false}},
+        {"clickmodal", {2, ClickModal, false, false}},
         {"png", {3, Png, true, false}},
         {"close", {2, Close, true, false}},
         {"rows", {3, Rows, true, true}},
@@ -498,7 +514,7 @@ std::string AutomationServer::Execute(const std::string& line) {
         return Error("unknown operation");
     }
     const Operation& op = it->second;
-    const bool variadic = f[0] == "key";
+    const bool variadic = f[0] == "key" || f[0] == "clickmodal";
     if (variadic ? f.size() < op.fields : f.size() != op.fields) {
         return Error("wrong number of fields");
     }

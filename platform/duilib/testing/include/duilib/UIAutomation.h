@@ -37,6 +37,9 @@
 //   answer RESULT                     ok: the next system message box returns RESULT (1 OK, 2 Cancel,
 //                                     6 Yes, 7 No)
 //   endmodal WINDOW RESULT            ok: ends the window's modal loop with RESULT
+//   clickmodal CONTROL...             ok: the next window that runs a modal loop (the program's own
+//                                     question boxes and pickers) gets a click on each control, in
+//                                     order, as soon as its loop starts
 //   png WINDOW PATH                   ok: writes the window's picture to PATH as PNG
 //   close WINDOW                      ok: asks the window to close, as its close button does
 //   rows WINDOW LIST                  ok, then two fields per row of the list: visible (1 or 0) and

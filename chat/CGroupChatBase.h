@@ -1,0 +1,136 @@
+// What the community and discussion-group windows share on top of the chat window base: the controls
+// both skins have, the initialisation, the send step with its limits, the pending messages of the
+// conversation, the font bar, history panel and search, the contact search box, the member card and
+// the window buttons. The derived window adds its member list, its roles and its own notifications.
+#pragma once
+
+#include <string>
+
+#include "chat/CChatCommon.h"
+#include "foundation/ObserverImpl.h"
+#include "foundation/ProgramMessages.h"
+
+namespace DuiLib {
+class CListUI;
+}
+
+class CGroupChatBase : public ReceiverImpl<int, SkinChangedParam>, public CChatCommon {
+public:
+    static constexpr int kNoticeBox = 0;
+    static constexpr int kConfirmBox = 1;
+
+    // The group's id (community CId or discussion-group DId), the history kind and the chat type.
+    CGroupChatBase(int groupId, int kind, int chatType, CSessionData& session, COperatorApp& sender);
+    ~CGroupChatBase() override;
+
+    int GroupId() const { return m_groupId; }
+
+    // The one entry for an incoming chat message of the conversation: flash when not in front, then show.
+    void OnChatMessage(const ChatMsgPack::ChatMessageInfo& msg);
+    // "sendbtn" and the send key.
+    void SendInputMessage();
+
+    int Receive(SkinChangedParam param) override;
+    HWND GetNotifyWnd() override { return m_hWnd; }
+    // A broadcast also reaches the card and the picker registered with this window.
+    void OnNotify(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    DuiLib::CDuiString GetSkinFolder() override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    void InitWindow() override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnMouseHover(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+    // ---- What the derived window adds ----
+    // The name of the title label and of the member list in its skin.
+    virtual const wchar_t* TitleLabelName() const = 0;
+    virtual const wchar_t* MemberListName() const = 0;
+    // Fills the member list, the title and the counts from the session data.
+    virtual void LoadInfo() = 0;
+    // A click the shared table does not take; true when taken.
+    virtual bool OnGroupClick(DuiLib::TNotifyUI& msg) = 0;
+    // Any other notification of the skin; true when taken.
+    virtual bool OnGroupNotify(DuiLib::TNotifyUI&) { return false; }
+    // Window messages of the derived window (after the shared ones).
+    virtual void OnGroupMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) = 0;
+    // The window leaves the registry.
+    virtual void Unregister() = 0;
+    // The member menu of the selected member (community or group menu).
+    virtual void ShowMemberMenu(int memId, POINT screenPoint) = 0;
+
+    // ---- For the derived window ----
+    DuiLib::CControlUI* Find(const wchar_t* name) const;
+    DuiLib::CListUI* MemberList() const { return m_memberList; }
+    // The members are re-ordered: on-line first.
+    void SortMembers();
+    // "memberline" from the counts the session gives.
+    void ShowMemberLine(int online, int total);
+    // The title label and the window title.
+    void ShowTitle(const std::wstring& label, const std::wstring& title);
+    // The member's real name, empty when neither list knows the person.
+    static std::wstring RealNameOf(int memId);
+    // Closes the window the way "closebtn" does.
+    void CloseWindow();
+    int OwnId() const;
+    ObserverImpl<int, SkinChangedParam>& OwnObserver() { return m_observer; }
+
+    DuiLib::CRichEditUI* m_view = nullptr;
+    DuiLib::CRichEditUI* m_input = nullptr;
+    DuiLib::CRichEditUI* m_historyView = nullptr;
+    DuiLib::COptionUI* m_emotionBtn = nullptr;
+    DuiLib::COptionUI* m_recordBtn = nullptr;
+    DuiLib::CControlUI* m_sendBtn = nullptr;
+
+private:
+    void BindControls();
+    void OnWindowInit();
+    void DeliverPending();
+    bool OnSharedClick(DuiLib::TNotifyUI& msg);
+    void ToggleFontBar();
+    void ToggleHistorySearch();
+    void SearchHistory();
+    void ShowHistoryPanel();
+    void HideHistoryPanel();
+    void ResizeWindowBy(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden);
+    void ShowRightPanel(bool show);
+    void ShowInHistoryManager();
+
+    int m_groupId;
+    int m_kind;
+    int m_chatType;
+    int m_fontChangedBits = 0;
+    bool m_searchTextActive = false;
+    ObserverImpl<int, SkinChangedParam> m_observer;
+    DuiLib::CDuiString m_bgImage;
+    DWORD m_bgColor = 0;
+
+    DuiLib::CListUI* m_memberList = nullptr;
+    DuiLib::CControlUI* m_fontBar = nullptr;
+    DuiLib::CComboUI* m_fontType = nullptr;
+    DuiLib::CComboUI* m_fontSize = nullptr;
+    DuiLib::COptionUI* m_bold = nullptr;
+    DuiLib::COptionUI* m_italic = nullptr;
+    DuiLib::COptionUI* m_underline = nullptr;
+    DuiLib::CControlUI* m_colorBtn = nullptr;
+    DuiLib::CControlUI* m_chatRecord = nullptr;
+    DuiLib::CControlUI* m_chatSearch = nullptr;
+    DuiLib::CControlUI* m_rightPart = nullptr;
+    DuiLib::CControlUI* m_rigContact = nullptr;
+    DuiLib::CControlUI* m_rigSetBox = nullptr;
+    DuiLib::CControlUI* m_hideRigBtn = nullptr;
+    DuiLib::CControlUI* m_showRigBtn = nullptr;
+    DuiLib::CControlUI* m_maxBtn = nullptr;
+    DuiLib::CControlUI* m_restoreBtn = nullptr;
+    DuiLib::CControlUI* m_searchEdit = nullptr;
+    DuiLib::CControlUI* m_searchTip = nullptr;
+    DuiLib::CControlUI* m_searchOkBtn = nullptr;
+    DuiLib::CControlUI* m_searchClose = nullptr;
+    DuiLib::CControlUI* m_serContact = nullptr;
+    DuiLib::CControlUI* m_memberLine = nullptr;
+    DuiLib::CControlUI* m_bg = nullptr;
+};
