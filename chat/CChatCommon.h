@@ -9,6 +9,8 @@
 
 #include <UIlib.h>
 
+#include "foundation/VoiceDecoderContract.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -76,8 +78,8 @@ public:
     static constexpr int kSearchPopupExtraWidthPx = 23;
 
     // The decoder program's window, asked to stop by WM_COPYDATA with this code.
-    static constexpr const wchar_t* kVoiceDecoderWindowName = L"ze_audio-speexdecWindow";
-    static constexpr ULONG_PTR kVoiceStopCode = 1;
+    static constexpr const wchar_t* kVoiceDecoderWindowName = voice_decoder::kWindowName;
+    static constexpr ULONG_PTR kVoiceStopCode = voice_decoder::kStopCode;
 
     CChatCommon();
     ~CChatCommon() override;

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr wchar_t kViewerProgram[] = L"Ostrel.exe";
-constexpr wchar_t kVoiceDecoderProgram[] = L"speexdec.exe";
 // The picker stands at a screen position and closes when it loses activation, so it is a top-level
 // popup: the child bit that usually goes with it here would make it a child of the chat window.
 constexpr DWORD kPickerStyle = WS_POPUP;
@@ -297,7 +296,7 @@ bool CChatCommon::OnVoiceClick(LPARAM lParam) {
         const std::wstring file = TakeBstr(raw);
         const std::wstring parameter = ChatMessageText::ShellParameter(file);
         if (!parameter.empty()) {
-            ShellOpen(m_hWnd, GetModuleDir() + kVoiceDecoderProgram, parameter, L"", SW_HIDE);
+            ShellOpen(m_hWnd, GetModuleDir() + voice_decoder::kProgram, parameter, L"", SW_HIDE);
             image->SetVoicePlaying(1);
         }
     }
