@@ -3,6 +3,8 @@
 // and the message hook.
 #include <windows.h>
 
+#include <ScreenShot.h>
+
 #include "chat/CChatCommon.h"
 #include "chat/CFaceSelDlg.h"
 #include "chat/ChatMessageText.h"
@@ -12,6 +14,7 @@
 #include "core/config/CClientConfig.h"
 #include "core/mainwindow/MainFrame.h"
 #include "foundation/CCommonFileDialog.h"
+#include "foundation/ClipboardPicture.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/menus/CRecvEditMenuWnd.h"
 #include "foundation/menus/CSendEditMenuWnd.h"
@@ -117,9 +120,10 @@ HWND& CChatCommon::ScreenShotWindow() {
     return capture;
 }
 
-HWND CChatCommon::CreateCaptureWindow(HWND) {
-    // The capture library is not part of this build: no capture window can be made.
-    return nullptr;
+static_assert(kScreenShotDoneMessage == ProgramMessage::kScreenShotDone, "the capture library's end message");
+
+HWND CChatCommon::CreateCaptureWindow(HWND owner) {
+    return CreateScreenShotDlg(owner);
 }
 
 void CChatCommon::StartScreenShot() {
@@ -127,11 +131,13 @@ void CChatCommon::StartScreenShot() {
     if (hide) {
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
+    HWND started = nullptr;
     if (ScreenShotWindow() == nullptr) {
-        ScreenShotWindow() = CreateCaptureWindow(m_hWnd);
+        started = CreateCaptureWindow(m_hWnd);
+        ScreenShotWindow() = started;
     }
-    if (ScreenShotWindow() == nullptr && hide) {
-        // Nothing will report the end of a capture: the window must not stay hidden.
+    if (started == nullptr && hide) {
+        // Only a capture of this window's reports back to it: without one it must not stay hidden.
         ::ShowWindow(m_hWnd, SW_SHOW);
     }
 }
@@ -140,23 +146,11 @@ void CChatCommon::OnScreenShotDone(bool ok) {
     ::ShowWindow(m_hWnd, SW_SHOW);
     ScreenShotWindow() = nullptr;
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    if (!ok || !::OpenClipboard(m_hWnd)) {
+    if (!ok) {
         return;
     }
-    HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
-    ::CloseClipboard();
-    if (bitmap == nullptr) {
-        return;
-    }
-    std::wstring folder = CClientConfig::Instance().picturesFolder;
-    if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\') {
-        folder += L'/';
-    }
-    const std::wstring path = folder + LocalTimeStamp() + L".png";
-    Gdiplus::Bitmap picture(bitmap, nullptr);
-    CLSID png;
-    if (picture.GetLastStatus() != Gdiplus::Ok || !picture_codecs::FindEncoderClsid(L".png", &png) ||
-        picture.Save(path.c_str(), &png, nullptr) != Gdiplus::Ok) {
+    const std::wstring path = ClipboardPicture::SaveBitmapAsPng(m_hWnd, CClientConfig::Instance().picturesFolder);
+    if (path.empty()) {
         return;
     }
     InsertPicture(m_inputBox, path, -1, -1);

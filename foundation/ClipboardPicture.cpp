@@ -1,0 +1,28 @@
+#include "foundation/ClipboardPicture.h"
+
+#include "foundation/PictureCodecs.h"
+#include "foundation/TimeText.h"
+
+std::wstring ClipboardPicture::SaveBitmapAsPng(HWND owner, const std::wstring& folder) {
+    if (!::OpenClipboard(owner)) {
+        return std::wstring();
+    }
+    HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+    std::wstring path;
+    if (bitmap != nullptr) {
+        std::wstring base = folder;
+        if (!base.empty() && base.back() != L'/' && base.back() != L'\\') {
+            base += L'/';
+        }
+        path = base + LocalTimeStamp() + L".png";
+        // Read while the clipboard is open: the bitmap stays the clipboard's.
+        Gdiplus::Bitmap picture(bitmap, nullptr);
+        CLSID png;
+        if (picture.GetLastStatus() != Gdiplus::Ok || !picture_codecs::FindEncoderClsid(L".png", &png) ||
+            picture.Save(path.c_str(), &png, nullptr) != Gdiplus::Ok) {
+            path.clear();
+        }
+    }
+    ::CloseClipboard();
+    return path;
+}
