@@ -25,6 +25,34 @@ uint32_t Dimmed(uint32_t pixel) {
     return 0xFF000000u | ((pixel >> 1) & 0x007F7F7Fu);
 }
 
+// A BITMAPINFOHEADER followed by bottom-up 32-bit rows.
+HGLOBAL PackedDib(int width, int height, const uint32_t* topDown) {
+    const size_t rowBytes = size_t(width) * sizeof(uint32_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * size_t(height));
+    auto* bytes = static_cast<unsigned char*>(block != nullptr ? GlobalLock(block) : nullptr);
+    if (bytes == nullptr) {
+        if (block != nullptr) {
+            GlobalFree(block);
+        }
+        return nullptr;
+    }
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = DWORD(rowBytes * size_t(height));
+    std::memcpy(bytes, &header, sizeof header);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(bytes + sizeof header + rowBytes * size_t(height - 1 - y),
+                    topDown + size_t(y) * size_t(width), rowBytes);
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
 }  // namespace
 
 CScreenShotWnd::CScreenShotWnd(HWND owner) : m_owner(owner), m_selection(1, 1) {}
@@ -272,6 +300,11 @@ bool CScreenShotWnd::PutOnClipboard() {
     }
     EmptyClipboard();
     const bool placed = SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+    // The same picture as a packed DIB for the desktop's other programs; it also makes the desktop's
+    // clipboard ours, so the owner reads back the bitmap rather than what another program held.
+    if (placed) {
+        SetClipboardData(CF_DIB, PackedDib(width, height, static_cast<const uint32_t*>(bits)));
+    }
     CloseClipboard();
     if (!placed) {
         DeleteObject(bitmap);
