@@ -34,9 +34,9 @@ constexpr wchar_t kViewerProgram[] = L"Ostrel.exe";
 // The picker stands at a screen position and closes when it loses activation, so it is a top-level
 // popup: the child bit that usually goes with it here would make it a child of the chat window.
 constexpr DWORD kPickerStyle = WS_POPUP;
-constexpr DWORD kPickerExStyle = 0x80;     // tool window
-constexpr DWORD kSaveDialogFlags = 0x40E;  // overwrite prompt, hide read-only, keep folder, other extension
-constexpr UINT kPasteAsText = 1;           // CF_TEXT: the callback decides what goes in
+constexpr DWORD kPickerExStyle = 0x80;  // tool window
+constexpr DWORD kSaveDialogFlags = 0x40E;   // overwrite prompt, hide read-only, keep folder, other extension
+constexpr UINT kPasteAsText = 1;            // CF_TEXT: the callback decides what goes in
 constexpr int kShellSuccessAbove = 32;
 constexpr WPARAM kVirtualKeyV = 86;
 
@@ -366,8 +366,8 @@ void CChatCommon::OnEditMenuCommand(int command) {
 
 void CChatCommon::OpenFileWithShell(const std::wstring& path) {
     if (ShellIsProgramFile(path.c_str())) {
-        const std::wstring question =
-            L"“" + LastComponent(path) + L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
+        const std::wstring question = L"“" + LastComponent(path) +
+                                      L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
         if (ShowMessageBox(m_hWnd, 1, question.c_str(), kNoticeCaption) != CMessageBoxEx::kResultOk) {
             return;
         }

@@ -269,8 +269,8 @@ void MainFrame::OnVoiceDecoderData(HWND sender, const COPYDATASTRUCT* data) {
     DWORD process = 0;
     wchar_t senderName[64] = {};
     if (data == nullptr || sender == nullptr || GetWindowThreadProcessId(sender, &process) == 0 ||
-        (process != GetCurrentProcessId() &&
-         (GetWindowTextW(sender, senderName, 64) == 0 || std::wcscmp(senderName, voice_decoder::kWindowName) != 0))) {
+        (process != GetCurrentProcessId() && (GetWindowTextW(sender, senderName, 64) == 0 ||
+                                              std::wcscmp(senderName, voice_decoder::kWindowName) != 0))) {
         return;
     }
     if (data->dwData == voice_decoder::kEndedCode) {
