@@ -122,6 +122,7 @@ public:
     // ---- Voice ----
     bool OnVoiceClick(LPARAM lParam);
     void ClearVoiceMarks();
+    void WatchVoiceDecoder();
     // Asks a running decoder to stop; shared with the history window.
     static void StopVoicePlayer();
 
@@ -222,6 +223,10 @@ private:
     std::vector<std::unique_ptr<CChatLink>> m_historyLinks;
     int m_contextX = 0;
     int m_contextY = 0;
+    // The decoder this window started, watched so a decoder that dies unheard does not leave a voice
+    // showing as playing: its process once seen, and the ticks it has been missed.
+    DWORD m_voiceDecoderPid = 0;
+    int m_voiceWatchMisses = 0;
     DuiLib::CControlUI* m_btnPageUp = nullptr;
     DuiLib::CControlUI* m_btnPageDown = nullptr;
     DuiLib::CControlUI* m_btnPageFirst = nullptr;

@@ -39,6 +39,8 @@ constexpr DWORD kSaveDialogFlags = 0x40E;   // overwrite prompt, hide read-only,
 constexpr UINT kPasteAsText = 1;            // CF_TEXT: the callback decides what goes in
 constexpr int kShellSuccessAbove = 32;
 constexpr WPARAM kVirtualKeyV = 86;
+constexpr UINT kVoiceWatchPeriodMs = 1000;
+constexpr int kVoiceWatchMissesToEnd = 2;
 
 std::wstring TakeBstr(BSTR text) {
     std::wstring out = text != nullptr ? std::wstring(text) : std::wstring();
@@ -258,7 +260,26 @@ void CChatCommon::StopVoicePlayer() {
     ::SendMessageW(decoder, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&stop));
 }
 
+void CChatCommon::WatchVoiceDecoder() {
+    DWORD pid = 0;
+    HWND decoder = ::FindWindowW(nullptr, kVoiceDecoderWindowName);
+    const bool ours = decoder != nullptr && ::GetWindowThreadProcessId(decoder, &pid) != 0 &&
+                      (m_voiceDecoderPid == 0 || pid == m_voiceDecoderPid);
+    if (ours) {
+        m_voiceDecoderPid = pid;
+        m_voiceWatchMisses = 0;
+        return;
+    }
+    // A decoder just started may not show its window yet: only a second miss counts.
+    if (++m_voiceWatchMisses >= kVoiceWatchMissesToEnd) {
+        ClearVoiceMarks();
+    }
+}
+
 void CChatCommon::ClearVoiceMarks() {
+    ::KillTimer(m_hWnd, ProgramTimer::kVoiceWatch);
+    m_voiceDecoderPid = 0;
+    m_voiceWatchMisses = 0;
     for (DuiLib::CRichEditUI* box : {m_viewBox, m_historyBox}) {
         if (ITextServices* ts = ServicesOf(box)) {
             StopAllVoiceObjects(ts);
@@ -284,6 +305,7 @@ bool CChatCommon::OnVoiceClick(LPARAM lParam) {
     StopVoicePlayer();
     if (playing != 0) {
         image->SetVoicePlaying(0);
+        ::KillTimer(m_hWnd, ProgramTimer::kVoiceWatch);
     } else {
         ClearVoiceMarks();
         BSTR raw = nullptr;
@@ -293,6 +315,7 @@ bool CChatCommon::OnVoiceClick(LPARAM lParam) {
         if (!parameter.empty()) {
             ShellOpen(m_hWnd, GetModuleDir() + voice_decoder::kProgram, parameter, L"", SW_HIDE);
             image->SetVoicePlaying(1);
+            ::SetTimer(m_hWnd, ProgramTimer::kVoiceWatch, kVoiceWatchPeriodMs, nullptr);
         }
     }
     image->Release();
@@ -576,6 +599,12 @@ LRESULT CChatCommon::HandleChatWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lP
         case ProgramMessage::kVoiceEnded:
             // Other windows of the chain may answer it too.
             ClearVoiceMarks();
+            return 0;
+        case WM_TIMER:
+            if (wParam == ProgramTimer::kVoiceWatch) {
+                WatchVoiceDecoder();
+                handled = true;
+            }
             return 0;
         default:
             return 0;

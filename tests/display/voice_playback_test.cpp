@@ -1,9 +1,11 @@
 // A voice message in the real program on a real X server: a colleague's voice arrives in a chat, a
 // click on it starts the voice decoder program beside the program, a second click stops it; a voice
-// that plays to its end has its playing mark cleared when the decoder reports the end.
+// that plays to its end has its playing mark cleared when the decoder reports the end, and one whose
+// decoder is killed has it cleared when the program finds the decoder gone.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,7 +209,7 @@ POINT ClickUntil(Pointer& pointer, int left, int fromY, const std::function<bool
     return POINT{0, 0};
 }
 
-TEST_F(VoiceOnTheDesktop, AReceivedVoicePlaysToItsEndAndAnotherStopsWhenClickedAgain) {
+TEST_F(VoiceOnTheDesktop, AReceivedVoicePlaysToItsEndAnotherStopsWhenClickedAndAKilledDecoderLeavesNoMark) {
     FileServer files;
     files.Put("short.spx", speextest::ToneFile(0.6));
     files.Put("long.spx", speextest::ToneFile(20.0));
@@ -257,6 +259,29 @@ TEST_F(VoiceOnTheDesktop, AReceivedVoicePlaysToItsEndAndAnotherStopsWhenClickedA
     EXPECT_TRUE(
         apptest::WaitFor([&] { return pointer->Pixels(left, shortVoice.y + 7, 60, 70) == longIdle; }, 5s))
         << "the stopped voice still shows as playing";
+
+    // A decoder killed while it plays never reports: the program finds it gone and clears the mark.
+    pointer->Click(longVoice.x, longVoice.y);
+    ASSERT_TRUE(apptest::WaitFor([] { return DecoderRuns(); }, 5s));
+    EXPECT_TRUE(
+        apptest::WaitFor([&] { return pointer->Pixels(left, shortVoice.y + 7, 60, 70) != longIdle; }, 3s));
+    decoderPid = 0;
+    GetWindowThreadProcessId(FindWindowW(nullptr, kDecoderWindow), &decoderPid);
+    ASSERT_NE(decoderPid, 0u);
+    kill(pid_t(decoderPid), SIGKILL);
+    ASSERT_TRUE(apptest::WaitFor([] { return !DecoderRuns(); }, 5s));
+    // The program's clock moves on a second at a time until the mark is gone (or ten seconds passed).
+    int ticks = 0;
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            if (pointer->Pixels(left, shortVoice.y + 7, 60, 70) == longIdle)
+                return true;
+            if (ticks < 10 && IsOk(a.program->Ask("advance\t1000")))
+                ++ticks;
+            return false;
+        },
+        10s))
+        << "the voice of the killed decoder still shows as playing";
 }
 
 }  // namespace
