@@ -7,6 +7,7 @@
 #include <ScreenShot.h>
 
 #include "CaptureSelection.h"
+#include "win32/clock.h"
 #include "win32/gdi.h"
 #include "win32/screen_capture.h"
 #include "win32/testing.h"
@@ -113,7 +114,10 @@ protected:
                 *view.At(x, y) = Pattern(x, y);
         EmptyTheClipboard();
     }
-    void TearDown() override { win32::testing::Reset(); }
+    void TearDown() override {
+        win32::testing::Reset();
+        win32::clock::ResetToReal();
+    }
 
     void EmptyTheClipboard() {
         ASSERT_TRUE(OpenClipboard(m_owner));
@@ -225,6 +229,27 @@ TEST_F(CaptureWindow, CancelledCapturesLeaveNothing) {
         int width = 0, height = 0;
         EXPECT_TRUE(ClipboardPixels(&width, &height).empty());
     }
+}
+
+TEST_F(CaptureWindow, AnOwnerThatHidItselfIsNotInThePicture) {
+    win32::clock::SetManual(1767225600);
+    ShowWindow(m_owner, SW_HIDE);
+    HWND capture = CreateScreenShotDlg(m_owner);
+    ASSERT_NE(capture, nullptr);
+    win32::testing::PumpMessages();
+    EXPECT_FALSE(IsWindowVisible(capture)) << "shown before the hidden owner is off the screen";
+    win32::clock::Advance(1000);
+    win32::testing::PumpMessages();
+    ASSERT_TRUE(IsWindowVisible(capture));
+    Drag(capture, {kOwnerLeft, kOwnerTop}, {kOwnerLeft + 40, kOwnerTop + 30});
+    win32::testing::PressKey(capture, VK_RETURN);
+    win32::testing::PumpMessages();
+    ASSERT_EQ(g_ends.size(), 1u);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = ClipboardPixels(&width, &height);
+    ASSERT_EQ(pixels.size(), 40u * 30u);
+    EXPECT_EQ(pixels[0], win32::kModelDesktopColour);
+    EXPECT_EQ(pixels.back(), win32::kModelDesktopColour);
 }
 
 TEST_F(CaptureWindow, DoubleClickInsideAcceptsOnAHugeScreen) {

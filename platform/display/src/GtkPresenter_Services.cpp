@@ -677,6 +677,9 @@ GdkFilterReturn GtkPresenter::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer pr
 // ---- The screen's picture ----
 
 bool GtkPresenter::CaptureScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
+    // The real windows as the model has them now, on the server before its pixels are read.
+    Sync();
+    gdk_display_sync(gdk_display_get_default());
     GdkWindow* root = gdk_get_default_root_window();
     if (root == nullptr) {
         return false;

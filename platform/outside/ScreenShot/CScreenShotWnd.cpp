@@ -19,6 +19,8 @@ constexpr COLORREF kLabelBack = RGB(32, 32, 32);
 constexpr COLORREF kLabelText = RGB(255, 255, 255);
 constexpr int kLabelWidthPx = 150;
 constexpr int kLabelHeightPx = 22;
+constexpr UINT_PTR kPictureTimer = 1;
+constexpr UINT kPictureDelayMs = 200;
 constexpr wchar_t kHint[] = L"按住鼠标左键拖动选择区域，Enter 或双击完成，Esc 或右键取消";
 
 uint32_t Dimmed(uint32_t pixel) {
@@ -62,7 +64,13 @@ HWND CScreenShotWnd::Open(HWND owner) {
         return nullptr;
     }
     auto* capture = new CScreenShotWnd(owner);
-    if (!win32::CaptureScreen(&capture->m_screen)) {
+    // A window that hid itself for the capture is still on the screen until the message loop has
+    // shown the change: its picture is taken a moment later.
+    const bool ownerJustHid = owner != nullptr && !IsWindowVisible(owner);
+    if (ownerJustHid) {
+        capture->m_screen.width = GetSystemMetrics(SM_CXSCREEN);
+        capture->m_screen.height = GetSystemMetrics(SM_CYSCREEN);
+    } else if (!win32::CaptureScreen(&capture->m_screen)) {
         delete capture;
         return nullptr;
     }
@@ -84,10 +92,29 @@ HWND CScreenShotWnd::Open(HWND owner) {
         delete capture;
         return nullptr;
     }
-    ShowWindow(hwnd, SW_SHOW);
-    SetForegroundWindow(hwnd);
-    SetFocus(hwnd);
+    if (ownerJustHid) {
+        SetTimer(hwnd, kPictureTimer, kPictureDelayMs, nullptr);
+    } else {
+        capture->Show();
+    }
     return hwnd;
+}
+
+void CScreenShotWnd::Show() {
+    ShowWindow(m_hwnd, SW_SHOW);
+    SetForegroundWindow(m_hwnd);
+    SetFocus(m_hwnd);
+}
+
+void CScreenShotWnd::TakeDelayedPicture() {
+    KillTimer(m_hwnd, kPictureTimer);
+    if (!win32::CaptureScreen(&m_screen)) {
+        Finish(false);
+        return;
+    }
+    m_selection = CaptureSelection(m_screen.width, m_screen.height);
+    SetWindowPos(m_hwnd, HWND_TOPMOST, 0, 0, m_screen.width, m_screen.height, SWP_NOACTIVATE);
+    Show();
 }
 
 LRESULT CALLBACK CScreenShotWnd::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -123,6 +150,11 @@ LRESULT CScreenShotWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             Paint();
+            return 0;
+        case WM_TIMER:
+            if (wParam == kPictureTimer) {
+                TakeDelayedPicture();
+            }
             return 0;
         case WM_ERASEBKGND:
             return 1;

@@ -19,6 +19,8 @@ private:
     explicit CScreenShotWnd(HWND owner);
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Show();
+    void TakeDelayedPicture();
     void Paint();
     void PaintPixels();
     void PaintSizeLabel(HDC dc);
