@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,7 @@ constexpr size_t kHeaderBytes = 4 + 8 + 8 + 4 + 8 + 4 + 2 + 2;
 constexpr size_t kNameMaxBytes = 1024;
 constexpr size_t kEntryMaxBytes = 4096;
 constexpr int kPeerTimeoutMs = 2000;
+constexpr UINT kDeliveryTimeoutMs = 5000;
 constexpr size_t kMaxProxies = 4096;
 // Stand-ins for remote windows live far above the handles the window table gives out.
 constexpr uintptr_t kProxyBase = uintptr_t(0x7E00) << 32;
@@ -111,12 +113,20 @@ bool PeerIsThisUser(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
-// Whole reads and writes within the peer time-out.
+int MsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
+// Whole reads and writes, each within the peer time-out all told: a peer that trickles its bytes
+// cannot hold the listener longer.
 bool ReadAll(int fd, void* buffer, size_t size) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
     char* at = static_cast<char*>(buffer);
     while (size > 0) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, kPeerTimeoutMs) <= 0) {
+        if (poll(&p, 1, MsUntil(deadline)) <= 0) {
             return false;
         }
         const ssize_t got = read(fd, at, size);
@@ -130,10 +140,11 @@ bool ReadAll(int fd, void* buffer, size_t size) {
 }
 
 bool WriteAll(int fd, const void* buffer, size_t size) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
     const char* at = static_cast<const char*>(buffer);
     while (size > 0) {
         pollfd p{fd, POLLOUT, 0};
-        if (poll(&p, 1, kPeerTimeoutMs) <= 0) {
+        if (poll(&p, 1, MsUntil(deadline)) <= 0) {
             return false;
         }
         const ssize_t put = send(fd, at, size, MSG_NOSIGNAL);
@@ -261,7 +272,10 @@ void Serve(int fd) {
     data.dwData = dwData;
     data.cbData = cbData;
     data.lpData = payload.empty() ? nullptr : payload.data();
-    SendMessageW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&data));
+    // A window whose thread hangs holds up the next message only so long.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
+                        reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, kDeliveryTimeoutMs, &ignored);
 }
 
 void Listen(int listener) {
