@@ -82,6 +82,26 @@ public:
             MoveTo(x1 + (x2 - x1) * step / 4, y1 + (y2 - y1) * step / 4);
         Button(false);
     }
+    // Keys typed now reach the top-level window under the pointer (it has mapped and taken the focus).
+    bool KeysGoUnderThePointer() {
+        Window root = 0, under = 0, focus = 0;
+        int rootX, rootY, x, y, revert;
+        unsigned int mask;
+        XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &under, &rootX, &rootY, &x, &y, &mask);
+        XGetInputFocus(m_x, &focus, &revert);
+        if (focus == PointerRoot)
+            return under != 0;  // the keys follow the pointer
+        while (focus != 0 && focus != root && focus != under) {
+            Window parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_x, focus, &root, &parent, &children, &count))
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            focus = parent;
+        }
+        return under != 0 && focus == under;
+    }
     // The screen's pixels in the rectangle as 0xRRGGBB, row by row.
     std::vector<uint32_t> Pixels(const Box& b) {
         std::vector<uint32_t> out;
@@ -177,7 +197,10 @@ TEST_F(ScreenCaptureOnTheDesktop, ACaptureFromAChatGoesIntoItsInputBoxAndACancel
         hands->MoveTo(button.left + 6, (button.top + button.bottom) / 2);  // the camera, not its menu arrow
         hands->Button(true);
         hands->Button(false);
-        return !a.WaitWindow("ScreenShotWnd", 5s).empty();
+        // On the screen and taking the keys: the rectangle to be chosen shows dimmed.
+        return !a.WaitWindow("ScreenShotWnd", 5s).empty() &&
+               apptest::WaitFor(
+                   [&] { return hands->Pixels(chosen) != expected && hands->KeysGoUnderThePointer(); }, 5s);
     };
     auto captureEnds = [&] {
         return apptest::WaitFor([&] { return a.program->VisibleWindow("ScreenShotWnd").empty(); }, 5s);

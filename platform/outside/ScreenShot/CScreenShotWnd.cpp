@@ -83,10 +83,10 @@ HWND CScreenShotWnd::Open(HWND owner) {
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
     g_open = capture;
-    // No owner: hiding the chat window that asked must not hide the capture.
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"截图", WS_POPUP, 0, 0,
-                                capture->m_screen.width, capture->m_screen.height, nullptr, nullptr, nullptr,
-                                capture);
+    // No owner: hiding the chat window that asked must not hide the capture. A plain top-level window,
+    // not a tool window: the desktop gives it the keyboard for Enter and Escape.
+    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kClassName, L"截图", WS_POPUP, 0, 0, capture->m_screen.width,
+                                capture->m_screen.height, nullptr, nullptr, nullptr, capture);
     if (hwnd == nullptr) {
         g_open = nullptr;
         delete capture;
