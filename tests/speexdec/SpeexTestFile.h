@@ -79,6 +79,37 @@ inline std::string ToneFile(double seconds) {
     return out;
 }
 
+// A Speex stream whose first sound packet is `bytes` long: far past what a voice packet can be.
+inline std::string HugePacketFile(size_t bytes) {
+    std::string out;
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 77);
+    SpeexHeader header;
+    speex_init_header(&header, 8000, 1, &speex_nb_mode);
+    header.frames_per_packet = 1;
+    int headerBytes = 0;
+    char* headerPacket = speex_header_to_packet(&header, &headerBytes);
+    std::string comments = std::string("\x04\0\0\0", 4) + "test" + std::string(4, '\0');
+    std::string huge(bytes, '\x5A');
+    unsigned char* packets[] = {reinterpret_cast<unsigned char*>(headerPacket),
+                                reinterpret_cast<unsigned char*>(&comments[0]),
+                                reinterpret_cast<unsigned char*>(&huge[0])};
+    const long sizes[] = {headerBytes, long(comments.size()), long(huge.size())};
+    for (int i = 0; i < 3; ++i) {
+        ogg_packet op{};
+        op.packet = packets[i];
+        op.bytes = sizes[i];
+        op.b_o_s = i == 0 ? 1 : 0;
+        op.e_o_s = i == 2 ? 1 : 0;
+        op.packetno = i;
+        ogg_stream_packetin(&stream, &op);
+        WritePages(&stream, &out, true);
+    }
+    speex_header_free(headerPacket);
+    ogg_stream_clear(&stream);
+    return out;
+}
+
 inline void Save(const std::string& path, const std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);

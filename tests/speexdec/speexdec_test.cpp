@@ -94,6 +94,7 @@ TEST(SpeexFileReader, BrokenFilesEndCleanly) {
         {"header only", tone.substr(0, 200), true, 0},
         {"truncated", tone.substr(0, tone.size() / 2), true, 8000},
         {"damaged second half", corrupted, true, 8000},
+        {"a packet of four megabytes", speextest::HugePacketFile(4 << 20), true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
