@@ -1,7 +1,12 @@
 #include "foundation/ClipboardPicture.h"
 
+#include "foundation/FileHelper.h"
 #include "foundation/PictureCodecs.h"
 #include "foundation/TimeText.h"
+
+namespace {
+constexpr int kMaxSameSecond = 99;
+}  // namespace
 
 std::wstring ClipboardPicture::SaveBitmapAsPng(HWND owner, const std::wstring& folder) {
     if (!::OpenClipboard(owner)) {
@@ -14,7 +19,12 @@ std::wstring ClipboardPicture::SaveBitmapAsPng(HWND owner, const std::wstring& f
         if (!base.empty() && base.back() != L'/' && base.back() != L'\\') {
             base += L'/';
         }
-        path = base + LocalTimeStamp() + L".png";
+        // Two captures within a second must not share a file: the first may still wait to be sent.
+        const std::wstring stamp = base + LocalTimeStamp();
+        path = stamp + L".png";
+        for (int n = 1; FileExists(path) && n <= kMaxSameSecond; ++n) {
+            path = stamp + L"(" + std::to_wstring(n) + L").png";
+        }
         // Read while the clipboard is open: the bitmap stays the clipboard's.
         Gdiplus::Bitmap picture(bitmap, nullptr);
         CLSID png;

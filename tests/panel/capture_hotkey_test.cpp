@@ -66,6 +66,20 @@ TEST_F(CaptureHotKeyTest, TheKeyOpensOneCaptureAndItsPictureIsKeptInThePictureFo
     Gdiplus::Bitmap picture(kept[0].wstring().c_str());
     EXPECT_EQ(picture.GetWidth(), 120u);
     EXPECT_EQ(picture.GetHeight(), 60u);
+
+    // Another within the same second (the clock stands still here) gets a file of its own.
+    ASSERT_TRUE(win32::testing::PressHotKey(MOD_CONTROL | MOD_ALT, 'A'));
+    DuiLib::testing::Pump();
+    ASSERT_EQ(OpenCaptures(), 1u);
+    const HWND third = win32::testing::FindWindows(L"ScreenShotWnd", L"").front().hwnd;
+    win32::testing::MouseDown(third, 10, 10);
+    win32::testing::MouseMove(third, 30, 40);
+    win32::testing::MouseUp(third, 30, 40);
+    win32::testing::PressKey(third, VK_RETURN);
+    DuiLib::testing::Pump();
+    ASSERT_EQ(Pictures(folder).size(), 2u);
+    Gdiplus::Bitmap first(kept[0].wstring().c_str());
+    EXPECT_EQ(first.GetWidth(), 120u) << "the first capture's file was overwritten";
 }
 
 }  // namespace
