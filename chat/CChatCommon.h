@@ -9,6 +9,8 @@
 
 #include <UIlib.h>
 
+#include "foundation/VoiceDecoderContract.h"
+
 #include <cstdint>
 #include <list>
 #include <map>
@@ -79,8 +81,8 @@ public:
     static constexpr int kSearchPopupExtraWidthPx = 23;
 
     // The decoder program's window, asked to stop by WM_COPYDATA with this code.
-    static constexpr const wchar_t* kVoiceDecoderWindowName = L"ze_audio-speexdecWindow";
-    static constexpr ULONG_PTR kVoiceStopCode = 1;
+    static constexpr const wchar_t* kVoiceDecoderWindowName = voice_decoder::kWindowName;
+    static constexpr ULONG_PTR kVoiceStopCode = voice_decoder::kStopCode;
 
     // The window reads the session and sends through the sender it is given; both outlive it.
     CChatCommon(CSessionData& session, COperatorApp& sender);
@@ -126,6 +128,7 @@ public:
     // ---- Voice ----
     bool OnVoiceClick(LPARAM lParam);
     void ClearVoiceMarks();
+    void WatchVoiceDecoder();
     // Asks a running decoder to stop; shared with the history window.
     static void StopVoicePlayer();
 
@@ -275,6 +278,10 @@ private:
     std::vector<std::unique_ptr<CChatLink>> m_historyLinks;
     int m_contextX = 0;
     int m_contextY = 0;
+    // The decoder this window started, watched so a decoder that dies unheard does not leave a voice
+    // showing as playing: its process once seen, and the ticks it has been missed.
+    DWORD m_voiceDecoderPid = 0;
+    int m_voiceWatchMisses = 0;
     DuiLib::CControlUI* m_btnPageUp = nullptr;
     DuiLib::CControlUI* m_btnPageDown = nullptr;
     DuiLib::CControlUI* m_btnPageFirst = nullptr;

@@ -3,6 +3,8 @@
 // and the message hook.
 #include <windows.h>
 
+#include <ScreenShot.h>
+
 #include "chat/CChatCommon.h"
 #include "chat/CChatMarkup.h"
 #include "chat/CFaceSelDlg.h"
@@ -12,6 +14,7 @@
 #include "core/interfaces/IChatHost.h"
 #include "core/config/CClientConfig.h"
 #include "foundation/CCommonFileDialog.h"
+#include "foundation/ClipboardPicture.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/menus/CRecvEditMenuWnd.h"
 #include "foundation/menus/CSendEditMenuWnd.h"
@@ -28,7 +31,6 @@
 namespace {
 
 constexpr wchar_t kViewerProgram[] = L"Ostrel.exe";
-constexpr wchar_t kVoiceDecoderProgram[] = L"speexdec.exe";
 // The picker stands at a screen position and closes when it loses activation, so it is a top-level
 // popup: the child bit that usually goes with it here would make it a child of the chat window.
 constexpr DWORD kPickerStyle = WS_POPUP;
@@ -37,6 +39,8 @@ constexpr DWORD kSaveDialogFlags = 0x40E;   // overwrite prompt, hide read-only,
 constexpr UINT kPasteAsText = 1;            // CF_TEXT: the callback decides what goes in
 constexpr int kShellSuccessAbove = 32;
 constexpr WPARAM kVirtualKeyV = 86;
+constexpr UINT kVoiceWatchPeriodMs = 1000;
+constexpr int kVoiceWatchMissesToEnd = 2;
 
 std::wstring TakeBstr(BSTR text) {
     std::wstring out = text != nullptr ? std::wstring(text) : std::wstring();
@@ -118,9 +122,10 @@ HWND& CChatCommon::ScreenShotWindow() {
     return capture;
 }
 
-HWND CChatCommon::CreateCaptureWindow(HWND) {
-    // The capture library is not part of this build: no capture window can be made.
-    return nullptr;
+static_assert(kScreenShotDoneMessage == ProgramMessage::kScreenShotDone, "the capture library's end message");
+
+HWND CChatCommon::CreateCaptureWindow(HWND owner) {
+    return CreateScreenShotDlg(owner);
 }
 
 void CChatCommon::StartScreenShot() {
@@ -128,11 +133,13 @@ void CChatCommon::StartScreenShot() {
     if (hide) {
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
+    HWND started = nullptr;
     if (ScreenShotWindow() == nullptr) {
-        ScreenShotWindow() = CreateCaptureWindow(m_hWnd);
+        started = CreateCaptureWindow(m_hWnd);
+        ScreenShotWindow() = started;
     }
-    if (ScreenShotWindow() == nullptr && hide) {
-        // Nothing will report the end of a capture: the window must not stay hidden.
+    if (started == nullptr && hide) {
+        // Only a capture of this window's reports back to it: without one it must not stay hidden.
         ::ShowWindow(m_hWnd, SW_SHOW);
     }
 }
@@ -141,23 +148,12 @@ void CChatCommon::OnScreenShotDone(bool ok) {
     ::ShowWindow(m_hWnd, SW_SHOW);
     ScreenShotWindow() = nullptr;
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    if (!ok || !::OpenClipboard(m_hWnd)) {
+    if (!ok) {
         return;
     }
-    HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
-    ::CloseClipboard();
-    if (bitmap == nullptr) {
-        return;
-    }
-    std::wstring folder = CClientConfig::Instance().picturesFolder;
-    if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\') {
-        folder += L'/';
-    }
-    const std::wstring path = folder + LocalTimeStamp() + L".png";
-    Gdiplus::Bitmap picture(bitmap, nullptr);
-    CLSID png;
-    if (picture.GetLastStatus() != Gdiplus::Ok || !picture_codecs::FindEncoderClsid(L".png", &png) ||
-        picture.Save(path.c_str(), &png, nullptr) != Gdiplus::Ok) {
+    const std::wstring path =
+        ClipboardPicture::SaveBitmapAsPng(m_hWnd, CClientConfig::Instance().picturesFolder);
+    if (path.empty()) {
         return;
     }
     InsertPicture(m_inputBox, path, -1, -1);
@@ -264,7 +260,26 @@ void CChatCommon::StopVoicePlayer() {
     ::SendMessageW(decoder, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&stop));
 }
 
+void CChatCommon::WatchVoiceDecoder() {
+    DWORD pid = 0;
+    HWND decoder = ::FindWindowW(nullptr, kVoiceDecoderWindowName);
+    const bool ours = decoder != nullptr && ::GetWindowThreadProcessId(decoder, &pid) != 0 &&
+                      (m_voiceDecoderPid == 0 || pid == m_voiceDecoderPid);
+    if (ours) {
+        m_voiceDecoderPid = pid;
+        m_voiceWatchMisses = 0;
+        return;
+    }
+    // A decoder just started may not show its window yet: only a second miss counts.
+    if (++m_voiceWatchMisses >= kVoiceWatchMissesToEnd) {
+        ClearVoiceMarks();
+    }
+}
+
 void CChatCommon::ClearVoiceMarks() {
+    ::KillTimer(m_hWnd, ProgramTimer::kVoiceWatch);
+    m_voiceDecoderPid = 0;
+    m_voiceWatchMisses = 0;
     for (DuiLib::CRichEditUI* box : {m_viewBox, m_historyBox}) {
         if (ITextServices* ts = ServicesOf(box)) {
             StopAllVoiceObjects(ts);
@@ -290,6 +305,7 @@ bool CChatCommon::OnVoiceClick(LPARAM lParam) {
     StopVoicePlayer();
     if (playing != 0) {
         image->SetVoicePlaying(0);
+        ::KillTimer(m_hWnd, ProgramTimer::kVoiceWatch);
     } else {
         ClearVoiceMarks();
         BSTR raw = nullptr;
@@ -297,8 +313,9 @@ bool CChatCommon::OnVoiceClick(LPARAM lParam) {
         const std::wstring file = TakeBstr(raw);
         const std::wstring parameter = ChatMessageText::ShellParameter(file);
         if (!parameter.empty()) {
-            ShellOpen(m_hWnd, GetModuleDir() + kVoiceDecoderProgram, parameter, L"", SW_HIDE);
+            ShellOpen(m_hWnd, GetModuleDir() + voice_decoder::kProgram, parameter, L"", SW_HIDE);
             image->SetVoicePlaying(1);
+            ::SetTimer(m_hWnd, ProgramTimer::kVoiceWatch, kVoiceWatchPeriodMs, nullptr);
         }
     }
     image->Release();
@@ -582,6 +599,12 @@ LRESULT CChatCommon::HandleChatWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lP
         case ProgramMessage::kVoiceEnded:
             // Other windows of the chain may answer it too.
             ClearVoiceMarks();
+            return 0;
+        case WM_TIMER:
+            if (wParam == ProgramTimer::kVoiceWatch) {
+                WatchVoiceDecoder();
+                handled = true;
+            }
             return 0;
         default:
             return 0;

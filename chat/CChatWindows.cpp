@@ -125,6 +125,10 @@ HWND CChatWindows::FindChatWindow(int peerId, int kind) const {
     return dialog != nullptr ? dialog->GetHWND() : nullptr;
 }
 
+bool CChatWindows::IsChatWindow(HWND hwnd) const {
+    return hwnd != nullptr && dynamic_cast<CChatCommon*>(DuiLib::CWindowWnd::FromHandle(hwnd)) != nullptr;
+}
+
 bool CChatWindows::DeliverChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
     if (msg.msgtype() == Msg::Chat_Community || msg.msgtype() == Msg::Chat_Disc_Group) {
         CWindowRegistry& registry = CWindowRegistry::Instance();

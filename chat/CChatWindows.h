@@ -23,6 +23,7 @@ public:
 
     HWND OpenChatWindow(int peerId, int kind) override;
     HWND FindChatWindow(int peerId, int kind) const override;
+    bool IsChatWindow(HWND hwnd) const override;
     bool DeliverChatMessage(const ChatMsgPack::ChatMessageInfo& msg) override;
     bool DeliverDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg) override;
     bool DeliverTempMessage(const WebserverMsgPack::TempMessageW2c& msg) override;

@@ -26,6 +26,7 @@
 #include "core/mainwindow/CTrayIcon.h"
 #include "core/config/CWindowPlacementFile.h"
 #include "core/mainwindow/MainFrame.h"
+#include "win32/shared_windows.h"
 #include "foundation/CWndShadow.h"
 #include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
@@ -251,6 +252,8 @@ int CAppEntry::Run(HINSTANCE instance) {
                                   kCreateWidth, kCreateHeight, nullptr);
     }
     if (hwnd != nullptr) {
+        // The voice decoder, a process of its own, reports to the main window by WM_COPYDATA.
+        win32::ShareWindow(hwnd);
         ShowMainWindow(hwnd);
         if (Call("CTrayIcon::Add")) {
             CTrayIcon::Instance().Add(hwnd, CTrayIcon::kMainIconId, nullptr, 0);

@@ -138,6 +138,7 @@ constexpr UINT_PTR kOfflineRequest = 1007;
 // A chat window.
 constexpr UINT_PTR kShake = 101;
 constexpr UINT_PTR kShakeMotion = 102;  // a received shake steps on its own timer: the UI thread never sleeps
+constexpr UINT_PTR kVoiceWatch = 103;   // a voice playing: its decoder may end without a word (killed)
 constexpr UINT_PTR kPending = 500;
 
 // Other windows and controls.

@@ -31,6 +31,8 @@ public:
     virtual HWND OpenChatWindow(int peerId, int kind) = 0;
     // The open window of the conversation, or null.
     virtual HWND FindChatWindow(int peerId, int kind) const = 0;
+    // Whether the window is one of the chat windows (one-to-one, community, discussion group).
+    virtual bool IsChatWindow(HWND) const { return false; }
 
     // Hand a received message to the open window of its conversation; false when none is open (the
     // caller then keeps it as pending).

@@ -210,6 +210,7 @@ public:
     void OnSpiderResult(WPARAM success, LPARAM fetcher);  // 1266
     void OnShowFunctionTip(int step);                     // 1269
     void OnScreenShotDone(WPARAM result);                 // 5024
+    void StartScreenShotFromHotKey();
     // At 2038: the pending messages and the schedules of the signed-in user's store.
     void LoadPendingAndSchedules();
     // The main window's background picture and colour, which the dialogs it opens take over.
@@ -374,6 +375,7 @@ private:
     bool m_workspaceLeftOpen = false;
     bool m_newVersionPending = false;
     HWND m_newVersionBox = nullptr;
+    HWND m_screenShot = nullptr;  // the capture the hot key opened, until its 5024
     EngineFactory m_engineFactory = nullptr;
 
     // Keeps the parsed item mark-up, so every saved-account item after the first reuses it.

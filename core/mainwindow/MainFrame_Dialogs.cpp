@@ -321,11 +321,6 @@ void MainFrame::OnShowFunctionTip(int step) {
     }
 }
 
-void MainFrame::OnScreenShotDone(WPARAM) {
-    KORVANE_DCHECK_UI_THREAD();
-    // The capture library is not part of the program yet, so no capture window is remembered and no
-    // picture reaches the clipboard from it.
-}
 
 void MainFrame::ShowTip(const std::wstring& text) {
     KORVANE_DCHECK_UI_THREAD();

@@ -2,6 +2,7 @@
 // HandleCustomMessage report it handled and the flag that hands it on to every registered window, and
 // PostAndBroadcast, the way workers and receive handlers reach all windows at once.
 #include <algorithm>
+#include <cwchar>
 
 #include "core/wire/CParserApp.h"
 #include "core/session/CSessionData.h"
@@ -11,6 +12,7 @@
 #include "core/mainwindow/MainFrame.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/VoiceDecoderContract.h"
 
 namespace {
 
@@ -262,15 +264,18 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
 
 void MainFrame::OnVoiceDecoderData(HWND sender, const COPYDATASTRUCT* data) {
     KORVANE_DCHECK_UI_THREAD();
-    // Only the program's own windows may speak to it this way.
+    // Only the program's own windows and the voice decoder (a process of the same user: the shared
+    // windows take no other) may speak to it this way.
     DWORD process = 0;
+    wchar_t senderName[64] = {};
     if (data == nullptr || sender == nullptr || GetWindowThreadProcessId(sender, &process) == 0 ||
-        process != GetCurrentProcessId()) {
+        (process != GetCurrentProcessId() && (GetWindowTextW(sender, senderName, 64) == 0 ||
+                                              std::wcscmp(senderName, voice_decoder::kWindowName) != 0))) {
         return;
     }
-    if (data->dwData == 0) {
+    if (data->dwData == voice_decoder::kEndedCode) {
         PostAndBroadcast(ProgramMessage::kVoiceEnded, 0, 0);
-    } else if (data->dwData == 2) {
+    } else if (data->dwData == voice_decoder::kNoDeviceCode) {
         PostAndBroadcast(ProgramMessage::kVoiceEnded, 0, 0);
         ShowMessageBox(m_hWnd, 0, L"请插入扬声器", kNoticeCaption);
     }

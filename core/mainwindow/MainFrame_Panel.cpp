@@ -334,8 +334,10 @@ void MainFrame::OnHotKey(int id) {
         case HotKeyRegistration::kNextMessageId:
             OpenNextPending();
             break;
+        case HotKeyRegistration::kScreenCaptureId:
+            StartScreenShotFromHotKey();
+            break;
         default:
-            // The screen capture opens through the capture library's stand-in when it is built.
             break;
     }
 }

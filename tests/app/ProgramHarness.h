@@ -49,7 +49,8 @@ public:
         fs::create_directories(m_folder + "/xdg");
         for (const auto& entry : fs::directory_iterator(ProgramFolder())) {
             const std::string name = entry.path().filename().string();
-            if (name == "Korvane") {
+            // The programs the shell starts beside the program must stand in its folder themselves.
+            if (name == "Korvane" || name == "speexdec") {
                 fs::copy_file(entry.path(), m_folder + "/" + name);
             } else if (name == "Config") {
                 fs::copy_file(entry.path() / "ZIRadode.dll", m_folder + "/Config/ZIRadode.dll");

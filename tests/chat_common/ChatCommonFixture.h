@@ -77,6 +77,10 @@ protected:
             OnEditMenuCommand(static_cast<int>(wParam));
             return 0;
         }
+        if (uMsg == ProgramMessage::kScreenShotDone) {
+            OnScreenShotDone(wParam != 0);
+            return 0;
+        }
         return HandleChatWindowMessage(uMsg, wParam, lParam);
     }
     void Notify(DuiLib::TNotifyUI& msg) override {

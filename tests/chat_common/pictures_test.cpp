@@ -3,6 +3,8 @@
 #include <duilib/UISnapshot.h>
 #include <duilib/UITesting.h>
 
+#include <ScreenShot.h>
+
 #include "ChatCommonFixture.h"
 #include "chat/CFaceSelDlg.h"
 #include "chat/RichEditOperations.h"
@@ -88,10 +90,33 @@ TEST_F(ChatCommonTest, FinishedCaptureInsertsTheClipboardBitmap) {
     EXPECT_TRUE(fs::exists(fs::path(saved)));
     EXPECT_EQ(saved.substr(saved.size() - 4), L".png");
     win32::testing::ResetClipboard();
-    // Without a capture library the start leaves the window as it was.
+}
+
+TEST_F(ChatCommonTest, ACaptureHidesTheWindowUntilItEndsAndOneAtATimeRuns) {
     CClientConfig::Instance().captureHidesWindow = 1;
+    auto captures = [] { return win32::testing::FindWindows(L"ScreenShotWnd", L""); };
+    window_.StartScreenShot();
+    EXPECT_FALSE(IsWindowVisible(hwnd_));
+    ASSERT_EQ(captures().size(), 1u);
+    EXPECT_EQ(CChatCommon::ScreenShotWindow(), captures()[0].hwnd);
+    window_.StartScreenShot();
+    EXPECT_EQ(captures().size(), 1u);
+    // Cancelled: the window comes back, with nothing in its input box.
+    win32::testing::PressKey(captures()[0].hwnd, VK_ESCAPE);
+    win32::testing::PumpMessages();
+    EXPECT_TRUE(captures().empty());
+    EXPECT_TRUE(IsWindowVisible(hwnd_));
+    EXPECT_EQ(CChatCommon::ScreenShotWindow(), nullptr);
+    EXPECT_EQ(window_.GetInputBox()->GetTextLength(), 0);
+
+    // Another owner's capture is open (the capture hot key's): this window's start opens none and the
+    // window does not stay hidden waiting for an end that never comes to it.
+    HWND other = CreateScreenShotDlg(nullptr);
+    ASSERT_NE(other, nullptr);
     window_.StartScreenShot();
     EXPECT_TRUE(IsWindowVisible(hwnd_));
+    EXPECT_EQ(CChatCommon::ScreenShotWindow(), nullptr);
+    DestroyWindow(other);
     CClientConfig::Instance().captureHidesWindow = 0;
 }
 

@@ -50,6 +50,7 @@ public:
     void UngrabHotKey(UINT modifiers, UINT vk) override;
     int64_t IdleMs() override;
     void CursorChanged(HCURSOR cursor) override;
+    bool CaptureScreen(std::vector<uint32_t>* pixels, int* width, int* height) override;
     bool ShowTrayIcon(const win32::TrayIcon& icon) override;
     void RemoveTrayIcon(HWND hwnd, UINT id) override;
 

@@ -674,6 +674,39 @@ GdkFilterReturn GtkPresenter::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer pr
     return GDK_FILTER_CONTINUE;
 }
 
+// ---- The screen's picture ----
+
+bool GtkPresenter::CaptureScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
+    // The real windows as the model has them now, on the server before its pixels are read.
+    Sync();
+    gdk_display_sync(gdk_display_get_default());
+    GdkWindow* root = gdk_get_default_root_window();
+    if (root == nullptr) {
+        return false;
+    }
+    const int w = gdk_window_get_width(root);
+    const int h = gdk_window_get_height(root);
+    GdkPixbuf* shot = w > 0 && h > 0 ? gdk_pixbuf_get_from_window(root, 0, 0, w, h) : nullptr;
+    if (shot == nullptr) {
+        return false;
+    }
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const guchar* bytes = gdk_pixbuf_read_pixels(shot);
+    pixels->resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const guchar* in = bytes + size_t(y) * size_t(stride);
+        uint32_t* out = pixels->data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x, in += channels) {
+            out[x] = 0xFF000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | uint32_t(in[2]);
+        }
+    }
+    g_object_unref(shot);
+    *width = w;
+    *height = h;
+    return true;
+}
+
 // ---- Idle time ----
 
 int64_t GtkPresenter::IdleMs() {

@@ -412,6 +412,8 @@ WIN32_API LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam
     DWORD thread;
     WNDPROC proc;
     if (!ThreadOf(hWnd, &thread, &proc)) {
+        if (IsSharedWindowProxy(hWnd))
+            return SendToSharedWindow(hWnd, Msg, wParam, lParam);
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }

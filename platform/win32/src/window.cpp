@@ -1,6 +1,7 @@
 // Window classes and windows: creation, destruction, longs, relations, text, properties and the
 // model hooks. Placement, activation and painting are in window_placement.cpp.
 #include "window_model.h"
+#include "win32/shared_windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -596,6 +597,7 @@ WIN32_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpW
 }
 
 WIN32_API BOOL DestroyWindow(HWND hWnd) {
+    win32::UnshareWindow(hWnd);
     std::vector<HWND> owned;
     bool wasActive;
     {
@@ -648,6 +650,8 @@ WIN32_API BOOL DestroyWindow(HWND hWnd) {
 WIN32_API BOOL IsWindow(HWND hWnd) {
     if (hWnd == kDesktop)
         return TRUE;
+    if (IsSharedWindowProxy(hWnd))
+        return SharedWindowExists(hWnd);
     std::lock_guard<std::mutex> guard(M().lock);
     return FindLocked(hWnd) ? TRUE : FALSE;
 }
@@ -1058,7 +1062,9 @@ WIN32_API BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lPar
     return EnumList(list, lpfn, lParam);
 }
 
-WIN32_API HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow) {
+namespace {
+
+HWND FindLocalWindow(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow) {
     std::lock_guard<std::mutex> guard(M().lock);
     const std::vector<HWND>* list;
     if (!hWndParent || hWndParent == kDesktop) {
@@ -1088,12 +1094,32 @@ WIN32_API HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszC
     return nullptr;
 }
 
+}  // namespace
+
+WIN32_API HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow) {
+    HWND found = FindLocalWindow(hWndParent, hWndChildAfter, lpszClass, lpszWindow);
+    // A top-level window not found here may be one our other processes share.
+    if (found == nullptr && (hWndParent == nullptr || hWndParent == kDesktop) && hWndChildAfter == nullptr &&
+        (lpszClass != nullptr || lpszWindow != nullptr)) {
+        const std::vector<HWND> shared = win32::FindSharedWindows(lpszClass, lpszWindow, 0);
+        if (!shared.empty())
+            found = shared.front();
+    }
+    return found;
+}
+
 WIN32_API HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
     return FindWindowExW(nullptr, nullptr, lpClassName, lpWindowName);
 }
 
 WIN32_API DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
     DWORD thread = 0;
+    DWORD remoteProcess = 0;
+    if (SharedWindowProcess(hWnd, &remoteProcess)) {
+        if (lpdwProcessId)
+            *lpdwProcessId = remoteProcess;
+        return 1;  // another process's thread: any non-zero id
+    }
     {
         std::lock_guard<std::mutex> guard(M().lock);
         Window* w = FindLocked(hWnd);
@@ -1122,6 +1148,8 @@ namespace {
 
 // Another thread's window answers from the table, so a hung thread cannot block the caller.
 bool TextOfOtherThreadWindow(HWND hWnd, std::wstring* text) {
+    if (SharedWindowText(hWnd, text))
+        return true;
     std::lock_guard<std::mutex> guard(M().lock);
     Window* w = FindLocked(hWnd);
     if (!w || w->threadId == GetCurrentThreadId())

@@ -230,5 +230,12 @@ void ResetInputForTesting();
 // The first window's creator becomes the UI thread the thread checks compare with.
 void NoteWindowCreatedOnThread(DWORD threadId);
 
+// Stand-ins for windows of our other processes (shared_windows.cpp); call with the lock released.
+bool IsSharedWindowProxy(HWND hwnd);
+bool SharedWindowProcess(HWND hwnd, DWORD* pid);
+bool SharedWindowText(HWND hwnd, std::wstring* text);
+bool SharedWindowExists(HWND hwnd);
+LRESULT SendToSharedWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 }  // namespace detail
 }  // namespace win32

@@ -60,6 +60,12 @@ public:
     // SetCursor changed the shape.
     virtual void CursorChanged(HCURSOR /*cursor*/) {}
 
+    // The whole screen as the person sees it, top-down 0xAARRGGBB rows of `*width` words; false leaves
+    // it to the model's own composition of its windows.
+    virtual bool CaptureScreen(std::vector<uint32_t>* /*pixels*/, int* /*width*/, int* /*height*/) {
+        return false;
+    }
+
     // The tray: an icon added or changed (false when the desktop has no tray to show it in; the
     // recorded model has it either way), or removed.
     virtual bool ShowTrayIcon(const TrayIcon& /*icon*/) { return false; }

@@ -1,0 +1,7 @@
+#include "ScreenShot.h"
+
+#include "CScreenShotWnd.h"
+
+HWND CreateScreenShotDlg(HWND owner) {
+    return CScreenShotWnd::Open(owner);
+}
