@@ -19,6 +19,8 @@
 #include "contacts/CPersonCards.h"
 #include "core/CAppContext.h"
 #include "core/wire/COperatorApp.h"
+#include "core/wire/IMessageFileUploader.h"
+#include "chat/CDrevonUploader.h"
 #include "core/workers/CSystemFreeListen.h"
 #include "core/workers/CSystemHeartBeat.h"
 #include "core/workers/CTimeSync.h"
@@ -231,6 +233,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IOfficeWindows::Install(&COfficeWindows::Instance());
     IPersonCards::Install(&CPersonCards::Instance());
     IContactDialogs::Install(&CContactDialogs::Instance());
+    IMessageFileUploader::Install(&CDrevonUploader::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();
