@@ -128,6 +128,8 @@ struct Member {
         }
         return WaitWindow("ChatDialog", 10s);
     }
+    // Lisi signed in (the program already started).
+    bool StartAsLisiSignedIn() { return SignIn("lisi", "demo123", "李四"); }
     // Lisi signed in and on line at the server.
     bool StartAsLisi(testserver::TestServer& server) {
         return Start() && SignIn("lisi", "demo123", "李四") && server.WaitOnline(kLisi, true, 5s);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -50,6 +51,41 @@ protected:
             c = static_cast<char>(random());
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
+    }
+
+    // Both signed in, A's conversation with B open: its handle.
+    std::string SignInBothAndOpenChat(Member& a, Member& b) {
+        if (!a.Start() || !b.Start() || !a.SignIn("zhangsan", "demo123", "张三") || !b.StartAsLisiSignedIn())
+            return {};
+        if (!a.ActivateRow("organize", "李四", "销售部"))
+            return {};
+        return a.WaitWindow("ChatDialog");
+    }
+    // A offers the file from its open conversation through the file chooser.
+    static bool Offer(Member& a, const std::string& chat, const std::string& path) {
+        return IsOk(a.program->Ask("choosefile\t" + path)) &&
+               IsOk(a.program->Ask("click\t" + chat + "\tbtn_sendfile"));
+    }
+    // The file a view's "saved at" line names, once the view shows it.
+    static std::string SavedPath(Member& m, const std::string& chat, std::chrono::seconds limit = 60s) {
+        std::string path;
+        m.program->AskUntil(
+            "text\t" + chat + "\tview_richedit",
+            [&](const Fields& f) {
+                const std::string marker = "保存在：“";
+                const size_t at = f.size() == 2 ? f[1].find(marker) : std::string::npos;
+                if (at == std::string::npos)
+                    return false;
+                const size_t start = at + marker.size();
+                path = f[1].substr(start, f[1].find("”", start) - start);
+                return true;
+            },
+            limit);
+        return path;
+    }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
     std::unique_ptr<testserver::TestServer> server;
