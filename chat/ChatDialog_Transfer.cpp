@@ -355,6 +355,7 @@ void ChatDialog::OnOfflineReceived(const google::protobuf::Message& message) {
 }
 
 void ChatDialog::OnRowAccept(CTransferSession& node, bool saveAs) {
+    const int taskId = node.taskId;
     std::wstring path;
     if (saveAs) {
         CCommonFileDialog dialog;
@@ -370,7 +371,7 @@ void ChatDialog::OnRowAccept(CTransferSession& node, bool saveAs) {
         path = UniqueReceiveFilePath(node.offeredName);
     }
     // The dialog may have run while the sender cancelled: the node must still be ours.
-    CTransferSession* live = Transfers() != nullptr ? Transfers()->FindById(node.taskId) : nullptr;
+    CTransferSession* live = Transfers() != nullptr ? Transfers()->FindById(taskId) : nullptr;
     if (live != &node || path.empty()) {
         return;
     }
@@ -386,7 +387,11 @@ void ChatDialog::OnRowAccept(CTransferSession& node, bool saveAs) {
             break;
         }
         case CTransferSession::kModeOffline:
-            node.StartOfflineDownload();
+            if (node.StartOfflineDownload() == nullptr) {
+                AppendNotice(L"离线文件“" + node.offeredName + L"”接收失败");
+                ::PostMessageW(m_hWnd, ProgramMessage::kTransferCancel, static_cast<WPARAM>(node.taskId), 0);
+                return;
+            }
             break;
         default:
             StartP2pReceive(node);
@@ -402,7 +407,13 @@ void ChatDialog::OnRowToOffline(CTransferSession& node) {
         return;
     }
     node.StopSending();
-    node.StartOfflineUpload();
+    if (node.StartOfflineUpload() == nullptr) {
+        // No upload could start: the transfer ends, and the peer is told rather than left waiting. The
+        // row goes by the posted cancel, not under its own button's event.
+        AppendNotice(L"发送文件“" + FileNameOf(node.localPath) + L"”失败");
+        ::PostMessageW(m_hWnd, ProgramMessage::kTransferCancel, static_cast<WPARAM>(node.taskId), 0);
+        return;
+    }
     Sender().SendDuplexSendFileCancelByOffline(m_peerId, node.key);
     CFileBoxList::ShowOnlineButtons(node, false);
 }

@@ -122,7 +122,8 @@ void PlainCopy(benchmark::State& state) {
         close(fd);
         sender.join();
         close(listener);
-        Record(state, "plain", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Record(state, "plain",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         unlink(g_target.c_str());
     }
 }
@@ -132,11 +133,13 @@ void Direct(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         int port = 0;
         DrevonHandle send = InitTcpSendTrans(Wide(g_source).c_str(), 1, ReportWindow(), L"127.0.0.1", port);
-        DrevonHandle recv = StartTcpRecvTrans(Wide(g_target).c_str(), L"127.0.0.1", port, g_size, 2, ReportWindow());
+        DrevonHandle recv =
+            StartTcpRecvTrans(Wide(g_target).c_str(), L"127.0.0.1", port, g_size, 2, ReportWindow());
         if (!AwaitEnds(DrevonReport::kTcpSend, DrevonReport::kTcpRecv)) {
             state.SkipWithError("the direct transfer failed");
         }
-        Record(state, "direct", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Record(state, "direct",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         DestoryTcpSendTrans(send);
         DestoryTcpRecvTrans(recv);
         unlink(g_target.c_str());
@@ -155,7 +158,8 @@ void Relayed(benchmark::State& state) {
         if (!AwaitEnds(DrevonReport::kRelaySend, DrevonReport::kRelayRecv)) {
             state.SkipWithError("the relayed transfer failed");
         }
-        Record(state, "relay", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Record(state, "relay",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         DestoryFawardSendTrans(send);
         DestoryFawardRecvTrans(recv);
         unlink(g_target.c_str());
@@ -205,8 +209,8 @@ int main(int argc, char** argv) {
     const double plain = Median(g_rates["plain"]);
     for (const char* name : {"direct", "relay"}) {
         const double rate = Median(g_rates[name]);
-        std::printf("%s: %.1f MB/s, plain copy %.1f MB/s, vs_plain %.2f\n", name, rate / 1048576, plain / 1048576,
-                    plain > 0 ? rate / plain : 0);
+        std::printf("%s: %.1f MB/s, plain copy %.1f MB/s, vs_plain %.2f\n", name, rate / 1048576,
+                    plain / 1048576, plain > 0 ? rate / plain : 0);
     }
     std::printf("file %llu MB, peak resident growth %ld MB\n", static_cast<unsigned long long>(g_size >> 20),
                 (PeakRssKb() - g_baseRssKb) / 1024);

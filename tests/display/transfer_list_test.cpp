@@ -85,7 +85,8 @@ TEST(TransferListOnScreen, AnOfferedFileShowsItsRowInTheTransferPanel) {
     bool painted = false;
     apptest::WaitFor(
         [&] {
-            painted = Colours(x, Where(b, chatB, "lbFileName")) > 4 && Colours(x, Where(b, chatB, "recvFileIcon")) > 2 &&
+            painted = Colours(x, Where(b, chatB, "lbFileName")) > 4 &&
+                      Colours(x, Where(b, chatB, "recvFileIcon")) > 2 &&
                       Colours(x, Where(b, chatB, "BtnStartRecv")) > 2;
             return painted;
         },
