@@ -2,9 +2,6 @@
 // program says it stands, and the screen is photographed for a person to look at.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -12,6 +9,10 @@
 
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
+
+// After the toolkit's headers: Xlib's macros (None, Status …) would rename their enumerators.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 

@@ -46,11 +46,10 @@ TEST_F(TransferEndToEnd, APictureInAMessageArrivesAsThePicture) {
     const size_t open = texts[0].find("/c[\"") + 4;
     std::string received = texts[0].substr(open, texts[0].find('"', open) - open);
     std::replace(received.begin(), received.end(), '\\', '/');
-    std::ifstream got(received, std::ios::binary), sent(picture, std::ios::binary);
-    const std::string gotBytes((std::istreambuf_iterator<char>(got)), std::istreambuf_iterator<char>());
-    const std::string sentBytes((std::istreambuf_iterator<char>(sent)), std::istreambuf_iterator<char>());
+    const std::string sentBytes = Bytes(picture);
     EXPECT_FALSE(sentBytes.empty());
-    EXPECT_EQ(gotBytes, sentBytes);
+    // The copy is stored as soon as the message shows; the picture's download may end a little later.
+    EXPECT_TRUE(apptest::WaitFor([&] { return Bytes(received) == sentBytes; }, 10s));
 }
 
 }  // namespace transfere2e
