@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CBlockHasher.h"
 #include "CPartialFile.h"
 
 namespace {
@@ -62,25 +63,31 @@ bool CStreamProtocol::SendFile(int fd, const std::string& path, CTransferProgres
         return false;
     }
     progress.SetTotal(size);
-    crypto_generichash_state hash;
-    crypto_generichash_init(&hash, nullptr, 0, kChecksumBytes);
-    std::vector<unsigned char> chunk(kChunkBytes);
+    CBlockHasher hasher;
     for (uint64_t left = size; left > 0;) {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
-        const ssize_t got = read(file.fd(), chunk.data(), want);
-        // A file that shrinks or vanishes under us ends the transfer; the receiver keeps nothing.
-        if (got <= 0) {
+        unsigned char* block = hasher.NextBlock();
+        if (block == nullptr) {
             return false;
         }
-        crypto_generichash_update(&hash, chunk.data(), static_cast<size_t>(got));
-        if (!CSocketLink::SendAll(fd, chunk.data(), static_cast<size_t>(got), stop)) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, CBlockHasher::kBlockBytes));
+        size_t filled = 0;
+        while (filled < want) {
+            const ssize_t got = read(file.fd(), block + filled, want - filled);
+            // A file that shrinks or vanishes under us ends the transfer; the receiver keeps nothing.
+            if (got <= 0) {
+                return false;
+            }
+            filled += static_cast<size_t>(got);
+        }
+        hasher.Submit(filled);
+        if (!CSocketLink::SendAll(fd, block, filled, stop)) {
             return false;
         }
-        left -= static_cast<uint64_t>(got);
-        progress.Add(static_cast<uint64_t>(got));
+        left -= filled;
+        progress.Add(filled);
     }
     unsigned char checksum[kChecksumBytes];
-    crypto_generichash_final(&hash, checksum, sizeof checksum);
+    hasher.Final(checksum);
     unsigned char answer = kRefused;
     return CSocketLink::SendAll(fd, checksum, sizeof checksum, stop) &&
            CSocketLink::RecvAll(fd, &answer, 1, stop) && answer == kConfirmed;
@@ -105,26 +112,27 @@ bool CStreamProtocol::ReceiveFile(int fd, const std::string& savePath, uint64_t 
         return false;
     }
     progress.SetTotal(size);
-    crypto_generichash_state hash;
-    crypto_generichash_init(&hash, nullptr, 0, kChecksumBytes);
-    std::vector<unsigned char> chunk(kChunkBytes);
+    CBlockHasher hasher;
     for (uint64_t left = size; left > 0;) {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
-        const long got = CSocketLink::RecvSome(fd, chunk.data(), want, stop);
-        if (got <= 0) {
+        unsigned char* block = hasher.NextBlock();
+        if (block == nullptr) {
             return false;
         }
-        crypto_generichash_update(&hash, chunk.data(), static_cast<size_t>(got));
-        if (!file.Write(chunk.data(), static_cast<size_t>(got))) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, CBlockHasher::kBlockBytes));
+        if (!CSocketLink::RecvAll(fd, block, want, stop)) {
+            return false;
+        }
+        hasher.Submit(want);
+        if (!file.Write(block, want)) {
             CSocketLink::SendAll(fd, &refused, 1, stop);
             return false;
         }
-        left -= static_cast<uint64_t>(got);
-        progress.Add(static_cast<uint64_t>(got));
+        left -= want;
+        progress.Add(want);
     }
     unsigned char expected[kChecksumBytes];
     unsigned char actual[kChecksumBytes];
-    crypto_generichash_final(&hash, actual, sizeof actual);
+    hasher.Final(actual);
     if (!CSocketLink::RecvAll(fd, expected, sizeof expected, stop) ||
         sodium_memcmp(expected, actual, sizeof actual) != 0 || !file.Commit()) {
         CSocketLink::SendAll(fd, &refused, 1, stop);
