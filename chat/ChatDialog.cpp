@@ -6,6 +6,7 @@
 
 #include "ChatMsg.pb.h"
 #include "WebserverMsg.pb.h"
+#include "chat/CFileBoxList.h"
 #include "chat/CTwinklingMsgList.h"
 #include "chat/ChatDialogRules.h"
 #include "core/interfaces/IChatHost.h"
@@ -40,11 +41,9 @@ LRESULT ChatDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
     return DialogResponseDefaultKeyEvent(wParam);
 }
 
-// The file-transfer list is not part of the program yet: a plain list stands in for it so the skin
-// keeps its panel.
 DuiLib::CControlUI* ChatDialog::CreateControl(LPCTSTR pstrClass) {
     if (pstrClass != nullptr && std::wcscmp(pstrClass, L"FileBoxList") == 0) {
-        return new DuiLib::CListUI();
+        return new CFileBoxList(&m_PaintManager, this);
     }
     return nullptr;
 }
@@ -161,7 +160,10 @@ LRESULT ChatDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             }
         }
         DragFinish(drop);
-        SendFiles(paths);
+        const std::list<std::wstring> taken = DroppedPaths(paths);
+        if (!taken.empty()) {
+            SendFiles(taken);
+        }
         return 0;
     }
     return HandleChatWindowMessage(uMsg, wParam, lParam);
@@ -206,7 +208,22 @@ LRESULT ChatDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
             OnHeadDownloaded(wParam, lParam);
             break;
         case ProgramMessage::kSendFile:
-            SendFiles({});
+            ChooseAndSendFile();
+            break;
+        case ProgramMessage::kTransferCancel:
+            OnCancelItem(static_cast<int>(wParam));
+            break;
+        case ProgramMessage::kTransferSpeed:
+        case ProgramMessage::kTransferProgress:
+        case ProgramMessage::kOfflineDownloadDone:
+        case ProgramMessage::kOfflineUploadDone:
+        case ProgramMessage::kTcpReceiveDone:
+        case ProgramMessage::kTcpSendDone:
+        case ProgramMessage::kP2pReceiveDone:
+        case ProgramMessage::kP2pSendDone:
+        case ProgramMessage::kRelayReceiveDone:
+        case ProgramMessage::kRelaySendDone:
+            OnTransferReport(uMsg, wParam, lParam);
             break;
         case ProgramMessage::kStartScreenShot:
             StartScreenShot();
@@ -302,10 +319,6 @@ void ChatDialog::OnTempMessage(const WebserverMsgPack::TempMessageW2c& msg) {
     ShowTempMessage(msg);
 }
 
-void ChatDialog::OnDuplexMessage(const ChatMsgPack::FullDuplex_s2c&) {}
-
-void ChatDialog::SendFiles(const std::list<std::wstring>&) {}
-
 bool ChatDialog::HasTransfers() const {
     return m_fileList != nullptr && m_fileList->GetCount() > 0;
 }
@@ -317,7 +330,7 @@ void ChatDialog::CloseWindow() {
                            kNoticeCaption) != CMessageBoxEx::kResultOk) {
             return;
         }
-        m_fileList->RemoveAll();
+        CancelAllTransfers();
         OnTransferListChanged();
     }
     Close(IDCANCEL);

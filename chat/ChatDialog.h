@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chat/CChatCommon.h"
+#include "chat/ITransferRowHandler.h"
 #include "foundation/CWindowShake.h"
 #include "foundation/ObserverImpl.h"
 #include "foundation/ProgramMessages.h"
@@ -26,8 +27,13 @@ class TempMessageW2c;
 namespace DuiLib {
 class CListUI;
 }
+namespace google::protobuf {
+class Message;
+}
+class CFileBoxList;
+class CTransferSession;
 
-class ChatDialog : public ReceiverImpl<int, SkinChangedParam>, public CChatCommon {
+class ChatDialog : public ReceiverImpl<int, SkinChangedParam>, public CChatCommon, public ITransferRowHandler {
 public:
     static constexpr const wchar_t* kClassName = L"ChatDialog";
     static constexpr const wchar_t* kSkinFile = L"chatbox.xml";
@@ -45,10 +51,19 @@ public:
     void OnChatMessage(const ChatMsgPack::ChatMessageInfo& msg);
     // A web visitor's message: flash when not in front, then show it.
     void OnTempMessage(const WebserverMsgPack::TempMessageW2c& msg);
-    // Peer signals of file transfers and offering files: file transfer is not part of the program yet,
-    // so both are accepted and do nothing.
+    // File transfer (ChatDialog_Transfer.cpp): a peer signal of this conversation; offering files (an
+    // empty list opens the file chooser); the file chooser; a row's cancel (1139); the library's reports.
     void OnDuplexMessage(const ChatMsgPack::FullDuplex_s2c& msg);
     void SendFiles(const std::list<std::wstring>& paths);
+    void ChooseAndSendFile();
+    void OnCancelItem(int taskId);
+    void OnTransferReport(UINT message, WPARAM wParam, LPARAM lParam);
+    // Dropped paths in order, up to the first that is a directory, cannot be read or is too long.
+    static std::list<std::wstring> DroppedPaths(const std::list<std::wstring>& dropped);
+    CFileBoxList* Transfers() const;
+    void OnRowToOffline(CTransferSession& node) override;
+    void OnRowToOnline(CTransferSession& node) override;
+    void OnRowAccept(CTransferSession& node, bool saveAs) override;
 
     // After every change of the file-transfer list: the transfer panel shows while it has items, and
     // the window's width follows the panel that replaced another.
@@ -87,6 +102,24 @@ private:
     void StepShakeMotion();
     void CloseWindow();
     DuiLib::CControlUI* Find(LPCTSTR name) const;
+    // ChatDialog_Transfer.cpp
+    void OfferOnline(CTransferSession& node, bool colleague);
+    CTransferSession* AddOffer(const std::string& key, const std::string& fileName, uint64_t size, int mode);
+    void StartP2pReceive(CTransferSession& node);
+    bool RemoveOfferWithNotice(const std::string& key, const std::wstring& before, const std::wstring& after);
+    void ReceivedFileDone(CTransferSession& node);
+    void CancelAllTransfers();
+    void OnTcpOffer(const google::protobuf::Message& message);
+    void OnTcpOfferFailed(const google::protobuf::Message& message);
+    void OnP2pOffer(const google::protobuf::Message& message);
+    void OnP2pStart(const google::protobuf::Message& message);
+    void OnRelayOffer(const google::protobuf::Message& message);
+    void OnRelayFailed(const google::protobuf::Message& message);
+    void OnPeerCancelledSending(const google::protobuf::Message& message);
+    void OnPeerCancelledReceiving(const google::protobuf::Message& message);
+    void OnOfflineOffer(const google::protobuf::Message& message);
+    void OnOfflineReceived(const google::protobuf::Message& message);
+    void OnPeerWentOffline(const google::protobuf::Message& message);
     // ChatDialog_Card.cpp
     void ShowTitle();
     void FillMemberCard(bool askServer);

@@ -90,7 +90,7 @@ void ChatDialog::OnClick(DuiLib::TNotifyUI& msg) {
             (new CScreenShotSetMenu(d.m_hWnd))->Show(&d, at.x, at.y); }},
         {L"btn_sendfile", [](D& d, N& m) {
             if (ClickOffsetX(m) < kSendFileArrowPx) {
-                d.SendFiles({});
+                d.ChooseAndSendFile();
                 return;
             }
             const POINT at = CursorPos();

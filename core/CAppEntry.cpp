@@ -20,6 +20,8 @@
 #include "contacts/CPersonCards.h"
 #include "core/CAppContext.h"
 #include "core/wire/COperatorApp.h"
+#include "core/wire/IMessageFileUploader.h"
+#include "chat/CDrevonUploader.h"
 #include "core/workers/CSystemFreeListen.h"
 #include "core/workers/CSystemHeartBeat.h"
 #include "core/workers/CTimeSync.h"
@@ -240,6 +242,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IPersonCards::Install(&CPersonCards::Instance());
     IContactDialogs::Install(&CContactDialogs::Instance());
     IPeoplePicker::Install(&CPeoplePicker::Instance());
+    IMessageFileUploader::Install(&CDrevonUploader::Instance());
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

@@ -116,6 +116,17 @@ constexpr UINT kLastBroadcast = kWebVisitorShielded;
 // Numbers the outside libraries post.
 constexpr UINT kScreenShotDone = 5024;  // the capture library: (capture result; 0)
 constexpr UINT kUploadResult = 21525;   // a message picture's upload: (success; upload index)
+// The file-transfer library to a chat window: (bytes per second or percent or success; task id).
+constexpr UINT kTransferSpeed = 21025;
+constexpr UINT kTransferProgress = 21026;
+constexpr UINT kOfflineDownloadDone = 21125;
+constexpr UINT kOfflineUploadDone = 21126;
+constexpr UINT kTcpReceiveDone = 21225;
+constexpr UINT kTcpSendDone = 21226;
+constexpr UINT kP2pReceiveDone = 21325;
+constexpr UINT kP2pSendDone = 21326;
+constexpr UINT kRelayReceiveDone = 21425;
+constexpr UINT kRelaySendDone = 21426;
 
 // Private numbers above WM_APP.
 constexpr UINT kExitRequest = WM_APP + 0x42;           // the entry's own window: end the message loop

@@ -41,7 +41,8 @@ inline std::string ProgramFolder() {
 // an access port, its server file names the test server on loopback at that port.
 class ProgramFolderCopy {
 public:
-    explicit ProgramFolderCopy(const std::string& tag = "", int accessPort = 0) {
+    // serverLines: further elements of the server file (the file server, the P2P server).
+    explicit ProgramFolderCopy(const std::string& tag = "", int accessPort = 0, const std::string& serverLines = "") {
         namespace fs = std::filesystem;
         m_folder = "/tmp/korvane_program_" + std::to_string(getpid()) + (tag.empty() ? "" : "_" + tag);
         fs::remove_all(m_folder);
@@ -60,7 +61,8 @@ public:
         }
         if (accessPort != 0) {
             std::ofstream(m_folder + "/Config/ZIRadode.dll", std::ios::trunc)
-                << "<ZIRadode>\n    <Server ip=\"127.0.0.1\" port=\"" << accessPort << "\"/>\n</ZIRadode>\n";
+                << "<ZIRadode>\n    <Server ip=\"127.0.0.1\" port=\"" << accessPort << "\"/>\n"
+                << serverLines << "</ZIRadode>\n";
         }
         setenv("XDG_CONFIG_HOME", XdgFolder().c_str(), 1);
     }

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "WebserverMsg.pb.h"
+#include "chat/CFileBoxList.h"
 #include "chat/ChatDialogRules.h"
 #include "contacts/CChatSearchPopup.h"
 #include "contacts/CSearchDialog.h"
@@ -39,11 +40,10 @@ protected:
         return text;
     }
     static void AddTransfers(ChatDialog* dialog, int count) {
-        auto* list = static_cast<DuiLib::CListUI*>(Control(dialog, L"fileoperlist"));
+        CFileBoxList* list = dialog->Transfers();
         for (int i = 0; i < count; ++i) {
-            auto* item = new DuiLib::CListLabelElementUI();
-            item->SetText((L"报价单" + std::to_wstring(i) + L".xlsx").c_str());
-            list->Add(item);
+            list->AddItem(0, 100 + i, L"", L"报价单" + std::to_wstring(i) + L".xlsx", dialog->GetHWND(), 1000,
+                          kLisi);
         }
         dialog->OnTransferListChanged();
     }

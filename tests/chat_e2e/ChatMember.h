@@ -31,8 +31,10 @@ inline bool IsOk(const Fields& answer) {
 // One member's program: its own folder and channel, signed in from the login page.
 struct Member {
     // `presenter` as for Program: headless, or "gtk" for a member whose windows show on the display.
-    Member(const std::string& tag, int accessPort, const char* presenter = "headless")
-        : folder(tag, accessPort), program(std::make_unique<Program>(folder, tag, presenter)) {}
+    // serverLines: further elements of the program's server file.
+    Member(const std::string& tag, int accessPort, const char* presenter = "headless",
+           const std::string& serverLines = "")
+        : folder(tag, accessPort, serverLines), program(std::make_unique<Program>(folder, tag, presenter)) {}
 
     bool Start() { return program->Connect() && program->MainWindowShown(); }
 
@@ -126,6 +128,8 @@ struct Member {
         }
         return WaitWindow("ChatDialog", 10s);
     }
+    // Lisi signed in (the program already started).
+    bool StartAsLisiSignedIn() { return SignIn("lisi", "demo123", "李四"); }
     // Lisi signed in and on line at the server.
     bool StartAsLisi(testserver::TestServer& server) {
         return Start() && SignIn("lisi", "demo123", "李四") && server.WaitOnline(kLisi, true, 5s);

@@ -451,9 +451,21 @@ Draw FoldTab(bool fold) {
     };
 }
 
+// The done part of a transfer row's progress bar, cut to length when painted.
+void ProgressFore(cairo_t* cr) {
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 8);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0.36, 0.62, 0.95);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0.18, 0.44, 0.84);
+    cairo_rectangle(cr, 0, 0, 400, 8);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+}
+
 }  // namespace
 
 KORVANE_SKINART({
+    {"progress_fore.png", 400, 8, ProgressFore},
     {"chatbg.png", 420, 320, ChatBackground},
     {"chat_tool_hot.png", 24, 24, ToolFace(0.18)},
     {"chat_tool_pushed.png", 24, 24, ToolFace(0.35)},

@@ -150,6 +150,12 @@ bool TestServer::Listen(std::string* error) {
     loginFd_ = ListenOn(options_.host, options_.loginPort, &loginPort_, error);
     if (loginFd_ < 0)
         return false;
+    if (!transfers_.Start(options_.host, options_.fileFolder, options_.filePort, options_.relayPort,
+                          options_.rendezvousPort)) {
+        if (error)
+            *error = "the file-transfer servers cannot listen";
+        return false;
+    }
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         if (error)

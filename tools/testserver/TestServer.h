@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tools/testserver/Fixture.h"
+#include "tools/testserver/TransferServers.h"
 
 namespace ChatMsgPack {
 class ChatMessageInfo;
@@ -60,6 +61,12 @@ struct Options {
     bool dropConnectionOnBadInput = true;
     // Sent before the server starts, so kept for the receiver and handed over at its sign-in.
     std::vector<ColleagueMessage> colleagueMessages;
+    // File transfers: where the file server keeps files (empty: a folder of its own, removed with it)
+    // and its ports (0: ephemeral).
+    std::string fileFolder;
+    uint16_t filePort = 0;
+    uint16_t relayPort = 0;
+    uint16_t rendezvousPort = 0;
 };
 
 // One packet a client sent, as the server read it.
@@ -94,6 +101,8 @@ public:
     uint16_t AccessPort() const { return accessPort_; }
     uint16_t LoginPort() const { return loginPort_; }
     const Fixture& GetFixture() const { return fixture_; }
+    // The relay, rendezvous and file server, started with the ports.
+    TransferServers& Transfers() { return transfers_; }
 
     // Controls. A member id names the member's signed-in connection.
     bool InjectPacket(int memberId, uint32_t type, const std::string& body, uint32_t receiptId = 0);
@@ -229,6 +238,7 @@ private:
 
     Fixture fixture_;
     Options options_;
+    TransferServers transfers_;
     uint16_t accessPort_ = 0;
     uint16_t loginPort_ = 0;
     int accessFd_ = -1;

@@ -54,7 +54,7 @@ bool TestServer::HandleChatRequest(Connection& c, uint32_t type, const std::stri
             ChatMsgPack::FullDuplex_s2c relayed;
             relayed.set_sendid(signal.sendid());
             relayed.set_recvid(signal.recvid());
-            relayed.set_msgctn(signal.msgctn());
+            relayed.set_msgctn(transfers_.PassSignal(signal.msgctn()));
             DeliverOrKeep(signal.recvid(), Msg::Full_Duplex_s2c, relayed.SerializeAsString());
             return true;
         }

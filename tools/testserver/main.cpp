@@ -1,11 +1,15 @@
 // korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] [--login-port N]
 //                    [--server-version TEXT] [--download-url URL] [--department-chain N]
-//                    [--colleague-says FROM:TO:FILE]...
+//                    [--colleague-says FROM:TO:FILE]... [--file-folder DIR] [--file-port N]
+//                    [--relay-port N] [--p2p-port N] [--refuse-direct 1]
 // --department-chain N hangs a chain of N departments, one inside the other, under the top department:
 // the fault of an organisation answer too deep for walks that recurse or go to the top per department.
 // --colleague-says keeps the chat mark-up in FILE as a message from member FROM to member TO, handed
 // over at TO's sign-in (to see what a hostile message does to the program).
-// Prints "access <port>" and "login <port>" once both ports listen, then serves until killed.
+// --file-folder keeps uploaded files there; --refuse-direct 1 refuses every direct transfer path, so
+// transfers end on the relay.
+// Prints "access <port>", "login <port>", then the file server's, relay's and rendezvous's ports
+// ("file", "relay", "p2p") and the server-file lines naming them, once all listen; serves until killed.
 #include <unistd.h>
 
 #include <climits>
@@ -34,7 +38,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] "
                  "[--login-port N] [--server-version TEXT] [--download-url URL] "
-                 "[--department-chain N] [--colleague-says FROM:TO:FILE]...\n");
+                 "[--department-chain N] [--colleague-says FROM:TO:FILE]... [--file-folder DIR] "
+                 "[--file-port N] [--relay-port N] [--p2p-port N] [--refuse-direct 1]\n");
     return 2;
 }
 
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
     testserver::Options options;
     std::string fixturePath = ProgramDir() + "/testserver/demo-company.xml";
     long chainDepth = 0;
+    bool refuseDirect = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -85,6 +91,19 @@ int main(int argc, char** argv) {
         } else if (arg == "--login-port") {
             if (!ParsePort(value, &options.loginPort))
                 return Usage();
+        } else if (arg == "--file-folder") {
+            options.fileFolder = value;
+        } else if (arg == "--file-port") {
+            if (!ParsePort(value, &options.filePort))
+                return Usage();
+        } else if (arg == "--relay-port") {
+            if (!ParsePort(value, &options.relayPort))
+                return Usage();
+        } else if (arg == "--p2p-port") {
+            if (!ParsePort(value, &options.rendezvousPort))
+                return Usage();
+        } else if (arg == "--refuse-direct") {
+            refuseDirect = std::strcmp(value, "1") == 0;
         } else if (arg == "--server-version") {
             options.serverVersion = value;
         } else if (arg == "--download-url") {
@@ -118,7 +137,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-testserver: %s\n", error.c_str());
         return 1;
     }
+    server.Transfers().RefuseDirect(refuseDirect);
     std::printf("access %u\nlogin %u\n", server.AccessPort(), server.LoginPort());
+    std::printf("file %u\nrelay %u\np2p %u\n%s", server.Transfers().FilePort(), server.Transfers().RelayPort(),
+                server.Transfers().RendezvousPort(), server.Transfers().ServerFileLines().c_str());
     std::fflush(stdout);
     server.RunLoop();
     return 0;

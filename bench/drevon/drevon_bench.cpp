@@ -1,0 +1,221 @@
+// One file moved over loopback: a plain socket copy (read the file, send, receive, write the file, in
+// the library's chunk size) against the library's direct TCP transfer and its relayed transfer through
+// the test server, in the same run. Goals: direct at least 0.8 of the plain copy, relayed at least 0.5;
+// the process's resident memory grows by less than 32 MB over a 1 GiB transfer. The file is 1 GiB unless
+// KORVANE_BENCH_FILE_MB says otherwise. The closing lines give the median rates, the ratios ("vs_plain")
+// and the peak resident growth.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Drevon.h"
+#include "tools/testserver/MeetingServer.h"
+
+namespace {
+
+constexpr size_t kChunkBytes = 256 * 1024;
+
+std::string g_source;
+std::string g_target;
+uint64_t g_size = 0;
+testserver::MeetingServer* g_relay = nullptr;
+std::map<std::string, std::vector<double>> g_rates;
+long g_baseRssKb = 0;
+
+long PeakRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+HWND ReportWindow() {
+    static HWND window = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = L"DrevonBench";
+        RegisterClassW(&wc);
+        return CreateWindowExW(0, L"DrevonBench", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    }();
+    return window;
+}
+
+// Waits for both end reports; true when both said success.
+bool AwaitEnds(UINT sendEnd, UINT recvEnd) {
+    bool sent = false, received = false, ok = true;
+    while (!sent || !received) {
+        MSG msg{};
+        if (GetMessageW(&msg, ReportWindow(), 0, 0) <= 0) {
+            return false;
+        }
+        if (msg.message == sendEnd || msg.message == recvEnd) {
+            (msg.message == sendEnd ? sent : received) = true;
+            ok = ok && msg.wParam == 1;
+        }
+    }
+    return ok;
+}
+
+std::wstring Wide(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
+
+void Record(benchmark::State& state, const std::string& name, double seconds) {
+    state.SetIterationTime(seconds);
+    g_rates[name].push_back(static_cast<double>(g_size) / seconds);
+}
+
+void PlainCopy(benchmark::State& state) {
+    for (auto _ : state) {
+        int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        const auto start = std::chrono::steady_clock::now();
+        std::thread sender([&] {
+            const int peer = accept(listener, nullptr, nullptr);
+            const int in = open(g_source.c_str(), O_RDONLY);
+            std::vector<char> chunk(kChunkBytes);
+            ssize_t got;
+            while ((got = read(in, chunk.data(), chunk.size())) > 0) {
+                for (ssize_t off = 0; off < got;) {
+                    off += send(peer, chunk.data() + off, size_t(got - off), MSG_NOSIGNAL);
+                }
+            }
+            close(in);
+            close(peer);
+        });
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        const int out = open(g_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char> chunk(kChunkBytes);
+        ssize_t got;
+        while ((got = recv(fd, chunk.data(), chunk.size(), 0)) > 0) {
+            (void)!write(out, chunk.data(), size_t(got));
+        }
+        close(out);
+        close(fd);
+        sender.join();
+        close(listener);
+        Record(state, "plain",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        unlink(g_target.c_str());
+    }
+}
+
+void Direct(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        int port = 0;
+        DrevonHandle send = InitTcpSendTrans(Wide(g_source).c_str(), 1, ReportWindow(), L"127.0.0.1", port);
+        DrevonHandle recv =
+            StartTcpRecvTrans(Wide(g_target).c_str(), L"127.0.0.1", port, g_size, 2, ReportWindow());
+        if (!AwaitEnds(DrevonReport::kTcpSend, DrevonReport::kTcpRecv)) {
+            state.SkipWithError("the direct transfer failed");
+        }
+        Record(state, "direct",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        DestoryTcpSendTrans(send);
+        DestoryTcpRecvTrans(recv);
+        unlink(g_target.c_str());
+    }
+}
+
+void Relayed(benchmark::State& state) {
+    int n = 0;
+    for (auto _ : state) {
+        const std::string key = "bench-" + std::to_string(n++);
+        const auto start = std::chrono::steady_clock::now();
+        DrevonHandle send = StartFawardSendTrans(L"127.0.0.1", g_relay->RelayPort(), key.c_str(),
+                                                 Wide(g_source).c_str(), 1, ReportWindow());
+        DrevonHandle recv = StartFawardRecvTrans(L"127.0.0.1", g_relay->RelayPort(), key.c_str(),
+                                                 Wide(g_target).c_str(), 2, ReportWindow(), g_size);
+        if (!AwaitEnds(DrevonReport::kRelaySend, DrevonReport::kRelayRecv)) {
+            state.SkipWithError("the relayed transfer failed");
+        }
+        Record(state, "relay",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        DestoryFawardSendTrans(send);
+        DestoryFawardRecvTrans(recv);
+        unlink(g_target.c_str());
+    }
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+BENCHMARK(PlainCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Direct)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Relayed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+int main(int argc, char** argv) {
+    const char* mb = std::getenv("KORVANE_BENCH_FILE_MB");
+    g_size = static_cast<uint64_t>(mb != nullptr ? std::atol(mb) : 1024) * 1048576;
+    const std::string folder = "/tmp/korvane-drevon-bench-" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
+    g_source = folder + "/source.bin";
+    g_target = folder + "/target.bin";
+    {
+        std::ofstream out(g_source, std::ios::binary);
+        std::vector<char> block(kChunkBytes);
+        for (size_t i = 0; i < block.size(); ++i) {
+            block[i] = static_cast<char>(i * 131 + 7);
+        }
+        for (uint64_t left = g_size; left > 0; left -= std::min<uint64_t>(left, block.size())) {
+            out.write(block.data(), static_cast<std::streamsize>(std::min<uint64_t>(left, block.size())));
+        }
+    }
+    testserver::MeetingServer relay;
+    if (!relay.Start("127.0.0.1")) {
+        return 1;
+    }
+    g_relay = &relay;
+    g_baseRssKb = PeakRssKb();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double plain = Median(g_rates["plain"]);
+    for (const char* name : {"direct", "relay"}) {
+        const double rate = Median(g_rates[name]);
+        std::printf("%s: %.1f MB/s, plain copy %.1f MB/s, vs_plain %.2f\n", name, rate / 1048576,
+                    plain / 1048576, plain > 0 ? rate / plain : 0);
+    }
+    std::printf("file %llu MB, peak resident growth %ld MB\n", static_cast<unsigned long long>(g_size >> 20),
+                (PeakRssKb() - g_baseRssKb) / 1024);
+    relay.Stop();
+    unlink(g_source.c_str());
+    rmdir(folder.c_str());
+    return 0;
+}
