@@ -1,5 +1,7 @@
 #include "office/COfficeWindows.h"
 
+#include "office/CApproceDialog.h"
+
 #include "foundation/TextConvert.h"
 #include "office/CPopupTipDialog.h"
 #include "office/CSchduleTipThread.h"
@@ -35,4 +37,9 @@ bool COfficeWindows::FindScheduleTitle(int scheduleId, std::wstring& title) {
 
 void COfficeWindows::AddSnoozeReminder(int scheduleId, int minutes) {
     CSchduleTipThread::Instance().AddSnoozeReminder(scheduleId, minutes);
+}
+
+HWND COfficeWindows::ShowApproceDialog() {
+    CApproceDialog* dialog = CApproceDialog::Show();
+    return dialog != nullptr ? dialog->GetHWND() : nullptr;
 }

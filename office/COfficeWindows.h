@@ -13,4 +13,5 @@ public:
     void LoadSchedules() override;
     bool FindScheduleTitle(int scheduleId, std::wstring& title) override;
     void AddSnoozeReminder(int scheduleId, int minutes) override;
+    HWND ShowApproceDialog() override;
 };

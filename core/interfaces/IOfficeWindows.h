@@ -25,6 +25,9 @@ public:
     // A reminder of the schedule again, that many minutes from the synchronised clock.
     virtual void AddSnoozeReminder(int scheduleId, int minutes) = 0;
 
+    // The approvals page: made on first use (centred), brought to the front when open. Its window.
+    virtual HWND ShowApproceDialog() { return nullptr; }
+
     // The installed windows, or null before the entry installs them.
     static IOfficeWindows* Installed();
     static void Install(IOfficeWindows* windows);

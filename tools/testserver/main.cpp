@@ -5,6 +5,9 @@
 // the fault of an organisation answer too deep for walks that recurse or go to the top per department.
 // --colleague-says keeps the chat mark-up in FILE as a message from member FROM to member TO, handed
 // over at TO's sign-in (to see what a hostile message does to the program).
+// --web-port N also serves the web service's pages for the embedded browser (0: a free port, printed
+// as "web <port>"); --web-autocall makes every page call window.external.NAME(ARG, ...) once loaded;
+// --web-page-host sends the sign-in step on to another host name, a foreign origin for the program.
 // Prints "access <port>" and "login <port>" once both ports listen, then serves until killed.
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "tools/testserver/TestServer.h"
+#include "tools/testserver/WebPageServer.h"
 
 namespace {
 
@@ -34,7 +38,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] "
                  "[--login-port N] [--server-version TEXT] [--download-url URL] "
-                 "[--department-chain N] [--colleague-says FROM:TO:FILE]...\n");
+                 "[--department-chain N] [--colleague-says FROM:TO:FILE]... [--web-port N] "
+                 "[--web-autocall NAME:ARG,ARG]... [--web-page-host HOST]\n");
     return 2;
 }
 
@@ -70,6 +75,8 @@ int main(int argc, char** argv) {
     testserver::Options options;
     std::string fixturePath = ProgramDir() + "/testserver/demo-company.xml";
     long chainDepth = 0;
+    testserver::WebPageOptions webOptions;
+    bool serveWeb = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -94,6 +101,14 @@ int main(int argc, char** argv) {
             chainDepth = std::strtol(value, &end, 10);
             if (!end || *end != '\0' || chainDepth < 0 || chainDepth > 1000000)
                 return Usage();
+        } else if (arg == "--web-port") {
+            if (!ParsePort(value, &webOptions.port))
+                return Usage();
+            serveWeb = true;
+        } else if (arg == "--web-autocall") {
+            webOptions.autoCalls.push_back(value);
+        } else if (arg == "--web-page-host") {
+            webOptions.pageHost = value;
         } else if (arg == "--colleague-says") {
             testserver::ColleagueMessage message;
             if (!ParseColleagueMessage(value, &message))
@@ -118,7 +133,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-testserver: %s\n", error.c_str());
         return 1;
     }
+    testserver::WebPageServer web(webOptions);
+    if (serveWeb && !web.Start(&error)) {
+        std::fprintf(stderr, "korvane-testserver: %s\n", error.c_str());
+        return 1;
+    }
     std::printf("access %u\nlogin %u\n", server.AccessPort(), server.LoginPort());
+    if (serveWeb)
+        std::printf("web %u\n", web.Port());
     std::fflush(stdout);
     server.RunLoop();
     return 0;
