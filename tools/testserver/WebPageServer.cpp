@@ -62,6 +62,8 @@ const char* const kSupplierBody = R"html(<header>网站后台</header><main>
 )html";
 
 const char* const kModelPage = "<html><body><div class=\"model\">BAV99 NXP SOT-23</div></body></html>";
+// The same page of a site that writes GBK: "型号 BAV99".
+const char* const kModelPageGbk = "<html><body>\xD0\xCD\xBA\xC5 BAV99</body></html>";
 
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -216,6 +218,11 @@ bool WebPageServer::Page(const std::string& path, const std::string& host, const
     }
     if (path == "/spider/model.html") {
         *body = kModelPage;
+        return true;
+    }
+    if (path == "/spider/model-gbk.html") {
+        *contentType = "text/html; charset=gbk";
+        *body = kModelPageGbk;
         return true;
     }
     return false;
