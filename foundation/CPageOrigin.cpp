@@ -45,7 +45,8 @@ std::wstring CPageOrigin::OriginOf(const std::wstring& url) {
         end = lower.size();
     std::wstring authority = lower.substr(start, end - start);
     // User information could make "trusted.host@elsewhere" look trusted.
-    if (authority.empty() || authority.find(L'@') != std::wstring::npos || authority.find(L'\\') != std::wstring::npos)
+    if (authority.empty() || authority.find(L'@') != std::wstring::npos ||
+        authority.find(L'\\') != std::wstring::npos)
         return std::wstring();
     if (!std::all_of(authority.begin(), authority.end(), IsHostCharacter))
         return std::wstring();

@@ -27,7 +27,8 @@ public:
     static std::set<int> BarSeparatedIds(const std::wstring& ids);
     static std::wstring PersonItem(int memId, const std::wstring& realName);
     // One person item per id in ascending order, joined by "{0}".
-    static std::wstring PersonList(const std::set<int>& memIds, const std::function<std::wstring(int)>& nameOf);
+    static std::wstring PersonList(const std::set<int>& memIds,
+                                   const std::function<std::wstring(int)>& nameOf);
     // The fourteen texts of a quotation page, trimmed, as the record's fields. Fewer texts count as empty.
     static BridgeQuotation Quotation(const std::vector<std::wstring>& texts);
     // "YYYY/MM/DD hh:mm:ss" as local time in seconds since 1970; 0 when the text does not match.

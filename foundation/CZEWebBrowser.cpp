@@ -127,13 +127,14 @@ STDMETHODIMP CZEWebBrowser::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD,
     if (pVarResult)
         VariantInit(pVarResult);
     static const Action kActions[] = {
-        &CZEWebBrowser::Zexj,     &CZEWebBrowser::Zebj,        &CZEWebBrowser::AppRecv,
-        &CZEWebBrowser::AppCopy,  &CZEWebBrowser::PopChat,     &CZEWebBrowser::AppFaw,
-        &CZEWebBrowser::SpiderUrl, &CZEWebBrowser::OpenQQ,     &CZEWebBrowser::OpenRec,
-        &CZEWebBrowser::PrintfRu, &CZEWebBrowser::UploadStore, &CZEWebBrowser::OpenMail,
+        &CZEWebBrowser::Zexj,      &CZEWebBrowser::Zebj,        &CZEWebBrowser::AppRecv,
+        &CZEWebBrowser::AppCopy,   &CZEWebBrowser::PopChat,     &CZEWebBrowser::AppFaw,
+        &CZEWebBrowser::SpiderUrl, &CZEWebBrowser::OpenQQ,      &CZEWebBrowser::OpenRec,
+        &CZEWebBrowser::PrintfRu,  &CZEWebBrowser::UploadStore, &CZEWebBrowser::OpenMail,
         &CZEWebBrowser::OpenUrl,
     };
-    static_assert(sizeof kActions / sizeof kActions[0] == sizeof kNames / sizeof kNames[0], "one action per name");
+    static_assert(sizeof kActions / sizeof kActions[0] == sizeof kNames / sizeof kNames[0],
+                  "one action per name");
     const UINT count = pDispParams ? pDispParams->cArgs : 0;
     for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i) {
         const Name& name = kNames[i];
@@ -157,8 +158,8 @@ STDMETHODIMP CZEWebBrowser::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD,
 
 void CZEWebBrowser::Zexj(const std::vector<std::wstring>& args) {
     if (IWebBridgeHost* host = Host())
-        host->ShowXunjiaDialog(TrimSpaces(args[0].c_str()), TrimSpaces(args[1].c_str()), TrimSpaces(args[2].c_str()),
-                               TrimSpaces(args[3].c_str()));
+        host->ShowXunjiaDialog(TrimSpaces(args[0].c_str()), TrimSpaces(args[1].c_str()),
+                               TrimSpaces(args[2].c_str()), TrimSpaces(args[3].c_str()));
 }
 
 void CZEWebBrowser::Zebj(const std::vector<std::wstring>& args) {
@@ -179,7 +180,8 @@ void CZEWebBrowser::PickOneAndAnswer(const std::set<int>& excluded, const wchar_
     if (host->PickPeople(request, chosen) != IDOK || chosen.size() != 1)
         return;
     const int id = *chosen.begin();
-    InvokeScriptFunctionWithText(GetHtmlWindow(), answer, CWebBridgeRules::PersonItem(id, host->MemberRealName(id)));
+    InvokeScriptFunctionWithText(GetHtmlWindow(), answer,
+                                 CWebBridgeRules::PersonItem(id, host->MemberRealName(id)));
 }
 
 void CZEWebBrowser::AppRecv(const std::vector<std::wstring>& args) {
@@ -202,8 +204,9 @@ void CZEWebBrowser::AppCopy(const std::vector<std::wstring>& args) {
     std::set<int> chosen;
     if (host->PickPeople(request, chosen) != IDOK || chosen.empty())
         return;
-    InvokeScriptFunctionWithText(GetHtmlWindow(), L"setCopyRevc",
-                                 CWebBridgeRules::PersonList(chosen, [host](int id) { return host->MemberRealName(id); }));
+    InvokeScriptFunctionWithText(
+        GetHtmlWindow(), L"setCopyRevc",
+        CWebBridgeRules::PersonList(chosen, [host](int id) { return host->MemberRealName(id); }));
 }
 
 void CZEWebBrowser::PopChat(const std::vector<std::wstring>& args) {

@@ -4,7 +4,8 @@
 
 #include "win32/codepage.h"
 
-HRESULT InvokeScriptFunction(IDispatch* script, const wchar_t* name, VARIANT* result, VARIANT* args, UINT count) {
+HRESULT InvokeScriptFunction(IDispatch* script, const wchar_t* name, VARIANT* result, VARIANT* args,
+                             UINT count) {
     if (!script || !name)
         return E_FAIL;
     std::wstring lookup = name;
@@ -13,7 +14,8 @@ HRESULT InvokeScriptFunction(IDispatch* script, const wchar_t* name, VARIANT* re
     if (FAILED(script->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id)) || id == DISPID_UNKNOWN)
         return E_FAIL;
     DISPPARAMS params{args, nullptr, count, 0};
-    return script->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, result, nullptr, nullptr);
+    return script->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, result, nullptr,
+                          nullptr);
 }
 
 HRESULT InvokeScriptFunctionWithText(IDispatch* script, const wchar_t* name, const std::wstring& text) {

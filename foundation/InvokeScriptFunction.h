@@ -9,7 +9,8 @@
 // Looks the name up on the page's script object (one name, system default locale) and invokes it as a
 // method with the arguments as positional parameters, last first as the platform passes them. E_FAIL
 // when there is no script object or the lookup fails; otherwise what the invocation returns.
-HRESULT InvokeScriptFunction(IDispatch* script, const wchar_t* name, VARIANT* result, VARIANT* args, UINT count);
+HRESULT InvokeScriptFunction(IDispatch* script, const wchar_t* name, VARIANT* result, VARIANT* args,
+                             UINT count);
 
 // One text argument, the most common answer.
 HRESULT InvokeScriptFunctionWithText(IDispatch* script, const wchar_t* name, const std::wstring& text);

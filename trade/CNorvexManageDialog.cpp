@@ -1,6 +1,5 @@
 #include "trade/CNorvexManageDialog.h"
 
-
 #include "core/config/CWebSignInLinks.h"
 #include "core/mainwindow/WebLinkValuesNow.h"
 

@@ -15,8 +15,8 @@ bool IsHostText(const std::string& text) {
     if (text.empty() || text.size() > 255 || text[0] == ':' || std::count(text.begin(), text.end(), ':') > 1)
         return false;
     return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-               c == ':';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '-' || c == ':';
     });
 }
 
@@ -37,9 +37,11 @@ std::vector<std::wstring> WebServiceHosts::Origins() const {
 WebServiceHosts CWebServiceHosts::Parse(const std::string& text) {
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* web = nullptr;
-    if (!text.empty() && document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS && document.RootElement())
+    if (!text.empty() && document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS &&
+        document.RootElement())
         web = document.RootElement()->FirstChildElement("WebService");
-    return WebServiceHosts{HostAttribute(web, "erp"), HostAttribute(web, "site"), HostAttribute(web, "supplier")};
+    return WebServiceHosts{HostAttribute(web, "erp"), HostAttribute(web, "site"),
+                           HostAttribute(web, "supplier")};
 }
 
 WebServiceHosts CWebServiceHosts::Load(const std::wstring& path) {

@@ -40,8 +40,8 @@ std::wstring CWebSignInLinks::Encode(const std::wstring& value) {
     static const char kHex[] = "0123456789ABCDEF";
     std::wstring out;
     for (unsigned char c : utf8) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
         if (plain) {
             out += static_cast<wchar_t>(c);
         } else {
@@ -70,7 +70,8 @@ std::wstring CWebSignInLinks::CompanySignature(long long number) {
 }
 
 std::wstring CWebSignInLinks::Approvals(const WebLinkValues& values) {
-    return SignedStart(values.erpHost, L"/work/approvemgn.aspx", kApprovalsPrefix, values) + CompanyKeys(values);
+    return SignedStart(values.erpHost, L"/work/approvemgn.aspx", kApprovalsPrefix, values) +
+           CompanyKeys(values);
 }
 
 std::wstring CWebSignInLinks::BuyIc(const WebLinkValues& values) {
@@ -78,16 +79,17 @@ std::wstring CWebSignInLinks::BuyIc(const WebLinkValues& values) {
 }
 
 std::wstring CWebSignInLinks::Stock(const WebLinkValues& values) {
-    return SignedStart(values.erpHost, L"/default.aspx", kStockPrefix, values) + CompanyKeys(values) + L"&sn4=" +
-           (values.authorised ? L"1" : L"0") + (values.firstRun ? L"&frun=1" : L"&frun=0");
+    return SignedStart(values.erpHost, L"/default.aspx", kStockPrefix, values) + CompanyKeys(values) +
+           L"&sn4=" + (values.authorised ? L"1" : L"0") + (values.firstRun ? L"&frun=1" : L"&frun=0");
 }
 
 std::wstring CWebSignInLinks::SupplierCentre(const WebLinkValues& values) {
-    return SignedStart(values.supplierHost, L"/suplier_im/supcenter_im.aspx", kSitePrefix, values) + L"&page=" +
-           std::to_wstring(values.page);
+    return SignedStart(values.supplierHost, L"/suplier_im/supcenter_im.aspx", kSitePrefix, values) +
+           L"&page=" + std::to_wstring(values.page);
 }
 
 std::wstring CWebSignInLinks::UploadHandlerPath(const WebLinkValues& values) {
-    const std::wstring link = SignedStart(values.siteHost, L"/upload_store_service.ashx", kStockPrefix, values);
+    const std::wstring link =
+        SignedStart(values.siteHost, L"/upload_store_service.ashx", kStockPrefix, values);
     return link.substr(link.find(L"/upload_store_service.ashx") + 1);
 }

@@ -7,14 +7,14 @@
 #include <string>
 
 struct WebLinkValues {
-    std::wstring account;        // the own member record's account name
-    std::string password;        // as kept for the saved login; empty when none
-    int64_t serverTime = 0;      // the server-synchronised clock, seconds since 1970
+    std::wstring account;    // the own member record's account name
+    std::string password;    // as kept for the saved login; empty when none
+    int64_t serverTime = 0;  // the server-synchronised clock, seconds since 1970
     unsigned vipType = 0;
     int erpType = 0;
     bool authorised = false;
-    bool firstRun = false;       // the main window's first-sign-in flag
-    int page = 0;                // the supplier centre's page
+    bool firstRun = false;  // the main window's first-sign-in flag
+    int page = 0;           // the supplier centre's page
     std::wstring erpHost;
     std::wstring siteHost;
     std::wstring supplierHost;

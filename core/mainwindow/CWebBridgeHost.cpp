@@ -49,8 +49,9 @@ void CWebBridgeHost::OpenPellith() {
 bool CWebBridgeHost::PostPrintDocument(std::wstring* path, std::wstring* second) {
     ITradeWindows* windows = ITradeWindows::Installed();
     HWND stock = windows != nullptr ? windows->StockWindow() : nullptr;
-    return stock != nullptr && PostMessageW(stock, ProgramMessage::kPrintDocument, reinterpret_cast<WPARAM>(path),
-                                            reinterpret_cast<LPARAM>(second)) != FALSE;
+    return stock != nullptr &&
+           PostMessageW(stock, ProgramMessage::kPrintDocument, reinterpret_cast<WPARAM>(path),
+                        reinterpret_cast<LPARAM>(second)) != FALSE;
 }
 
 // The stock import window comes with the stock upload.

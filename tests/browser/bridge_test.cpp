@@ -113,7 +113,9 @@ TEST_F(Bridge, EachNameReachesItsActionOnlyWithItsArgumentCount) {
         {L"ze_openrec", {}, {}},
         {L"ze_uploadstore", {}, {L"upload"}},
         {L"ze_uploadstore", {L"a", L"b", L"c"}, {L"upload"}},
-        {L"ze_spiderurl", {L"  http://erp.test:8090/m.html ", L" 4 "}, {L"spider http://erp.test:8090/m.html 4"}},
+        {L"ze_spiderurl",
+         {L"  http://erp.test:8090/m.html ", L" 4 "},
+         {L"spider http://erp.test:8090/m.html 4"}},
         {L"ze_spiderurl", {L"   ", L"4"}, {}},
         // The page picks the address: only the web service's own hosts are fetched.
         {L"ze_spiderurl", {L"http://169.254.169.254/latest", L"1"}, {}},
@@ -214,8 +216,9 @@ TEST_F(Bridge, PickersThatEndOtherwiseLeaveThePageUncalled) {
 }
 
 TEST_F(Bridge, QuotationFieldsAreTrimmedAndSetByTheirRules) {
-    std::vector<browser::PageArgument> args = {L"王经理", L"", L"12345", L"", L"2", L"  BAV99\u3000", L"100", L"",
-                                               L"NXP", L"", L"", L"42", L"2023/11/15 06:13:20", L""};
+    std::vector<browser::PageArgument> args = {
+        L"王经理", L"",    L"12345", L"", L"2",  L"  BAV99\u3000",       L"100",
+        L"",       L"NXP", L"",      L"", L"42", L"2023/11/15 06:13:20", L""};
     Call(L"zebj", args);
     ASSERT_EQ(host.log, std::vector<std::wstring>{L"baojia"});
     const BridgeQuotation& q = host.quotation;
@@ -271,9 +274,9 @@ TEST_F(Bridge, PrintStringsAreFreedWhenNoStockWindowTakesThem) {
 TEST_F(Bridge, PagesFromElsewhereGetNoBridge) {
     const std::vector<std::wstring> pages = {
         L"http://evil.test/default.aspx",
-        L"http://erp.test:8091/default.aspx",       // another port is another origin
-        L"https://erp.test:8090/default.aspx",      // and another scheme
-        L"http://erp.test:8090@evil.test/",         // user information in front of a foreign host
+        L"http://erp.test:8091/default.aspx",   // another port is another origin
+        L"https://erp.test:8090/default.aspx",  // and another scheme
+        L"http://erp.test:8090@evil.test/",     // user information in front of a foreign host
         L"file:///tmp/page.html",
         L"file:///opt/korvane/html/../../../tmp/x.html",
         L"about:blank",
@@ -283,8 +286,9 @@ TEST_F(Bridge, PagesFromElsewhereGetNoBridge) {
         Call(L"ze_popchat", {L"1002"});
         EXPECT_TRUE(host.log.empty()) << page;
     }
-    for (const std::wstring& page : {std::wstring(L"HTTP://ERP.test:8090/x"), std::wstring(L"https://site.test:443/"),
-                                     std::wstring(L"file:///opt/korvane/html/versioninfo.html")}) {
+    for (const std::wstring& page :
+         {std::wstring(L"HTTP://ERP.test:8090/x"), std::wstring(L"https://site.test:443/"),
+          std::wstring(L"file:///opt/korvane/html/versioninfo.html")}) {
         host.log.clear();
         view->FinishNavigation(page);
         win32::clock::Advance(1000);

@@ -52,9 +52,10 @@ protected:
 TEST_F(Links, EachPageHasItsHostPathAndKeysInOrder) {
     const std::wstring user = L"?user=zhangsan&pwd=" + Md5("demo123");
     const std::wstring company = L"&sn2=" + Md5("zesite3") + L"&sn3=" + Md5("zesite0");
-    EXPECT_EQ(CWebSignInLinks::Approvals(values),
-              L"http://erp.test:8090/work/approvemgn.aspx" + user + L"&sn=" + Md5("zeappr2023-11-15") + company);
-    EXPECT_EQ(CWebSignInLinks::BuyIc(values), L"http://site.test/zebuyer.aspx" + user + L"&sn=" + Md5("zesite2023-11-15"));
+    EXPECT_EQ(CWebSignInLinks::Approvals(values), L"http://erp.test:8090/work/approvemgn.aspx" + user +
+                                                      L"&sn=" + Md5("zeappr2023-11-15") + company);
+    EXPECT_EQ(CWebSignInLinks::BuyIc(values),
+              L"http://site.test/zebuyer.aspx" + user + L"&sn=" + Md5("zesite2023-11-15"));
     values.authorised = true;
     values.firstRun = true;
     EXPECT_EQ(CWebSignInLinks::Stock(values), L"http://erp.test:8090/default.aspx" + user + L"&sn=" +
@@ -64,8 +65,9 @@ TEST_F(Links, EachPageHasItsHostPathAndKeysInOrder) {
     const std::wstring stock = CWebSignInLinks::Stock(values);
     EXPECT_EQ(stock.substr(stock.size() - 13), L"&sn4=0&frun=0");
     values.page = 3;
-    EXPECT_EQ(CWebSignInLinks::SupplierCentre(values), L"http://sup.test/suplier_im/supcenter_im.aspx" + user +
-                                                           L"&sn=" + Md5("zesite2023-11-15") + L"&page=3");
+    EXPECT_EQ(CWebSignInLinks::SupplierCentre(values), L"http://sup.test/suplier_im/supcenter_im.aspx" +
+                                                           user + L"&sn=" + Md5("zesite2023-11-15") +
+                                                           L"&page=3");
     EXPECT_EQ(CWebSignInLinks::UploadHandlerPath(values),
               L"upload_store_service.ashx" + user + L"&sn=" + Md5("zestock2023-11-15"));
 }
@@ -83,13 +85,15 @@ TEST_F(Links, TheDateSignatureFollowsTheServersLocalDate) {
 TEST_F(Links, ValuesArePercentEncoded) {
     values.account = L"li si&x=1#张";
     const std::wstring link = CWebSignInLinks::BuyIc(values);
-    EXPECT_NE(link.find(L"?user=li%20si%26x%3D1%23%E5%BC%A0&pwd="), std::wstring::npos) << std::string(link.begin(), link.end());
+    EXPECT_NE(link.find(L"?user=li%20si%26x%3D1%23%E5%BC%A0&pwd="), std::wstring::npos)
+        << std::string(link.begin(), link.end());
     EXPECT_EQ(CWebSignInLinks::Encode(L"AZaz09-._~"), L"AZaz09-._~");
 }
 
 TEST(WebServiceHosts, TheServerFileNamesTheHostsOrTheTestServerServes) {
     const WebServiceHosts named = CWebServiceHosts::Parse(
-        "<ZIRadode><Server ip='1.2.3.4' port='1'/><WebService erp='erp.example.cn' site='www.example.cn:8080' "
+        "<ZIRadode><Server ip='1.2.3.4' port='1'/><WebService erp='erp.example.cn' "
+        "site='www.example.cn:8080' "
         "supplier='bad host/x'/></ZIRadode>");
     EXPECT_EQ(named.erp, L"erp.example.cn");
     EXPECT_EQ(named.site, L"www.example.cn:8080");

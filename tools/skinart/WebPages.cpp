@@ -1,5 +1,5 @@
-// The pictures of the web-page windows: the refresh button of their title band and the main panel's
-// approvals button.
+// The pictures of the web-page windows: the refresh button of their title band, the stock window's
+// icon and the main panel's approvals button.
 #include "SkinArt.h"
 
 namespace skinart {
@@ -37,9 +37,23 @@ void ApproveGlyph(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+// Program resource 101, the stock window's icon: a stack of parts boxes.
+void StockIcon(cairo_t* cr) {
+    RoundedRect(cr, 1, 1, 30, 30, 6);
+    SetColour(cr, kTitleBlue);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1.6);
+    for (int row = 0; row < 3; ++row) {
+        cairo_rectangle(cr, 7, 7 + row * 6.5, 18, 5);
+        cairo_stroke(cr);
+    }
+}
+
 }  // namespace
 
 KORVANE_SKINART({
+    {"../res/icon101.png", 32, 32, StockIcon},
     {"refresh_normal.png", 28, 24, Refresh(0)},
     {"refresh_hot.png", 28, 24, Refresh(0.2)},
     {"refresh_pushed.png", 28, 24, Refresh(0.35)},

@@ -95,8 +95,8 @@ MHD_Result CollectQuery(void* out, MHD_ValueKind, const char* key, const char* v
     return MHD_YES;
 }
 
-MHD_Result AnswerRequest(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
-                          const char*, size_t*, void** state) {
+MHD_Result AnswerRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
+                         const char*, const char*, size_t*, void** state) {
     // The first call only announces the request; the answer follows on the second.
     static int announced;
     if (*state == nullptr) {
@@ -112,10 +112,10 @@ MHD_Result AnswerRequest(void* self, MHD_Connection* connection, const char* url
         body = "method not allowed";
         type = "text/plain";
     } else {
-        const char* hostHeader = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
+        const char* hostHeader =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
         std::string query;
-        MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND,
-                                  &CollectQuery, &query);
+        MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &CollectQuery, &query);
         if (!server->Page(url, HostName(hostHeader ? hostHeader : "127.0.0.1"), query, &body, &type)) {
             status = MHD_HTTP_NOT_FOUND;
             body = "not found";
@@ -141,8 +141,8 @@ WebPageServer::~WebPageServer() {
 
 bool WebPageServer::Start(std::string* error) {
     m_daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, m_options.port, nullptr,
-                                nullptr, &AnswerRequest, this,
-                                MHD_OPTION_CONNECTION_LIMIT, 64U, MHD_OPTION_CONNECTION_TIMEOUT, 10U, MHD_OPTION_END);
+                                nullptr, &AnswerRequest, this, MHD_OPTION_CONNECTION_LIMIT, 64U,
+                                MHD_OPTION_CONNECTION_TIMEOUT, 10U, MHD_OPTION_END);
     if (!m_daemon) {
         if (error)
             *error = "the web pages cannot listen on port " + std::to_string(m_options.port);
@@ -175,11 +175,13 @@ std::string WebPageServer::AutoCallScript() const {
     return script + "});</script>\n";
 }
 
-std::string WebPageServer::SignInStep(const std::string& host, const std::string& page, const std::string& query) const {
+std::string WebPageServer::SignInStep(const std::string& host, const std::string& page,
+                                      const std::string& query) const {
     const std::string target = "http://" + (m_options.pageHost.empty() ? host : m_options.pageHost) + ":" +
                                std::to_string(m_port) + page + (query.empty() ? "" : "?" + query);
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>登录</title></head><body>"
-           "<script>location.replace(" + ScriptLiteral(target) + ");</script></body></html>";
+           "<script>location.replace(" +
+           ScriptLiteral(target) + ");</script></body></html>";
 }
 
 bool WebPageServer::Page(const std::string& path, const std::string& host, const std::string& query,
@@ -212,7 +214,8 @@ bool WebPageServer::Page(const std::string& path, const std::string& host, const
     };
     for (const Shown& shown : kPages) {
         if (path == shown.path) {
-            *body = Replace(kPageHead, "%TITLE%", shown.title) + shown.body + AutoCallScript() + "</body></html>";
+            *body =
+                Replace(kPageHead, "%TITLE%", shown.title) + shown.body + AutoCallScript() + "</body></html>";
             return true;
         }
     }

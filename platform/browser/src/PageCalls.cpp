@@ -2,7 +2,8 @@
 
 namespace browser {
 
-HRESULT CallExternalWith(DuiLib::CWebBrowserUI* control, const std::wstring& name, std::vector<VARIANT> arguments) {
+HRESULT CallExternalWith(DuiLib::CWebBrowserUI* control, const std::wstring& name,
+                         std::vector<VARIANT> arguments) {
     auto clear = [&arguments] {
         for (VARIANT& v : arguments)
             VariantClear(&v);
@@ -24,13 +25,14 @@ HRESULT CallExternalWith(DuiLib::CWebBrowserUI* control, const std::wstring& nam
     if (SUCCEEDED(hr) && id != DISPID_UNKNOWN) {
         // The platform hands dispatch arguments over last first.
         std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
-        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
+                          static_cast<UINT>(reversed.size()), 0};
         VARIANT result;
         VariantInit(&result);
         EXCEPINFO exception{};
         UINT argumentError = 0;
-        hr = external->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, &result, &exception,
-                              &argumentError);
+        hr = external->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, &result,
+                              &exception, &argumentError);
         VariantClear(&result);
     } else if (SUCCEEDED(hr)) {
         hr = DISP_E_UNKNOWNNAME;
@@ -53,7 +55,8 @@ HRESULT CallExternal(DuiLib::CWebBrowserUI* control, const std::wstring& name,
         VariantInit(&variants[i]);
         if (arguments[i]) {
             variants[i].vt = VT_BSTR;
-            variants[i].bstrVal = SysAllocStringLen(arguments[i]->data(), static_cast<UINT>(arguments[i]->size()));
+            variants[i].bstrVal =
+                SysAllocStringLen(arguments[i]->data(), static_cast<UINT>(arguments[i]->size()));
         } else {
             variants[i].vt = VT_NULL;
         }

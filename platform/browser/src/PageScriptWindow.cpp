@@ -14,7 +14,8 @@ STDMETHODIMP PageScriptWindow::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) {
     return E_NOTIMPL;
 }
 
-STDMETHODIMP PageScriptWindow::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) {
+STDMETHODIMP PageScriptWindow::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNames, LCID,
+                                             DISPID* rgDispId) {
     if (!rgszNames || !rgDispId || cNames == 0 || !rgszNames[0] || !*rgszNames[0])
         return DISP_E_UNKNOWNNAME;
     const std::wstring name = rgszNames[0];
@@ -33,8 +34,8 @@ STDMETHODIMP PageScriptWindow::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT c
     return S_OK;
 }
 
-STDMETHODIMP PageScriptWindow::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
-                                      VARIANT* pVarResult, EXCEPINFO*, UINT*) {
+STDMETHODIMP PageScriptWindow::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
+                                      DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO*, UINT*) {
     if (!IsEqualIID(riid, IID_NULL))
         return E_INVALIDARG;
     const DISPID index = dispIdMember - kFirstId;
@@ -54,15 +55,15 @@ STDMETHODIMP PageScriptWindow::Invoke(DISPID dispIdMember, REFIID riid, LCID, WO
 
 std::wstring PageScriptWindow::TextOf(const VARIANT& value) {
     switch (value.vt) {
-    case VT_BSTR:
-        return value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : std::wstring();
-    case VT_I4:
-    case VT_INT:
-        return std::to_wstring(value.lVal);
-    case VT_I2:
-        return std::to_wstring(value.iVal);
-    default:
-        return std::wstring();
+        case VT_BSTR:
+            return value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : std::wstring();
+        case VT_I4:
+        case VT_INT:
+            return std::to_wstring(value.lVal);
+        case VT_I2:
+            return std::to_wstring(value.iVal);
+        default:
+            return std::wstring();
     }
 }
 

@@ -57,13 +57,14 @@ IDispatch* RecordingView::ScriptWindow() {
     if (m_navigations.empty())
         return nullptr;
     if (!m_script) {
-        m_script = new PageScriptWindow([this](const std::wstring& name, const std::vector<const VARIANT*>& arguments) {
-            PageFunctionCall call{name, {}};
-            for (const VARIANT* argument : arguments)
-                call.arguments.push_back(PageScriptWindow::TextOf(*argument));
-            m_calls.push_back(std::move(call));
-            return S_OK;
-        });
+        m_script = new PageScriptWindow(
+            [this](const std::wstring& name, const std::vector<const VARIANT*>& arguments) {
+                PageFunctionCall call{name, {}};
+                for (const VARIANT* argument : arguments)
+                    call.arguments.push_back(PageScriptWindow::TextOf(*argument));
+                m_calls.push_back(std::move(call));
+                return S_OK;
+            });
         m_script->AddRef();
     }
     return m_script;

@@ -67,19 +67,29 @@ void AppendLiteral(std::string& out, const std::string& text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                g_snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    g_snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     // Line and paragraph separators are valid in JSON but not in older script.
@@ -151,9 +161,10 @@ public:
         if (!m_view || !webkit_web_view_get_uri(WEBKIT_WEB_VIEW(m_view)))
             return nullptr;
         if (!m_script) {
-            m_script = new PageScriptWindow([this](const std::wstring& name, const std::vector<const VARIANT*>& args) {
-                return RunFunction(name, args);
-            });
+            m_script = new PageScriptWindow(
+                [this](const std::wstring& name, const std::vector<const VARIANT*>& args) {
+                    return RunFunction(name, args);
+                });
             m_script->AddRef();
         }
         return m_script;
@@ -164,7 +175,8 @@ private:
         if (m_view)
             return;
         m_content = webkit_user_content_manager_new();
-        g_signal_connect(m_content, "script-message-received::korvaneExternal", G_CALLBACK(OnScriptMessage), this);
+        g_signal_connect(m_content, "script-message-received::korvaneExternal", G_CALLBACK(OnScriptMessage),
+                         this);
         webkit_user_content_manager_register_script_message_handler(m_content, kHandlerName);
         std::string source = kBridgeScript;
         const std::string limit = std::to_string(kMaxArgumentChars);
@@ -241,7 +253,8 @@ private:
             self->m_owner->OnNavigateComplete(uri.c_str());
     }
 
-    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer data) {
+    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer data) {
         // S_OK from the host: it has handled the menu, so the page shows none.
         return static_cast<WebKitView*>(data)->m_owner->ShowContextMenu(0, nullptr, nullptr, nullptr) == S_OK;
     }
@@ -296,8 +309,8 @@ private:
                 AppendLiteral(script, Narrow(PageScriptWindow::TextOf(v)));
         }
         script += ");";
-        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(m_view), script.c_str(), -1, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(m_view), script.c_str(), -1, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
         return S_OK;
     }
 

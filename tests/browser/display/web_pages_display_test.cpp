@@ -50,12 +50,14 @@ protected:
     // Whether the window's browser is shown: the page has loaded after its sign-in step.
     bool PageShows(const std::string& window) {
         return member->program->AskUntil(
-            "find\t" + window + "\twebcontact", [](const Fields& f) { return f.size() == 4 && f[2] == "1"; }, 20s);
+            "find\t" + window + "\twebcontact", [](const Fields& f) { return f.size() == 4 && f[2] == "1"; },
+            20s);
     }
     void Photograph(const std::string& name) {
         const std::string shooter = programtest::ProgramFolder() + "/korvane-screenshot";
         const std::string out = programtest::ProgramFolder() + "/" + name;
-        std::vector<char*> argv = {const_cast<char*>(shooter.c_str()), const_cast<char*>(out.c_str()), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(shooter.c_str()), const_cast<char*>(out.c_str()),
+                                   nullptr};
         pid_t pid = -1;
         if (posix_spawn(&pid, shooter.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
             waitpid(pid, nullptr, 0);

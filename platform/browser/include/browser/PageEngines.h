@@ -24,7 +24,8 @@ constexpr size_t kMaxArguments = 64;
 HRESULT CallExternal(DuiLib::CWebBrowserUI* control, const std::wstring& name,
                      const std::vector<PageArgument>& arguments);
 // The same with arguments already as variants (tests pass other types this way), in page order.
-HRESULT CallExternalWith(DuiLib::CWebBrowserUI* control, const std::wstring& name, std::vector<VARIANT> arguments);
+HRESULT CallExternalWith(DuiLib::CWebBrowserUI* control, const std::wstring& name,
+                         std::vector<VARIANT> arguments);
 
 // Every browser control made from now on records instead of showing pages.
 void InstallRecordingEngine();
