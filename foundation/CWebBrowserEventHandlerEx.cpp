@@ -21,7 +21,7 @@ void CWebBrowserEventHandlerEx::RevealOnSecondNavigation(DuiLib::CControlUI* bro
 }
 
 void CWebBrowserEventHandlerEx::NavigateComplete2(IDispatch*, LPCTSTR) {
-    if (m_navigations > 0) {
+    if (m_navigations >= m_hiddenNavigations) {
         if (m_browser)
             m_browser->SetVisible(true);
         if (m_switcher)

@@ -16,10 +16,14 @@ public:
 
     // The browser shown and the tab layout switched to page 1 from the second completed navigation on.
     void RevealOnSecondNavigation(DuiLib::CControlUI* browser, DuiLib::CTabLayoutUI* switcher);
+    // A page that loads in one step (the program's own) is shown from its first completed navigation:
+    // counting to two would leave it hidden for good.
+    void RevealOnFirstNavigation() { m_hiddenNavigations = 0; }
     int CompletedNavigations() const { return m_navigations; }
 
 private:
     DuiLib::CControlUI* m_browser = nullptr;
     DuiLib::CTabLayoutUI* m_switcher = nullptr;
     int m_navigations = 0;
+    int m_hiddenNavigations = 1;
 };

@@ -6,7 +6,10 @@ namespace {
 CVersionInfoDialog* g_versionInfoDialog = nullptr;
 }  // namespace
 
-CVersionInfoDialog::CVersionInfoDialog() : CWebPageWindow(L"AddAppDialog", L"versioninfo.xml", true) {}
+CVersionInfoDialog::CVersionInfoDialog() : CWebPageWindow(L"AddAppDialog", L"versioninfo.xml", true) {
+    // The local page has no sign-in step before it.
+    RevealOnFirstNavigation();
+}
 
 CVersionInfoDialog* CVersionInfoDialog::Current() {
     return g_versionInfoDialog;

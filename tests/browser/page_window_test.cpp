@@ -36,6 +36,19 @@ TEST(PageReveal, TheBrowserShowsFromTheSecondNavigationOn) {
     EXPECT_EQ(view->Navigations().size(), 2u);
 }
 
+TEST(PageReveal, AOneStepPageShowsAtOnce) {
+    browser::InstallRecordingEngine();
+    CZEWebBrowser browser;
+    CWebBrowserEventHandlerEx handler;
+    handler.RevealOnSecondNavigation(&browser, nullptr);
+    handler.RevealOnFirstNavigation();
+    browser.SetWebBrowserEventHandler(&handler);
+    browser.SetVisible(false);
+    browser.Navigate2(L"/opt/korvane/html/versioninfo.html");
+    browser::RecordingView::Of(&browser)->FinishNavigation();
+    EXPECT_TRUE(browser.IsVisible());
+}
+
 TEST(PageReveal, HostAnswersAddNoBorderAndKeepTheBrowsersMenu) {
     CWebBrowserEventHandlerEx handler;
     DOCHOSTUIINFO info{};

@@ -104,4 +104,12 @@ TEST_F(WebPages, TheApprovalsPageShowsAfterItsSecondNavigation) {
     EXPECT_EQ(member->WaitWindow("ErpCumtomerDialog", 2s), window);
 }
 
+TEST_F(WebPages, TheVersionHistoryShowsTheProgramsOwnPage) {
+    Start({}, "webversion");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tsetbtn")));
+    ASSERT_TRUE(member->program->AskUntil("menu\tmenu_function", [](const Fields& f) { return IsOk(f); }, 5s));
+    ASSERT_FALSE(member->WaitWindow("AddAppDialog", 10s).empty());
+    EXPECT_TRUE(PageShows("AddAppDialog"));
+}
+
 }  // namespace
