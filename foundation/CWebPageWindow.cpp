@@ -47,6 +47,11 @@ HRESULT CWebPageWindow::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
     return S_OK;
 }
 
+void CWebPageWindow::NavigateError(IDispatch*, LPCTSTR) {
+    if (DuiLib::CControlUI* tip = m_PaintManager.FindControl(L"loadingtip"))
+        tip->SetText(kPageFailedText);
+}
+
 DuiLib::CControlUI* CWebPageWindow::CreateControl(LPCTSTR pstrClass) {
     if (m_bridge && pstrClass && wcscasecmp(pstrClass, L"ZEWebBrowser") == 0)
         return new CZEWebBrowser;

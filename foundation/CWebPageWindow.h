@@ -53,6 +53,9 @@ public:
     // The window answers the menu itself: the page shows none.
     HRESULT ShowContextMenu(DWORD dwID, POINT* pptPosition, IUnknown* pCommandTarget,
                             IDispatch* pDispatchObjectHit) override;
+    // The loading text says the page could not be opened, rather than waiting for good.
+    void NavigateError(IDispatch* pDisp, LPCTSTR url) override;
+    static constexpr const wchar_t* kPageFailedText = L"页面无法打开，请检查网络后刷新或重新打开窗口";
 
 protected:
     // The page's address, built afresh on every load.

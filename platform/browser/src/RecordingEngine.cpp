@@ -75,6 +75,12 @@ void RecordingView::FinishNavigation(const std::wstring& url) {
     m_owner->OnNavigateComplete(shown.c_str());
 }
 
+void RecordingView::FailNavigation(const std::wstring& url) {
+    const std::wstring shown = url.empty() && !m_navigations.empty() ? m_navigations.back() : url;
+    m_owner->OnNavigateError(shown.c_str());
+    m_owner->OnNavigateComplete(shown.c_str());
+}
+
 HRESULT RecordingView::CallExternal(const std::wstring& name, const std::vector<PageArgument>& arguments) {
     return browser::CallExternal(m_owner, name, arguments);
 }

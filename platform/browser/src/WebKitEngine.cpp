@@ -190,6 +190,7 @@ private:
         g_object_ref_sink(m_view);
         g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(m_view, "context-menu", G_CALLBACK(OnContextMenu), this);
+        g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(m_view, "destroy", G_CALLBACK(OnDestroyed), this);
         DOCHOSTUIINFO info{};
         info.cbSize = sizeof info;
@@ -251,6 +252,13 @@ private:
             self->m_owner->OnPageLocation(uri.c_str());
         else if (event == WEBKIT_LOAD_FINISHED)
             self->m_owner->OnNavigateComplete(uri.c_str());
+    }
+
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+        // A load stopped for a newer one is no failure of the page.
+        if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+            static_cast<WebKitView*>(data)->m_owner->OnNavigateError(Wide(uri).c_str());
+        return FALSE;
     }
 
     static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,

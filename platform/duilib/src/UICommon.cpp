@@ -791,6 +791,7 @@ WebPageViewFactory GetWebPageViewFactory() {
 CWebBrowserEventHandler::~CWebBrowserEventHandler() = default;
 void CWebBrowserEventHandler::NavigateComplete2(IDispatch*, LPCTSTR) {}
 void CWebBrowserEventHandler::DocumentComplete(IDispatch*, LPCTSTR) {}
+void CWebBrowserEventHandler::NavigateError(IDispatch*, LPCTSTR) {}
 HRESULT CWebBrowserEventHandler::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
     return S_FALSE;
 }
@@ -929,6 +930,10 @@ HRESULT CWebBrowserUI::GetHostInfo(DOCHOSTUIINFO* pInfo) {
 void CWebBrowserUI::OnPageLocation(LPCTSTR url) {
     if (url)
         m_sUrl = url;
+}
+void CWebBrowserUI::OnNavigateError(LPCTSTR url) {
+    if (m_pWebBrowserEventHandler)
+        m_pWebBrowserEventHandler->NavigateError(nullptr, url);
 }
 void CWebBrowserUI::OnNavigateComplete(LPCTSTR url) {
     OnPageLocation(url);

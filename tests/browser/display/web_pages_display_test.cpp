@@ -104,6 +104,16 @@ TEST_F(WebPages, TheApprovalsPageShowsAfterItsSecondNavigation) {
     EXPECT_EQ(member->WaitWindow("ErpCumtomerDialog", 2s), window);
 }
 
+TEST_F(WebPages, AServiceThatIsDownSaysSo) {
+    Start({}, "webdown");
+    web.reset();
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnStock")));
+    ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
+    EXPECT_TRUE(member->program->AskUntil(
+        "text\tErpStockDialog\tloadingtip",
+        [](const Fields& f) { return f.size() == 2 && f[1] == "页面无法打开，请检查网络后刷新或重新打开窗口"; }, 20s));
+}
+
 TEST_F(WebPages, TheVersionHistoryShowsTheProgramsOwnPage) {
     Start({}, "webversion");
     ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tsetbtn")));

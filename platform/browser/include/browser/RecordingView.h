@@ -34,6 +34,8 @@ public:
 
     // The page at url (the last navigation when empty) has loaded.
     void FinishNavigation(const std::wstring& url = std::wstring());
+    // The page at url could not be loaded; the navigation then completes as the engine's does.
+    void FailNavigation(const std::wstring& url = std::wstring());
     // The page calls window.external.name(arguments...).
     HRESULT CallExternal(const std::wstring& name, const std::vector<PageArgument>& arguments);
 

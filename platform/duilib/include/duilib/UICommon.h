@@ -412,6 +412,8 @@ public:
     virtual ~CWebBrowserEventHandler();
     virtual void NavigateComplete2(IDispatch* pDisp, LPCTSTR url);
     virtual void DocumentComplete(IDispatch* pDisp, LPCTSTR url);
+    // The page at url could not be loaded (no answer, a refused connection, a bad address).
+    virtual void NavigateError(IDispatch* pDisp, LPCTSTR url);
     virtual HRESULT ShowContextMenu(DWORD dwID, POINT* pptPosition, IUnknown* pCommandTarget,
                                     IDispatch* pDispatchObjectHit);
     virtual HRESULT GetExternal(IDispatch** ppDispatch);
@@ -456,6 +458,7 @@ public:
     // Reported by the page engine: the page now shown (after redirects) and a finished navigation.
     void OnPageLocation(LPCTSTR url);
     void OnNavigateComplete(LPCTSTR url);
+    void OnNavigateError(LPCTSTR url);
     // The engine of this control, or NULL when none is installed.
     IWebPageView* GetPageView() const { return m_pView; }
 
