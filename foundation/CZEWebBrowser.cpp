@@ -26,7 +26,7 @@ constexpr CZEWebBrowser::Name kNames[] = {
     {L"ze_openurl", CZEWebBrowser::kOpenUrl, 1},
 };
 
-using Action = void (CZEWebBrowser::*)(const std::vector<std::wstring>&);
+using Args = std::vector<std::wstring>;
 
 std::wstring TextArgument(const VARIANT& value) {
     // Pages pass texts; a missing argument and any other type count as the empty text.
@@ -126,12 +126,21 @@ STDMETHODIMP CZEWebBrowser::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD,
         return E_INVALIDARG;
     if (pVarResult)
         VariantInit(pVarResult);
-    static const Action kActions[] = {
-        &CZEWebBrowser::Zexj,      &CZEWebBrowser::Zebj,        &CZEWebBrowser::AppRecv,
-        &CZEWebBrowser::AppCopy,   &CZEWebBrowser::PopChat,     &CZEWebBrowser::AppFaw,
-        &CZEWebBrowser::SpiderUrl, &CZEWebBrowser::OpenQQ,      &CZEWebBrowser::OpenRec,
-        &CZEWebBrowser::PrintfRu,  &CZEWebBrowser::UploadStore, &CZEWebBrowser::OpenMail,
-        &CZEWebBrowser::OpenUrl,
+    // In the order of kNames.
+    static void (*const kActions[])(CZEWebBrowser&, const Args&) = {
+        [](CZEWebBrowser& b, const Args& a) { b.Zexj(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.Zebj(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.AppRecv(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.AppCopy(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.PopChat(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.AppFaw(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.SpiderUrl(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.OpenQQ(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.OpenRec(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.PrintfRu(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.UploadStore(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.OpenMail(a); },
+        [](CZEWebBrowser& b, const Args& a) { b.OpenUrl(a); },
     };
     static_assert(sizeof kActions / sizeof kActions[0] == sizeof kNames / sizeof kNames[0],
                   "one action per name");
@@ -150,7 +159,7 @@ STDMETHODIMP CZEWebBrowser::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD,
         args.reserve(count);
         for (UINT k = count; k > 0; --k)
             args.push_back(pDispParams->rgvarg ? TextArgument(pDispParams->rgvarg[k - 1]) : std::wstring());
-        (this->*kActions[i])(args);
+        kActions[i](*this, args);
         break;
     }
     return ToolkitInvoke(dispIdMember);
