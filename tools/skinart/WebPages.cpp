@@ -1,5 +1,5 @@
 // The pictures of the web-page windows: the refresh button of their title band, the stock window's
-// icon and the main panel's approvals button.
+// icon and the main panel's approvals, stock and supplier-centre buttons.
 #include "SkinArt.h"
 
 namespace skinart {
@@ -50,9 +50,35 @@ void StockIcon(cairo_t* cr) {
     }
 }
 
+void StockGlyph(cairo_t* cr) {
+    cairo_set_source_rgb(cr, 0.32, 0.40, 0.50);
+    cairo_set_line_width(cr, 1.6);
+    cairo_rectangle(cr, 3, 11, 6, 6);
+    cairo_rectangle(cr, 11, 11, 6, 6);
+    cairo_rectangle(cr, 7, 4, 6, 6);
+    cairo_stroke(cr);
+}
+
+void SupplierCentreGlyph(cairo_t* cr) {
+    cairo_set_source_rgb(cr, 0.32, 0.40, 0.50);
+    cairo_set_line_width(cr, 1.6);
+    cairo_arc(cr, 10, 10, 7, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 3, 10);
+    cairo_line_to(cr, 17, 10);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_scale(cr, 0.45, 1);
+    cairo_arc(cr, 10 / 0.45, 10, 7, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 KORVANE_SKINART({
+    {"bottom_stock.png", 20, 20, StockGlyph},
+    {"bottom_supcenter.png", 20, 20, SupplierCentreGlyph},
     {"../res/icon101.png", 32, 32, StockIcon},
     {"refresh_normal.png", 28, 24, Refresh(0)},
     {"refresh_hot.png", 28, 24, Refresh(0.2)},
