@@ -10,6 +10,8 @@
 #include <ctime>
 #include <new>
 
+#include <browser/PageEngines.h>
+
 #include "chat/CChatWindows.h"
 #include "chat/CFaceTable.h"
 #include "chat/CTwinklingMsgList.h"
@@ -19,6 +21,8 @@
 #include "contacts/CMainPanelLists.h"
 #include "contacts/CPersonCards.h"
 #include "core/CAppContext.h"
+#include "core/config/CWebServiceHosts.h"
+#include "core/mainwindow/CWebBridgeHost.h"
 #include "core/wire/COperatorApp.h"
 #include "core/wire/IMessageFileUploader.h"
 #include "chat/CDrevonUploader.h"
@@ -29,11 +33,13 @@
 #include "core/config/CWindowPlacementFile.h"
 #include "core/mainwindow/MainFrame.h"
 #include "win32/shared_windows.h"
+#include "foundation/CPageOrigin.h"
 #include "foundation/CWndShadow.h"
 #include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TimeText.h"
 #include "office/COfficeWindows.h"
+#include "trade/CTradeWindows.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
@@ -243,6 +249,14 @@ int CAppEntry::Run(HINSTANCE instance) {
     IContactDialogs::Install(&CContactDialogs::Instance());
     IPeoplePicker::Install(&CPeoplePicker::Instance());
     IMessageFileUploader::Install(&CDrevonUploader::Instance());
+    ITradeWindows::Install(&CTradeWindows::Instance());
+    IWebBridgeHost::Install(&CWebBridgeHost::Instance());
+    // The pages that may call the program: its own html folder and the configured web-service hosts.
+    CWebServiceHosts::SetCurrent(CWebServiceHosts::Load(GetModuleDir() + L"Config/ZIRadode.dll"));
+    CPageOrigin::SetTrusted(CWebServiceHosts::Current().Origins(), GetModuleDir() + L"html/");
+    if (DuiLib::GetWebPageViewFactory() == nullptr) {
+        browser::InstallRecordingEngine();
+    }
     MainFrame* mainWindow = Call("MainFrame") ? new (std::nothrow) MainFrame() : nullptr;
     if (mainWindow == nullptr) {
         StopEarlyWorkers();

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <UIlib.h>
+#include <browser/PageEngines.h>
 #include <display/Presenters.h>
 #include <duilib/UIAutomation.h>
 
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
         pthread_kill(watcher.native_handle(), SIGUSR1);
         watcher.join();
         return 1;
+    }
+
+    // Web pages are real web views on the screen; without one they are recorded.
+    if (std::strcmp(display::RunningPresenterName(), "gtk") == 0) {
+        browser::InstallWebKitEngine();
+    } else {
+        browser::InstallRecordingEngine();
     }
 
     // A display that goes away closes the program as its exit does, so nothing queued is lost.

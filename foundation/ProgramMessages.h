@@ -71,6 +71,7 @@ constexpr UINT kScheduleDue = WM_USER + 239;           // 1263 the reminder work
 constexpr UINT kSnoozeReminder = WM_USER + 240;        // 1264 delayed-reminder menu: (minutes; schedule id)
 constexpr UINT kCardCopied = WM_USER + 241;            // 1265 the card's copy buttons: (the label; 0)
 constexpr UINT kSpiderResult = WM_USER + 242;          // 1266 page fetch: (1 success; fetcher)
+constexpr UINT kPrintDocument = WM_USER + 243;         // 1267 to the stock window: (new path; new text)
 constexpr UINT kFileDownloadDone = WM_USER + 244;      // 1268 a file download ended
 constexpr UINT kFunctionTip = WM_USER + 245;           // 1269 the function tips: (tip step 0, 1, 2; 0)
 constexpr UINT kDeferredReceive = WM_USER + 300;       // 1324 a received packet handed on to the UI thread

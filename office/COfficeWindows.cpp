@@ -1,5 +1,7 @@
 #include "office/COfficeWindows.h"
 
+#include "office/CApproceDialog.h"
+
 #include "foundation/TextConvert.h"
 #include "office/CCalendarDialog.h"
 #include "office/CDayScheduleDialog.h"
@@ -78,4 +80,9 @@ void COfficeWindows::ShowReminder(int scheduleId, HWND mainWindow) {
 
 void COfficeWindows::CloseReminder(int scheduleId) {
     CRemindDialog::CloseFor(scheduleId);
+}
+
+HWND COfficeWindows::ShowApproceDialog() {
+    CApproceDialog* dialog = CApproceDialog::Show();
+    return dialog != nullptr ? dialog->GetHWND() : nullptr;
 }

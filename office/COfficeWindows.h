@@ -13,6 +13,7 @@ public:
     HWND PopupTipWindow() const override;
     void LoadSchedules(HWND mainWindow, const std::wstring& userFolder) override;
     void AddSnoozeReminder(int scheduleId, int minutes) override;
+    HWND ShowApproceDialog() override;
     void ShowCalendar(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) override;
     void ShowDaySchedule(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) override;
     void ShowNoteBook(ObserverImpl<int, SkinChangedParam>& observer) override;

@@ -39,4 +39,6 @@ public:
     virtual void ShowReminder(int scheduleId, HWND mainWindow) = 0;
     // Closes the reminder popup of the schedule, if one is open.
     virtual void CloseReminder(int scheduleId) = 0;
+    // The approvals page: made on first use (centred), brought to the front when open. Its window.
+    virtual HWND ShowApproceDialog() { return nullptr; }
 };

@@ -208,6 +208,11 @@ public:
     void OnScheduleDue(int scheduleId);                   // 1263
     void OnSnoozeReminder(int minutes, int scheduleId);   // 1264
     void OnSpiderResult(WPARAM success, LPARAM fetcher);  // 1266
+    // The web pages shown inside the program (MainFrame_WebPages.cpp) and the page fetch they ask for.
+    void ShowApproceDialog();
+    void ShowStockDialog();
+    void ShowNorvexManageDialog(int page);
+    void StartSpider(const std::wstring& url, int kind);
     void OnShowFunctionTip(int step);                     // 1269
     void OnScreenShotDone(WPARAM result);                 // 5024
     void StartScreenShotFromHotKey();

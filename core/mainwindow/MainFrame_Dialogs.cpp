@@ -50,8 +50,6 @@ void MainFrame::ShowCreateCommDialog() {}
 void MainFrame::ShowApplyToCommDialog() {}
 void MainFrame::ShowWebNotifyDialog(int, int) {}
 void MainFrame::ShowAboutDialog() {}
-void MainFrame::ShowVersionInfoDialog() {}
-void MainFrame::OnSpiderResult(WPARAM, LPARAM) {}
 
 int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
     KORVANE_DCHECK_UI_THREAD();

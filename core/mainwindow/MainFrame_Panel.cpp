@@ -456,6 +456,10 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_CLICK, L"searchclose", [](F& f, N& m) { f.OnSearchCloseClick(m.pSender); return true; }},
         {DUI_MSGTYPE_CLICK, L"pellith", [](F& f, N&) { f.ShowPellithDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"mailbtn", [](F& f, N&) { f.OpenMail(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnapprove", [](F& f, N&) { f.ShowApproceDialog(); return true; }},
+        // The workspace's "btnStock" and "btnmanage" open these pages too, once the workspace is built.
+        {DUI_MSGTYPE_CLICK, L"btnerpstock", [](F& f, N&) { f.ShowStockDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnsupcenter", [](F& f, N&) { f.ShowNorvexManageDialog(0); return true; }},
         {DUI_MSGTYPE_CLICK, L"bottomSetbtn", [](F& f, N&) { f.ShowSystemSetDialog(0); return true; }},
         {DUI_MSGTYPE_CLICK, L"mainMemName", [](F& f, N&) { f.ShowSystemSetDialog(1); return true; }},
     };

@@ -45,6 +45,13 @@ CWinHttpClient::~CWinHttpClient() {
     }
 }
 
+void CWinHttpClient::SetFollowRedirects(bool follow) {
+    if (m_hSession != nullptr) {
+        DWORD policy = follow ? WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS : WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+        WinHttpSetOption(m_hSession, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+    }
+}
+
 bool CWinHttpClient::SetCodePage(int mode) {
     if (mode != kDecodeAnsi && mode != kDecodeUtf8) {
         return false;
@@ -142,7 +149,7 @@ int CWinHttpClient::Get(const std::wstring& url, const std::vector<std::wstring>
         if (read == 0) {
             break;
         }
-        if (!body.Append(chunk, read)) {
+        if ((m_maxBodyBytes != 0 && body.Used() + read > m_maxBodyBytes) || !body.Append(chunk, read)) {
             return finish(ERROR_NOT_ENOUGH_MEMORY);
         }
     }

@@ -43,6 +43,11 @@ public:
     // Stops a Get running on another thread (it returns ERROR_WINHTTP_OPERATION_CANCELLED or a handle
     // error); later calls of Get are not affected.
     void Cancel();
+    // A body longer than this fails the Get with ERROR_NOT_ENOUGH_MEMORY; 0 (the default) sets no bound.
+    void SetMaxBodyBytes(size_t bytes) { m_maxBodyBytes = bytes; }
+    // Whether redirects are followed (the default); an address chosen by a page is fetched only where
+    // it points.
+    void SetFollowRedirects(bool follow);
     // The HTTP status of the last answer, 0 when none arrived.
     DWORD LastStatus() const { return m_lastStatus; }
 
@@ -51,6 +56,7 @@ private:
     std::wstring m_userAgent;
     int m_decoding = kDecodeUtf8;
     DWORD m_lastStatus = 0;
+    size_t m_maxBodyBytes = 0;
     std::mutex m_requestLock;
     HINTERNET m_hRunning = nullptr;  // the request Cancel closes
 };

@@ -8,8 +8,12 @@
 // over at TO's sign-in (to see what a hostile message does to the program).
 // --file-folder keeps uploaded files there; --refuse-direct 1 refuses every direct transfer path, so
 // transfers end on the relay.
+// --web-port N also serves the web service's pages for the embedded browser (0: a free port, printed
+// as "web <port>"); --web-autocall makes every page call window.external.NAME(ARG, ...) once loaded;
+// --web-page-host sends the sign-in step on to another host name, a foreign origin for the program.
 // Prints "access <port>", "login <port>", then the file server's, relay's and rendezvous's ports
-// ("file", "relay", "p2p") and the server-file lines naming them, once all listen; serves until killed.
+// ("file", "relay", "p2p"), the server-file lines naming them and the web port, once all listen;
+// serves until killed.
 #include <unistd.h>
 
 #include <climits>
@@ -21,6 +25,7 @@
 #include <string>
 
 #include "tools/testserver/TestServer.h"
+#include "tools/testserver/WebPageServer.h"
 
 namespace {
 
@@ -39,7 +44,8 @@ int Usage() {
                  "usage: korvane-testserver [--fixture FILE] [--host 127.0.0.1] [--access-port N] "
                  "[--login-port N] [--server-version TEXT] [--download-url URL] "
                  "[--department-chain N] [--colleague-says FROM:TO:FILE]... [--file-folder DIR] "
-                 "[--file-port N] [--relay-port N] [--p2p-port N] [--refuse-direct 1]\n");
+                 "[--file-port N] [--relay-port N] [--p2p-port N] [--refuse-direct 1] [--web-port N] "
+                 "[--web-autocall NAME:ARG,ARG]... [--web-page-host HOST]\n");
     return 2;
 }
 
@@ -76,6 +82,8 @@ int main(int argc, char** argv) {
     std::string fixturePath = ProgramDir() + "/testserver/demo-company.xml";
     long chainDepth = 0;
     bool refuseDirect = false;
+    testserver::WebPageOptions webOptions;
+    bool serveWeb = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -113,6 +121,14 @@ int main(int argc, char** argv) {
             chainDepth = std::strtol(value, &end, 10);
             if (!end || *end != '\0' || chainDepth < 0 || chainDepth > 1000000)
                 return Usage();
+        } else if (arg == "--web-port") {
+            if (!ParsePort(value, &webOptions.port))
+                return Usage();
+            serveWeb = true;
+        } else if (arg == "--web-autocall") {
+            webOptions.autoCalls.push_back(value);
+        } else if (arg == "--web-page-host") {
+            webOptions.pageHost = value;
         } else if (arg == "--colleague-says") {
             testserver::ColleagueMessage message;
             if (!ParseColleagueMessage(value, &message))
@@ -138,9 +154,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.Transfers().RefuseDirect(refuseDirect);
+    testserver::WebPageServer web(webOptions);
+    if (serveWeb && !web.Start(&error)) {
+        std::fprintf(stderr, "korvane-testserver: %s\n", error.c_str());
+        return 1;
+    }
     std::printf("access %u\nlogin %u\n", server.AccessPort(), server.LoginPort());
     std::printf("file %u\nrelay %u\np2p %u\n%s", server.Transfers().FilePort(), server.Transfers().RelayPort(),
                 server.Transfers().RendezvousPort(), server.Transfers().ServerFileLines().c_str());
+    if (serveWeb)
+        std::printf("web %u\n", web.Port());
     std::fflush(stdout);
     server.RunLoop();
     return 0;

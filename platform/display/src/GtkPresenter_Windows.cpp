@@ -259,6 +259,9 @@ gboolean GtkPresenter::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     cairo_restore(cr);
     if (layered && (state.attributeFlags & LWA_ALPHA))
         gtk_widget_set_opacity(widget, state.alpha / 255.0);
+    // Embedded views (a web page) are real widgets inside the window, drawn over the model's picture.
+    if (GtkWidget* embedded = gtk_bin_get_child(GTK_BIN(widget)))
+        gtk_container_propagate_draw(GTK_CONTAINER(widget), embedded, cr);
     return TRUE;
 }
 

@@ -11,6 +11,11 @@
 
 namespace display {
 
+namespace {
+// One for the process: GTK can be opened only once.
+GtkPresenter* g_gtk = nullptr;
+}  // namespace
+
 PresenterKind ChoosePresenter(const char* korvaneDisplay, const char* x11Display) {
     if (korvaneDisplay && std::strcmp(korvaneDisplay, "headless") == 0)
         return PresenterKind::Headless;
@@ -30,8 +35,7 @@ bool StartPresenter(PresenterKind kind, std::string* error) {
         SoundSetPlayer(nullptr);
         return true;
     }
-    // One for the process: GTK can be opened only once.
-    static GtkPresenter* gtk = nullptr;
+    GtkPresenter*& gtk = g_gtk;
     if (!gtk) {
         auto* made = new GtkPresenter;
         std::string why;
@@ -49,6 +53,12 @@ bool StartPresenter(PresenterKind kind, std::string* error) {
 
 void StopPresenter() {
     StartPresenter(PresenterKind::Headless);
+}
+
+void* RealWindowOf(HWND hwnd) {
+    if (!g_gtk || std::strcmp(RunningPresenterName(), "gtk") != 0)
+        return nullptr;
+    return g_gtk->RealWindow(hwnd);
 }
 
 const char* RunningPresenterName() {

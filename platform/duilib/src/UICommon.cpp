@@ -777,9 +777,21 @@ void CActiveXUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     }
 }
 
+namespace {
+WebPageViewFactory g_webPageViewFactory = nullptr;
+}  // namespace
+
+void SetWebPageViewFactory(WebPageViewFactory factory) {
+    g_webPageViewFactory = factory;
+}
+WebPageViewFactory GetWebPageViewFactory() {
+    return g_webPageViewFactory;
+}
+
 CWebBrowserEventHandler::~CWebBrowserEventHandler() = default;
 void CWebBrowserEventHandler::NavigateComplete2(IDispatch*, LPCTSTR) {}
 void CWebBrowserEventHandler::DocumentComplete(IDispatch*, LPCTSTR) {}
+void CWebBrowserEventHandler::NavigateError(IDispatch*, LPCTSTR) {}
 HRESULT CWebBrowserEventHandler::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
     return S_FALSE;
 }
@@ -792,7 +804,13 @@ HRESULT CWebBrowserEventHandler::GetHostInfo(DOCHOSTUIINFO*) {
     return S_OK;
 }
 
-CWebBrowserUI::CWebBrowserUI() : m_bAutoNavi(false), m_pWebBrowserEventHandler(nullptr) {}
+CWebBrowserUI::CWebBrowserUI() : m_bAutoNavi(false), m_pWebBrowserEventHandler(nullptr) {
+    if (g_webPageViewFactory)
+        m_pView = g_webPageViewFactory(this);
+}
+CWebBrowserUI::~CWebBrowserUI() {
+    delete m_pView;
+}
 LPCTSTR CWebBrowserUI::GetClass() const {
     return L"WebBrowserUI";
 }
@@ -824,6 +842,10 @@ void CWebBrowserUI::Navigate2(LPCTSTR lpszUrl) {
         return;
     m_sUrl = lpszUrl;
     m_history.emplace_back(lpszUrl);
+    if (m_pView) {
+        UpdatePlacement();
+        m_pView->Navigate(lpszUrl);
+    }
 }
 void CWebBrowserUI::NavigateUrl(LPCTSTR lpszUrl) {
     Navigate2(lpszUrl);
@@ -831,19 +853,24 @@ void CWebBrowserUI::NavigateUrl(LPCTSTR lpszUrl) {
 void CWebBrowserUI::NavigateHomePage() {
     Navigate2(m_sHomePage);
 }
-void CWebBrowserUI::Refresh() {}
+void CWebBrowserUI::Refresh() {
+    if (m_pView)
+        m_pView->Reload();
+}
 void CWebBrowserUI::GoBack() {
     if (m_history.size() < 2)
         return;
     m_history.pop_back();
     m_sUrl = m_history.back();
+    if (m_pView)
+        m_pView->Navigate(m_sUrl);
 }
 void CWebBrowserUI::GoForward() {}
 CDuiString CWebBrowserUI::GetLocationUrl() const {
     return m_sUrl;
 }
 IDispatch* CWebBrowserUI::GetHtmlWindow() {
-    return nullptr;
+    return m_pView ? m_pView->ScriptWindow() : nullptr;
 }
 void CWebBrowserUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (Same(pstrName, L"homepage")) {
@@ -853,6 +880,65 @@ void CWebBrowserUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else {
         CActiveXUI::SetAttribute(pstrName, pstrValue);
     }
+}
+void CWebBrowserUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    CActiveXUI::SetPos(rc, bNeedInvalidate);
+    UpdatePlacement();
+}
+void CWebBrowserUI::SetVisible(bool bVisible) {
+    CActiveXUI::SetVisible(bVisible);
+    UpdatePlacement();
+}
+void CWebBrowserUI::SetInternVisible(bool bVisible) {
+    CActiveXUI::SetInternVisible(bVisible);
+    UpdatePlacement();
+}
+void CWebBrowserUI::UpdatePlacement() {
+    if (!m_pView || !m_pManager)
+        return;
+    // The page is cut to what its containers show of it, as a child window would be.
+    RECT clipped = GetPos();
+    for (CControlUI* parent = GetParent(); parent; parent = parent->GetParent()) {
+        const RECT& outer = parent->GetPos();
+        clipped.left = std::max(clipped.left, outer.left);
+        clipped.top = std::max(clipped.top, outer.top);
+        clipped.right = std::min(clipped.right, outer.right);
+        clipped.bottom = std::min(clipped.bottom, outer.bottom);
+    }
+    const bool shown = IsVisible() && clipped.right > clipped.left && clipped.bottom > clipped.top;
+    m_pView->Place(m_pManager->GetPaintWindow(), clipped, shown);
+}
+HRESULT CWebBrowserUI::GetExternal(IDispatch** ppDispatch) {
+    if (m_pWebBrowserEventHandler)
+        return m_pWebBrowserEventHandler->GetExternal(ppDispatch);
+    if (ppDispatch)
+        *ppDispatch = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CWebBrowserUI::ShowContextMenu(DWORD dwID, POINT* pptPosition, IUnknown* pCommandTarget,
+                                       IDispatch* pDispatchObjectHit) {
+    if (m_pWebBrowserEventHandler)
+        return m_pWebBrowserEventHandler->ShowContextMenu(dwID, pptPosition, pCommandTarget,
+                                                          pDispatchObjectHit);
+    return S_FALSE;
+}
+HRESULT CWebBrowserUI::GetHostInfo(DOCHOSTUIINFO* pInfo) {
+    if (m_pWebBrowserEventHandler)
+        return m_pWebBrowserEventHandler->GetHostInfo(pInfo);
+    return S_OK;
+}
+void CWebBrowserUI::OnPageLocation(LPCTSTR url) {
+    if (url)
+        m_sUrl = url;
+}
+void CWebBrowserUI::OnNavigateError(LPCTSTR url) {
+    if (m_pWebBrowserEventHandler)
+        m_pWebBrowserEventHandler->NavigateError(nullptr, url);
+}
+void CWebBrowserUI::OnNavigateComplete(LPCTSTR url) {
+    OnPageLocation(url);
+    if (m_pWebBrowserEventHandler)
+        m_pWebBrowserEventHandler->NavigateComplete2(nullptr, url);
 }
 
 }  // namespace DuiLib

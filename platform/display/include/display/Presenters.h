@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <windows.h>
+
 namespace display {
 
 enum class PresenterKind { Headless, Gtk };
@@ -29,6 +31,10 @@ void StopPresenter();
 void SetDisplayLostHandler(void (*handler)());
 // Whether the display went away while the gtk presenter ran.
 bool DisplayWasLost();
+
+// The GtkWindow (as GtkWidget*) showing a top-level window of the model while the gtk presenter runs,
+// else NULL: for views that are real widgets inside a window (the web page engine).
+void* RealWindowOf(HWND hwnd);
 
 // "headless" or "gtk": the presenter running now.
 const char* RunningPresenterName();

@@ -4,6 +4,7 @@
 
 #include "duilib/UIContainer.h"
 #include "duilib/UIRender.h"
+#include "duilib/UIWebPage.h"
 
 struct IDispatch;
 struct IUnknown;
@@ -411,6 +412,8 @@ public:
     virtual ~CWebBrowserEventHandler();
     virtual void NavigateComplete2(IDispatch* pDisp, LPCTSTR url);
     virtual void DocumentComplete(IDispatch* pDisp, LPCTSTR url);
+    // The page at url could not be loaded (no answer, a refused connection, a bad address).
+    virtual void NavigateError(IDispatch* pDisp, LPCTSTR url);
     virtual HRESULT ShowContextMenu(DWORD dwID, POINT* pptPosition, IUnknown* pCommandTarget,
                                     IDispatch* pDispatchObjectHit);
     virtual HRESULT GetExternal(IDispatch** ppDispatch);
@@ -421,6 +424,7 @@ public:
 class UILIB_API CWebBrowserUI : public CActiveXUI {
 public:
     CWebBrowserUI();
+    ~CWebBrowserUI() override;
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
 
@@ -437,17 +441,36 @@ public:
     void GoBack();
     void GoForward();
     CDuiString GetLocationUrl() const;
-    // NULL until a page engine is plugged in.
+    // The page's script window, or NULL while no page engine shows a page.
     IDispatch* GetHtmlWindow();
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+    void SetVisible(bool bVisible = true) override;
+    void SetInternVisible(bool bVisible = true) override;
+
+    // The host's answers, asked by the page engine. The toolkit's own ask the event handler.
+    virtual HRESULT GetExternal(IDispatch** ppDispatch);
+    virtual HRESULT ShowContextMenu(DWORD dwID, POINT* pptPosition, IUnknown* pCommandTarget,
+                                    IDispatch* pDispatchObjectHit);
+    virtual HRESULT GetHostInfo(DOCHOSTUIINFO* pInfo);
+
+    // Reported by the page engine: the page now shown (after redirects) and a finished navigation.
+    void OnPageLocation(LPCTSTR url);
+    void OnNavigateComplete(LPCTSTR url);
+    void OnNavigateError(LPCTSTR url);
+    // The engine of this control, or NULL when none is installed.
+    IWebPageView* GetPageView() const { return m_pView; }
 
 protected:
+    void UpdatePlacement();
+
     CDuiString m_sHomePage;
     CDuiString m_sUrl;
     bool m_bAutoNavi;
     CWebBrowserEventHandler* m_pWebBrowserEventHandler;
     std::vector<CDuiString> m_history;
+    IWebPageView* m_pView = nullptr;
 };
 
 }  // namespace DuiLib

@@ -1,0 +1,10 @@
+// The values the sign-in links carry, read now: the own member's account, the saved password, the
+// server-synchronised clock, the own company record, the configured hosts and the main window's
+// first-sign-in flag. UI thread.
+#pragma once
+
+#include "core/config/CWebSignInLinks.h"
+
+// takeFirstRun: the flag goes into the values and is cleared in the main window, so only the first
+// stock page after a first sign-in carries it.
+WebLinkValues WebLinkValuesNow(bool takeFirstRun, int page = 0);

@@ -1,0 +1,52 @@
+#include "core/workers/CSpiderModelFromWeb.h"
+
+#include <atomic>
+
+#include "core/workers/CWinHttpClient.h"
+#include "foundation/ProgramMessages.h"
+
+namespace {
+std::atomic<int> g_running{0};
+}  // namespace
+
+CSpiderModelFromWeb::CSpiderModelFromWeb() : CThread(L"CSpiderModelFromWeb") {
+    m_counted = true;
+    ++g_running;
+}
+
+CSpiderModelFromWeb::~CSpiderModelFromWeb() {
+    if (m_counted)
+        --g_running;
+}
+
+int CSpiderModelFromWeb::Running() {
+    return g_running.load();
+}
+
+void CSpiderModelFromWeb::SetRequest(const std::wstring& url, int kind) {
+    m_url = url;
+    m_kind = kind;
+}
+
+unsigned CSpiderModelFromWeb::Run() {
+    WPARAM success = 0;
+    if (!m_url.empty()) {
+        CWinHttpClient client(kUserAgent);
+        client.SetMaxBodyBytes(kMaxPageBytes);
+        // The address was checked against the web-service hosts; a redirect would lead past that.
+        client.SetFollowRedirects(false);
+        if (m_kind == kAnsiKindA || m_kind == kAnsiKindB)
+            client.SetCodePage(CWinHttpClient::kDecodeAnsi);
+        std::wstring text;
+        if (client.GetPage(m_url, text) == 0) {
+            m_result = std::move(text);
+            success = 1;
+        }
+    }
+    if (!m_resultWindow || !PostMessageW(m_resultWindow, ProgramMessage::kSpiderResult, success,
+                                         reinterpret_cast<LPARAM>(this))) {
+        // The main window is gone: the program is closing, and the worker goes with the process.
+        return 1;
+    }
+    return 0;
+}

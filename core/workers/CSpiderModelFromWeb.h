@@ -1,0 +1,44 @@
+// The page fetch the stock page asks for ("ze_spiderurl"): one worker per request downloads the page
+// and posts 1266 to the main window, which hands the text to the stock page and deletes the worker.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "foundation/CThread.h"
+
+class CSpiderModelFromWeb : public CThread {
+public:
+    static constexpr const wchar_t* kUserAgent = L"Mozilla/5.0";
+    // The kinds whose pages are in the system's ANSI code page.
+    static constexpr int kAnsiKindA = 4;
+    static constexpr int kAnsiKindB = 6;
+    // A model page is a few kilobytes; a larger answer is not one.
+    static constexpr size_t kMaxPageBytes = 4 * 1024 * 1024;
+    // Fetches running at once; a page asking for more has its request dropped.
+    static constexpr int kMaxRunning = 4;
+
+    CSpiderModelFromWeb();
+    ~CSpiderModelFromWeb() override;
+
+    void SetRequest(const std::wstring& url, int kind);
+    // The window that gets 1266 (the main window).
+    void SetResultWindow(HWND window) { m_resultWindow = window; }
+    // Read on the UI thread after 1266.
+    const std::wstring& GetResult() const { return m_result; }
+    int GetKind() const { return m_kind; }
+    const std::wstring& GetUrl() const { return m_url; }
+
+    unsigned Run() override;
+
+    // How many fetches run now (made and not yet deleted).
+    static int Running();
+
+private:
+    std::wstring m_url;
+    int m_kind = 0;
+    std::wstring m_result;
+    HWND m_resultWindow = nullptr;
+    bool m_counted = false;
+};

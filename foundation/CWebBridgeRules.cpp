@@ -1,0 +1,108 @@
+#include "foundation/CWebBridgeRules.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "foundation/CommonHelper.h"
+#include "foundation/TextConvert.h"
+#include "foundation/TextSplit.h"
+#include "foundation/TimeText.h"
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    std::string out;
+    WideToUtf8(text.c_str(), out);
+    return out;
+}
+
+}  // namespace
+
+int CWebBridgeRules::TextAsNumber(const std::wstring& text) {
+    return std::atoi(Utf8(text).c_str());
+}
+
+std::set<int> CWebBridgeRules::ListedIds(const std::wstring& list) {
+    std::set<int> ids;
+    if (list.empty())
+        return ids;
+    std::set<std::string> items;
+    SplitStringToSet(Utf8(list), kItemSeparator, items, false);
+    for (const std::string& item : items) {
+        std::vector<std::string> parts;
+        SplitStringA(item, kFieldSeparator, parts, false);
+        if (parts.size() == 2)
+            ids.insert(std::atoi(parts[0].c_str()));
+    }
+    return ids;
+}
+
+int CWebBridgeRules::ApproverId(const std::wstring& text) {
+    if (text.empty())
+        return 0;
+    std::vector<std::string> parts;
+    SplitStringA(Utf8(text), kFieldSeparator, parts, false);
+    const int id = parts.size() == 2 ? std::atoi(parts[0].c_str()) : 0;
+    return id > 0 ? id : 0;
+}
+
+std::set<int> CWebBridgeRules::BarSeparatedIds(const std::wstring& ids) {
+    std::set<int> out;
+    if (ids.empty())
+        return out;
+    std::set<std::string> parts;
+    SplitStringToSet(Utf8(ids), kIdSeparator, parts, false);
+    for (const std::string& part : parts)
+        out.insert(std::atoi(part.c_str()));
+    return out;
+}
+
+std::wstring CWebBridgeRules::PersonItem(int memId, const std::wstring& realName) {
+    return std::to_wstring(memId) + L"{|}" + realName;
+}
+
+std::wstring CWebBridgeRules::PersonList(const std::set<int>& memIds,
+                                         const std::function<std::wstring(int)>& nameOf) {
+    std::wstring list;
+    for (int id : memIds) {
+        if (!list.empty())
+            list += L"{0}";
+        list += PersonItem(id, nameOf ? nameOf(id) : std::wstring());
+    }
+    return list;
+}
+
+int32_t CWebBridgeRules::RequestTime(const std::string& text) {
+    tm parsed{};
+    if (ParseTime(text.c_str(), kRequestTimeFormat, &parsed) == nullptr)
+        return 0;
+    parsed.tm_isdst = -1;
+    const __time64_t seconds = _mktime64(&parsed);
+    return seconds < 0 ? 0 : static_cast<int32_t>(seconds);
+}
+
+BridgeQuotation CWebBridgeRules::Quotation(const std::vector<std::wstring>& texts) {
+    std::vector<std::string> t(kQuotationArguments);
+    for (size_t i = 0; i < kQuotationArguments && i < texts.size(); ++i)
+        t[i] = Utf8(TrimSpaces(texts[i].c_str()));
+    auto unlessEmpty = [](const std::string& text) {
+        return text.empty() ? std::optional<std::string>() : std::optional<std::string>(text);
+    };
+    BridgeQuotation q;
+    q.contact = t[0];
+    q.tel = unlessEmpty(t[1]);
+    q.qq = unlessEmpty(t[2]);
+    q.email = unlessEmpty(t[3]);
+    q.terType = std::atoi(t[4].c_str());
+    q.icModel = t[5];
+    q.count = unlessEmpty(t[6]);
+    q.other = unlessEmpty(t[7]);
+    q.brand = unlessEmpty(t[8]);
+    q.package = unlessEmpty(t[9]);
+    q.batch = unlessEmpty(t[10]);
+    q.id = std::atoi(t[11].c_str());
+    q.reqTime = RequestTime(t[12]);
+    if (!t[13].empty())
+        q.reqMemId = std::atoi(t[13].c_str());
+    return q;
+}

@@ -1,0 +1,51 @@
+// The recording page engine: keeps the navigations and the page-function calls of one browser
+// control, and lets a test play the page: finish a navigation, call window.external.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "browser/PageEngines.h"
+
+namespace browser {
+
+struct PageFunctionCall {
+    std::wstring function;
+    std::vector<std::wstring> arguments;  // in page order, each as text
+};
+
+class RecordingView : public DuiLib::IWebPageView {
+public:
+    explicit RecordingView(DuiLib::CWebBrowserUI* owner);
+    ~RecordingView() override;
+
+    // The recording view of a control, or null when another engine made its view.
+    static RecordingView* Of(DuiLib::CWebBrowserUI* control);
+
+    void Navigate(LPCTSTR url) override;
+    void Reload() override;
+    void Place(HWND host, const RECT& clipped, bool shown) override;
+    IDispatch* ScriptWindow() override;
+
+    const std::vector<std::wstring>& Navigations() const { return m_navigations; }
+    const std::vector<PageFunctionCall>& PageCalls() const { return m_calls; }
+    bool Shown() const { return m_shown; }
+    const RECT& Placement() const { return m_place; }
+
+    // The page at url (the last navigation when empty) has loaded.
+    void FinishNavigation(const std::wstring& url = std::wstring());
+    // The page at url could not be loaded; the navigation then completes as the engine's does.
+    void FailNavigation(const std::wstring& url = std::wstring());
+    // The page calls window.external.name(arguments...).
+    HRESULT CallExternal(const std::wstring& name, const std::vector<PageArgument>& arguments);
+
+private:
+    DuiLib::CWebBrowserUI* m_owner;
+    std::vector<std::wstring> m_navigations;
+    std::vector<PageFunctionCall> m_calls;
+    IDispatch* m_script = nullptr;
+    bool m_shown = false;
+    RECT m_place{};
+};
+
+}  // namespace browser

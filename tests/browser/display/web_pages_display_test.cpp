@@ -1,0 +1,125 @@
+// The web pages inside the real program on the screen: the test server's pages load in WebKit inside
+// the program's windows, and their script reaches the program through window.external, but only from
+// the web service's own origin.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <spawn.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/app/ProgramHarness.h"
+#include "tests/chat_e2e/ChatMember.h"
+#include "tests/login/DemoServer.h"
+#include "tools/testserver/WebPageServer.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using chate2e::IsOk;
+using chate2e::kMain;
+using programtest::Fields;
+using programtest::Program;
+
+class WebPages : public ::testing::Test {
+protected:
+    // The program signed in as zhangsan, its server file naming the web pages' port for every host.
+    void Start(testserver::WebPageOptions options, const std::string& tag) {
+        server = StartDemoServer();
+        web = std::make_unique<testserver::WebPageServer>(std::move(options));
+        std::string error;
+        ASSERT_TRUE(web->Start(&error)) << error;
+        member = std::make_unique<chate2e::Member>(tag, server->AccessPort());
+        member->program.reset();
+        const std::string host = "127.0.0.1:" + std::to_string(web->Port());
+        std::ofstream(member->folder.Folder() + "Config/ZIRadode.dll", std::ios::trunc)
+            << "<ZIRadode>\n  <Server ip=\"127.0.0.1\" port=\"" << server->AccessPort() << "\"/>\n"
+            << "  <WebService erp=\"" << host << "\" site=\"" << host << "\" supplier=\"" << host << "\"/>\n"
+            << "</ZIRadode>\n";
+        member->program = std::make_unique<Program>(member->folder, tag, "gtk");
+        ASSERT_TRUE(member->Start());
+        ASSERT_TRUE(member->SignIn("zhangsan", "demo123", "张三"));
+    }
+    Fields Ask(const std::string& line) { return member->program->Ask(line); }
+    // Whether the window's browser is shown: the page has loaded after its sign-in step.
+    bool PageShows(const std::string& window) {
+        return member->program->AskUntil(
+            "find\t" + window + "\twebcontact", [](const Fields& f) { return f.size() == 4 && f[2] == "1"; },
+            20s);
+    }
+    void Photograph(const std::string& name) {
+        const std::string shooter = programtest::ProgramFolder() + "/korvane-screenshot";
+        const std::string out = programtest::ProgramFolder() + "/" + name;
+        std::vector<char*> argv = {const_cast<char*>(shooter.c_str()), const_cast<char*>(out.c_str()),
+                                   nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, shooter.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
+            waitpid(pid, nullptr, 0);
+    }
+
+    std::unique_ptr<testserver::TestServer> server;
+    std::unique_ptr<testserver::WebPageServer> web;
+    std::unique_ptr<chate2e::Member> member;
+};
+
+TEST_F(WebPages, TheStockPageOpensAChatThroughTheBridge) {
+    testserver::WebPageOptions options;
+    options.autoCalls = {"ze_popchat:1002"};
+    Start(options, "webstock");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnerpstock")));
+    ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
+    EXPECT_TRUE(PageShows("ErpStockDialog"));
+    EXPECT_FALSE(member->WaitWindow("ChatDialog", 20s).empty());
+}
+
+TEST_F(WebPages, APageOfAnotherOriginGetsNoBridge) {
+    testserver::WebPageOptions options;
+    options.autoCalls = {"ze_popchat:1002"};
+    // The sign-in step moves on to "localhost": the same server under another origin.
+    options.pageHost = "localhost";
+    Start(options, "webforeign");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnerpstock")));
+    ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
+    ASSERT_TRUE(PageShows("ErpStockDialog"));
+    // The page has called by the time it has loaded; give the call its way through the web process.
+    EXPECT_TRUE(member->WaitWindow("ChatDialog", 3s).empty());
+    // The stock window as a person sees it, for whoever looks at the run.
+    Photograph("stock-window.png");
+}
+
+TEST_F(WebPages, TheApprovalsPageShowsAfterItsSecondNavigation) {
+    Start({}, "webapprove");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnapprove")));
+    const std::string window = member->WaitWindow("ErpCumtomerDialog", 10s);
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(PageShows("ErpCumtomerDialog"));
+    // Opening it again brings the one window to the front.
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnapprove")));
+    EXPECT_EQ(member->WaitWindow("ErpCumtomerDialog", 2s), window);
+}
+
+TEST_F(WebPages, AServiceThatIsDownSaysSo) {
+    Start({}, "webdown");
+    web.reset();
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnerpstock")));
+    ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
+    EXPECT_TRUE(member->program->AskUntil(
+        "text\tErpStockDialog\tloadingtip",
+        [](const Fields& f) { return f.size() == 2 && f[1] == "页面无法打开，请检查网络后刷新或重新打开窗口"; }, 20s));
+}
+
+TEST_F(WebPages, TheVersionHistoryShowsTheProgramsOwnPage) {
+    Start({}, "webversion");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tsetbtn")));
+    ASSERT_TRUE(member->program->AskUntil("menu\tmenu_function", [](const Fields& f) { return IsOk(f); }, 5s));
+    ASSERT_FALSE(member->WaitWindow("AddAppDialog", 10s).empty());
+    EXPECT_TRUE(PageShows("AddAppDialog"));
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "tools/testserver/WebPageServer.h"
+
+#include <microhttpd.h>
+
+#include <cstring>
+#include <map>
+
+namespace testserver {
+
+namespace {
+
+// Every page of the service shares one look and the page functions the program answers with.
+const char* const kPageHead = R"html(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>%TITLE%</title>
+<style>
+body { font-family: "Noto Sans CJK SC", sans-serif; font-size: 13px; color: #333; margin: 0; }
+header { background: #eaf2fb; border-bottom: 1px solid #c9d3de; padding: 10px 16px; font-size: 15px; color: #2a73c7; }
+main { padding: 12px 16px; }
+table { border-collapse: collapse; width: 100%; margin-top: 8px; }
+th, td { border: 1px solid #dde4ec; padding: 5px 8px; text-align: left; }
+th { background: #f5f7fa; }
+button { margin: 8px 6px 0 0; padding: 4px 12px; }
+#answer { margin-top: 10px; color: #8a94a3; }
+</style>
+<script>
+function show(text) { document.getElementById('answer').textContent = text; }
+function setMainRevc(item) { show('审批人: ' + item); }
+function setCopyRevc(list) { show('抄送: ' + list); }
+function setFawRevc(item) { show('转交: ' + item); }
+function setspihtml(kind, text) { show('型号页 ' + kind + ': ' + text.length + ' 字'); }
+</script></head><body>
+)html";
+
+const char* const kStockBody = R"html(<header>进销存管理</header><main>
+<div>库存 3 条 · 今日入库 120 · 今日出库 45</div>
+<table><tr><th>型号</th><th>品牌</th><th>封装</th><th>批号</th><th>数量</th><th>操作</th></tr>
+<tr><td>BAV99</td><td>NXP</td><td>SOT-23</td><td>22+</td><td>30000</td><td><button onclick="window.external.zexj('BAV99','NXP','SOT-23','22+')">询价</button></td></tr>
+<tr><td>STM32F103C8T6</td><td>ST</td><td>LQFP-48</td><td>23+</td><td>1200</td><td><button onclick="window.external.zexj('STM32F103C8T6','ST','LQFP-48','23+')">询价</button></td></tr>
+<tr><td>LM358DR</td><td>TI</td><td>SOIC-8</td><td>21+</td><td>8000</td><td><button onclick="window.external.zexj('LM358DR','TI','SOIC-8','21+')">询价</button></td></tr>
+</table>
+<button onclick="window.external.ze_popchat('1002')">联系同事</button>
+<button onclick="window.external.ze_spiderurl(location.origin + '/spider/model.html', '1')">抓取型号</button>
+<button onclick="window.external.ze_uploadstore()">导入库存</button>
+<button onclick="window.external.ze_openrec('')">消息管理器</button>
+<div id="answer"></div></main>
+)html";
+
+const char* const kApprovalsBody = R"html(<header>流程审批</header><main>
+<table><tr><th>单号</th><th>事项</th><th>申请人</th><th>状态</th></tr>
+<tr><td>SP-2023-0117</td><td>采购申请 BAV99 30K</td><td>李四</td><td>待审批</td></tr>
+<tr><td>SP-2023-0118</td><td>报销 差旅</td><td>王五</td><td>已通过</td></tr>
+</table>
+<button onclick="window.external.ze_app_recv('1003{|}王五')">选择审批人</button>
+<button onclick="window.external.ze_app_copy('1003{|}王五')">选择抄送人</button>
+<div id="answer"></div></main>
+)html";
+
+const char* const kSupplierBody = R"html(<header>网站后台</header><main>
+<div>供应商中心 · 第 <span id="page"></span> 页</div>
+<script>document.getElementById('page').textContent = new URLSearchParams(location.search).get('page') || '0';</script>
+<div id="answer"></div></main>
+)html";
+
+const char* const kModelPage = "<html><body><div class=\"model\">BAV99 NXP SOT-23</div></body></html>";
+// The same page of a site that writes GBK: "型号 BAV99".
+const char* const kModelPageGbk = "<html><body>\xD0\xCD\xBA\xC5 BAV99</body></html>";
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+std::string ScriptLiteral(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\')
+            out += '\\';
+        if (c == '<')
+            out += "\\x3c";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+std::string HostName(const std::string& hostHeader) {
+    const size_t colon = hostHeader.rfind(':');
+    return colon == std::string::npos ? hostHeader : hostHeader.substr(0, colon);
+}
+
+MHD_Result CollectQuery(void* out, MHD_ValueKind, const char* key, const char* value) {
+    auto* query = static_cast<std::string*>(out);
+    *query += (query->empty() ? "" : "&") + std::string(key) + "=" + (value ? value : "");
+    return MHD_YES;
+}
+
+MHD_Result AnswerRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
+                         const char*, const char*, size_t*, void** state) {
+    // The first call only announces the request; the answer follows on the second.
+    static int announced;
+    if (*state == nullptr) {
+        *state = &announced;
+        return MHD_YES;
+    }
+    auto* server = static_cast<const WebPageServer*>(self);
+    std::string body;
+    std::string type;
+    unsigned status = MHD_HTTP_OK;
+    if (std::strcmp(method, "GET") != 0) {
+        status = MHD_HTTP_METHOD_NOT_ALLOWED;
+        body = "method not allowed";
+        type = "text/plain";
+    } else {
+        const char* hostHeader =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
+        std::string query;
+        MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &CollectQuery, &query);
+        if (!server->Page(url, HostName(hostHeader ? hostHeader : "127.0.0.1"), query, &body, &type)) {
+            status = MHD_HTTP_NOT_FOUND;
+            body = "not found";
+            type = "text/plain";
+        }
+    }
+    MHD_Response* response =
+        MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type.c_str());
+    const MHD_Result queued = MHD_queue_response(connection, status, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+}  // namespace
+
+WebPageServer::WebPageServer(WebPageOptions options) : m_options(std::move(options)) {}
+
+WebPageServer::~WebPageServer() {
+    if (m_daemon)
+        MHD_stop_daemon(m_daemon);
+}
+
+bool WebPageServer::Start(std::string* error) {
+    m_daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, m_options.port, nullptr,
+                                nullptr, &AnswerRequest, this, MHD_OPTION_CONNECTION_LIMIT, 64U,
+                                MHD_OPTION_CONNECTION_TIMEOUT, 10U, MHD_OPTION_END);
+    if (!m_daemon) {
+        if (error)
+            *error = "the web pages cannot listen on port " + std::to_string(m_options.port);
+        return false;
+    }
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
+    m_port = info ? info->port : m_options.port;
+    return true;
+}
+
+std::string WebPageServer::AutoCallScript() const {
+    std::string script = "<script>window.addEventListener('load', function () {\n";
+    for (const std::string& call : m_options.autoCalls) {
+        const size_t colon = call.find(':');
+        const std::string name = call.substr(0, colon);
+        std::string args;
+        if (colon != std::string::npos) {
+            std::string rest = call.substr(colon + 1);
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = rest.find(',', start);
+                args += (args.empty() ? "" : ",") + ScriptLiteral(rest.substr(start, comma - start));
+                if (comma == std::string::npos)
+                    break;
+                start = comma + 1;
+            }
+        }
+        script += "  try { window.external[" + ScriptLiteral(name) + "](" + args + "); } catch (e) {}\n";
+    }
+    return script + "});</script>\n";
+}
+
+std::string WebPageServer::SignInStep(const std::string& host, const std::string& page,
+                                      const std::string& query) const {
+    const std::string target = "http://" + (m_options.pageHost.empty() ? host : m_options.pageHost) + ":" +
+                               std::to_string(m_port) + page + (query.empty() ? "" : "?" + query);
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>登录</title></head><body>"
+           "<script>location.replace(" +
+           ScriptLiteral(target) + ");</script></body></html>";
+}
+
+bool WebPageServer::Page(const std::string& path, const std::string& host, const std::string& query,
+                         std::string* body, std::string* contentType) const {
+    *contentType = "text/html; charset=utf-8";
+    struct Entry {
+        const char* entry;
+        const char* page;
+    };
+    static const Entry kEntries[] = {
+        {"/default.aspx", "/erp/stock.html"},
+        {"/work/approvemgn.aspx", "/erp/approvals.html"},
+        {"/suplier_im/supcenter_im.aspx", "/erp/supplier.html"},
+    };
+    for (const Entry& entry : kEntries) {
+        if (path == entry.entry) {
+            *body = SignInStep(host, entry.page, query);
+            return true;
+        }
+    }
+    struct Shown {
+        const char* path;
+        const char* title;
+        const char* body;
+    };
+    static const Shown kPages[] = {
+        {"/erp/stock.html", "进销存管理", kStockBody},
+        {"/erp/approvals.html", "流程审批", kApprovalsBody},
+        {"/erp/supplier.html", "网站后台", kSupplierBody},
+    };
+    for (const Shown& shown : kPages) {
+        if (path == shown.path) {
+            *body =
+                Replace(kPageHead, "%TITLE%", shown.title) + shown.body + AutoCallScript() + "</body></html>";
+            return true;
+        }
+    }
+    if (path == "/spider/model.html") {
+        *body = kModelPage;
+        return true;
+    }
+    if (path == "/spider/model-gbk.html") {
+        *contentType = "text/html; charset=gbk";
+        *body = kModelPageGbk;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace testserver

@@ -1,0 +1,48 @@
+// The web service's pages for the embedded browser: the signed-in entry addresses of the approvals,
+// stock and supplier-centre pages (each a sign-in step that moves on to the page itself, as the real
+// service does), the pages, whose script calls the program's page-script bridge, and a model page for
+// the page fetch. Served over HTTP on loopback by libmicrohttpd.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MHD_Daemon;
+struct MHD_Connection;
+
+namespace testserver {
+
+struct WebPageOptions {
+    uint16_t port = 0;  // 0 picks a free one
+    // Calls every page's script makes once it has loaded: "name:arg,arg".
+    std::vector<std::string> autoCalls;
+    // Where the sign-in step sends the browser: empty for the host it was asked under, else another
+    // host name for the same port (a different origin, as a foreign site would be).
+    std::string pageHost;
+};
+
+class WebPageServer {
+public:
+    explicit WebPageServer(WebPageOptions options);
+    ~WebPageServer();
+    WebPageServer(const WebPageServer&) = delete;
+    WebPageServer& operator=(const WebPageServer&) = delete;
+
+    bool Start(std::string* error);
+    uint16_t Port() const { return m_port; }
+
+    // The page for a path (query left out) asked under host; false for an unknown path.
+    bool Page(const std::string& path, const std::string& host, const std::string& query, std::string* body,
+              std::string* contentType) const;
+
+private:
+    std::string AutoCallScript() const;
+    std::string SignInStep(const std::string& host, const std::string& page, const std::string& query) const;
+
+    WebPageOptions m_options;
+    MHD_Daemon* m_daemon = nullptr;
+    uint16_t m_port = 0;
+};
+
+}  // namespace testserver
