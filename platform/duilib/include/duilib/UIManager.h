@@ -30,6 +30,7 @@ DUI_CONTROL_INTERFACE(CComboUI, L"Combo")
 DUI_CONTROL_INTERFACE(CListUI, L"List")
 DUI_CONTROL_INTERFACE(CContainerUI, L"Container")
 DUI_CONTROL_INTERFACE(CTabLayoutUI, L"TabLayout")
+DUI_CONTROL_INTERFACE(CWebBrowserUI, L"WebBrowser")
 #undef DUI_CONTROL_INTERFACE
 struct TImageCache;
 struct TFontCache;
