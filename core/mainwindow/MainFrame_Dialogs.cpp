@@ -371,6 +371,9 @@ void MainFrame::OnShowFunctionTip(int step) {
     const int tipNumber = step + 1;
     CFunctionTip* tip =
         place.above ? ShowFunctionTipAbove(anchor, tipNumber) : ShowFunctionTipBelow(anchor, tipNumber);
+    if (tip != nullptr) {
+        CWindowRegistry::Instance().functionTip.Set(tip);  // so that logout and exit close it
+    }
     // The main window waits for the walk only while a tip is there to end it.
     if (tip != nullptr && step == 0) {
         ::EnableWindow(m_hWnd, FALSE);
