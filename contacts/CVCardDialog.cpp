@@ -22,6 +22,8 @@ namespace {
 constexpr const wchar_t* kManPicture = L"head_man.png";
 constexpr const wchar_t* kWomanPicture = L"head_women.png";
 constexpr int kFemale = 1;
+// Pictures fetched at once for cards: a pointer sweeping down a long list starts no more than these.
+constexpr int kMostHeadDownloads = 4;
 
 CVCardDialog* g_card = nullptr;
 
@@ -88,8 +90,9 @@ void CVCardDialog::ShowHeadPicture(const std::string& address) {
         head->SetBkImage(local.c_str());
         return;
     }
-    if (!LoginPageRules::IsWebAddress(wide) || local == m_downloadPath) {
-        return;  // not a web address, or already on its way
+    if (!LoginPageRules::IsWebAddress(wide) || local == m_downloadPath ||
+        CHttpDownload::Existing() >= kMostHeadDownloads) {
+        return;  // not a web address, already on its way, or enough on their way; the next look asks again
     }
     // The download is bounded in size and time; the card keeps its picture until it succeeds.
     auto* download = new (std::nothrow) CHttpDownload(wide, local, m_memId, m_hWnd);
