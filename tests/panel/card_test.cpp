@@ -6,6 +6,11 @@
 #include "Msg.pb.h"
 
 #include "contacts/CPersonCards.h"
+#include "core/config/CClientConfig.h"
+#include "core/workers/CHttpDownload.h"
+#include "core/workers/CTimeSync.h"
+#include "recordstore/RecordStore.h"
+#include "tests/http/LoopbackHttpServer.h"
 #include "core/interfaces/IPersonCards.h"
 #include "core/mainwindow/MainPanelRules.h"
 #include "foundation/CCopyDialog.h"
@@ -103,6 +108,40 @@ TEST_F(CardTest, TheMenusCardShowsThePersonCopiesATextAndClosesAfterASecond) {
     DuiLib::testing::Pump();
     EXPECT_FALSE(IsWindow(card));
     EXPECT_EQ(CPersonCards::Instance().MemberCardWindow(), nullptr);
+}
+
+TEST_F(CardTest, AHeadPictureTheServerNamesIsFetchedIntoThePictureFolderAndAHugeOneIsNot) {
+    LoopbackHttpServer pictures;
+    pictures.Route("/heads/wangwu", LoopbackHttpServer::Answer::Page("picture", "image/png"));
+    pictures.Route("/heads/huge.png",
+                   LoopbackHttpServer::Answer::Page(std::string(16 * 1024 * 1024 + 1, 'h'), "image/png"));
+    SignInAsZhangsan();
+    const std::wstring& folder = CClientConfig::Instance().picturesFolder;
+    const struct {
+        int memId;
+        std::string path;
+        std::wstring shown;  // the picture the card ends with
+    } cases[] = {
+        // No "." in the last part: saved with ".png" added.
+        {1003, "/heads/wangwu", folder + L"wangwu.png"},
+        // Larger than any picture: refused, the card keeps the program's own.
+        {1002, "/heads/huge.png", L"head_women.png"},
+    };
+    for (const auto& c : cases) {
+        std::string head = pictures.Url(c.path), company = "华芯电子有限公司", address, tel, phone, email,
+                    site, sign;
+        ASSERT_TRUE(InsertMemberInfo(c.memId, head, company, address, 0, tel, phone, email, site, sign, 0,
+                                     static_cast<int>(CTimeSync::Instance().GetFirstSyncStamp())));
+        PostMessageW(frame->GetHWND(), 1238, 0, c.memId);
+        DuiLib::testing::Pump();
+        const HWND card = CPersonCards::Instance().MemberCardWindow();
+        ASSERT_NE(card, nullptr);
+        DuiLib::CControlUI* picture = DuiLib::testing::FindControl(card, L"btnMemHead");
+        ASSERT_TRUE(PumpUntil([&] { return std::wstring(picture->GetBkImage()) == c.shown; })) << c.path;
+    }
+    // Nothing of the refused answer is left behind.
+    ASSERT_TRUE(PumpUntil([] { return CHttpDownload::Existing() == 0; }));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "huge.png"));
 }
 
 TEST_F(CardTest, TheDepartmentCardTakesTheMemberCardsPlaceAndKeepsWhatItShowsForARemovedDepartment) {
