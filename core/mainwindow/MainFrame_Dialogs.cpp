@@ -203,6 +203,18 @@ void MainFrame::OnPointerRests(POINT point) {
     }
 }
 
+void MainFrame::OnPointerMoved(bool inWindow, POINT point) {
+    KORVANE_DCHECK_UI_THREAD();
+    DuiLib::CControlUI* under = inWindow ? m_PaintManager.FindControl(point) : nullptr;
+    const bool onPicture = under != nullptr && under->GetName().CompareNoCase(L"logo") == 0;
+    if (m_pointerOnPicture && !onPicture) {
+        if (IPersonCards* cards = IPersonCards::Installed()) {
+            cards->StartAutoClose();
+        }
+    }
+    m_pointerOnPicture = onPicture;
+}
+
 void MainFrame::OnDeleteContactGroup(int groupId) {
     KORVANE_DCHECK_UI_THREAD();
     const CContactGroupData* group = CSessionData::Instance().FindContactGroup(groupId);

@@ -136,6 +136,13 @@ TEST(MainDialogsEndToEnd, ACardFromTheTreeCopiesItsTextAndARefusedRightSaysWhich
     ASSERT_TRUE(IsOk(lisi.Ask("hover\t" + SignedIn::Main("search_tip"))));
     ASSERT_TRUE(IsOk(lisi.Ask("advance\t1000")));
     EXPECT_TRUE(lisi.Shows("DepCard", false));
+    // Shown again, and the pointer goes from the picture elsewhere in the main window: closed as well.
+    ASSERT_TRUE(IsOk(lisi.Ask("hover\t" + SignedIn::Main("logo"))));
+    ASSERT_TRUE(IsOk(lisi.Ask("advance\t1000")));
+    ASSERT_TRUE(lisi.Shows("DepCard"));
+    ASSERT_TRUE(IsOk(lisi.Ask("hover\t" + SignedIn::Main("search_tip"))));
+    ASSERT_TRUE(IsOk(lisi.Ask("advance\t1000")));
+    EXPECT_TRUE(lisi.Shows("DepCard", false));
 
     // 李四 holds no right to create a community: the button says so instead of opening the window.
     ASSERT_TRUE(IsOk(lisi.Ask("click\t" + SignedIn::Main("grouporcommbtn"))));
