@@ -555,6 +555,23 @@ TEST_F(ProgramOnTheDesktop, ThePointerRestingOnAColleaguesPictureShowsTheCardAnd
     ASSERT_FALSE(a.WaitWindow(kMain).empty());
     SignInByHand(a, L"zhangsan", L"demo123", "张三");
 
+    // About from the system menu, with the pointer, as a person opens it.
+    ASSERT_TRUE(a.ClickInto(*person, kMain, "setbtn"));
+    const std::string menu = a.WaitWindow("MenuWnd");
+    ASSERT_FALSE(menu.empty());
+    const ScreenRect item = a.Where(menu, "menu_about");
+    ASSERT_FALSE(item.Empty());
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(item) > 90; }, 5s)) << "the menu is not painted";
+    person->Click(item.CentreX(), item.CentreY());
+    const std::string about = a.WaitWindow("auto");
+    ASSERT_FALSE(about.empty()) << "no About window";
+    EXPECT_EQ(a.program->Ask("text\t" + about + "\tlbversion"), Fields({"ok", "版本5.3.001"}));
+    const ScreenRect ok = a.Where(about, "applybtn");
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(ok) > 90; }, 5s)) << "About is not painted";
+    person->Photograph("about");
+    person->Click(ok.CentreX(), ok.CentreY());
+    EXPECT_TRUE(apptest::WaitFor([&] { return a.program->VisibleWindow("auto").empty(); }, 5s));
+
     // 赵六 stands in the company's top department; the pointer rests along the row's left part until
     // it is on the picture.
     int row = -1;
@@ -572,22 +589,16 @@ TEST_F(ProgramOnTheDesktop, ThePointerRestingOnAColleaguesPictureShowsTheCardAnd
     const ScreenRect name = a.Where(card, "lbMemname");
     EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(name) > 90; }, 5s)) << "the card is not painted";
     person->Photograph("business-card");
-
-    // About from the system menu, with the pointer, as a person opens it.
-    ASSERT_TRUE(a.ClickInto(*person, kMain, "setbtn"));
-    const std::string menu = a.WaitWindow("MenuWnd");
-    ASSERT_FALSE(menu.empty());
-    const ScreenRect item = a.Where(menu, "menu_about");
-    ASSERT_FALSE(item.Empty());
-    person->Click(item.CentreX(), item.CentreY());
-    const std::string about = a.WaitWindow("auto");
-    ASSERT_FALSE(about.empty()) << "no About window";
-    EXPECT_EQ(a.program->Ask("text\t" + about + "\tlbversion"), Fields({"ok", "版本5.3.001"}));
-    const ScreenRect ok = a.Where(about, "applybtn");
-    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(ok) > 90; }, 5s)) << "About is not painted";
-    person->Photograph("about");
-    person->Click(ok.CentreX(), ok.CentreY());
-    EXPECT_TRUE(apptest::WaitFor([&] { return a.program->VisibleWindow("auto").empty(); }, 5s));
+    // The pointer goes elsewhere: the card closes a second later (the program's clock is moved on).
+    const ScreenRect search = a.Where(kMain, "search_tip");
+    person->MoveTo(search.CentreX(), search.CentreY());
+    ASSERT_TRUE(apptest::WaitFor(
+        [&] {
+            a.program->Ask("advance\t1000");
+            return a.program->VisibleWindow("VCard").empty();
+        },
+        5s))
+        << "the card stays after the pointer left it";
 }
 
 }  // namespace
