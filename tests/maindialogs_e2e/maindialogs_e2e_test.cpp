@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/app/ProgramHarness.h"
+#include "tests/login/DemoServer.h"
 #include "tools/testserver/TestServer.h"
 
 namespace {
@@ -25,18 +26,11 @@ bool IsOk(const Fields& answer) {
 }
 
 std::unique_ptr<testserver::TestServer> StartServer(const std::string& serverVersion = "") {
-    testserver::Fixture fixture;
-    std::string error;
-    EXPECT_TRUE(testserver::LoadFixture(
-        std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &fixture, &error))
-        << error;
-    testserver::Options options;
+    auto server = StartDemoServer();
     if (!serverVersion.empty()) {
-        options.serverVersion = serverVersion;
-        options.downloadUrl = "https://download.korvane.example/setup";
+        server->SetServerVersion(serverVersion);
+        server->SetDownloadUrl("https://download.korvane.example/setup");
     }
-    auto server = std::make_unique<testserver::TestServer>(fixture, options);
-    EXPECT_TRUE(server->Start(&error)) << error;
     return server;
 }
 
