@@ -32,8 +32,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using programtest::Fields;
-using programtest::Program;
 using programtest::ProgramFolder;
+using programtest::Program;
 using programtest::ProgramFolderCopy;
 
 using chate2e::IsOk;
@@ -171,8 +171,7 @@ public:
         for (int gy = 1; gy < 10; ++gy)
             for (int gx = 1; gx < 10; ++gx) {
                 ++points;
-                const uint32_t p =
-                    uint32_t(XGetPixel(image, (r.right - r.left) * gx / 10, (r.bottom - r.top) * gy / 10));
+                const uint32_t p = uint32_t(XGetPixel(image, (r.right - r.left) * gx / 10, (r.bottom - r.top) * gy / 10));
                 painted += (p & 0xFFFFFFu) != 0;
             }
         XDestroyImage(image);
@@ -324,11 +323,11 @@ public:
                 int format;
                 unsigned long count = 0, after = 0;
                 unsigned char* data = nullptr;
-                const bool set =
-                    XGetWindowProperty(probe.X(), DefaultRootWindow(probe.X()),
-                                       XInternAtom(probe.X(), "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                                       XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                    count == 1;
+                const bool set = XGetWindowProperty(probe.X(), DefaultRootWindow(probe.X()),
+                                                    XInternAtom(probe.X(), "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                                    1, False, XA_WINDOW, &type, &format, &count, &after,
+                                                    &data) == Success &&
+                                 count == 1;
                 if (data)
                     XFree(data);
                 return set;
@@ -357,9 +356,8 @@ struct Desk : chate2e::Member {
     bool ClickInto(Person& person, const std::string& window, const std::string& control) {
         const ScreenRect box = Where(window, control);
         person.Click(box.CentreX(), box.CentreY());
-        return program->AskUntil(
-            "state\t" + window + "\t" + control, [](const Fields& f) { return f.size() == 5 && f[3] == "1"; },
-            5s);
+        return program->AskUntil("state\t" + window + "\t" + control,
+                                 [](const Fields& f) { return f.size() == 5 && f[3] == "1"; }, 5s);
     }
     bool SignedInAs(const std::string& name) {
         return program->AskUntil(
@@ -429,8 +427,8 @@ protected:
         for (int attempt = 0; attempt < 20 && desk.RowIndex("organize", colleague) < 0; ++attempt) {
             const int folderRow = desk.RowIndex("organize", department);
             if (folderRow >= 0) {
-                const ScreenRect r = RectFrom(desk.program->Ask("rowwhere\t" + std::string(kMain) +
-                                                                "\torganize\t" + std::to_string(folderRow)));
+                const ScreenRect r = RectFrom(
+                    desk.program->Ask("rowwhere\t" + std::string(kMain) + "\torganize\t" + std::to_string(folderRow)));
                 person->Click(r.CentreX(), r.CentreY(), 2);
             }
             apptest::WaitFor([] { return false; }, 200ms);
@@ -438,8 +436,8 @@ protected:
         const int row = desk.RowIndex("organize", colleague);
         if (row < 0)
             return std::string();
-        const ScreenRect r = RectFrom(
-            desk.program->Ask("rowwhere\t" + std::string(kMain) + "\torganize\t" + std::to_string(row)));
+        const ScreenRect r =
+            RectFrom(desk.program->Ask("rowwhere\t" + std::string(kMain) + "\torganize\t" + std::to_string(row)));
         person->Click(r.CentreX(), r.CentreY(), 2);
         return desk.WaitWindow("ChatDialog");
     }
@@ -460,8 +458,7 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     ASSERT_TRUE(a.program->Connect());
     ASSERT_FALSE(a.WaitWindow(kMain).empty());
     SignInByHand(a, L"zhangsan", L"demo123", "张三");
-    ASSERT_TRUE(
-        apptest::WaitFor([&] { return person->PaintedShare(a.Where(kMain, "mainMemName")) > 0; }, 5s));
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(kMain, "mainMemName")) > 0; }, 5s));
 
     Desk b("deskb", server->AccessPort());
     PhotoAtEnd photo{*person};
@@ -475,14 +472,12 @@ TEST_F(ProgramOnTheDesktop, APersonSignsInAndChatsInRealWindowsAndTheOtherProgra
     person->Click(minimise.CentreX(), minimise.CentreY());
     ASSERT_TRUE(apptest::WaitFor([&] { return b.program->VisibleWindow(kMain).empty(); }, 5s))
         << "the minimise button does not put the main window away";
-    ASSERT_TRUE(
-        apptest::WaitFor([&] { return person->PaintedShare(a.Where(kMain, "mainMemName")) > 50; }, 5s));
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(kMain, "mainMemName")) > 50; }, 5s));
 
     const std::string chat = OpenChatFromTree(a, "李四", "销售部");
     ASSERT_FALSE(chat.empty()) << "no chat window opened from the tree";
     // Asked again while waiting: a window manager may still be placing the new window.
-    ASSERT_TRUE(
-        apptest::WaitFor([&] { return person->PaintedShare(a.Where(chat, "input_richedit")) > 90; }, 10s))
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(chat, "input_richedit")) > 90; }, 10s))
         << "the chat window is not on the screen";
     ASSERT_TRUE(a.ClickInto(*person, chat, "input_richedit"));
     person->Type(L"你好 desk");
@@ -535,8 +530,7 @@ TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTh
     ASSERT_FALSE(stacking.empty());
     EXPECT_EQ(stacking.back(), chatWindow);
     // Asked again while waiting: the window manager may still be placing the new window.
-    EXPECT_TRUE(
-        apptest::WaitFor([&] { return person->PaintedShare(a.Where(chat, "input_richedit")) > 90; }, 10s));
+    EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(a.Where(chat, "input_richedit")) > 90; }, 10s));
     ASSERT_TRUE(a.ClickInto(*person, chat, "input_richedit"));
     person->Type(L"wm ok");
     // The toolkit's own input method composes a character from its code (Ctrl+Shift+U, the code,
@@ -548,8 +542,7 @@ TEST_F(ProgramOnTheDesktop, UnderAWindowManagerTheChatOpenedFromTheTreeComesToTh
     })) << "no pre-edit text in the chat input";
     person->Key(XK_space);
     EXPECT_TRUE(a.program->AskUntil("text\t" + chat + "\tinput_richedit", [](const Fields& f) {
-        return f.size() == 2 && f[1].find("wm ok你") != std::string::npos &&
-               f[1].find("4f60") == std::string::npos;
+        return f.size() == 2 && f[1].find("wm ok你") != std::string::npos && f[1].find("4f60") == std::string::npos;
     })) << "the composed character did not replace the pre-edit text";
     person->ControlKey(XK_Return);
     EXPECT_TRUE(a.ViewShows(chat, "wm ok你"));
@@ -568,15 +561,13 @@ TEST_F(ProgramOnTheDesktop, ThePointerRestingOnAColleaguesPictureShowsTheCardAnd
     ASSERT_FALSE(menu.empty());
     const ScreenRect item = a.Where(menu, "menu_about");
     ASSERT_FALSE(item.Empty());
-    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(item) > 90; }, 5s))
-        << "the menu is not painted";
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(item) > 90; }, 5s)) << "the menu is not painted";
     person->Click(item.CentreX(), item.CentreY());
     const std::string about = a.WaitWindow("auto");
     ASSERT_FALSE(about.empty()) << "no About window";
     EXPECT_EQ(a.program->Ask("text\t" + about + "\tlbversion"), Fields({"ok", "版本5.3.001"}));
     const ScreenRect ok = a.Where(about, "applybtn");
-    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(ok) > 90; }, 5s))
-        << "About is not painted";
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(ok) > 90; }, 5s)) << "About is not painted";
     person->Photograph("about");
     person->Click(ok.CentreX(), ok.CentreY());
     EXPECT_TRUE(apptest::WaitFor([&] { return a.program->VisibleWindow("auto").empty(); }, 5s));
@@ -596,8 +587,7 @@ TEST_F(ProgramOnTheDesktop, ThePointerRestingOnAColleaguesPictureShowsTheCardAnd
     ASSERT_FALSE(card.empty()) << "no card beside the tree";
     EXPECT_EQ(a.program->Ask("text\t" + card + "\tlbMemname"), Fields({"ok", "赵六"}));
     const ScreenRect name = a.Where(card, "lbMemname");
-    EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(name) > 90; }, 5s))
-        << "the card is not painted";
+    EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(name) > 90; }, 5s)) << "the card is not painted";
     person->Photograph("business-card");
     // The pointer goes elsewhere: the card closes a second later (the program's clock is moved on).
     const ScreenRect search = a.Where(kMain, "search_tip");
