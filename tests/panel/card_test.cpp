@@ -1,6 +1,7 @@
-// A person's or a department's card from a menu (1238) in the real main window signed in against the test
-// server: it stands beside the window at the selected row, shows the person, copies a clicked text with the
-// "copied" toast, and closes a second after it was told to.
+// A person's or a department's card in the real main window signed in against the test server: from a
+// menu (1238) or the pointer resting on a picture it stands beside the window, shows what is known,
+// fetches a head picture the server names, copies a clicked text with the "copied" toast, and closes a
+// second after it was told to.
 #include <win32/clipboard.h>
 
 #include "Msg.pb.h"
