@@ -69,15 +69,6 @@ LRESULT MainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         OnPointerMoved(uMsg == WM_MOUSEMOVE,
                        POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     }
-    if (uMsg == WM_MOUSEMOVE) {
-        // Every move starts the wait again: the pointer that then rests is reported by WM_MOUSEHOVER.
-        TRACKMOUSEEVENT rest{};
-        rest.cbSize = sizeof rest;
-        rest.dwFlags = TME_HOVER;
-        rest.hwndTrack = m_hWnd;
-        rest.dwHoverTime = HOVER_DEFAULT;
-        ::TrackMouseEvent(&rest);
-    }
     if (uMsg == WM_MOUSEHOVER) {
         OnPointerRests(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     }

@@ -192,7 +192,8 @@ public:
     void ShowCardAt(bool department, int id, POINT anchorInWindow);
     // WM_MOUSEHOVER: resting on a picture in the organisation or contact tab shows that row's card.
     void OnPointerRests(POINT point);
-    // The pointer that leaves a row's picture (or the window) starts the open card's one-second close.
+    // The pointer over a row's picture asks to hear when it rests there; leaving the picture (or the
+    // window) starts the open card's one-second close.
     void OnPointerMoved(bool inWindow, POINT point);
     bool m_pointerOnPicture = false;
     void OnMoveContact(int contactId);                        // 1239

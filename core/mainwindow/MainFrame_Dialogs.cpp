@@ -105,7 +105,8 @@ void MainFrame::ShowAboutDialog() {
         return;
     }
     auto* about = new (std::nothrow) CAboutDialog();
-    if (about == nullptr || about->Create(m_hWnd, L"关于", CSkinnedDialog::kDialogStyle, 0, 0, 0, 0, 0) == nullptr) {
+    if (about == nullptr ||
+        about->Create(m_hWnd, L"关于", CSkinnedDialog::kDialogStyle, 0, 0, 0, 0, 0) == nullptr) {
         return;  // a dialog that failed in its creation has ended itself
     }
     about->CenterWindow();
@@ -196,7 +197,8 @@ void MainFrame::OnPointerRests(POINT point) {
         return;
     }
     const POINT anchor{under->GetPos().left, under->GetPos().bottom};
-    if (tab == kOrganizeTab ? row.kind == kOrgMember : row.kind == kInnerContact || row.kind == kOuterContact) {
+    if (tab == kOrganizeTab ? row.kind == kOrgMember
+                            : row.kind == kInnerContact || row.kind == kOuterContact) {
         ShowCardAt(false, row.id, anchor);
     } else if (tab == kOrganizeTab && row.kind == kOrgDepartment) {
         ShowCardAt(true, row.id, anchor);
@@ -213,6 +215,16 @@ void MainFrame::OnPointerMoved(bool inWindow, POINT point) {
         }
     }
     m_pointerOnPicture = onPicture;
+    if (onPicture) {
+        // Every move over a picture starts the wait again: the pointer that then rests there is reported
+        // by WM_MOUSEHOVER.
+        TRACKMOUSEEVENT rest{};
+        rest.cbSize = sizeof rest;
+        rest.dwFlags = TME_HOVER;
+        rest.hwndTrack = m_hWnd;
+        rest.dwHoverTime = HOVER_DEFAULT;
+        ::TrackMouseEvent(&rest);
+    }
 }
 
 void MainFrame::OnDeleteContactGroup(int groupId) {
