@@ -177,6 +177,10 @@ void MainFrame::ShowCardAt(bool department, int id, POINT anchor) {
 void MainFrame::OnPointerRests(POINT point) {
     KORVANE_DCHECK_UI_THREAD();
     // A picture in the organisation or contact tab: that person's or department's card beside the window.
+    // A window that waits (the feature tips, a modal dialog) shows none.
+    if (!::IsWindowEnabled(m_hWnd)) {
+        return;
+    }
     DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
     auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabs");
     IMainPanelLists* lists = IMainPanelLists::Installed();
