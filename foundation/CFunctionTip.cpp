@@ -1,5 +1,7 @@
 #include "foundation/CFunctionTip.h"
 
+#include "foundation/CWindowRegistry.h"
+
 #include <new>
 #include "foundation/ProgramMessages.h"
 
@@ -82,6 +84,10 @@ LPCTSTR CFunctionTip::GetWindowClassName() const {
 // to life unless the next tip has taken over.
 void CFunctionTip::OnFinalMessage(HWND hWnd) {
     RemoveObserver();
+    CWindowRegistry& registry = CWindowRegistry::Instance();
+    if (registry.functionTip.Get() == this) {
+        registry.functionTip.Clear();
+    }
     WindowImplBase::OnFinalMessage(hWnd);
     if (!m_bHandedOn && IsWindow(m_hMainWnd)) {
         EnableWindow(m_hMainWnd, TRUE);

@@ -42,7 +42,6 @@ class CNoteBookDialog;
 class CVCardDialog;
 class CCopyDialog;
 class CDepCardDialog;
-class CVersionInfoDialog;
 class CNorvexManageDialog;
 class CBuyIcDialog;
 class CStockDialog;
@@ -249,7 +248,6 @@ public:
     CSingleWindow<CVCardDialog> vcardDialog;
     CSingleWindow<CCopyDialog> copyDialog;
     CSingleWindow<CDepCardDialog> depCardDialog;
-    CSingleWindow<CVersionInfoDialog> versionInfoDialog;
     CSingleWindow<CNorvexManageDialog> norvexManageDialog;
     CSingleWindow<CBuyIcDialog> buyIcDialog;
     CSingleWindow<CStockDialog> stockDialog;

@@ -12,7 +12,9 @@
 #include <mutex>
 #include <random>
 
+#include "foundation/CMessageBoxEx.h"
 #include "foundation/FileHelper.h"
+#include "foundation/ProgramMessages.h"
 #include "foundation/TextConvert.h"
 #include "win32/guid.h"
 
@@ -348,5 +350,29 @@ void OpenMailTo(const std::wstring& address) {
 void ShellOpen(const std::wstring& target) {
     if (!target.empty()) {
         OpenInShell(target);
+    }
+}
+
+void OpenFileAsUser(HWND owner, const std::wstring& path) {
+    if (ShellIsProgramFile(path.c_str())) {
+        const std::wstring question =
+            L"“" + LastComponent(path) + L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
+        if (ShowMessageBox(owner, 1, question.c_str(), kNoticeCaption) != CMessageBoxEx::kResultOk) {
+            return;
+        }
+    }
+    const INT_PTR result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result == SE_ERR_FNF) {
+        ShowMessageBox(owner, 0, L"此文件不存在，可能被删除或者被移动到其它位置。", kNoticeCaption);
+    } else if (result == SE_ERR_NOASSOC) {
+        ShowMessageBox(
+            owner, 0,
+            L"该文件没有与之关联的程序来执行该操作。若未安装，请安装一个关联程序；如已安装，请在“默认程序”"
+            L"控制面板中关联。",
+            kNoticeCaption);
+    } else if (result == SE_ERR_ACCESSDENIED) {
+        // The shell never starts a received program: it is shown in its folder instead.
+        ShowInExplorer(owner, GetFileFolder(path.c_str()), LastComponent(path));
     }
 }

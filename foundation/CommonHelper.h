@@ -47,3 +47,7 @@ std::wstring GetQQChatUrlPrefix();
 void OpenQQChat(std::wstring& number);
 void OpenMailTo(const std::wstring& address);
 void ShellOpen(const std::wstring& target);
+// Opens a file of the user's with its program, as the user asked by a click: a program or script is
+// opened only after the user confirmed it, a file the shell refuses is shown in its folder instead, and a
+// missing file or one without a program says so.
+void OpenFileAsUser(HWND owner, const std::wstring& path);

@@ -157,6 +157,7 @@ constexpr UINT_PTR kPending = 500;
 constexpr UINT_PTR kFaceAnimation = 1000;  // an emoticon cell's frames
 constexpr UINT_PTR kCopyDialogClose = 1000;
 constexpr UINT_PTR kCardAutoClose = 100;
+constexpr UINT_PTR kDownloadProgress = 600;  // the download-and-print window shows how far its download is
 constexpr UINT_PTR kInertialWheel = 10;
 constexpr UINT_PTR kPopupTipWait = 1026;
 constexpr UINT_PTR kPopupTipFade = 1027;

@@ -73,6 +73,11 @@ public:
     bool localMail = true;
     std::wstring localMailProgram;
     std::wstring webMailPage = L"http://";
+    // The maker's web site (About), the web service whose pages the program opens (feedback) and the
+    // web ERP that documents to print are fetched from.
+    std::wstring makerWebsite = L"https://korvane.example/";
+    std::wstring webServiceBase = L"https://service.korvane.example/";
+    std::wstring webErpBase = L"https://erp.korvane.example/";
     std::wstring lastSearchText;
     int captureHidesWindow = 0;
     int enterSends = 0;  // 0: Ctrl+Enter sends

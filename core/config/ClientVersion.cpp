@@ -50,3 +50,16 @@ bool ClientVersion::IsNewer(const std::string& offered, const std::string& curre
     }
     return false;
 }
+
+std::wstring ClientVersion::AboutLabel(const std::string& version) {
+    const size_t dot = version.find('.');
+    const std::string shown = dot == std::string::npos ? version : version.substr(dot + 1);
+    // The version is ASCII whatever the server sent: anything else is dropped rather than mis-decoded.
+    std::wstring label = L"版本";
+    for (const char c : shown) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            label += static_cast<wchar_t>(c);
+        }
+    }
+    return label;
+}

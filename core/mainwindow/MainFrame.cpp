@@ -75,6 +75,10 @@ LRESULT MainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_TIMER && OnLifeTimer(wParam)) {
         return 0;
     }
+    if (uMsg == WM_MOUSEMOVE || uMsg == WM_MOUSELEAVE) {
+        OnPointerMoved(uMsg == WM_MOUSEMOVE,
+                       POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    }
     if (uMsg == WM_MOUSEHOVER) {
         OnPointerRests(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     }

@@ -198,13 +198,19 @@ public:
     void OnLeaveCommunity(int communityId);                   // 1236
     int ShowCommunitySetDialog(int communityId, HWND owner) override;  // 1237
     void OnShowCard(bool department, int id);                 // 1238
-    void ShowCardAt(int memId, POINT anchorInWindow);
-    // WM_MOUSEHOVER: resting on a person's picture in the organisation or contact tab shows the card.
+    void ShowCardAt(bool department, int id, POINT anchorInWindow);
+    // WM_MOUSEHOVER: resting on a picture in the organisation or contact tab shows that row's card.
     void OnPointerRests(POINT point);
+    // The pointer over a row's picture asks to hear when it rests there; leaving the picture (or the
+    // window) starts the open card's one-second close.
+    void OnPointerMoved(bool inWindow, POINT point);
+    bool m_pointerOnPicture = false;
     void OnMoveContact(int contactId);                        // 1239
     void ShowAboutDialog();                                   // 1246
     void ShowWebNotifyDialog(int receiverId, int kind);       // 1251
     void ShowVersionInfoDialog();
+    // True (and the refusal shown) when the user lacks the right a window needs.
+    bool RefusedRight(unsigned right);
     void OnScheduleDue(int scheduleId);                   // 1263
     void OnSnoozeReminder(int minutes, int scheduleId);   // 1264
     void OnSpiderResult(WPARAM success, LPARAM fetcher);  // 1266

@@ -2,6 +2,7 @@
 // leaving and removing, the system menu, reminders, the first-run feature tips and capture results.
 // The dialogs some of them open belong to windows not built yet; those functions keep their names and
 // do what can be done without the window.
+#include <new>
 #include <string>
 
 #include "core/session/CContactGroupData.h"
@@ -15,6 +16,10 @@
 #include "core/interfaces/IPersonCards.h"
 #include "core/mainwindow/MainPanelRules.h"
 #include "core/mainwindow/MainFrame.h"
+#include "core/mainwindow/MainWindowRights.h"
+#include "core/mainwindow/LoginPageRules.h"
+#include "core/dialogs/CAboutDialog.h"
+#include "foundation/CWindowRegistry.h"
 #include "foundation/CFunctionTip.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/ProgramMessages.h"
@@ -25,6 +30,10 @@ constexpr int kBoxNotice = 0;
 constexpr int kBoxAsk = 1;
 constexpr int kInnerContact = 0;
 constexpr int kOuterContact = 1;
+
+bool HasOwnRight(unsigned index) {
+    return CSessionData::Instance().HasRight(index);
+}
 
 bool Asked(HWND owner, const std::wstring& question) {
     return ShowMessageBox(owner, kBoxAsk, question.c_str(), kNoticeCaption) == IDOK;
@@ -46,10 +55,60 @@ constexpr int kFunctionTipCount = sizeof kFunctionTipPlaces / sizeof kFunctionTi
 
 }  // namespace
 
-void MainFrame::ShowCreateCommDialog() {}
+// The community windows fill in the window itself; the right is checked here.
+void MainFrame::ShowCreateCommDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    RefusedRight(MainWindowRights::kCreateCommunity);
+}
 void MainFrame::ShowApplyToCommDialog() {}
-void MainFrame::ShowWebNotifyDialog(int, int) {}
-void MainFrame::ShowAboutDialog() {}
+
+bool MainFrame::RefusedRight(unsigned right) {
+    KORVANE_DCHECK_UI_THREAD();
+    const std::wstring refusal = MainWindowRights::WindowRefusal(right, HasOwnRight);
+    if (refusal.empty()) {
+        return false;
+    }
+    ShowMessageBox(m_hWnd, kBoxNotice, refusal.c_str(), kNoticeCaption);
+    return true;
+}
+
+// The bulletin window comes with the office windows; who may write to whom is decided here.
+void MainFrame::ShowWebNotifyDialog(int receiverId, int kind) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (!m_signedIn) {
+        return;
+    }
+    const CSessionData& session = CSessionData::Instance();
+    const COrgMemData* self = session.FindMember(session.GetMyUserInfo().memid());
+    const int ownDepartment = self != nullptr ? self->DepId : -1;
+    bool inOwnTree = false;
+    if (kind == MainWindowRights::kToMember) {
+        inOwnTree = session.IsMemberInDepartmentTree(ownDepartment, receiverId);
+    } else if (kind == MainWindowRights::kToDepartment) {
+        inOwnTree = session.IsDepartmentInTree(receiverId, ownDepartment);
+    }
+    const std::wstring refusal = MainWindowRights::BulletinRefusal(kind, inOwnTree, HasOwnRight);
+    if (!refusal.empty()) {
+        ShowMessageBox(m_hWnd, kBoxNotice, refusal.c_str(), kNoticeCaption);
+    }
+}
+
+void MainFrame::ShowAboutDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    // Asked for again while it is up (its modal loop still runs the main window's messages): the one
+    // there comes to the front.
+    if (CAboutDialog* open = CAboutDialog::Current()) {
+        open->ShowAndActivate();
+        return;
+    }
+    auto* about = new (std::nothrow) CAboutDialog();
+    if (about == nullptr ||
+        about->Create(m_hWnd, L"关于", CSkinnedDialog::kDialogStyle, 0, 0, 0, 0, 0) == nullptr) {
+        return;  // a dialog that failed in its creation has ended itself
+    }
+    about->CenterWindow();
+    about->ShowModal();
+}
 
 int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
     KORVANE_DCHECK_UI_THREAD();
@@ -60,10 +119,6 @@ int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
 
 void MainFrame::OnShowCard(bool department, int id) {
     KORVANE_DCHECK_UI_THREAD();
-    // The department card comes with the organisation's administration windows.
-    if (department) {
-        return;
-    }
     // Anchored at the selected row of the tab in front, else at the window's corner.
     POINT anchor{0, 0};
     static const wchar_t* const kTabLists[] = {L"organize", L"contact", nullptr, L"recent"};
@@ -77,10 +132,10 @@ void MainFrame::OnShowCard(bool department, int id) {
             anchor = POINT{row->GetPos().left, row->GetPos().bottom};
         }
     }
-    ShowCardAt(id, anchor);
+    ShowCardAt(department, id, anchor);
 }
 
-void MainFrame::ShowCardAt(int memId, POINT anchor) {
+void MainFrame::ShowCardAt(bool department, int id, POINT anchor) {
     KORVANE_DCHECK_UI_THREAD();
     IPersonCards* cards = IPersonCards::Installed();
     if (cards == nullptr) {
@@ -91,12 +146,20 @@ void MainFrame::ShowCardAt(int memId, POINT anchor) {
     ::GetWindowRect(m_hWnd, &window);
     const RECT place = MainPanelRules::CardRect(window, anchor, ::GetSystemMetrics(SM_CXSCREEN),
                                                 ::GetSystemMetrics(SM_CYSCREEN));
-    cards->ShowMemberCard(memId, place, m_observer);
+    if (department) {
+        cards->ShowDepartmentCard(id, place);
+    } else {
+        cards->ShowMemberCard(id, place, m_observer);
+    }
 }
 
 void MainFrame::OnPointerRests(POINT point) {
     KORVANE_DCHECK_UI_THREAD();
-    // A person's picture in the organisation or contact tab: that person's card beside the window.
+    // A picture in the organisation or contact tab: that person's or department's card beside the window.
+    // A window that waits (the feature tips, a modal dialog) shows none.
+    if (!::IsWindowEnabled(m_hWnd)) {
+        return;
+    }
     DuiLib::CControlUI* under = m_PaintManager.FindControl(point);
     if (under != nullptr && under->GetName().CompareNoCase(L"btnDailay") == 0) {
         ShowCalendarDialog();
@@ -111,6 +174,7 @@ void MainFrame::OnPointerRests(POINT point) {
     constexpr int kOrganizeTab = 0;
     constexpr int kContactTab = 1;
     constexpr int kOrgMember = 0;
+    constexpr int kOrgDepartment = 1;
     constexpr int kInnerContact = 2;
     constexpr int kOuterContact = 5;
     const int tab = tabs->GetCurSel();
@@ -119,10 +183,34 @@ void MainFrame::OnPointerRests(POINT point) {
         !lists->DescribeRowAt(Find(tab == kOrganizeTab ? L"organize" : L"contact"), point, &row)) {
         return;
     }
-    const bool person =
-        tab == kOrganizeTab ? row.kind == kOrgMember : row.kind == kInnerContact || row.kind == kOuterContact;
-    if (person) {
-        ShowCardAt(row.id, POINT{under->GetPos().left, under->GetPos().bottom});
+    const POINT anchor{under->GetPos().left, under->GetPos().bottom};
+    if (tab == kOrganizeTab ? row.kind == kOrgMember
+                            : row.kind == kInnerContact || row.kind == kOuterContact) {
+        ShowCardAt(false, row.id, anchor);
+    } else if (tab == kOrganizeTab && row.kind == kOrgDepartment) {
+        ShowCardAt(true, row.id, anchor);
+    }
+}
+
+void MainFrame::OnPointerMoved(bool inWindow, POINT point) {
+    KORVANE_DCHECK_UI_THREAD();
+    DuiLib::CControlUI* under = inWindow ? m_PaintManager.FindControl(point) : nullptr;
+    const bool onPicture = under != nullptr && under->GetName().CompareNoCase(L"logo") == 0;
+    if (m_pointerOnPicture && !onPicture) {
+        if (IPersonCards* cards = IPersonCards::Installed()) {
+            cards->StartAutoClose();
+        }
+    }
+    m_pointerOnPicture = onPicture;
+    if (onPicture) {
+        // Every move over a picture starts the wait again: the pointer that then rests there is reported
+        // by WM_MOUSEHOVER.
+        TRACKMOUSEEVENT rest{};
+        rest.cbSize = sizeof rest;
+        rest.dwFlags = TME_HOVER;
+        rest.hwndTrack = m_hWnd;
+        rest.dwHoverTime = HOVER_DEFAULT;
+        ::TrackMouseEvent(&rest);
     }
 }
 
@@ -256,8 +344,14 @@ void MainFrame::OnSystemMenu(int action) {
         case 2:
             ShowVersionInfoDialog();
             break;
+        case 6: {
+            const std::wstring page = CClientConfig::Instance().webServiceBase + L"businessfb.aspx";
+            if (LoginPageRules::IsWebAddress(page)) {
+                ::ShellExecuteW(m_hWnd, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+            }
+            break;
+        }
         default:
-            // 6, the feedback page, needs the web service's address, which no setting gives yet.
             break;
     }
 }
@@ -301,6 +395,7 @@ void MainFrame::ShowNoteBookDialog() {
 void MainFrame::OnShowFunctionTip(int step) {
     KORVANE_DCHECK_UI_THREAD();
     if (step < 0 || step >= kFunctionTipCount) {
+        ::EnableWindow(m_hWnd, TRUE);  // a walk that ends here never leaves the window waiting
         return;
     }
     const FunctionTipPlace& place = kFunctionTipPlaces[step];
@@ -311,6 +406,9 @@ void MainFrame::OnShowFunctionTip(int step) {
     const int tipNumber = step + 1;
     CFunctionTip* tip =
         place.above ? ShowFunctionTipAbove(anchor, tipNumber) : ShowFunctionTipBelow(anchor, tipNumber);
+    if (tip != nullptr) {
+        CWindowRegistry::Instance().functionTip.Set(tip);  // so that logout and exit close it
+    }
     // The main window waits for the walk only while a tip is there to end it.
     if (tip != nullptr && step == 0) {
         ::EnableWindow(m_hWnd, FALSE);

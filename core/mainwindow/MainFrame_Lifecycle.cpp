@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <filesystem>
+#include <new>
 
 #include "core/CAppContext.h"
 #include "core/config/CClientConfig.h"
@@ -19,6 +20,7 @@
 #include "core/config/ClientVersion.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/mainwindow/MainFrame.h"
+#include "core/dialogs/CNewVerMessageBox.h"
 #include "core/wire/CPendingSink.h"
 #include "foundation/FileSystemHelper.h"
 #include "core/workers/ReconnectBackoff.h"
@@ -503,6 +505,8 @@ bool MainFrame::Logout(bool forced) {
     }
     CloseAllChatWindows();
     CWindowRegistry::Instance().CloseOtherDialogs();
+    // Whatever had the main window waiting (the feature tips, a dialog) is gone now.
+    ::EnableWindow(m_hWnd, TRUE);
     // The panel is closed below for the login page: what the user left open or closed is what the
     // next sign-in shows.
     if (IsMainPanelShown()) {
@@ -593,8 +597,18 @@ void MainFrame::CheckNewVersion() {
 
 void MainFrame::ShowNewVersionBox() {
     KORVANE_DCHECK_UI_THREAD();
-    // The new-version box (CNewVerMessageBox) is not part of the program yet; the check above decides
-    // when it would open.
+    CWindowRegistry& registry = CWindowRegistry::Instance();
+    if (!m_signedIn || registry.newVerMessageBox.IsOpen()) {
+        return;
+    }
+    auto* box = new (std::nothrow) CNewVerMessageBox();
+    if (box == nullptr ||
+        box->Create(nullptr, L"发现新版本啦！", CSkinnedDialog::kDialogStyle, 0, 0, 0, 0, 0) == nullptr) {
+        return;
+    }
+    registry.newVerMessageBox.Set(box);
+    box->CenterWindow();
+    box->ShowAndActivate();
 }
 
 void MainFrame::PrepareUserFolders() {

@@ -6,6 +6,9 @@
 #include "foundation/CWindowRegistry.h"
 #include "core/interfaces/IContactDialogs.h"
 #include "core/mainwindow/MainFrame.h"
+#include "core/mainwindow/MainWindowRights.h"
+#include "core/mainwindow/LoginPageRules.h"
+#include "core/config/CClientConfig.h"
 
 namespace {
 
@@ -15,12 +18,23 @@ HWND HandleOf(DuiLib::CWindowWnd* window) {
 
 }  // namespace
 
-// Filled by the discussion-group dialogs.
-void MainFrame::ShowCreateDiscGroupDialog() {}
+// The discussion-group dialogs fill in the window itself; the right is checked here.
+void MainFrame::ShowCreateDiscGroupDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    RefusedRight(MainWindowRights::kCreateDiscGroup);
+}
 // Filled by the message manager.
 void MainFrame::ShowPellithDialog() {}
-// Filled by the mail entry of the workspace.
-void MainFrame::OpenMail() {}
+void MainFrame::OpenMail() {
+    KORVANE_DCHECK_UI_THREAD();
+    const CClientConfig& config = CClientConfig::Instance();
+    // The web mail is a setting the user typed: only a web address goes to the shell.
+    if (config.localMail) {
+        ::ShellExecuteW(m_hWnd, L"open", L"mailto:", nullptr, nullptr, SW_SHOWNORMAL);
+    } else if (LoginPageRules::IsWebAddress(config.webMailPage)) {
+        ::ShellExecuteW(m_hWnd, L"open", config.webMailPage.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
+}
 // Filled by the system settings dialog.
 void MainFrame::ShowSystemSetDialog(int) {}
 

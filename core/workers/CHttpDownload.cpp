@@ -3,11 +3,23 @@
 #include "win32/urlmon.h"
 #include "foundation/ProgramMessages.h"
 
+namespace {
+std::atomic<int> g_existing{0};
+}
+
 CHttpDownload::CHttpDownload(const std::wstring& url, const std::wstring& localPath, int cookie,
                              HWND notifyWindow)
-    : m_url(url), m_localPath(localPath), m_hNotifyWnd(notifyWindow), m_cookie(cookie) {}
+    : m_url(url), m_localPath(localPath), m_hNotifyWnd(notifyWindow), m_cookie(cookie) {
+    ++g_existing;
+}
 
-CHttpDownload::~CHttpDownload() = default;
+CHttpDownload::~CHttpDownload() {
+    --g_existing;
+}
+
+int CHttpDownload::Existing() {
+    return g_existing.load();
+}
 
 unsigned CHttpDownload::Run() {
     HRESULT hr = URLDownloadToFileW(nullptr, m_url.c_str(), m_localPath.c_str(), 0, nullptr);

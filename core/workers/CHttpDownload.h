@@ -1,6 +1,7 @@
 // A one-shot worker that downloads a URL to a file and tells a window by a posted message.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "foundation/CThread.h"
@@ -12,6 +13,9 @@ public:
     ~CHttpDownload() override;
 
     unsigned Run() override;
+
+    // How many downloads exist (made and not yet deleted), for callers that keep their number bounded.
+    static int Existing();
 
 private:
     std::wstring m_url;

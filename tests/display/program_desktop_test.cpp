@@ -74,6 +74,11 @@ public:
         return m_x != nullptr && XTestQueryExtension(m_x, &event, &error, &major, &minor);
     }
 
+    // The pointer goes there and stays.
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+        XSync(m_x, False);
+    }
     void Click(int x, int y, int count = 1) {
         XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
         XSync(m_x, False);
@@ -607,6 +612,59 @@ TEST_F(ProgramOnTheDesktop, ACommunityWindowShowsItsConversationAndMembersOnTheS
     person->ControlKey(XK_Return);
     EXPECT_TRUE(a.ViewShows(comm, "今天到货 desk"));
     EXPECT_GT(person->PaintedShare(a.Where(comm, "commname")), 50);
+}
+
+TEST_F(ProgramOnTheDesktop, ThePointerRestingOnAColleaguesPictureShowsTheCardAndAboutShowsTheVersion) {
+    Desk a("deskcard", server->AccessPort());
+    PhotoAtEnd photo{*person};
+    ASSERT_TRUE(a.program->Connect());
+    ASSERT_FALSE(a.WaitWindow(kMain).empty());
+    SignInByHand(a, L"zhangsan", L"demo123", "张三");
+
+    // About from the system menu, with the pointer, as a person opens it.
+    ASSERT_TRUE(a.ClickInto(*person, kMain, "setbtn"));
+    const std::string menu = a.WaitWindow("MenuWnd");
+    ASSERT_FALSE(menu.empty());
+    const ScreenRect item = a.Where(menu, "menu_about");
+    ASSERT_FALSE(item.Empty());
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(item) > 90; }, 5s)) << "the menu is not painted";
+    person->Click(item.CentreX(), item.CentreY());
+    const std::string about = a.WaitWindow("auto");
+    ASSERT_FALSE(about.empty()) << "no About window";
+    EXPECT_EQ(a.program->Ask("text\t" + about + "\tlbversion"), Fields({"ok", "版本5.3.001"}));
+    const ScreenRect ok = a.Where(about, "applybtn");
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(ok) > 90; }, 5s)) << "About is not painted";
+    person->Photograph("about");
+    person->Click(ok.CentreX(), ok.CentreY());
+    EXPECT_TRUE(apptest::WaitFor([&] { return a.program->VisibleWindow("auto").empty(); }, 5s));
+
+    // 赵六 stands in the company's top department; the pointer rests along the row's left part until
+    // it is on the picture.
+    int row = -1;
+    ASSERT_TRUE(apptest::WaitFor([&] { return (row = a.RowIndex("organize", "赵六")) >= 0; }, 10s));
+    const ScreenRect r =
+        RectFrom(a.program->Ask("rowwhere\t" + std::string(kMain) + "\torganize\t" + std::to_string(row)));
+    ASSERT_FALSE(r.Empty());
+    std::string card;
+    for (int x = r.left + 4; x < r.left + 120 && card.empty(); x += 6) {
+        person->MoveTo(x, r.CentreY());
+        apptest::WaitFor([&] { return !(card = a.program->VisibleWindow("VCard")).empty(); }, 700ms);
+    }
+    ASSERT_FALSE(card.empty()) << "no card beside the tree";
+    EXPECT_EQ(a.program->Ask("text\t" + card + "\tlbMemname"), Fields({"ok", "赵六"}));
+    const ScreenRect name = a.Where(card, "lbMemname");
+    EXPECT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(name) > 90; }, 5s)) << "the card is not painted";
+    person->Photograph("business-card");
+    // The pointer goes elsewhere: the card closes a second later (the program's clock is moved on).
+    const ScreenRect search = a.Where(kMain, "search_tip");
+    person->MoveTo(search.CentreX(), search.CentreY());
+    ASSERT_TRUE(apptest::WaitFor(
+        [&] {
+            a.program->Ask("advance\t1000");
+            return a.program->VisibleWindow("VCard").empty();
+        },
+        5s))
+        << "the card stays after the pointer left it";
 }
 
 }  // namespace

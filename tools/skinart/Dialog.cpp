@@ -63,6 +63,17 @@ Draw CloseButton(double backdrop) {
 }
 
 // The notice sign of the message box: a blue disc with a white bar and dot.
+// The done part of a progress bar: cut to the share done, so it is drawn as wide as the widest bar.
+void ProgressFore(cairo_t* cr) {
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, 14);
+    cairo_pattern_add_color_stop_rgb(fill, 0, 0.36, 0.62, 0.92);
+    cairo_pattern_add_color_stop_rgb(fill, 1, 0.16, 0.45, 0.80);
+    cairo_rectangle(cr, 0, 0, 600, 14);
+    cairo_set_source(cr, fill);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+}
+
 void NoticeSign(cairo_t* cr) {
     cairo_arc(cr, 20, 20, 18, 0, 2 * M_PI);
     SetColour(cr, kTitleBlue);
@@ -76,6 +87,7 @@ void NoticeSign(cairo_t* cr) {
 
 KORVANE_SKINART({
     {"dlgbk0.png", 400, 200, DialogBackground},
+    {"progress_fore.png", 600, 14, ProgressFore},
     {"msgbox_sign.png", 40, 40, NoticeSign},
     {"btn_normal.png", 72, 26, Button(kPlainNormal)},
     {"btn_hot.png", 72, 26, Button(kPlainHot)},

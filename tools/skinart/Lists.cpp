@@ -130,8 +130,8 @@ void Building(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-void Department(cairo_t* cr) {
-    SetColour(cr, kTeal);
+void DepartmentGlyph(cairo_t* cr, const Rgb& colour) {
+    SetColour(cr, colour);
     RoundedRect(cr, 6.5, 2, 7, 5, 1);
     RoundedRect(cr, 1.5, 13, 7, 5, 1);
     RoundedRect(cr, 11.5, 13, 7, 5, 1);
@@ -144,6 +144,26 @@ void Department(cairo_t* cr) {
     cairo_line_to(cr, 15, 10);
     cairo_line_to(cr, 15, 13);
     cairo_stroke(cr);
+}
+
+void Department(cairo_t* cr) {
+    DepartmentGlyph(cr, kTeal);
+}
+
+// The department card's picture: the tree's glyph, large and white on a teal tile.
+void DepartmentHead(cairo_t* cr) {
+    RoundedRect(cr, 0.5, 0.5, 79, 79, 8);
+    cairo_pattern_t* tile = cairo_pattern_create_linear(0, 0, 0, 80);
+    cairo_pattern_add_color_stop_rgb(tile, 0, 0.45, 0.80, 0.78);
+    cairo_pattern_add_color_stop_rgb(tile, 1, 0.16, 0.58, 0.56);
+    cairo_set_source(cr, tile);
+    cairo_fill(cr);
+    cairo_pattern_destroy(tile);
+    cairo_save(cr);
+    cairo_translate(cr, 13, 12);
+    cairo_scale(cr, 2.7, 2.7);
+    DepartmentGlyph(cr, {1, 1, 1});
+    cairo_restore(cr);
 }
 
 Draw Pair(const Rgb& front, const Rgb& back) {
@@ -339,6 +359,7 @@ KORVANE_SKINART({
     {"person_other.png", 20, 20, OtherUser},
     {"Corp.png", 20, 20, Building},
     {"Department.png", 20, 20, Department},
+    {"dep_head.png", 80, 80, DepartmentHead},
     {"group_inner.png", 20, 20, Pair(kManBlue, {0.45, 0.68, 0.93})},
     {"group_outer.png", 20, 20, Pair(kOrange, {0.97, 0.72, 0.45})},
     {"Community.png", 20, 20, Community},

@@ -139,8 +139,13 @@ bool LoadFixture(const std::string& path, Fixture* fixture, std::string* error) 
     for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         std::string kind = e->Name();
         if (kind == "Department") {
-            f.departments.push_back(
-                {IntAttr(e, "id"), IntAttr(e, "parent"), IntAttr(e, "sort"), Attr(e, "name")});
+            FixtureDepartment d(IntAttr(e, "id"), IntAttr(e, "parent"), IntAttr(e, "sort"), Attr(e, "name"));
+            d.address = Attr(e, "address");
+            d.tel = Attr(e, "tel");
+            d.website = Attr(e, "website");
+            d.phone = Attr(e, "phone");
+            d.detail = Attr(e, "detail");
+            f.departments.push_back(std::move(d));
         } else if (kind == "Member") {
             FixtureMember m;
             m.id = IntAttr(e, "id");

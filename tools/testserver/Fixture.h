@@ -5,15 +5,26 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testserver {
 
 struct FixtureDepartment {
+    FixtureDepartment() = default;
+    FixtureDepartment(int id_, int parentId_, int sortId_, std::string name_)
+        : id(id_), parentId(parentId_), sortId(sortId_), name(std::move(name_)) {}
+
     int id = 0;
     int parentId = 0;
     int sortId = 0;
     std::string name;  // UTF-8
+    // The card's details (UTF-8); empty ones are not sent.
+    std::string address;
+    std::string tel;
+    std::string website;
+    std::string phone;
+    std::string detail;
 };
 
 struct FixtureMember {

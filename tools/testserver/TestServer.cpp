@@ -105,6 +105,15 @@ std::string OrganisationResponseBody(const Fixture& fixture) {
         info->set_depname(d.name);
         info->set_parentid(d.parentId);
         info->set_sortid(d.sortId);
+        const std::pair<const std::string*, void (Msg::DepartInfo::*)(const std::string&)> details[] = {
+            {&d.address, &Msg::DepartInfo::set_depaddr}, {&d.tel, &Msg::DepartInfo::set_deptel},
+            {&d.website, &Msg::DepartInfo::set_depwebsite}, {&d.phone, &Msg::DepartInfo::set_depphone},
+            {&d.detail, &Msg::DepartInfo::set_depdetail}};
+        for (const auto& detail : details) {
+            if (!detail.first->empty()) {
+                (info->*detail.second)(*detail.first);
+            }
+        }
     }
     for (const auto& m : fixture.members) {
         Msg::MemberInfo* info = answer.add_meminfo();

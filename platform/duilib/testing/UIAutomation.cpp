@@ -531,15 +531,43 @@ std::string AutomationServer::Execute(const std::string& line) {
 
 namespace {
 
+// The request the UI thread is running. A request whose action opens a modal window (a click, a menu
+// item) is answered "ok" as the modal loop starts, so the client can go on driving that window: its
+// later requests run inside the loop. The request's frame belongs to the listening thread and is not
+// touched once answered.
+struct RunningRequest {
+    AutomationServer::State* state = nullptr;
+    Request* request = nullptr;
+};
+RunningRequest g_running;
+
+void Answer(AutomationServer::State* state, Request* request, std::string answer) {
+    std::lock_guard<std::mutex> guard(state->lock);
+    request->answer = std::move(answer);
+    request->done = true;
+    state->answered.notify_all();
+}
+
+void AnswerRunningRequestEarly() {
+    if (g_running.request == nullptr) {
+        return;
+    }
+    Answer(g_running.state, g_running.request, "ok");
+    g_running = RunningRequest{};
+}
+
 LRESULT CALLBACK AutomationWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunRequestMessage) {
         auto* state = reinterpret_cast<AutomationServer::State*>(wParam);
         auto* request = reinterpret_cast<Request*>(lParam);
+        const RunningRequest outer = g_running;
+        g_running = RunningRequest{state, request};
         std::string answer = AutomationServer::Execute(request->line);
-        std::lock_guard<std::mutex> guard(state->lock);
-        request->answer = std::move(answer);
-        request->done = true;
-        state->answered.notify_all();
+        const bool answeredEarly = g_running.request != request;
+        g_running = outer;
+        if (!answeredEarly) {
+            Answer(state, request, std::move(answer));
+        }
         return 0;
     }
     if (message == kDeferredClickMessage) {
@@ -689,6 +717,7 @@ bool AutomationServer::Start(const std::string& socketPath, std::string* error) 
         return false;
     };
     State& s = *m_state;
+    SetModalStartListener(AnswerRunningRequestEarly);
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {

@@ -16,12 +16,19 @@ std::deque<std::function<void(CWindowWnd*)>>& ModalScripts() {
     return scripts;
 }
 
+std::function<void()>& ModalStartListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 void InstallModalHook() {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
     CWindowWnd::SetModalHook([](CWindowWnd* window) {
+        if (ModalStartListener())
+            ModalStartListener()();
         if (ModalScripts().empty())
             return;
         auto script = std::move(ModalScripts().front());
@@ -235,6 +242,11 @@ bool PickMenuItem(const std::wstring& itemName) {
         });
     }
     return false;
+}
+
+void SetModalStartListener(std::function<void()> listener) {
+    InstallModalHook();
+    ModalStartListener() = std::move(listener);
 }
 
 void OnNextModal(std::function<void(CWindowWnd*)> script) {

@@ -47,8 +47,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t) {
     auto* state = static_cast<TransferState*>(user);
+    if (state->request->onProgress) {
+        state->request->onProgress(static_cast<long long>(downloaded), static_cast<long long>(downloadTotal));
+    }
     Cancellation* cancellation = state->request->cancellation;
     return cancellation != nullptr && cancellation->Cancelled() ? 1 : 0;
 }

@@ -39,6 +39,8 @@ struct Request {
     Cancellation* cancellation = nullptr;
     // Body bytes as they arrive; false stops the transfer (Outcome::Aborted).
     std::function<bool(const char* data, size_t size)> onBody;
+    // Bytes of the body received so far and the whole body's length (0 while unknown), now and then.
+    std::function<void(long long received, long long total)> onProgress;
 };
 
 enum class Outcome {

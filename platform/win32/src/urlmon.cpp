@@ -68,7 +68,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, LPBINDSTATUSCALLBACK) {
+HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, LPBINDSTATUSCALLBACK lpfnCB) {
     if (szURL == nullptr || szFileName == nullptr || szURL[0] == L'\0' || szFileName[0] == L'\0') {
         return E_INVALIDARG;
     }
@@ -109,6 +109,14 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, 
         }
         return true;
     };
+    if (lpfnCB != nullptr) {
+        request.onProgress = [&](long long got, long long total) {
+            const auto clamp = [](long long n) {
+                return static_cast<ULONG>(n < 0 ? 0 : n > 0xFFFFFFFFLL ? 0xFFFFFFFFLL : n);
+            };
+            lpfnCB->OnProgress(clamp(got), clamp(total), BINDSTATUS_DOWNLOADINGDATA, szURL);
+        };
+    }
     http::Response response = http::Get(request);
     HRESULT result = beyondLimits  ? INET_E_DOWNLOAD_FAILURE
                      : writeFailed ? HRESULT_FROM_WIN32(ERROR_WRITE_FAULT)
@@ -121,6 +129,9 @@ HRESULT URLDownloadToFileW(IUnknown*, LPCWSTR szURL, LPCWSTR szFileName, DWORD, 
     }
     if (FAILED(result)) {
         unlink(temporary.c_str());
+    } else if (lpfnCB != nullptr) {
+        lpfnCB->OnProgress(static_cast<ULONG>(received), static_cast<ULONG>(received),
+                           BINDSTATUS_ENDDOWNLOADDATA, szURL);
     }
     return result;
 }

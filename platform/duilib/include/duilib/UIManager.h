@@ -31,6 +31,7 @@ DUI_CONTROL_INTERFACE(CListUI, L"List")
 DUI_CONTROL_INTERFACE(CContainerUI, L"Container")
 DUI_CONTROL_INTERFACE(CTabLayoutUI, L"TabLayout")
 DUI_CONTROL_INTERFACE(CWebBrowserUI, L"WebBrowser")
+DUI_CONTROL_INTERFACE(CProgressUI, L"Progress")
 #undef DUI_CONTROL_INTERFACE
 struct TImageCache;
 struct TFontCache;

@@ -9,8 +9,20 @@
 #include "win32/types.h"
 
 struct IUnknown;
-struct IBindStatusCallback;
+
+// The listener of a download's progress. Of the interface's operations the download calls only
+// OnProgress, on the downloading thread, with BINDSTATUS_DOWNLOADINGDATA while the body arrives (the
+// maximum 0 while the length is unknown) and BINDSTATUS_ENDDOWNLOADDATA once it is complete.
+struct IBindStatusCallback {
+    virtual HRESULT OnProgress(ULONG ulProgress, ULONG ulProgressMax, ULONG ulStatusCode,
+                               LPCWSTR szStatusText) = 0;
+
+protected:
+    ~IBindStatusCallback() = default;
+};
 typedef IBindStatusCallback* LPBINDSTATUSCALLBACK;
+#define BINDSTATUS_DOWNLOADINGDATA 5
+#define BINDSTATUS_ENDDOWNLOADDATA 6
 
 #ifndef INET_E_INVALID_URL
 #define INET_E_INVALID_URL ((HRESULT)0x800C0002L)
@@ -24,7 +36,8 @@ typedef IBindStatusCallback* LPBINDSTATUSCALLBACK;
 // S_OK when the file is complete. E_INVALIDARG for a null address or path, INET_E_UNKNOWN_PROTOCOL for
 // another scheme, INET_E_CANNOT_CONNECT, INET_E_CONNECTION_TIMEOUT, INET_E_RESOURCE_NOT_FOUND for 404 and
 // 410, INET_E_DOWNLOAD_FAILURE for any other status outside 2xx or a body cut short, and
-// HRESULT_FROM_WIN32 of the file error when the target cannot be written. The callback is not called.
+// HRESULT_FROM_WIN32 of the file error when the target cannot be written. The callback, when given,
+// hears of the progress.
 WIN32_API HRESULT URLDownloadToFileW(IUnknown* pCaller, LPCWSTR szURL, LPCWSTR szFileName, DWORD dwReserved,
                                      LPBINDSTATUSCALLBACK lpfnCB);
 #define URLDownloadToFile URLDownloadToFileW

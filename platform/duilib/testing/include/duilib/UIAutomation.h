@@ -5,7 +5,8 @@
 // The socket is created with mode 0600, and a peer of another user is refused. One connection is
 // served at a time; a client that does not take an answer within the time-out (2 s) is dropped. Every operation runs on the UI thread: the listening thread posts it there and
 // waits for the answer, so it sees the windows exactly as the program does, also while a modal loop
-// runs.
+// runs. A request whose action opens a modal window (a click, a menu item) is answered "ok" as that
+// window's modal loop starts, so the client goes on to drive the modal window.
 //
 // Protocol. A request is one line of UTF-8 text ending in "\n" (at most 64 KiB); its fields are
 // separated by TAB. In a field "\t", "\n" and "\\" stand for TAB, line feed and backslash. Every

@@ -51,6 +51,8 @@ bool PickMenuItem(const std::wstring& itemName);
 
 // Runs script inside the next modal loop, once it has started and the window has been initialised.
 void OnNextModal(std::function<void(CWindowWnd*)> script);
+// Called first thing whenever a modal loop starts (before any OnNextModal script); one listener.
+void SetModalStartListener(std::function<void()> listener);
 // Ends a modal window with a result, as its own Close would.
 bool EndModal(CWindowWnd* pWindow, UINT result);
 
