@@ -60,8 +60,6 @@ ITextHost* CChatCommon::HostOf(DuiLib::CRichEditUI* box) {
 CChatCommon::CChatCommon(CSessionData& session, COperatorApp& sender)
     : m_session(session), m_sender(sender) {}
 
-CChatCommon::CChatCommon() : CChatCommon(CSessionData::Instance(), COperatorApp::Instance()) {}
-
 CChatCommon::~CChatCommon() {
     delete m_facePicker;
 }

@@ -86,8 +86,6 @@ public:
 
     // The window reads the session and sends through the sender it is given; both outlive it.
     CChatCommon(CSessionData& session, COperatorApp& sender);
-    // The same over the program's session and sender.
-    CChatCommon();
     ~CChatCommon() override;
     CChatCommon(const CChatCommon&) = delete;
     CChatCommon& operator=(const CChatCommon&) = delete;

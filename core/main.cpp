@@ -79,6 +79,13 @@ int main(int argc, char** argv) {
         browser::InstallRecordingEngine();
     }
 
+    // The shell really opens addresses and files and starts the voice program for the person using the
+    // program; the tests that drive it ask for the recording shell instead (KORVANE_SHELL=record).
+    const char* shell = std::getenv("KORVANE_SHELL");
+    if (shell == nullptr || std::strcmp(shell, "record") != 0) {
+        ShellSetRealMode(TRUE);
+    }
+
     // A display that goes away closes the program as its exit does, so nothing queued is lost.
     display::SetDisplayLostHandler(&CAppEntry::RequestExit);
 

@@ -87,6 +87,9 @@ public:
         m_socketPath = "/tmp/korvane_auto_" + std::to_string(getpid()) + "_" + tag + ".sock";
         unlink(m_socketPath.c_str());
         setenv("KORVANE_DISPLAY", presenter, 1);
+        // The program under test records what it would open instead of opening it, unless the test
+        // asks for the real shell.
+        setenv("KORVANE_SHELL", "record", 0);
         // Each program keeps its registry in its own folder, whichever folder was made last.
         setenv("XDG_CONFIG_HOME", folder.XdgFolder().c_str(), 1);
         const std::string program = folder.Folder() + "Korvane";

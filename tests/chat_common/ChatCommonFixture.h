@@ -12,6 +12,7 @@
 #include "chat/CChatCommon.h"
 #include "core/config/CClientConfig.h"
 #include "core/session/CSessionData.h"
+#include "core/wire/COperatorApp.h"
 #include "foundation/TimeText.h"
 #include "imageole/IRichEditOleCallback2.h"
 #include "recordstore/CRecordDB.h"
@@ -23,6 +24,7 @@ namespace fixtures {
 
 class TestChatWindow : public CChatCommon {
 public:
+    TestChatWindow() : CChatCommon(CSessionData::Instance(), COperatorApp::Instance()) {}
     bool bindBoxes = true;
     int returns = 0;
 

@@ -6,7 +6,7 @@
 // and the like, in any case), which the caller shows in their folder instead; and programs beside the
 // program. Anything else is refused with SE_ERR_ACCESSDENIED. The shell is only really started
 // (xdg-open, lp or the program, by argument vector) when KORVANE_SHELL=real is set in the environment
-// or ShellSetRealMode(TRUE) was called.
+// or ShellSetRealMode(TRUE) was called, as the program does unless KORVANE_SHELL=record.
 #pragma once
 
 #include <string>
