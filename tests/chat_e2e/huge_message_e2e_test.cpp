@@ -24,7 +24,13 @@ constexpr size_t kLargestContentBytes = 0x200000 - 256;
 // Generous: the answer that waits for the window to open and show both messages takes a few hundred
 // milliseconds in a Release build and a few seconds in a sanitized one on a busy machine; a program
 // that froze took minutes (and an answer never comes later than the channel's own 10 s wait).
+// Under ThreadSanitizer, beside other tests on a loaded machine, the program runs many times slower:
+// there only an answer the channel gave up on counts as frozen.
+#if defined(__SANITIZE_THREAD__)
+constexpr auto kAnswerBound = 11s;
+#else
 constexpr auto kAnswerBound = 8s;
+#endif
 
 // The slowest round trip of a UI-thread request over the window (each must come back).
 std::chrono::milliseconds SlowestAnswer(Member& m, std::chrono::milliseconds window, bool* allAnswered) {
