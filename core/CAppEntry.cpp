@@ -40,6 +40,7 @@
 #include "foundation/TimeText.h"
 #include "office/COfficeWindows.h"
 #include "trade/CTradeWindows.h"
+#include "trade/upload/CStockUpload.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
@@ -250,6 +251,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IPeoplePicker::Install(&CPeoplePicker::Instance());
     IMessageFileUploader::Install(&CDrevonUploader::Instance());
     ITradeWindows::Install(&CTradeWindows::Instance());
+    IStockUpload::Install(&CStockUpload::Instance());
     IWebBridgeHost::Install(&CWebBridgeHost::Instance());
     // The pages that may call the program: its own html folder and the configured web-service hosts.
     CWebServiceHosts::SetCurrent(CWebServiceHosts::Load(GetModuleDir() + L"Config/ZIRadode.dll"));
@@ -305,6 +307,8 @@ int CAppEntry::Run(HINSTANCE instance) {
         DuiLib::CPaintManagerUI::MessageLoop();
     }
     DestroyExitWindow(exitWindow);
+    // The stock refresh worker queues its requests on the sender, so it ends first.
+    CStockUpload::Instance().StopRefreshWorker();
     // The main window's close handling stops the request sender; this makes sure it has ended (a
     // second stop does nothing) before the workers that queue requests on it stop.
     sender.Stop();

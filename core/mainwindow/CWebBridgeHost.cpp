@@ -54,8 +54,10 @@ bool CWebBridgeHost::PostPrintDocument(std::wstring* path, std::wstring* second)
                         reinterpret_cast<LPARAM>(second)) != FALSE;
 }
 
-// The stock import window comes with the stock upload.
-void CWebBridgeHost::ShowUploadStoreDialog() {}
+void CWebBridgeHost::ShowUploadStoreDialog() {
+    if (MainFrame* frame = Frame())
+        frame->ShowUploadStoreDialog();
+}
 
 std::wstring CWebBridgeHost::MemberRealName(int memId) {
     COrgMemData* member = CSessionData::Instance().FindMember(memId);

@@ -217,6 +217,9 @@ public:
     // The web pages shown inside the program (MainFrame_WebPages.cpp) and the page fetch they ask for.
     void ShowApproceDialog();
     void ShowStockDialog();
+    // The stock import window; the stock auto-refresh settings (right 12), modal.
+    void ShowUploadStoreDialog();
+    void ShowAutoRefreshDialog();
     void ShowNorvexManageDialog(int page);
     void StartSpider(const std::wstring& url, int kind);
     void OnShowFunctionTip(int step);                     // 1269

@@ -20,6 +20,8 @@
 #include "core/config/ClientVersion.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/IStockUpload.h"
+#include "core/mainwindow/MainWindowRights.h"
 #include "core/dialogs/CNewVerMessageBox.h"
 #include "core/wire/CPendingSink.h"
 #include "foundation/FileSystemHelper.h"
@@ -632,7 +634,12 @@ void MainFrame::PrepareUserFolders() {
 
 void MainFrame::StartStockRefreshThread() {
     KORVANE_DCHECK_UI_THREAD();
-    // The stock-refresh worker (CKuRefreshThread) is not part of the program yet.
+    IStockUpload* stock = IStockUpload::Installed();
+    if (stock == nullptr || !CSessionData::Instance().HasRight(MainWindowRights::kStockRefresh))
+        return;
+    st_AutoRefresh schedule;
+    const bool stored = GetAutoRefreshInfo(&schedule, MyId());
+    stock->RestartRefreshWorker(stored ? &schedule : nullptr);
 }
 
 void MainFrame::LoadMyFont() {

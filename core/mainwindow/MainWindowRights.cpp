@@ -6,6 +6,8 @@ const wchar_t* const MainWindowRights::kNoCommunityRight =
     L"对不起，您没有创建群的权限,如需该权限，请与管理员联系。";
 const wchar_t* const MainWindowRights::kNoInquiryRight =
     L"对不起，你没有使用云询价的权限，如需该权限，请与管理员联系";
+const wchar_t* const MainWindowRights::kNoStockRefreshRight =
+    L"对不起，您没有设置库存自动刷新的权限，如需该权限，请与管理员联系";
 const wchar_t* const MainWindowRights::kNoBulletinRight =
     L"对不起，您没有【允许使用电子公告】的权限，如需该权限，请与管理员联系。";
 const wchar_t* const MainWindowRights::kNoContactBulletinRight =
@@ -42,6 +44,8 @@ std::wstring MainWindowRights::WindowRefusal(unsigned right, const HasRight& has
             return kNoCommunityRight;
         case kInquiry:
             return kNoInquiryRight;
+        case kStockRefresh:
+            return kNoStockRefreshRight;
         default:
             return std::wstring();
     }

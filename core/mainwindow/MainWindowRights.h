@@ -16,6 +16,7 @@ public:
     static constexpr unsigned kCreateDiscGroup = 7;
     static constexpr unsigned kCreateCommunity = 8;
     static constexpr unsigned kInquiry = 9;
+    static constexpr unsigned kStockRefresh = 12;
 
     // Receiver kinds of the bulletin window.
     static constexpr int kToMember = 0;
@@ -28,6 +29,7 @@ public:
     static const wchar_t* const kNoDiscGroupRight;
     static const wchar_t* const kNoCommunityRight;
     static const wchar_t* const kNoInquiryRight;
+    static const wchar_t* const kNoStockRefreshRight;
     static const wchar_t* const kNoBulletinRight;
     static const wchar_t* const kNoContactBulletinRight;
     static const wchar_t* const kNoCompanyBulletinRight;

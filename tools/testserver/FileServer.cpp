@@ -180,7 +180,13 @@ int FileServer::Answer(void* connectionHandle, const char* url, const char* meth
         MHD_destroy_response(response);
         return result;
     }
-    if (std::strcmp(method, "POST") != 0 || path != page_) {
+    PageAnswer answer;
+    {
+        std::lock_guard<std::mutex> lock(answeredLock_);
+        if (!answeredPage_.empty() && path == answeredPage_)
+            answer = answer_;
+    }
+    if (std::strcmp(method, "POST") != 0 || (path != page_ && !answer)) {
         return Send(connection, MHD_HTTP_NOT_FOUND, "not found");
     }
     auto* upload = static_cast<Upload*>(*state);
@@ -205,6 +211,8 @@ int FileServer::Answer(void* connectionHandle, const char* url, const char* meth
     close(upload->fd);
     upload->fd = -1;
     ++uploads_;
+    if (answer)
+        return Send(connection, MHD_HTTP_OK, answer(LocalPath(upload->servedPath)));
     return Send(connection, MHD_HTTP_OK, upload->servedPath);
 }
 
@@ -217,6 +225,16 @@ void FileServer::Completed(void*, void*, void** state, int why) {
         delete upload;
         *state = nullptr;
     }
+}
+
+}  // namespace testserver
+
+namespace testserver {
+
+void FileServer::SetAnsweredPage(const std::string& page, PageAnswer answer) {
+    std::lock_guard<std::mutex> lock(answeredLock_);
+    answeredPage_ = page;
+    answer_ = std::move(answer);
 }
 
 }  // namespace testserver

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 
 struct MHD_Daemon;
@@ -29,6 +31,10 @@ public:
     uint16_t Port() const { return port_; }
     const std::string& Page() const { return page_; }
     int Uploads() const { return uploads_.load(); }
+    // A second upload page whose answer is not the stored path but what answer says of the stored file
+    // (a web handler that takes a file, like the company service's stock upload).
+    using PageAnswer = std::function<std::string(const std::string& localPath)>;
+    void SetAnsweredPage(const std::string& page, PageAnswer answer);
     // Where a served path ("files/...") is kept; empty for anything else.
     std::string LocalPath(const std::string& servedPath) const;
 
@@ -44,6 +50,9 @@ private:
     std::string folder_;
     std::string page_;
     std::atomic<int> uploads_{0};
+    std::mutex answeredLock_;
+    std::string answeredPage_;
+    PageAnswer answer_;
 };
 
 }  // namespace testserver

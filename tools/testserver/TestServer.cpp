@@ -165,6 +165,7 @@ bool TestServer::Listen(std::string* error) {
             *error = "the file-transfer servers cannot listen";
         return false;
     }
+    OpenStockDesk();
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         if (error)
@@ -613,6 +614,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
     if (HandleChatRequest(c, type, body))
         return;
     if (HandleGroupRequest(c, type, body))
+        return;
+    if (HandleStockRequest(c, type, body))
         return;
     switch (type) {
         case Msg::Organize_Request:

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tools/testserver/Fixture.h"
+#include "tools/testserver/StockDesk.h"
 #include "tools/testserver/TransferServers.h"
 
 namespace ChatMsgPack {
@@ -103,6 +104,8 @@ public:
     const Fixture& GetFixture() const { return fixture_; }
     // The relay, rendezvous and file server, started with the ports.
     TransferServers& Transfers() { return transfers_; }
+    // The stock upload handler and the stock refresh count.
+    StockDesk& Stock() { return stock_; }
 
     // Controls. A member id names the member's signed-in connection.
     bool InjectPacket(int memberId, uint32_t type, const std::string& body, uint32_t receiptId = 0);
@@ -224,6 +227,8 @@ private:
     // The community and group requests 1203 to 1231 and 1304 to 1308 (TestServer_Groups.cpp); true when
     // dealt with there.
     bool HandleGroupRequest(Connection& c, uint32_t type, const std::string& body);
+    bool HandleStockRequest(Connection& c, uint32_t type, const std::string& body);
+    void OpenStockDesk();
     // The members a group message goes to; false (and counted as refused) when the sender may not speak.
     bool GroupChatRecipients(int senderId, const ChatMsgPack::ChatMessageInfo& message, std::vector<int>* recipients);
     FixtureCommunity* LiveCommunity(uint32_t id);
@@ -239,6 +244,7 @@ private:
     Fixture fixture_;
     Options options_;
     TransferServers transfers_;
+    StockDesk stock_;
     uint16_t accessPort_ = 0;
     uint16_t loginPort_ = 0;
     int accessFd_ = -1;

@@ -96,11 +96,35 @@ CPaintManagerUI* ManagerOf(HWND hWnd) {
     return nullptr;
 }
 
+namespace {
+
+struct NthNamed {
+    std::wstring name;
+    long left;
+};
+
+CControlUI* CALLBACK FindNthNamed(CControlUI* control, LPVOID data) {
+    auto* wanted = static_cast<NthNamed*>(data);
+    if (control->GetName().str() == wanted->name && wanted->left-- == 0)
+        return control;
+    return nullptr;
+}
+
+}  // namespace
+
 CControlUI* FindControl(HWND hWnd, const std::wstring& name) {
     CPaintManagerUI* m = ManagerOf(hWnd);
     if (!m)
         return nullptr;
     m->UpdateLayout();
+    // "NAME#N": the N-th control (from 0) of that name in tree order, for controls that rows repeat.
+    const size_t mark = name.rfind(L'#');
+    if (mark != std::wstring::npos && mark > 0 && mark + 1 < name.size() &&
+        name.find_first_not_of(L"0123456789", mark + 1) == std::wstring::npos && name.size() - mark <= 7 &&
+        m->GetRoot() != nullptr) {
+        NthNamed wanted{name.substr(0, mark), std::wcstol(name.c_str() + mark + 1, nullptr, 10)};
+        return m->GetRoot()->FindControl(FindNthNamed, &wanted, UIFIND_ALL | UIFIND_ME_FIRST);
+    }
     return m->FindControl(name.c_str());
 }
 

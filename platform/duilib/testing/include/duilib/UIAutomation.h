@@ -15,6 +15,8 @@
 //
 // A WINDOW field is a window class name, optionally followed by "|" and the window's text
 // ("ZEGuiMainFrame" or "ZEGuiMainFrame|RA2015"), or a handle in hexadecimal ("0x1a").
+// A CONTROL field is a control name; "NAME#N" names the N-th control (from 0) of that name in tree
+// order, for the controls that every row of a list repeats.
 //
 //   windows                           ok, then four fields per top-level window: handle, class, text,
 //                                     visible (1 or 0)
