@@ -92,7 +92,11 @@ bool CSpreadsheetDriver::WriteWorkbook(const std::wstring& path, const std::vect
     const std::string partial = target + ".partial";
     const bool written = IsOpenXmlName(path) ? CXlsxWriter::Write(partial, sheets, error)
                                              : CXlsWriter::Write(partial, sheets, error);
-    if (!written || std::rename(partial.c_str(), target.c_str()) != 0) {
+    if (!written) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    if (std::rename(partial.c_str(), target.c_str()) != 0) {
         std::remove(partial.c_str());
         error = L"Error writing file\n";
         return false;

@@ -100,6 +100,7 @@ bool CXlsReader::Read(const std::string& path, std::vector<SheetTable>& sheets, 
             sheet.rows.reserve(rows - 1);
         for (unsigned int r = 0; r < rows; ++r) {
             std::vector<std::wstring> cells(columns);
+            held += 1;
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;
                 if (freexl_get_cell_value(xls.handle, r, c, &value) != FREEXL_OK) {
@@ -107,7 +108,13 @@ bool CXlsReader::Read(const std::string& path, std::vector<SheetTable>& sheets, 
                     return false;
                 }
                 cells[c] = CellText(value);
-                held += cells[c].size() + 1;
+                held += cells[c].size();
+            }
+            // Trailing empty cells are not kept, so a wide sheet of short rows stays small.
+            if (r > 0) {
+                while (!cells.empty() && cells.back().empty())
+                    cells.pop_back();
+                cells.shrink_to_fit();
             }
             if (held > kMaxHeldChars) {
                 error = L"The workbook is too large";

@@ -17,6 +17,8 @@ namespace {
 constexpr size_t kMaxRecordData = 8224;
 constexpr size_t kMaxSheetNameChars = 31;
 constexpr uint16_t kCellXf = 15;
+// The longest string that fits in a fresh record and one CONTINUE after it.
+constexpr size_t kMaxCellUnits = (kMaxRecordData - 3) / 2 + (kMaxRecordData - 1) / 2;
 
 enum RecordType : uint16_t {
     kBof = 0x0809,
@@ -140,7 +142,8 @@ public:
         m_body.U32(static_cast<uint32_t>(strings.size()));
         for (const std::wstring* text : strings) {
             const std::u16string units = Utf16(*text);
-            if (Room() < 5)
+            // A string goes on over one CONTINUE at most: readers of the format take no more.
+            if (Room() < 5 || 3 + units.size() * 2 > Room() + kMaxRecordData - 1)
                 Flush();
             m_body.U16(static_cast<unsigned>(units.size()));
             m_body.U8(0x01);
@@ -262,6 +265,16 @@ std::string CXlsWriter::WorkbookStream(const std::vector<SheetTable>& sheets) {
 }
 
 bool CXlsWriter::Write(const std::string& path, const std::vector<SheetTable>& sheets, std::wstring& error) {
+    for (const SheetTable& sheet : sheets) {
+        for (const auto& row : sheet.rows) {
+            for (const std::wstring& cell : row) {
+                if (Utf16(cell).size() > kMaxCellUnits) {
+                    error = L"A cell of a 97-2003 workbook holds at most 8221 characters; save as .xlsx for longer cells";
+                    return false;
+                }
+            }
+        }
+    }
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
     const std::string stream = WorkbookStream(sheets);

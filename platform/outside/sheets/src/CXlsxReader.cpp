@@ -169,6 +169,8 @@ public:
                 cells[c] = std::move(text);
                 nextColumn = c + 1;
             }
+            while (r > 0 && !cells.empty() && cells.back().empty())
+                cells.pop_back();
             columns = std::max(columns, cells.size());
             rows.resize(r);
             rows.push_back(std::move(cells));
@@ -178,8 +180,6 @@ public:
             rows[0].resize(columns);
             sheet.fields = std::move(rows[0]);
             sheet.rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-            for (auto& row : sheet.rows)
-                row.resize(columns);
         }
         NameEmptyFields(sheet);
         return true;

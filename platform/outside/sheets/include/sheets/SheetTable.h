@@ -1,5 +1,6 @@
 // One worksheet as the spreadsheet driver hands it over: the first row's cells are the field names,
-// every further row is a record, every cell is text.
+// every further row is a record, every cell is text. A record read from a file ends at its last cell
+// that is not empty.
 #pragma once
 
 #include <string>

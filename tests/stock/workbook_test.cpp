@@ -1,0 +1,170 @@
+// The spreadsheet driver over real workbook files: round trips holding every cell, numbers and dates
+// as text, the range limits and files that are no workbook, damaged or oversized.
+#include <gtest/gtest.h>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include "sheets/CSpreadsheetDriver.h"
+#include "tests/stock/StockFixture.h"
+
+namespace {
+
+using sheets::CSpreadsheetDriver;
+using sheets::SheetTable;
+using stocktest::TempFolder;
+
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+// The longest cell each format keeps.
+size_t LongestCell(const std::string& extension) {
+    return extension == ".xls" ? 8221 : 32767;
+}
+
+SheetTable Awkward(size_t longest) {
+    SheetTable sheet{L"norvex", {L"型号", L"品牌", L"备注"}, {}};
+    sheet.rows.push_back({L"LM358DR", L"TI", L"say \"hi\", ok"});
+    sheet.rows.push_back({L"", L"", L"z"});  // empty cells keep their places
+    sheet.rows.push_back({std::wstring(longest, L'长'), L"x", std::wstring(1, static_cast<wchar_t>(0x1F600))});
+    sheet.rows.push_back({L"a", std::wstring(longest, L'b'), std::wstring(longest - 1, L'c')});
+    sheet.rows.push_back({L"=SUM(A1:A2)", L"{$}", L"tab\there"});
+    for (int i = 0; i < 3000; ++i)
+        sheet.rows.push_back({L"IC" + std::to_wstring(i), L"品牌" + std::to_wstring(i % 7), std::wstring(i % 50 + 1, L'注')});
+    return sheet;
+}
+
+class WorkbookRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WorkbookRoundTrip, EveryCellComesBack) {
+    TempFolder folder("round");
+    const std::wstring path = folder.WideFile(std::string("book") + GetParam());
+    const SheetTable second{L"second", {L"a"}, {{L"b"}}};
+    const SheetTable first = Awkward(LongestCell(GetParam()));
+    std::wstring error;
+    ASSERT_TRUE(CSpreadsheetDriver::WriteWorkbook(path, {first, second}, error)) << Narrow(error);
+    std::vector<SheetTable> read;
+    ASSERT_TRUE(CSpreadsheetDriver::ReadWorkbook(path, read, error)) << Narrow(error);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, L"norvex");
+    EXPECT_EQ(read[0].fields, first.fields);
+    ASSERT_EQ(read[0].rows.size(), first.rows.size());
+    EXPECT_TRUE(read[0].rows == first.rows);
+    EXPECT_EQ(read[1].rows, second.rows);
+    // Replacing one sheet keeps the other.
+    SheetTable replaced{L"NORVEX", {L"x"}, {{L"1"}}};
+    ASSERT_TRUE(CSpreadsheetDriver::ReplaceSheet(path, replaced, error)) << Narrow(error);
+    ASSERT_TRUE(CSpreadsheetDriver::ReadWorkbook(path, read, error));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].rows, replaced.rows);
+    EXPECT_EQ(read[1].name, L"second");
+}
+
+TEST_P(WorkbookRoundTrip, LimitsOfTheRange) {
+    TempFolder folder("limits");
+    const std::wstring path = folder.WideFile(std::string("book") + GetParam());
+    std::wstring error;
+    SheetTable wide{L"s", std::vector<std::wstring>(257, L"f"), {}};
+    EXPECT_FALSE(CSpreadsheetDriver::WriteWorkbook(path, {wide}, error));
+    EXPECT_EQ(error, L"The sheet has more than 256 columns");
+    SheetTable tall{L"s", {L"f"}, std::vector<std::vector<std::wstring>>(65536, {L"r"})};
+    EXPECT_FALSE(CSpreadsheetDriver::WriteWorkbook(path, {tall}, error));
+    EXPECT_EQ(error, L"The sheet has more than 65536 rows");
+    SheetTable longCell{L"s", {L"f"}, {{std::wstring(LongestCell(GetParam()) + 1, L'x')}}};
+    EXPECT_FALSE(CSpreadsheetDriver::WriteWorkbook(path, {longCell}, error));
+    EXPECT_NE(error.find(L"characters"), std::wstring::npos);
+    // Exactly at the limits is fine.
+    SheetTable full{L"s", std::vector<std::wstring>(256, L"f"), std::vector<std::vector<std::wstring>>(65535, {L"r"})};
+    ASSERT_TRUE(CSpreadsheetDriver::WriteWorkbook(path, {full}, error)) << Narrow(error);
+    SheetTable read;
+    ASSERT_TRUE(CSpreadsheetDriver::ReadSheet(path, L"", read, error)) << Narrow(error);
+    EXPECT_EQ(read.fields.size(), 256u);
+    EXPECT_EQ(read.rows.size(), 65535u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTrip, ::testing::Values(".xls", ".xlsx"));
+
+TEST(Workbook, NumbersDatesAndFormulasReadAsText) {
+    TempFolder folder("numbers");
+    const std::string path = folder.File("numbers.xlsx");
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    worksheet_write_string(sheet, 0, 0, "数量", nullptr);
+    worksheet_write_string(sheet, 0, 1, "价格", nullptr);
+    worksheet_write_string(sheet, 0, 2, "公式", nullptr);
+    worksheet_write_number(sheet, 1, 0, 12, nullptr);
+    worksheet_write_number(sheet, 1, 1, 3.25, nullptr);
+    worksheet_write_formula_num(sheet, 1, 2, "=A2*2", nullptr, 24);
+    worksheet_write_boolean(sheet, 2, 0, 1, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    SheetTable read;
+    std::wstring error;
+    ASSERT_TRUE(CSpreadsheetDriver::ReadSheet(folder.WideFile("numbers.xlsx"), L"", read, error)) << Narrow(error);
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[0], (std::vector<std::wstring>{L"12.0", L"3.25", L"24.0"}));
+    EXPECT_EQ(read.rows[1][0], L"TRUE");
+}
+
+std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& parts) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    for (const auto& [name, text] : parts) {
+        zip_source_t* part = zip_source_buffer(archive, text.data(), text.size(), 0);
+        zip_file_add(archive, name.c_str(), part, ZIP_FL_OVERWRITE);
+    }
+    zip_close(archive);
+    std::string bytes;
+    zip_source_open(target);
+    zip_source_seek(target, 0, SEEK_END);
+    bytes.resize(static_cast<size_t>(zip_source_tell(target)));
+    zip_source_seek(target, 0, SEEK_SET);
+    zip_source_read(target, bytes.data(), bytes.size());
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+TEST(Workbook, FilesThatAreNoReadableWorkbookGiveClearErrors) {
+    TempFolder folder("bad");
+    std::wstring error;
+    SheetTable good{L"s", {L"a", L"b"}, {}};
+    for (int i = 0; i < 500; ++i)
+        good.rows.push_back({L"row" + std::to_wstring(i), L"cell"});
+    ASSERT_TRUE(CSpreadsheetDriver::WriteWorkbook(folder.WideFile("good.xls"), {good}, error));
+    const std::string whole = stocktest::ReadBytes(folder.File("good.xls"));
+    // Far more text than the part cap, squeezed into a small archive.
+    const std::string bomb = ZipOf({{"xl/workbook.xml", std::string(140u * 1024 * 1024, ' ')},
+                                    {"xl/_rels/workbook.xml.rels", "<Relationships/>"}});
+    ASSERT_LT(bomb.size(), 2u * 1024 * 1024);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring error;
+    } cases[] = {
+        {"web page.xls", "<html><body><table><tr><td>1</td></tr></table></body></html>", L"The file is not an Excel workbook"},
+        {"text.xls", "型号,品牌\r\nLM358,TI\r\n", L"The file is not an Excel workbook"},
+        {"empty.xls", "", L"The file is not an Excel workbook"},
+        {"truncated.xls", whole.substr(0, whole.size() / 2), L"The file is not a readable Excel workbook"},
+        {"bomb.xlsx", bomb, L"The workbook is too large"},
+        {"no parts.xlsx", ZipOf({{"readme.txt", "x"}}), L"The file is not a readable Excel workbook"},
+        {"bad xml.xlsx", ZipOf({{"xl/workbook.xml", "<workbook><sheets>"}, {"xl/_rels/workbook.xml.rels", "<x/>"}}),
+         L"The file is not a readable Excel workbook"},
+    };
+    for (const Case& c : cases) {
+        stocktest::WriteBytes(folder.File(c.name), c.bytes);
+        SheetTable sheet;
+        error.clear();
+        EXPECT_FALSE(CSpreadsheetDriver::ReadSheet(folder.WideFile(c.name), L"", sheet, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    SheetTable sheet;
+    EXPECT_FALSE(CSpreadsheetDriver::ReadSheet(folder.WideFile("absent.xls"), L"", sheet, error));
+    EXPECT_FALSE(CSpreadsheetDriver::ReadSheet(folder.WideFile("good.xls"), L"nosuch", sheet, error));
+}
+
+}  // namespace
