@@ -182,23 +182,58 @@ bool CSheetFile::Open() {
     return m_isExcel ? OpenExcel() : OpenText();
 }
 
+namespace {
+
+// Keeps each record as its row text as it is read, so the sheet is held once.
+class RowTextSink : public sheets::SheetSink {
+public:
+    RowTextSink(const std::wstring& separator, std::wstring& name, std::vector<std::wstring>& fields,
+                std::vector<std::string>& rows)
+        : m_separator(separator), m_name(name), m_fields(fields), m_rows(rows) {}
+    bool Wants(const std::wstring&, size_t) override { return true; }
+    void Fields(const std::wstring& name, std::vector<std::wstring>& fields) override {
+        m_name = name;
+        m_fields = fields;
+        if (!fields.empty())
+            m_rows.push_back(win32::WideToUtf8Text(CSheetFile::JoinRow(fields, m_separator)));
+    }
+    void Record(std::vector<std::wstring>& cells) override {
+        if (!m_fields.empty())
+            m_rows.push_back(win32::WideToUtf8Text(CSheetFile::JoinRow(cells, m_separator)));
+    }
+    void Widen(std::vector<std::wstring>& fields) override {
+        m_fields = fields;
+        if (!m_rows.empty())
+            m_rows.front() = win32::WideToUtf8Text(CSheetFile::JoinRow(fields, m_separator));
+    }
+    bool Done() const override { return false; }
+
+private:
+    const std::wstring& m_separator;
+    std::wstring& m_name;
+    std::vector<std::wstring>& m_fields;
+    std::vector<std::string>& m_rows;
+};
+
+}  // namespace
+
 bool CSheetFile::OpenExcel() {
-    sheets::SheetTable sheet;
     std::wstring error;
-    if (!sheets::CSpreadsheetDriver::ReadSheet(m_path, m_sheetName, sheet, error)) {
+    std::wstring name;
+    RowTextSink sink(m_separator, name, m_headerNames, m_rows);
+    if (!sheets::CSpreadsheetDriver::ReadSheetRows(m_path, m_sheetName, sink, error)) {
+        m_rows.clear();
+        m_headerNames.clear();
         m_lastError = error;
         return false;
     }
-    m_sheetName = sheet.name;
-    m_totalColumns = static_cast<int>(sheet.fields.size());
-    if (m_totalColumns == 0)
+    m_sheetName = name;
+    m_totalColumns = static_cast<int>(m_headerNames.size());
+    if (m_totalColumns == 0) {
+        m_rows.clear();
         return true;
+    }
     m_headerPresent = true;
-    m_headerNames = sheet.fields;
-    m_rows.reserve(sheet.rows.size() + 1);
-    m_rows.push_back(JoinRow(sheet.fields, m_separator));
-    for (const auto& row : sheet.rows)
-        m_rows.push_back(JoinRow(row, m_separator));
     m_totalRows = static_cast<int>(m_rows.size());
     return true;
 }
@@ -218,12 +253,16 @@ bool CSheetFile::OpenText() {
             return false;
         }
     }
-    m_rows = Utf16Lines(bytes);
+    const std::vector<std::wstring> lines = Utf16Lines(bytes);
+    bytes.clear();
+    m_rows.reserve(lines.size());
+    for (const std::wstring& line : lines) {
+        m_totalColumns = std::max(m_totalColumns, static_cast<int>(SplitRow(line, m_separator).size()));
+        m_rows.push_back(win32::WideToUtf8Text(line));
+    }
     m_totalRows = static_cast<int>(m_rows.size());
-    for (const std::wstring& row : m_rows)
-        m_totalColumns = std::max(m_totalColumns, static_cast<int>(SplitRow(row, m_separator).size()));
-    if (!m_rows.empty())
-        m_headerNames = SplitRow(m_rows[0], m_separator);
+    if (!lines.empty())
+        m_headerNames = SplitRow(lines[0], m_separator);
     m_headerPresent = m_totalColumns != 0;
     return true;
 }
@@ -237,7 +276,7 @@ bool CSheetFile::ReadRow(std::vector<std::wstring>& cells, int row) {
         return false;
     if (row != 0)
         m_currentRow = row;
-    cells = SplitRow(m_rows[m_currentRow - 1], m_separator);
+    cells = SplitRow(win32::Utf8ToWideText(m_rows[m_currentRow - 1]), m_separator);
     ++m_currentRow;
     return true;
 }
@@ -255,7 +294,7 @@ bool CSheetFile::AddRow(const std::vector<std::wstring>& cells) {
     } else {
         m_totalColumns = std::max(m_totalColumns, static_cast<int>(cells.size()));
     }
-    m_rows.push_back(JoinRow(cells, m_separator));
+    m_rows.push_back(win32::WideToUtf8Text(JoinRow(cells, m_separator)));
     ++m_totalRows;
     return m_batch || Commit();
 }
@@ -276,7 +315,7 @@ bool CSheetFile::CommitExcel() {
     sheet.fields = m_headerNames;
     sheet.rows.reserve(m_rows.size());
     for (size_t r = 1; r < m_rows.size(); ++r)
-        sheet.rows.push_back(SplitRow(m_rows[r], m_separator));
+        sheet.rows.push_back(SplitRow(win32::Utf8ToWideText(m_rows[r]), m_separator));
     std::wstring error;
     if (!sheets::CSpreadsheetDriver::ReplaceSheet(m_path, sheet, error)) {
         m_lastError = error;
@@ -287,8 +326,8 @@ bool CSheetFile::CommitExcel() {
 
 bool CSheetFile::CommitText() {
     std::string bytes;
-    for (const std::wstring& row : m_rows) {
-        for (wchar_t c : row)
+    for (const std::string& row : m_rows) {
+        for (wchar_t c : win32::Utf8ToWideText(row))
             AppendUtf16(bytes, c);
         AppendUtf16(bytes, L'\r');
         AppendUtf16(bytes, L'\n');

@@ -62,7 +62,8 @@ private:
     std::wstring m_connection;
     std::wstring m_driver;
     std::vector<std::wstring> m_headerNames;
-    std::vector<std::wstring> m_rows;
+    // Row texts in UTF-8: a large sheet takes a quarter of the memory it would as wide text.
+    std::vector<std::string> m_rows;
     int m_totalRows = 0;
     int m_totalColumns = 0;
     int m_currentRow = 1;

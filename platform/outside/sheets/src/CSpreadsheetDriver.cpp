@@ -46,18 +46,18 @@ bool CSpreadsheetDriver::IsOpenXmlName(const std::wstring& path) {
     return path.size() >= 5 && SameName(path.substr(path.size() - 5), L".xlsx");
 }
 
-bool CSpreadsheetDriver::ReadWorkbook(const std::wstring& path, std::vector<SheetTable>& sheets,
-                                      std::wstring& error) {
+namespace {
+
+bool ReadInto(const std::wstring& path, SheetSink& sink, std::wstring& error) {
     const std::string narrow = NarrowPath(path);
-    sheets.clear();
     switch (KindOf(narrow)) {
     case Kind::kMissing:
         error = L"The file cannot be opened";
         return false;
     case Kind::kCompound:
-        return CXlsReader::Read(narrow, sheets, error);
+        return CXlsReader::Read(narrow, sink, error);
     case Kind::kZip:
-        return CXlsxReader::Read(narrow, sheets, error);
+        return CXlsxReader::Read(narrow, sink, error);
     case Kind::kOther:
         break;
     }
@@ -66,19 +66,58 @@ bool CSpreadsheetDriver::ReadWorkbook(const std::wstring& path, std::vector<Shee
     return false;
 }
 
+// Passes on the one sheet of the name (the first for an empty name).
+class NamedSheetSink : public SheetSink {
+public:
+    NamedSheetSink(const std::wstring& name, SheetSink& inner) : m_name(name), m_inner(inner) {}
+    bool Wants(const std::wstring& name, size_t index) override {
+        ++m_sheets;
+        if (m_found || !(m_name.empty() ? index == 0 : SameName(name, m_name)))
+            return false;
+        return m_found = m_inner.Wants(name, index);
+    }
+    void Fields(const std::wstring& name, std::vector<std::wstring>& fields) override { m_inner.Fields(name, fields); }
+    void Record(std::vector<std::wstring>& cells) override { m_inner.Record(cells); }
+    void Widen(std::vector<std::wstring>& fields) override { m_inner.Widen(fields); }
+    bool Done() const override { return m_found; }
+    bool Found() const { return m_found; }
+    size_t Sheets() const { return m_sheets; }
+
+private:
+    std::wstring m_name;
+    SheetSink& m_inner;
+    bool m_found = false;
+    size_t m_sheets = 0;
+};
+
+}  // namespace
+
+bool CSpreadsheetDriver::ReadWorkbook(const std::wstring& path, std::vector<SheetTable>& sheets,
+                                      std::wstring& error) {
+    TableSink sink(sheets);
+    return ReadInto(path, sink, error);
+}
+
+bool CSpreadsheetDriver::ReadSheetRows(const std::wstring& path, const std::wstring& sheetName, SheetSink& sink,
+                                       std::wstring& error) {
+    NamedSheetSink named(sheetName, sink);
+    if (!ReadInto(path, named, error))
+        return false;
+    if (!named.Found()) {
+        error = named.Sheets() == 0 ? L"The workbook has no worksheet" : L"The workbook has no sheet of that name";
+        return false;
+    }
+    return true;
+}
+
 bool CSpreadsheetDriver::ReadSheet(const std::wstring& path, const std::wstring& sheetName, SheetTable& sheet,
                                    std::wstring& error) {
     std::vector<SheetTable> sheets;
-    if (!ReadWorkbook(path, sheets, error))
+    TableSink table(sheets);
+    if (!ReadSheetRows(path, sheetName, table, error) || sheets.empty())
         return false;
-    for (SheetTable& candidate : sheets) {
-        if (sheetName.empty() || SameName(candidate.name, sheetName)) {
-            sheet = std::move(candidate);
-            return true;
-        }
-    }
-    error = sheets.empty() ? L"The workbook has no worksheet" : L"The workbook has no sheet of that name";
-    return false;
+    sheet = std::move(sheets.front());
+    return true;
 }
 
 bool CSpreadsheetDriver::WriteWorkbook(const std::wstring& path, const std::vector<SheetTable>& sheets,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "SheetText.h"
+#include "sheets/SheetSink.h"
 #include "win32/utf8.h"
 
 namespace sheets {
@@ -57,7 +58,7 @@ std::wstring OpenError(int code) {
 
 }  // namespace
 
-bool CXlsReader::Read(const std::string& path, std::vector<SheetTable>& sheets, std::wstring& error) {
+bool CXlsReader::Read(const std::string& path, SheetSink& sink, std::wstring& error) {
     FreeXlHandle xls;
     const int opened = freexl_open(path.c_str(), &xls.handle);
     if (opened != FREEXL_OK) {
@@ -75,20 +76,19 @@ bool CXlsReader::Read(const std::string& path, std::vector<SheetTable>& sheets, 
         return false;
     }
     size_t held = 0;
-    sheets.clear();
-    for (unsigned int index = 0; index < count; ++index) {
-        SheetTable sheet;
+    for (unsigned int index = 0; index < count && !sink.Done(); ++index) {
         const char* name = nullptr;
-        if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(index), &name) != FREEXL_OK ||
-            freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index)) != FREEXL_OK) {
+        if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(index), &name) != FREEXL_OK) {
             error = L"Error reading row\n";
             return false;
         }
-        if (name != nullptr)
-            sheet.name = win32::Utf8ToWideText(name, std::strlen(name));
+        const std::wstring sheetName = name != nullptr ? win32::Utf8ToWideText(name, std::strlen(name)) : std::wstring();
+        if (!sink.Wants(sheetName, index))
+            continue;
         unsigned int rows = 0;
         unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK) {
+        if (freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index)) != FREEXL_OK ||
+            freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK) {
             error = L"Error reading row\n";
             return false;
         }
@@ -96,10 +96,9 @@ bool CXlsReader::Read(const std::string& path, std::vector<SheetTable>& sheets, 
             error = rows > kMaxRows ? L"The sheet has more than 65536 rows" : L"The sheet has more than 256 columns";
             return false;
         }
-        if (rows > 0)
-            sheet.rows.reserve(rows - 1);
+        std::vector<std::wstring> cells;
         for (unsigned int r = 0; r < rows; ++r) {
-            std::vector<std::wstring> cells(columns);
+            cells.assign(columns, std::wstring());
             held += 1;
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;
@@ -110,23 +109,24 @@ bool CXlsReader::Read(const std::string& path, std::vector<SheetTable>& sheets, 
                 cells[c] = CellText(value);
                 held += cells[c].size();
             }
-            // Trailing empty cells are not kept, so a wide sheet of short rows stays small.
-            if (r > 0) {
-                while (!cells.empty() && cells.back().empty())
-                    cells.pop_back();
-                cells.shrink_to_fit();
-            }
             if (held > kMaxHeldChars) {
                 error = L"The workbook is too large";
                 return false;
             }
-            if (r == 0)
-                sheet.fields = std::move(cells);
-            else
-                sheet.rows.push_back(std::move(cells));
+            if (r == 0) {
+                NameEmptyFields(cells);
+                sink.Fields(sheetName, cells);
+                continue;
+            }
+            // Trailing empty cells are not kept, so a wide sheet of short rows stays small.
+            while (!cells.empty() && cells.back().empty())
+                cells.pop_back();
+            sink.Record(cells);
         }
-        NameEmptyFields(sheet);
-        sheets.push_back(std::move(sheet));
+        if (rows == 0) {
+            cells.clear();
+            sink.Fields(sheetName, cells);
+        }
     }
     return true;
 }

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "sheets/SheetSink.h"
 #include "sheets/SheetTable.h"
 
 namespace sheets {
 
 class CXlsReader {
 public:
-    static bool Read(const std::string& path, std::vector<SheetTable>& sheets, std::wstring& error);
+    static bool Read(const std::string& path, SheetSink& sink, std::wstring& error);
 };
 
 }  // namespace sheets

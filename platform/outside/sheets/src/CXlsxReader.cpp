@@ -1,5 +1,6 @@
 #include "CXlsxReader.h"
 
+#include <libxml/xmlreader.h>
 #include <tinyxml2.h>
 #include <zip.h>
 
@@ -24,33 +25,26 @@ using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 const wchar_t* const kNotWorkbook = L"The file is not a readable Excel workbook";
 const wchar_t* const kTooLarge = L"The workbook is too large";
 
-// One part, decompressed to at most kMaxPartBytes. A missing part is an empty text and true when
-// optional.
-bool ReadPart(zip_t* archive, const std::string& name, std::string& text, bool optional, std::wstring& error) {
+// One small part read whole, to at most kMaxSmallPartBytes. A missing part is an empty text and true
+// when optional.
+bool ReadSmallPart(zip_t* archive, const std::string& name, std::string& text, std::wstring& error) {
     text.clear();
     zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
     if (file == nullptr) {
-        if (!optional)
-            error = kNotWorkbook;
-        return optional;
+        error = kNotWorkbook;
+        return false;
     }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive, name.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-        stat.size <= CXlsxReader::kMaxPartBytes)
-        text.reserve(static_cast<size_t>(stat.size));
-    char buffer[64 * 1024];
+    char buffer[16 * 1024];
     bool ok = true;
     for (;;) {
         const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-        if (got < 0) {
-            error = kNotWorkbook;
-            ok = false;
+        if (got <= 0) {
+            ok = got == 0;
+            if (!ok)
+                error = kNotWorkbook;
             break;
         }
-        if (got == 0)
-            break;
-        if (text.size() + static_cast<size_t>(got) > CXlsxReader::kMaxPartBytes) {
+        if (text.size() + static_cast<size_t>(got) > CXlsxReader::kMaxSmallPartBytes) {
             error = kTooLarge;
             ok = false;
             break;
@@ -61,167 +55,372 @@ bool ReadPart(zip_t* archive, const std::string& name, std::string& text, bool o
     return ok;
 }
 
-std::wstring Wide(const char* text) {
-    return text != nullptr ? win32::Utf8ToWideText(text, std::strlen(text)) : std::wstring();
+// A part fed to libxml2's reader as it is decompressed, cut off past kMaxPartBytes.
+struct PartStream {
+    zip_file_t* file = nullptr;
+    size_t read = 0;
+    bool tooLarge = false;
+    bool failed = false;
+
+    static int Read(void* context, char* buffer, int length) {
+        auto* stream = static_cast<PartStream*>(context);
+        const zip_int64_t got = zip_fread(stream->file, buffer, static_cast<zip_uint64_t>(length));
+        if (got < 0) {
+            stream->failed = true;
+            return -1;
+        }
+        stream->read += static_cast<size_t>(got);
+        if (stream->read > CXlsxReader::kMaxPartBytes) {
+            stream->tooLarge = true;
+            return -1;
+        }
+        return static_cast<int>(got);
+    }
+    static int Close(void*) { return 0; }
+};
+
+class XmlReader {
+public:
+    XmlReader(zip_t* archive, const std::string& name) {
+        m_stream.file = zip_fopen(archive, name.c_str(), 0);
+        if (m_stream.file != nullptr)
+            m_reader = xmlReaderForIO(&PartStream::Read, &PartStream::Close, &m_stream, nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    }
+    ~XmlReader() {
+        if (m_reader != nullptr)
+            xmlFreeTextReader(m_reader);
+        if (m_stream.file != nullptr)
+            zip_fclose(m_stream.file);
+    }
+    bool Exists() const { return m_stream.file != nullptr; }
+    xmlTextReaderPtr Get() const { return m_reader; }
+    // After the last Read: the reason the part could not be read, or nothing.
+    const wchar_t* Failure(int lastRead) const {
+        if (m_stream.tooLarge)
+            return kTooLarge;
+        return lastRead < 0 || m_stream.failed || m_reader == nullptr ? kNotWorkbook : nullptr;
+    }
+
+private:
+    PartStream m_stream;
+    xmlTextReaderPtr m_reader = nullptr;
+};
+
+bool Is(const xmlChar* name, const char* wanted) {
+    return name != nullptr && std::strcmp(reinterpret_cast<const char*>(name), wanted) == 0;
 }
 
-// The text of a string item: its own <t>, or the <t> of every run; phonetic runs are not text.
-void AppendItemText(const tinyxml2::XMLElement* item, std::string& out) {
-    for (const tinyxml2::XMLElement* child = item->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement()) {
-        const char* name = child->Name();
-        if (std::strcmp(name, "t") == 0) {
-            if (const char* t = child->GetText())
-                out += t;
-        } else if (std::strcmp(name, "r") == 0) {
-            AppendItemText(child, out);
-        }
-    }
+std::string Attribute(xmlTextReaderPtr reader, const char* name) {
+    xmlChar* value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(name));
+    std::string text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+bool IsText(int type) {
+    return type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
+           type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE;
 }
 
 // "BC12" → column 54 (0-based) and row 11; false for anything else.
-bool ParseReference(const char* ref, size_t& column, size_t& row) {
+bool ParseReference(const std::string& ref, size_t& column, size_t& row) {
     size_t c = 0;
-    const char* p = ref;
-    while (*p >= 'A' && *p <= 'Z') {
-        c = c * 26 + static_cast<size_t>(*p - 'A' + 1);
+    size_t i = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z') {
+        c = c * 26 + static_cast<size_t>(ref[i] - 'A' + 1);
         if (c > 16384)
             return false;
-        ++p;
+        ++i;
     }
-    if (c == 0 || *p < '1' || *p > '9')
+    if (c == 0 || i == ref.size() || ref[i] < '1' || ref[i] > '9')
         return false;
     size_t r = 0;
-    while (*p >= '0' && *p <= '9') {
-        r = r * 10 + static_cast<size_t>(*p - '0');
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9') {
+        r = r * 10 + static_cast<size_t>(ref[i] - '0');
         if (r > 1048576)
             return false;
-        ++p;
+        ++i;
     }
-    if (*p != '\0')
+    if (i != ref.size())
         return false;
     column = c - 1;
     row = r - 1;
     return true;
 }
 
+// The shared strings: the text of each <si>, its own <t> or its runs' <t>; phonetic runs are no text.
+bool ReadSharedStrings(zip_t* archive, std::vector<std::wstring>& shared, size_t& held, std::wstring& error) {
+    XmlReader xml(archive, "xl/sharedStrings.xml");
+    if (!xml.Exists())
+        return true;
+    xmlTextReaderPtr reader = xml.Get();
+    std::string item;
+    bool inItem = false;
+    int phonetic = 0;
+    bool inText = false;
+    int got = 0;
+    while (reader != nullptr && (got = xmlTextReaderRead(reader)) == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        const xmlChar* name = xmlTextReaderConstLocalName(reader);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            const bool empty = xmlTextReaderIsEmptyElement(reader);
+            if (Is(name, "si")) {
+                item.clear();
+                inItem = !empty;
+                if (empty)
+                    shared.emplace_back();
+            } else if (Is(name, "rPh")) {
+                phonetic += empty ? 0 : 1;
+            } else if (Is(name, "t")) {
+                inText = !empty && inItem && phonetic == 0;
+            }
+        } else if (type == XML_READER_TYPE_END_ELEMENT) {
+            if (Is(name, "si") && inItem) {
+                held += item.size() + 1;
+                if (held > kMaxHeldChars) {
+                    error = kTooLarge;
+                    return false;
+                }
+                shared.push_back(win32::Utf8ToWideText(item));
+                inItem = false;
+            } else if (Is(name, "rPh")) {
+                phonetic = std::max(phonetic - 1, 0);
+            } else if (Is(name, "t")) {
+                inText = false;
+            }
+        } else if (inText && IsText(type)) {
+            if (const xmlChar* value = xmlTextReaderConstValue(reader))
+                item += reinterpret_cast<const char*>(value);
+        }
+    }
+    if (const wchar_t* failure = xml.Failure(got)) {
+        error = failure;
+        return false;
+    }
+    return true;
+}
+
+class SheetReader {
+public:
+    SheetReader(const std::vector<std::wstring>& shared, size_t& held, SheetSink& sink)
+        : m_shared(shared), m_held(held), m_sink(sink) {}
+
+    bool Read(zip_t* archive, const std::string& part, const std::wstring& name, std::wstring& error) {
+        XmlReader xml(archive, part);
+        if (!xml.Exists()) {
+            error = kNotWorkbook;
+            return false;
+        }
+        m_name = name;
+        xmlTextReaderPtr reader = xml.Get();
+        int got = 0;
+        while (reader != nullptr && (got = xmlTextReaderRead(reader)) == 1) {
+            if (!Step(reader, error))
+                return false;
+        }
+        if (const wchar_t* failure = xml.Failure(got)) {
+            error = failure;
+            return false;
+        }
+        if (m_inRow && !EndRow(error))
+            return false;
+        if (!m_headerGiven) {
+            std::vector<std::wstring> none;
+            m_sink.Fields(m_name, none);
+        } else if (m_columns > m_fieldCount) {
+            std::vector<std::wstring> fields = m_header;
+            fields.resize(m_columns);
+            NameEmptyFields(fields);
+            m_sink.Widen(fields);
+        }
+        return true;
+    }
+
+private:
+    bool Step(xmlTextReaderPtr reader, std::wstring& error) {
+        const int type = xmlTextReaderNodeType(reader);
+        const xmlChar* name = xmlTextReaderConstLocalName(reader);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            const bool empty = xmlTextReaderIsEmptyElement(reader);
+            if (Is(name, "row"))
+                return BeginRow(reader, error) && (!empty || EndRow(error));
+            if (Is(name, "c") && m_inRow)
+                return BeginCell(reader, error) && (!empty || EndCell(error));
+            if (m_inCell && (Is(name, "v") || (Is(name, "t") && m_inInline && m_phonetic == 0)))
+                m_collect = !empty;
+            else if (m_inCell && Is(name, "is"))
+                m_inInline = !empty;
+            else if (m_inCell && Is(name, "rPh"))
+                m_phonetic += empty ? 0 : 1;
+            return true;
+        }
+        if (type == XML_READER_TYPE_END_ELEMENT) {
+            if (Is(name, "row"))
+                return !m_inRow || EndRow(error);
+            if (Is(name, "c"))
+                return !m_inCell || EndCell(error);
+            if (Is(name, "v") || Is(name, "t"))
+                m_collect = false;
+            else if (Is(name, "is"))
+                m_inInline = false;
+            else if (Is(name, "rPh"))
+                m_phonetic = std::max(m_phonetic - 1, 0);
+            return true;
+        }
+        if (m_collect && IsText(type)) {
+            if (const xmlChar* value = xmlTextReaderConstValue(reader))
+                m_value += reinterpret_cast<const char*>(value);
+            if (m_value.size() > kMaxCellChars * 4) {
+                error = L"A cell holds more than 32767 characters";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool BeginRow(xmlTextReaderPtr reader, std::wstring& error) {
+        if (m_inRow && !EndRow(error))
+            return false;
+        size_t r = m_nextRow;
+        const std::string number = Attribute(reader, "r");
+        if (!number.empty()) {
+            const long value = std::strtol(number.c_str(), nullptr, 10);
+            if (value < 1 || static_cast<size_t>(value) < m_nextRow + 1) {
+                error = kNotWorkbook;
+                return false;
+            }
+            r = static_cast<size_t>(value) - 1;
+        }
+        if (r >= kMaxRows) {
+            error = L"The sheet has more than 65536 rows";
+            return false;
+        }
+        // Rows the sheet leaves out are empty records.
+        while (m_nextRow < r) {
+            std::vector<std::wstring> none;
+            Emit(none);
+        }
+        m_inRow = true;
+        m_row = r;
+        m_cells.clear();
+        m_nextColumn = 0;
+        return true;
+    }
+
+    bool BeginCell(xmlTextReaderPtr reader, std::wstring& error) {
+        size_t c = m_nextColumn;
+        size_t cellRow = m_row;
+        const std::string ref = Attribute(reader, "r");
+        if (!ref.empty() && (!ParseReference(ref, c, cellRow) || cellRow != m_row || c < m_nextColumn)) {
+            error = kNotWorkbook;
+            return false;
+        }
+        if (c >= kMaxColumns) {
+            error = L"The sheet has more than 256 columns";
+            return false;
+        }
+        m_column = c;
+        m_type = Attribute(reader, "t");
+        m_value.clear();
+        m_inCell = true;
+        m_inInline = false;
+        m_collect = false;
+        m_phonetic = 0;
+        return true;
+    }
+
+    bool EndCell(std::wstring& error) {
+        m_inCell = false;
+        std::wstring text = CellText();
+        if (text.size() > kMaxCellChars) {
+            error = L"A cell holds more than 32767 characters";
+            return false;
+        }
+        m_held += text.size() + 1;
+        if (m_held > kMaxHeldChars) {
+            error = kTooLarge;
+            return false;
+        }
+        m_cells.resize(m_column + 1);
+        m_cells[m_column] = std::move(text);
+        m_nextColumn = m_column + 1;
+        return true;
+    }
+
+    bool EndRow(std::wstring&) {
+        m_inRow = false;
+        Emit(m_cells);
+        return true;
+    }
+
+    void Emit(std::vector<std::wstring>& cells) {
+        if (m_nextRow == 0) {
+            m_fieldCount = cells.size();
+            NameEmptyFields(cells);
+            m_header = cells;
+            m_headerGiven = true;
+            m_sink.Fields(m_name, cells);
+        } else {
+            while (!cells.empty() && cells.back().empty())
+                cells.pop_back();
+            m_columns = std::max(m_columns, cells.size());
+            m_sink.Record(cells);
+        }
+        ++m_nextRow;
+        cells.clear();
+    }
+
+    std::wstring CellText() const {
+        if (m_type == "inlineStr")
+            return win32::Utf8ToWideText(m_value);
+        if (m_type == "s") {
+            char* end = nullptr;
+            const unsigned long index = std::strtoul(m_value.c_str(), &end, 10);
+            return !m_value.empty() && *end == '\0' && index < m_shared.size() ? m_shared[index] : std::wstring();
+        }
+        if (m_type == "b")
+            return m_value.empty() ? std::wstring() : m_value == "1" ? L"TRUE" : L"FALSE";
+        if ((m_type.empty() || m_type == "n") && !m_value.empty()) {
+            char* end = nullptr;
+            const double number = std::strtod(m_value.c_str(), &end);
+            if (*end == '\0')
+                return NumberText(number);
+        }
+        // Formula strings, errors and dates written as text stand as they are.
+        return win32::Utf8ToWideText(m_value);
+    }
+
+    const std::vector<std::wstring>& m_shared;
+    size_t& m_held;
+    SheetSink& m_sink;
+    std::wstring m_name;
+    std::vector<std::wstring> m_header;
+    std::vector<std::wstring> m_cells;
+    std::string m_type;
+    std::string m_value;
+    size_t m_nextRow = 0;
+    size_t m_row = 0;
+    size_t m_nextColumn = 0;
+    size_t m_column = 0;
+    size_t m_columns = 0;
+    size_t m_fieldCount = 0;
+    int m_phonetic = 0;
+    bool m_inRow = false;
+    bool m_inCell = false;
+    bool m_inInline = false;
+    bool m_collect = false;
+    bool m_headerGiven = false;
+};
+
 // A relationship target relative to the workbook part, as a part name inside the archive.
 std::string ResolveTarget(const std::string& target) {
     return !target.empty() && target[0] == '/' ? target.substr(1) : "xl/" + target;
 }
 
-class SheetReader {
-public:
-    SheetReader(const std::vector<std::wstring>& shared, size_t& held) : m_shared(shared), m_held(held) {}
-
-    bool Read(const std::string& xml, SheetTable& sheet, std::wstring& error) {
-        tinyxml2::XMLDocument document;
-        if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr) {
-            error = kNotWorkbook;
-            return false;
-        }
-        const tinyxml2::XMLElement* data = document.RootElement()->FirstChildElement("sheetData");
-        std::vector<std::vector<std::wstring>> rows;
-        size_t nextRow = 0;
-        size_t columns = 0;
-        for (const tinyxml2::XMLElement* row = data ? data->FirstChildElement("row") : nullptr; row != nullptr;
-             row = row->NextSiblingElement("row")) {
-            size_t r = nextRow;
-            if (const char* number = row->Attribute("r")) {
-                const long value = std::strtol(number, nullptr, 10);
-                if (value < 1 || static_cast<size_t>(value) < nextRow + 1) {
-                    error = kNotWorkbook;
-                    return false;
-                }
-                r = static_cast<size_t>(value) - 1;
-            }
-            if (r >= kMaxRows) {
-                error = L"The sheet has more than 65536 rows";
-                return false;
-            }
-            std::vector<std::wstring> cells;
-            size_t nextColumn = 0;
-            for (const tinyxml2::XMLElement* cell = row->FirstChildElement("c"); cell != nullptr;
-                 cell = cell->NextSiblingElement("c")) {
-                size_t c = nextColumn;
-                size_t cellRow = r;
-                if (const char* ref = cell->Attribute("r")) {
-                    if (!ParseReference(ref, c, cellRow) || cellRow != r || c < nextColumn) {
-                        error = kNotWorkbook;
-                        return false;
-                    }
-                }
-                if (c >= kMaxColumns) {
-                    error = L"The sheet has more than 256 columns";
-                    return false;
-                }
-                std::wstring text = CellText(cell);
-                if (text.size() > kMaxCellChars) {
-                    error = L"A cell holds more than 32767 characters";
-                    return false;
-                }
-                m_held += text.size() + 1;
-                if (m_held > kMaxHeldChars) {
-                    error = kTooLarge;
-                    return false;
-                }
-                cells.resize(c + 1);
-                cells[c] = std::move(text);
-                nextColumn = c + 1;
-            }
-            while (r > 0 && !cells.empty() && cells.back().empty())
-                cells.pop_back();
-            columns = std::max(columns, cells.size());
-            rows.resize(r);
-            rows.push_back(std::move(cells));
-            nextRow = r + 1;
-        }
-        if (!rows.empty()) {
-            rows[0].resize(columns);
-            sheet.fields = std::move(rows[0]);
-            sheet.rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-        }
-        NameEmptyFields(sheet);
-        return true;
-    }
-
-private:
-    std::wstring CellText(const tinyxml2::XMLElement* cell) const {
-        const char* type = cell->Attribute("t");
-        const tinyxml2::XMLElement* value = cell->FirstChildElement("v");
-        const char* v = value ? value->GetText() : nullptr;
-        if (type != nullptr && std::strcmp(type, "inlineStr") == 0) {
-            std::string text;
-            if (const tinyxml2::XMLElement* is = cell->FirstChildElement("is"))
-                AppendItemText(is, text);
-            return win32::Utf8ToWideText(text);
-        }
-        if (v == nullptr)
-            return std::wstring();
-        if (type != nullptr && std::strcmp(type, "s") == 0) {
-            char* end = nullptr;
-            const unsigned long index = std::strtoul(v, &end, 10);
-            return end != v && *end == '\0' && index < m_shared.size() ? m_shared[index] : std::wstring();
-        }
-        if (type != nullptr && std::strcmp(type, "b") == 0)
-            return std::strcmp(v, "1") == 0 ? L"TRUE" : L"FALSE";
-        if (type == nullptr || std::strcmp(type, "n") == 0) {
-            char* end = nullptr;
-            const double number = std::strtod(v, &end);
-            if (end != v && *end == '\0')
-                return NumberText(number);
-        }
-        // Formula strings, errors and dates written as text stand as they are.
-        return Wide(v);
-    }
-
-    const std::vector<std::wstring>& m_shared;
-    size_t& m_held;
-};
-
 }  // namespace
 
-bool CXlsxReader::Read(const std::string& path, std::vector<SheetTable>& sheets, std::wstring& error) {
+bool CXlsxReader::Read(const std::string& path, SheetSink& sink, std::wstring& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = L"The file cannot be opened";
@@ -239,10 +438,10 @@ bool CXlsxReader::Read(const std::string& path, std::vector<SheetTable>& sheets,
         error = L"The file cannot be opened";
         return false;
     }
-    return ReadBytes(bytes, sheets, error);
+    return ReadBytes(bytes, sink, error);
 }
 
-bool CXlsxReader::ReadBytes(const std::string& bytes, std::vector<SheetTable>& sheets, std::wstring& error) {
+bool CXlsxReader::ReadBytes(const std::string& bytes, SheetSink& sink, std::wstring& error) {
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
@@ -259,14 +458,14 @@ bool CXlsxReader::ReadBytes(const std::string& bytes, std::vector<SheetTable>& s
         return false;
     }
     std::string text;
-    if (!ReadPart(archive.get(), "xl/workbook.xml", text, false, error))
+    if (!ReadSmallPart(archive.get(), "xl/workbook.xml", text, error))
         return false;
     tinyxml2::XMLDocument workbook;
     if (workbook.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || workbook.RootElement() == nullptr) {
         error = kNotWorkbook;
         return false;
     }
-    if (!ReadPart(archive.get(), "xl/_rels/workbook.xml.rels", text, false, error))
+    if (!ReadSmallPart(archive.get(), "xl/_rels/workbook.xml.rels", text, error))
         return false;
     tinyxml2::XMLDocument relations;
     if (relations.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || relations.RootElement() == nullptr) {
@@ -280,46 +479,25 @@ bool CXlsxReader::ReadBytes(const std::string& bytes, std::vector<SheetTable>& s
             targets[r->Attribute("Id")] = ResolveTarget(r->Attribute("Target"));
     }
     std::vector<std::wstring> shared;
-    if (!ReadPart(archive.get(), "xl/sharedStrings.xml", text, true, error))
-        return false;
     size_t held = 0;
-    if (!text.empty()) {
-        tinyxml2::XMLDocument strings;
-        if (strings.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || strings.RootElement() == nullptr) {
-            error = kNotWorkbook;
-            return false;
-        }
-        std::string item;
-        for (const tinyxml2::XMLElement* si = strings.RootElement()->FirstChildElement("si"); si != nullptr;
-             si = si->NextSiblingElement("si")) {
-            item.clear();
-            AppendItemText(si, item);
-            held += item.size();
-            if (held > kMaxHeldChars) {
-                error = kTooLarge;
-                return false;
-            }
-            shared.push_back(win32::Utf8ToWideText(item));
-        }
-        held = 0;
-    }
+    if (!ReadSharedStrings(archive.get(), shared, held, error))
+        return false;
     const tinyxml2::XMLElement* list = workbook.RootElement()->FirstChildElement("sheets");
-    sheets.clear();
-    for (const tinyxml2::XMLElement* s = list ? list->FirstChildElement("sheet") : nullptr; s != nullptr;
-         s = s->NextSiblingElement("sheet")) {
+    size_t index = 0;
+    for (const tinyxml2::XMLElement* s = list ? list->FirstChildElement("sheet") : nullptr;
+         s != nullptr && !sink.Done(); s = s->NextSiblingElement("sheet"), ++index) {
         const char* id = s->Attribute("r:id");
         auto target = id != nullptr ? targets.find(id) : targets.end();
         if (target == targets.end()) {
             error = kNotWorkbook;
             return false;
         }
-        if (!ReadPart(archive.get(), target->second, text, false, error))
+        const char* name = s->Attribute("name");
+        const std::wstring sheetName = name != nullptr ? win32::Utf8ToWideText(name, std::strlen(name)) : std::wstring();
+        if (!sink.Wants(sheetName, index))
+            continue;
+        if (!SheetReader(shared, held, sink).Read(archive.get(), target->second, sheetName, error))
             return false;
-        SheetTable sheet;
-        sheet.name = Wide(s->Attribute("name"));
-        if (!SheetReader(shared, held).Read(text, sheet, error))
-            return false;
-        sheets.push_back(std::move(sheet));
     }
     return true;
 }

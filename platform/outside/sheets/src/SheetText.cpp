@@ -71,10 +71,10 @@ bool WithinLimits(const SheetTable& sheet, std::wstring& error) {
     return true;
 }
 
-void NameEmptyFields(SheetTable& sheet) {
-    for (size_t i = 0; i < sheet.fields.size(); ++i) {
-        if (sheet.fields[i].empty())
-            sheet.fields[i] = L"F" + std::to_wstring(i + 1);
+void NameEmptyFields(std::vector<std::wstring>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].empty())
+            fields[i] = L"F" + std::to_wstring(i + 1);
     }
 }
 

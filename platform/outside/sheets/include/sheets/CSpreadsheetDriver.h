@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sheets/SheetSink.h"
 #include "sheets/SheetTable.h"
 
 namespace sheets {
@@ -19,6 +20,9 @@ public:
     // workbook cannot be read or has no such sheet.
     static bool ReadSheet(const std::wstring& path, const std::wstring& sheetName, SheetTable& sheet,
                           std::wstring& error);
+    // The named worksheet (or the first for an empty name) handed to sink row by row.
+    static bool ReadSheetRows(const std::wstring& path, const std::wstring& sheetName, SheetSink& sink,
+                              std::wstring& error);
     // Writes the workbook: ".xlsx" names (any case) an Office Open workbook, anything else a 97-2003 one.
     static bool WriteWorkbook(const std::wstring& path, const std::vector<SheetTable>& sheets,
                               std::wstring& error);
