@@ -37,7 +37,8 @@ std::map<std::string, double>& Times() {
 }
 
 void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (state.iterations() > 0)
         Times()[name] = ms / double(state.iterations());
 }
@@ -48,9 +49,10 @@ sheets::SheetTable MakeSheet() {
         sheet.fields.push_back(CStockFields::Name(kFields[c]));
     const wchar_t* brands[] = {L"TI", L"ST", L"NXP", L"ON", L"ADI", L"Microchip", L"Infineon"};
     for (int r = 1; r < kRows; ++r) {
-        sheet.rows.push_back({L"LM" + std::to_wstring(1000 + r) + L"DR", brands[r % 7], L"A-" + std::to_wstring(r % 40),
-                              std::to_wstring(r * 7 % 100000), L"现货", L"原装", L"SOP-8",
-                              std::to_wstring(2018 + r % 8) + L"+", L"卷带", std::to_wstring(r % 90) + L".25"});
+        sheet.rows.push_back({L"LM" + std::to_wstring(1000 + r) + L"DR", brands[r % 7],
+                              L"A-" + std::to_wstring(r % 40), std::to_wstring(r * 7 % 100000), L"现货",
+                              L"原装", L"SOP-8", std::to_wstring(2018 + r % 8) + L"+", L"卷带",
+                              std::to_wstring(r % 90) + L".25"});
     }
     return sheet;
 }
@@ -164,7 +166,8 @@ int main(int argc, char** argv) {
         {"read .xls", 1000}, {"read .xlsx", 1500}, {"check and upload file", 500}};
     for (const auto& [name, goal] : goals) {
         const double ms = Times()[name];
-        std::printf("  %-24s %8.1f ms  (goal <= %.0f ms) %s\n", name, ms, goal, ms <= goal ? "met" : "NOT MET");
+        std::printf("  %-24s %8.1f ms  (goal <= %.0f ms) %s\n", name, ms, goal,
+                    ms <= goal ? "met" : "NOT MET");
     }
     std::printf("  %-24s %8.1f x   (goal <= 4x the cell text) %s\n", "memory of a .xls read", xlsPeak,
                 xlsPeak >= 0 && xlsPeak <= 4 ? "met" : "NOT MET");

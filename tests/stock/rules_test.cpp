@@ -48,7 +48,8 @@ TEST(StockFields, CellChecks) {
         {17, std::wstring(65, L't'), L"标记错误(字符长度0-64之间)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CStockFields::Validate(c.text, c.field), c.error) << "field " << c.field << " length " << c.text.size();
+        EXPECT_EQ(CStockFields::Validate(c.text, c.field), c.error)
+            << "field " << c.field << " length " << c.text.size();
     EXPECT_STREQ(CStockFields::Name(7), L"年份(批号)");
     EXPECT_STREQ(CStockFields::TickBox(17), L"chkTag");
 }
@@ -78,10 +79,12 @@ TEST(StoreGridRules, RefusalsDuplicatesAndTexts) {
     struct Case {
         std::wstring answer;
         std::wstring shown;
-    } cases[] = {{L"-2", L"库存空间不足"}, {L"-1", L"导入失败"}, {L"", L"导入失败"},
-                 {L"<html>error</html>", L"导入失败"}, {L"0", L"导入成功"}, {L"37", L"导入成功"}};
+    } cases[] = {{L"-2", L"库存空间不足"}, {L"-1", L"导入失败"},
+                 {L"", L"导入失败"},       {L"<html>error</html>", L"导入失败"},
+                 {L"0", L"导入成功"},      {L"37", L"导入成功"}};
     for (const Case& c : cases)
-        EXPECT_EQ(CStoreGridRules::UploadOutcome(c.answer), c.shown) << std::string(c.answer.begin(), c.answer.end());
+        EXPECT_EQ(CStoreGridRules::UploadOutcome(c.answer), c.shown)
+            << std::string(c.answer.begin(), c.answer.end());
 }
 
 TEST(StoreUploadFile, LayoutAndEscapes) {

@@ -92,12 +92,14 @@ TEST(SheetFile, WorkbookNamesAndConnectionText) {
     struct Case {
         const char* name;
         bool excel;
-    } cases[] = {{"S.XLS", true}, {"s.xls", true}, {"s.xlsx", true}, {"s.XlSx", true}, {"s.csv", false}, {"xls", false}};
+    } cases[] = {{"S.XLS", true},  {"s.xls", true},  {"s.xlsx", true},
+                 {"s.XlSx", true}, {"s.csv", false}, {"xls", false}};
     for (const Case& c : cases)
         EXPECT_EQ(CSheetFile(folder.WideFile(c.name), L"").IsExcel(), c.excel) << c.name;
     // A path holding the connection text's own characters stays one value.
     const std::wstring text = CSheetFile::BuildConnectionString(L"Driver", L"/d/a;b=c}.xls");
-    EXPECT_NE(text.find(L"DBQ={/d/a;b=c}}.xls}"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"DBQ={/d/a;b=c}}.xls}"), std::wstring::npos)
+        << std::string(text.begin(), text.end());
     EXPECT_NE(text.find(L"CREATE_DB={/d/a;b=c}}.xls}"), std::wstring::npos);
 }
 
@@ -107,7 +109,8 @@ protected:
     std::wstring MakeWorkbook(const sheets::SheetTable& sheet) {
         const std::wstring path = folder.WideFile(std::string("book") + GetParam());
         std::wstring error;
-        EXPECT_TRUE(sheets::CSpreadsheetDriver::WriteWorkbook(path, {sheet}, error)) << std::string(error.begin(), error.end());
+        EXPECT_TRUE(sheets::CSpreadsheetDriver::WriteWorkbook(path, {sheet}, error))
+            << std::string(error.begin(), error.end());
         return path;
     }
     TempFolder folder;
@@ -130,7 +133,8 @@ TEST_P(SheetFileWorkbook, RefusedRowsLeaveTheSheetAsItWas) {
     const std::wstring path = MakeWorkbook(sheet);
     CSheetFile file(path, L"norvex");
     EXPECT_FALSE(file.AddRow({L"1", L"2", L"3"}));
-    EXPECT_EQ(file.GetLastError(), L"Number of columns to be added cannot be greater than the number of fields\n");
+    EXPECT_EQ(file.GetLastError(),
+              L"Number of columns to be added cannot be greater than the number of fields\n");
     EXPECT_EQ(file.GetTotalRows(), 2);
     // A commit that cannot be written completely leaves the old workbook whole.
     file.BeginBatch();

@@ -27,11 +27,13 @@ SheetTable Awkward(size_t longest) {
     SheetTable sheet{L"norvex", {L"型号", L"品牌", L"备注"}, {}};
     sheet.rows.push_back({L"LM358DR", L"TI", L"say \"hi\", ok"});
     sheet.rows.push_back({L"", L"", L"z"});  // empty cells keep their places
-    sheet.rows.push_back({std::wstring(longest, L'长'), L"x", std::wstring(1, static_cast<wchar_t>(0x1F600))});
+    sheet.rows.push_back(
+        {std::wstring(longest, L'长'), L"x", std::wstring(1, static_cast<wchar_t>(0x1F600))});
     sheet.rows.push_back({L"a", std::wstring(longest, L'b'), std::wstring(longest - 1, L'c')});
     sheet.rows.push_back({L"=SUM(A1:A2)", L"{$}", L"tab\there"});
     for (int i = 0; i < 3000; ++i)
-        sheet.rows.push_back({L"IC" + std::to_wstring(i), L"品牌" + std::to_wstring(i % 7), std::wstring(i % 50 + 1, L'注')});
+        sheet.rows.push_back(
+            {L"IC" + std::to_wstring(i), L"品牌" + std::to_wstring(i % 7), std::wstring(i % 50 + 1, L'注')});
     return sheet;
 }
 
@@ -75,7 +77,8 @@ TEST_P(WorkbookRoundTrip, LimitsOfTheRange) {
     EXPECT_FALSE(CSpreadsheetDriver::WriteWorkbook(path, {longCell}, error));
     EXPECT_NE(error.find(L"characters"), std::wstring::npos);
     // Exactly at the limits is fine.
-    SheetTable full{L"s", std::vector<std::wstring>(256, L"f"), std::vector<std::vector<std::wstring>>(65535, {L"r"})};
+    SheetTable full{L"s", std::vector<std::wstring>(256, L"f"),
+                    std::vector<std::vector<std::wstring>>(65535, {L"r"})};
     ASSERT_TRUE(CSpreadsheetDriver::WriteWorkbook(path, {full}, error)) << Narrow(error);
     SheetTable read;
     ASSERT_TRUE(CSpreadsheetDriver::ReadSheet(path, L"", read, error)) << Narrow(error);
@@ -100,7 +103,8 @@ TEST(Workbook, NumbersDatesAndFormulasReadAsText) {
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
     SheetTable read;
     std::wstring error;
-    ASSERT_TRUE(CSpreadsheetDriver::ReadSheet(folder.WideFile("numbers.xlsx"), L"", read, error)) << Narrow(error);
+    ASSERT_TRUE(CSpreadsheetDriver::ReadSheet(folder.WideFile("numbers.xlsx"), L"", read, error))
+        << Narrow(error);
     ASSERT_EQ(read.rows.size(), 2u);
     EXPECT_EQ(read.rows[0], (std::vector<std::wstring>{L"12.0", L"3.25", L"24.0"}));
     EXPECT_EQ(read.rows[1][0], L"TRUE");
@@ -146,13 +150,15 @@ TEST(Workbook, FilesThatAreNoReadableWorkbookGiveClearErrors) {
         std::string bytes;
         std::wstring error;
     } cases[] = {
-        {"web page.xls", "<html><body><table><tr><td>1</td></tr></table></body></html>", L"The file is not an Excel workbook"},
+        {"web page.xls", "<html><body><table><tr><td>1</td></tr></table></body></html>",
+         L"The file is not an Excel workbook"},
         {"text.xls", "型号,品牌\r\nLM358,TI\r\n", L"The file is not an Excel workbook"},
         {"empty.xls", "", L"The file is not an Excel workbook"},
         {"truncated.xls", whole.substr(0, whole.size() / 2), L"The file is not a readable Excel workbook"},
         {"bomb.xlsx", bomb, L"The workbook is too large"},
         {"no parts.xlsx", ZipOf({{"readme.txt", "x"}}), L"The file is not a readable Excel workbook"},
-        {"bad xml.xlsx", ZipOf({{"xl/workbook.xml", "<workbook><sheets>"}, {"xl/_rels/workbook.xml.rels", "<x/>"}}),
+        {"bad xml.xlsx",
+         ZipOf({{"xl/workbook.xml", "<workbook><sheets>"}, {"xl/_rels/workbook.xml.rels", "<x/>"}}),
          L"The file is not a readable Excel workbook"},
     };
     for (const Case& c : cases) {

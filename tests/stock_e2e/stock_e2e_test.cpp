@@ -78,7 +78,8 @@ TEST_F(StockEndToEnd, ImportFixAndUploadAStockList) {
     const std::string book = folder + "/stock.xls";
     sheets::SheetTable sheet{L"库存", {L"型号", L"数量"}, {{L"LM358DR", L"12"}, {L"NE555", L""}}};
     std::wstring error;
-    ASSERT_TRUE(sheets::CSpreadsheetDriver::WriteWorkbook(std::wstring(book.begin(), book.end()), {sheet}, error));
+    ASSERT_TRUE(
+        sheets::CSpreadsheetDriver::WriteWorkbook(std::wstring(book.begin(), book.end()), {sheet}, error));
 
     ASSERT_TRUE(Ok("click\t" + std::string(kMain) + "\tbtnuploadstore"));
     ASSERT_FALSE(member->WaitWindow(kImport).empty());
@@ -86,8 +87,9 @@ TEST_F(StockEndToEnd, ImportFixAndUploadAStockList) {
     ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tbtnFile"));
     EXPECT_EQ(Text(kImport, "edtImportFile"), book);
     // The header row is the first new grid row.
-    EXPECT_TRUE(member->program->AskUntil("text\t" + std::string(kImport) + "\tedtInfo#2",
-                                          [](const Fields& f) { return f.size() == 2 && f[1] == "LM358DR"; }));
+    EXPECT_TRUE(
+        member->program->AskUntil("text\t" + std::string(kImport) + "\tedtInfo#2",
+                                  [](const Fields& f) { return f.size() == 2 && f[1] == "LM358DR"; }));
     EXPECT_EQ(Text(kImport, "edtInfo#1"), "数量");
     EXPECT_NE(Text(kImport, "lbCountTip").find(">3<"), std::string::npos);
 
@@ -125,8 +127,9 @@ TEST_F(StockEndToEnd, ImportFixAndUploadAStockList) {
     server->Stock().SetUploadAnswer(std::string());
     ASSERT_TRUE(Ok("clicklater\t" + std::string(kImport) + "\tbtnStartImport"));
     ASSERT_FALSE(member->WaitWindow(kProgress).empty());
-    EXPECT_TRUE(member->program->AskUntil("text\t" + std::string(kProgress) + "\tlbTip",
-                                          [](const Fields& f) { return f.size() == 2 && f[1] == "导入失败"; }));
+    EXPECT_TRUE(member->program->AskUntil("text\t" + std::string(kProgress) + "\tlbTip", [](const Fields& f) {
+        return f.size() == 2 && f[1] == "导入失败";
+    }));
     ASSERT_TRUE(Ok("close\t" + std::string(kProgress)));
     EXPECT_TRUE(member->WaitWindow(kBox, 500ms).empty());
     server->Stock().SetUploadAnswer(std::string("-2"));
@@ -146,8 +149,10 @@ TEST_F(StockEndToEnd, AutoRefreshSendsAtItsTime) {
     ASSERT_TRUE(Ok("click\t" + std::string(kRefresh) + "\tchkautorefresh"));
     ASSERT_TRUE(Ok("click\t" + std::string(kRefresh) + "\topttime"));
     for (int i = 1; i <= 6; ++i) {
-        ASSERT_TRUE(Ok("select\t" + std::string(kRefresh) + "\tcomTime" + std::to_string(i) + "\t" + std::to_string(at / 60)));
-        ASSERT_TRUE(Ok("select\t" + std::string(kRefresh) + "\tcomHors" + std::to_string(i) + "\t" + std::to_string(at % 60)));
+        ASSERT_TRUE(Ok("select\t" + std::string(kRefresh) + "\tcomTime" + std::to_string(i) + "\t" +
+                       std::to_string(at / 60)));
+        ASSERT_TRUE(Ok("select\t" + std::string(kRefresh) + "\tcomHors" + std::to_string(i) + "\t" +
+                       std::to_string(at % 60)));
     }
     ASSERT_TRUE(Ok("clicklater\t" + std::string(kRefresh) + "\tapplybtn"));
     EXPECT_EQ(TakeMessage(), "已开启IC库存自动刷新");
@@ -157,7 +162,8 @@ TEST_F(StockEndToEnd, AutoRefreshSendsAtItsTime) {
     for (int minute = 1; minute <= 5; ++minute) {
         ASSERT_TRUE(Ok("advance\t60000"));
         // Each wake checks its minute; wait until the worker has had it.
-        apptest::WaitFor([&] { return server->Stock().Refreshes() > sent; }, minute >= 2 && minute <= 3 ? 3s : 300ms);
+        apptest::WaitFor([&] { return server->Stock().Refreshes() > sent; },
+                         minute >= 2 && minute <= 3 ? 3s : 300ms);
         sent = server->Stock().Refreshes();
     }
     EXPECT_EQ(server->Stock().Refreshes(), 1);

@@ -17,9 +17,9 @@ const wchar_t* const kMinuteChoosers[CAutoRefreshDialog::kTimes] = {L"comHors1",
                                                                     L"comHors4", L"comHors5", L"comHors6"};
 const wchar_t* const kIntervalChoosers[] = {L"comIntervalHors", L"comIntervalMin", L"comInterval"};
 
-int st_AutoRefresh::*const kHours[CAutoRefreshDialog::kTimes] = {&st_AutoRefresh::Hour1, &st_AutoRefresh::Hour2,
-                                                                 &st_AutoRefresh::Hour3, &st_AutoRefresh::Hour4,
-                                                                 &st_AutoRefresh::Hour5, &st_AutoRefresh::Hour6};
+int st_AutoRefresh::*const kHours[CAutoRefreshDialog::kTimes] = {
+    &st_AutoRefresh::Hour1, &st_AutoRefresh::Hour2, &st_AutoRefresh::Hour3,
+    &st_AutoRefresh::Hour4, &st_AutoRefresh::Hour5, &st_AutoRefresh::Hour6};
 int st_AutoRefresh::*const kMinutes[CAutoRefreshDialog::kTimes] = {
     &st_AutoRefresh::Minute1, &st_AutoRefresh::Minute2, &st_AutoRefresh::Minute3,
     &st_AutoRefresh::Minute4, &st_AutoRefresh::Minute5, &st_AutoRefresh::Minute6};
@@ -169,5 +169,6 @@ void CAutoRefreshDialog::Save() {
         return;
     if (IStockUpload* stock = IStockUpload::Installed())
         stock->RestartRefreshWorker(&schedule);
-    ShowMessageBox(m_hWnd, 0, schedule.IsRun != 0 ? L"已开启IC库存自动刷新" : L"已关闭IC库存自动刷新", L"提示");
+    ShowMessageBox(m_hWnd, 0, schedule.IsRun != 0 ? L"已开启IC库存自动刷新" : L"已关闭IC库存自动刷新",
+                   L"提示");
 }

@@ -8,7 +8,8 @@ namespace {
 constexpr int64_t kSecondsPerMinute = 60;
 
 int64_t MinuteOf(int64_t seconds) {
-    return seconds >= 0 ? seconds / kSecondsPerMinute : -((-seconds + kSecondsPerMinute - 1) / kSecondsPerMinute);
+    return seconds >= 0 ? seconds / kSecondsPerMinute
+                        : -((-seconds + kSecondsPerMinute - 1) / kSecondsPerMinute);
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ DuiLib::CComboUI* CListUIEx::ColumnChooser(int column) const {
 
 DuiLib::CContainerUI* CListUIEx::RowCells(int row) const {
     auto* element = dynamic_cast<DuiLib::CContainerUI*>(GetItemAt(row));
-    return element != nullptr && element->GetCount() > 0 ? dynamic_cast<DuiLib::CContainerUI*>(element->GetItemAt(0))
-                                                         : nullptr;
+    return element != nullptr && element->GetCount() > 0
+               ? dynamic_cast<DuiLib::CContainerUI*>(element->GetItemAt(0))
+               : nullptr;
 }
 
 DuiLib::CEditUI* CListUIEx::CellEdit(int row, int cell) const {
@@ -86,5 +87,6 @@ DuiLib::CEditUI* CListUIEx::CellEdit(int row, int cell) const {
 DuiLib::CCheckBoxUI* CListUIEx::RowState(int row) const {
     DuiLib::CContainerUI* cells = RowCells(row);
     auto* holder = cells != nullptr ? dynamic_cast<DuiLib::CContainerUI*>(cells->GetItemAt(0)) : nullptr;
-    return holder != nullptr ? dynamic_cast<DuiLib::CCheckBoxUI*>(holder->FindSubControl(L"cbRowState")) : nullptr;
+    return holder != nullptr ? dynamic_cast<DuiLib::CCheckBoxUI*>(holder->FindSubControl(L"cbRowState"))
+                             : nullptr;
 }

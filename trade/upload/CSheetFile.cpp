@@ -24,15 +24,6 @@ bool EndsWithNoCase(const std::wstring& text, const wchar_t* tail) {
     return true;
 }
 
-std::string NarrowPath(const std::wstring& path) {
-    std::string narrow = win32::WideToUtf8Text(path);
-    for (char& c : narrow) {
-        if (c == '\\')
-            c = '/';
-    }
-    return narrow;
-}
-
 void AppendUtf16(std::string& out, wchar_t c) {
     auto unit = [&out](uint32_t u) {
         out += static_cast<char>(u & 0xFF);
@@ -75,7 +66,8 @@ std::wstring CSheetFile::BuildConnectionString(const std::wstring& driver, const
             braced += L'}';
     }
     braced += L"}";
-    return L"DRIVER={" + driver + L"};DSN='';FIRSTROWHASNAMES=1;READONLY=FALSE;CREATE_DB=" + braced + L";DBQ=" + braced;
+    return L"DRIVER={" + driver + L"};DSN='';FIRSTROWHASNAMES=1;READONLY=FALSE;CREATE_DB=" + braced +
+           L";DBQ=" + braced;
 }
 
 std::wstring CSheetFile::JoinRow(const std::vector<std::wstring>& cells, const std::wstring& separator) {
@@ -144,12 +136,14 @@ std::vector<std::wstring> CSheetFile::Utf16Lines(const std::string& bytes) {
     std::vector<std::wstring> lines;
     std::wstring line;
     size_t i = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE)
         i = 2;
     for (; i + 1 < bytes.size(); i += 2) {
         uint32_t u = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const uint32_t low = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
+            const uint32_t low =
+                static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
@@ -239,7 +233,7 @@ bool CSheetFile::OpenExcel() {
 }
 
 bool CSheetFile::OpenText() {
-    std::ifstream in(NarrowPath(m_path), std::ios::binary);
+    std::ifstream in(sheets::CSpreadsheetDriver::NativePath(m_path), std::ios::binary);
     if (!in) {
         m_lastError = kErrorOpening;
         return false;
@@ -332,7 +326,7 @@ bool CSheetFile::CommitText() {
         AppendUtf16(bytes, L'\r');
         AppendUtf16(bytes, L'\n');
     }
-    const std::string target = NarrowPath(m_path);
+    const std::string target = sheets::CSpreadsheetDriver::NativePath(m_path);
     // The old file stays whole until the new text is written out completely.
     const std::string partial = target + ".partial";
     {

@@ -70,18 +70,19 @@ std::wstring CStockFields::Validate(const std::wstring& text, int field) {
         return std::wstring();
     const FieldRow& row = kFields[field];
     switch (row.check) {
-    case Check::kLength: {
-        const size_t length = Utf16Length(text);
-        return length < row.minimum || length > row.maximum ? row.lengthError : std::wstring();
-    }
-    case Check::kQuantity: {
-        const size_t bytes = win32::WideToUtf8Text(text).size();
-        return bytes < row.minimum || bytes > row.maximum || !OnlyOf(text, false) ? row.lengthError : std::wstring();
-    }
-    case Check::kPrice:
-        if (win32::WideToUtf8Text(text).size() > row.maximum)
-            return row.lengthError;
-        return OnlyOf(text, true) ? std::wstring() : row.charactersError;
+        case Check::kLength: {
+            const size_t length = Utf16Length(text);
+            return length < row.minimum || length > row.maximum ? row.lengthError : std::wstring();
+        }
+        case Check::kQuantity: {
+            const size_t bytes = win32::WideToUtf8Text(text).size();
+            return bytes < row.minimum || bytes > row.maximum || !OnlyOf(text, false) ? row.lengthError
+                                                                                      : std::wstring();
+        }
+        case Check::kPrice:
+            if (win32::WideToUtf8Text(text).size() > row.maximum)
+                return row.lengthError;
+            return OnlyOf(text, true) ? std::wstring() : row.charactersError;
     }
     return std::wstring();
 }

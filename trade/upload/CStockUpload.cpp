@@ -22,8 +22,8 @@ HWND CStockUpload::ShowUploadStoreDialog(ObserverImpl<int, SkinChangedParam>* ob
 void CStockUpload::ShowAutoRefreshDialog(HWND owner) {
     KORVANE_DCHECK_UI_THREAD();
     auto* dialog = new (std::nothrow) CAutoRefreshDialog;
-    if (dialog == nullptr ||
-        dialog->Create(owner, L"自动刷库存", CSkinnedDialog::kDialogStyle & ~WS_VISIBLE, 0, 0, 0, 0, 0) == nullptr)
+    if (dialog == nullptr || dialog->Create(owner, L"自动刷库存", CSkinnedDialog::kDialogStyle & ~WS_VISIBLE,
+                                            0, 0, 0, 0, 0) == nullptr)
         return;
     dialog->CenterWindow();
     dialog->ShowModal();

@@ -12,7 +12,8 @@ public:
     static constexpr const char* kSeparator = "{$}";
 
     // fields: the field index of each column written; rows: the values of those columns, in order.
-    static std::string Build(const std::vector<int>& fields, const std::vector<std::vector<std::wstring>>& rows);
+    static std::string Build(const std::vector<int>& fields,
+                             const std::vector<std::vector<std::wstring>>& rows);
     // The lines of a file back as values (the field line included); false for a malformed file.
     static bool Parse(const std::string& bytes, std::vector<std::vector<std::wstring>>& lines);
     static void AppendValue(std::string& out, const std::wstring& value);

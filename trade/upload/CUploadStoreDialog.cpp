@@ -11,6 +11,7 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CWindowRegistry.h"
 #include "foundation/TextConvert.h"
+#include "sheets/CSpreadsheetDriver.h"
 #include "trade/upload/CExcelSheet.h"
 #include "trade/upload/CListUIEx.h"
 #include "trade/upload/CStockFields.h"
@@ -30,15 +31,6 @@ struct ClickRow {
     const wchar_t* name;
     Action action;
 };
-
-std::string Narrow(const std::wstring& path) {
-    std::string narrow = win32::WideToUtf8Text(path);
-    for (char& c : narrow) {
-        if (c == '\\')
-            c = '/';
-    }
-    return narrow;
-}
 
 }  // namespace
 
@@ -126,7 +118,8 @@ void CUploadStoreDialog::Notify(DuiLib::TNotifyUI& msg) {
         }
         return;
     }
-    if (msg.pSender != nullptr && msg.pSender == m_errors && msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMSELECT) == 0) {
+    if (msg.pSender != nullptr && msg.pSender == m_errors &&
+        msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMSELECT) == 0) {
         if (DuiLib::CControlUI* item = m_errors->GetItemAt(m_errors->GetCurSel())) {
             const UINT_PTR tag = item->GetTag();
             FocusCell(static_cast<int>(tag / kErrorTagRowFactor), static_cast<int>(tag % kErrorTagRowFactor));
@@ -206,7 +199,8 @@ std::vector<int> CUploadStoreDialog::ColumnMapping() const {
     std::vector<int> slots(CStoreGridRules::kMaxColumns, CStoreGridRules::kNoField);
     if (m_grid == nullptr)
         return slots;
-    for (int column = 1; column <= m_grid->DataColumnCount() && column <= CStoreGridRules::kMaxColumns; ++column) {
+    for (int column = 1; column <= m_grid->DataColumnCount() && column <= CStoreGridRules::kMaxColumns;
+         ++column) {
         DuiLib::CComboUI* chooser = m_grid->ColumnChooser(column);
         const int selected = chooser != nullptr ? chooser->GetCurSel() : -1;
         if (selected > 0)
@@ -242,9 +236,9 @@ bool CUploadStoreDialog::ValidateGrid() {
             if (error.empty())
                 continue;
             passed = false;
-            if (DuiLib::CControlUI* item = m_errorBuilder.Create(L"UploadStoreErrorRowItem.xml",
-                                                                 static_cast<LPCTSTR>(nullptr), nullptr,
-                                                                 &m_PaintManager)) {
+            if (DuiLib::CControlUI* item =
+                    m_errorBuilder.Create(L"UploadStoreErrorRowItem.xml", static_cast<LPCTSTR>(nullptr),
+                                          nullptr, &m_PaintManager)) {
                 if (auto* holder = dynamic_cast<DuiLib::CContainerUI*>(item)) {
                     if (DuiLib::CControlUI* tip = holder->FindSubControl(L"lbErrTip"))
                         tip->SetText(CStoreGridRules::ErrorItemText(r + 1, k, error).c_str());
@@ -342,8 +336,8 @@ void CUploadStoreDialog::PasteText(const std::wstring& text) {
     size_t widest = 0;
     for (const auto& line : lines)
         widest = std::max(widest, line.size());
-    const std::wstring refusal =
-        CStoreGridRules::Refusal(static_cast<int>(lines.size()), static_cast<int>(widest), m_grid->GetCount());
+    const std::wstring refusal = CStoreGridRules::Refusal(static_cast<int>(lines.size()),
+                                                          static_cast<int>(widest), m_grid->GetCount());
     if (!refusal.empty()) {
         Say(refusal);
         return;
@@ -430,13 +424,14 @@ void CUploadStoreDialog::SaveAs(const std::wstring& chosen) {
     // The template gives the saved workbook its sheet and field names.
     const std::wstring templatePath = DuiLib::CPaintManagerUI::GetInstancePath().str() + kTemplate;
     bool saved = false;
+    const std::string native = sheets::CSpreadsheetDriver::NativePath(path);
     {
-        std::ifstream in(Narrow(templatePath), std::ios::binary);
-        const std::string partial = Narrow(path) + ".template";
+        std::ifstream in(sheets::CSpreadsheetDriver::NativePath(templatePath), std::ios::binary);
+        const std::string partial = native + ".template";
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         saved = in && out && (out << in.rdbuf()) && out.flush();
         out.close();
-        saved = saved && std::rename(partial.c_str(), Narrow(path).c_str()) == 0;
+        saved = saved && std::rename(partial.c_str(), native.c_str()) == 0;
         if (!saved)
             std::remove(partial.c_str());
     }
@@ -485,21 +480,23 @@ void CUploadStoreDialog::StartImport() {
     if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\')
         folder += L'/';
     const std::wstring path = folder + kUploadFileName;
+    const std::string native = sheets::CSpreadsheetDriver::NativePath(path);
     const std::string bytes = CStoreUploadFile::Build(fields, rows);
     bool written = false;
     {
-        std::ofstream out(Narrow(path), std::ios::binary | std::ios::trunc);
+        std::ofstream out(native, std::ios::binary | std::ios::trunc);
         written = out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush();
     }
-    ::chmod(Narrow(path).c_str(), 0600);
+    ::chmod(native.c_str(), 0600);
     if (!written) {
-        std::remove(Narrow(path).c_str());
+        std::remove(native.c_str());
         Say(kFailedUpload);
         return;
     }
     auto* tip = new (std::nothrow) CUploadStoreTipDialog;
-    if (tip == nullptr || tip->Create(m_hWnd, L"uploadstoretip", kDialogStyle & ~WS_VISIBLE, 0, 0, 0, 0, 0) == nullptr) {
-        std::remove(Narrow(path).c_str());
+    if (tip == nullptr ||
+        tip->Create(m_hWnd, L"uploadstoretip", kDialogStyle & ~WS_VISIBLE, 0, 0, 0, 0, 0) == nullptr) {
+        std::remove(native.c_str());
         Say(kFailedUpload);
         return;
     }
@@ -507,12 +504,12 @@ void CUploadStoreDialog::StartImport() {
     std::wstring answer;
     if (!tip->StartUpload(path, &answer)) {
         tip->Close(kClosedCancel);
-        std::remove(Narrow(path).c_str());
+        std::remove(native.c_str());
         Say(kFailedUpload);
         return;
     }
     const UINT result = tip->ShowModal();
-    std::remove(Narrow(path).c_str());
+    std::remove(native.c_str());
     if (result == kClosedOk)
         Say(CStoreGridRules::UploadOutcome(answer));
 }

@@ -37,8 +37,8 @@ int PixelsNear(const std::string& path, uint32_t colour) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
-            count += near((p >> 16) & 0xFF, (colour >> 16) & 0xFF) && near((p >> 8) & 0xFF, (colour >> 8) & 0xFF) &&
-                     near(p & 0xFF, colour & 0xFF);
+            count += near((p >> 16) & 0xFF, (colour >> 16) & 0xFF) &&
+                     near((p >> 8) & 0xFF, (colour >> 8) & 0xFF) && near(p & 0xFF, colour & 0xFF);
         }
     }
     cairo_surface_destroy(png);
@@ -56,7 +56,8 @@ TEST(StockOnTheScreen, TheImportedGridShowsItsCellsAndCheckResults) {
         sheet.rows.push_back({L"LM" + std::to_wstring(358 + i) + L"DR", brands[i % 5],
                               i == 5 ? L"12.5" : std::to_wstring(100 * (i + 1)), L"SOP-8"});
     std::wstring error;
-    ASSERT_TRUE(sheets::CSpreadsheetDriver::WriteWorkbook(std::wstring(book.begin(), book.end()), {sheet}, error));
+    ASSERT_TRUE(
+        sheets::CSpreadsheetDriver::WriteWorkbook(std::wstring(book.begin(), book.end()), {sheet}, error));
 
     Member m("stockscreen", server->AccessPort(), "gtk");
     ASSERT_TRUE(m.Start());
@@ -69,12 +70,13 @@ TEST(StockOnTheScreen, TheImportedGridShowsItsCellsAndCheckResults) {
     for (const char* box : {"chkModel", "chkBrand", "chkCount", "chkPackage"})
         ASSERT_TRUE(ok("click\tauto\t" + std::string(box)));
     for (int column = 0; column < 4; ++column)
-        ASSERT_TRUE(ok("select\tauto\tcomboInfo#" + std::to_string(column) + "\t" + std::to_string(column + 1)));
+        ASSERT_TRUE(
+            ok("select\tauto\tcomboInfo#" + std::to_string(column) + "\t" + std::to_string(column + 1)));
     // Adding a row checks the grid: the header row and the row with 12.5 fail, the rest pass.
     ASSERT_TRUE(ok("click\tauto\tbtnAddNewRow"));
     const char* shots = std::getenv("KORVANE_SCREENSHOTS");
-    const std::string picture = (shots != nullptr && *shots ? std::string(shots) : folder) + "/stock_import_" +
-                                std::to_string(getpid()) + ".png";
+    const std::string picture = (shots != nullptr && *shots ? std::string(shots) : folder) +
+                                "/stock_import_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(ok("png\tauto\t" + picture));
     EXPECT_GT(PixelsNear(picture, 0x0000FF), 100);  // "验证通过"
     EXPECT_GT(PixelsNear(picture, 0xFF0000), 100);  // "验证出错" and the error list

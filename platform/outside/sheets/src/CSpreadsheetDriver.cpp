@@ -42,6 +42,10 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
+std::string CSpreadsheetDriver::NativePath(const std::wstring& path) {
+    return NarrowPath(path);
+}
+
 bool CSpreadsheetDriver::IsOpenXmlName(const std::wstring& path) {
     return path.size() >= 5 && SameName(path.substr(path.size() - 5), L".xlsx");
 }
@@ -51,15 +55,15 @@ namespace {
 bool ReadInto(const std::wstring& path, SheetSink& sink, std::wstring& error) {
     const std::string narrow = NarrowPath(path);
     switch (KindOf(narrow)) {
-    case Kind::kMissing:
-        error = L"The file cannot be opened";
-        return false;
-    case Kind::kCompound:
-        return CXlsReader::Read(narrow, sink, error);
-    case Kind::kZip:
-        return CXlsxReader::Read(narrow, sink, error);
-    case Kind::kOther:
-        break;
+        case Kind::kMissing:
+            error = L"The file cannot be opened";
+            return false;
+        case Kind::kCompound:
+            return CXlsReader::Read(narrow, sink, error);
+        case Kind::kZip:
+            return CXlsxReader::Read(narrow, sink, error);
+        case Kind::kOther:
+            break;
     }
     // Web pages and delimited text saved under a workbook's name are common; they are not read as one.
     error = L"The file is not an Excel workbook";
@@ -76,7 +80,9 @@ public:
             return false;
         return m_found = m_inner.Wants(name, index);
     }
-    void Fields(const std::wstring& name, std::vector<std::wstring>& fields) override { m_inner.Fields(name, fields); }
+    void Fields(const std::wstring& name, std::vector<std::wstring>& fields) override {
+        m_inner.Fields(name, fields);
+    }
     void Record(std::vector<std::wstring>& cells) override { m_inner.Record(cells); }
     void Widen(std::vector<std::wstring>& fields) override { m_inner.Widen(fields); }
     bool Done() const override { return m_found; }
@@ -98,13 +104,14 @@ bool CSpreadsheetDriver::ReadWorkbook(const std::wstring& path, std::vector<Shee
     return ReadInto(path, sink, error);
 }
 
-bool CSpreadsheetDriver::ReadSheetRows(const std::wstring& path, const std::wstring& sheetName, SheetSink& sink,
-                                       std::wstring& error) {
+bool CSpreadsheetDriver::ReadSheetRows(const std::wstring& path, const std::wstring& sheetName,
+                                       SheetSink& sink, std::wstring& error) {
     NamedSheetSink named(sheetName, sink);
     if (!ReadInto(path, named, error))
         return false;
     if (!named.Found()) {
-        error = named.Sheets() == 0 ? L"The workbook has no worksheet" : L"The workbook has no sheet of that name";
+        error = named.Sheets() == 0 ? L"The workbook has no worksheet"
+                                    : L"The workbook has no sheet of that name";
         return false;
     }
     return true;
@@ -143,7 +150,8 @@ bool CSpreadsheetDriver::WriteWorkbook(const std::wstring& path, const std::vect
     return true;
 }
 
-bool CSpreadsheetDriver::ReplaceSheet(const std::wstring& path, const SheetTable& sheet, std::wstring& error) {
+bool CSpreadsheetDriver::ReplaceSheet(const std::wstring& path, const SheetTable& sheet,
+                                      std::wstring& error) {
     std::vector<SheetTable> sheets;
     if (KindOf(NarrowPath(path)) != Kind::kMissing && !ReadWorkbook(path, sheets, error))
         return false;

@@ -23,20 +23,20 @@ public:
 
 std::wstring CellText(const FreeXL_CellValue& cell) {
     switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return NumberText(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return NumberText(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value != nullptr ? win32::Utf8ToWideText(cell.value.text_value,
-                                                                        std::strlen(cell.value.text_value))
-                                                : std::wstring();
-    default:
-        return std::wstring();
+        case FREEXL_CELL_INT:
+            return NumberText(cell.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            return NumberText(cell.value.double_value);
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            return cell.value.text_value != nullptr
+                       ? win32::Utf8ToWideText(cell.value.text_value, std::strlen(cell.value.text_value))
+                       : std::wstring();
+        default:
+            return std::wstring();
     }
 }
 
@@ -45,14 +45,14 @@ constexpr int kProtected = 1;
 
 std::wstring OpenError(int code) {
     switch (code) {
-    case kProtected:
-        return L"The workbook is protected by a password";
-    case FREEXL_FILE_NOT_FOUND:
-        return L"The file cannot be opened";
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return L"The workbook is too large";
-    default:
-        return L"The file is not a readable Excel workbook";
+        case kProtected:
+            return L"The workbook is protected by a password";
+        case FREEXL_FILE_NOT_FOUND:
+            return L"The file cannot be opened";
+        case FREEXL_INSUFFICIENT_MEMORY:
+            return L"The workbook is too large";
+        default:
+            return L"The file is not a readable Excel workbook";
     }
 }
 
@@ -82,7 +82,8 @@ bool CXlsReader::Read(const std::string& path, SheetSink& sink, std::wstring& er
             error = L"Error reading row\n";
             return false;
         }
-        const std::wstring sheetName = name != nullptr ? win32::Utf8ToWideText(name, std::strlen(name)) : std::wstring();
+        const std::wstring sheetName =
+            name != nullptr ? win32::Utf8ToWideText(name, std::strlen(name)) : std::wstring();
         if (!sink.Wants(sheetName, index))
             continue;
         unsigned int rows = 0;
@@ -93,7 +94,8 @@ bool CXlsReader::Read(const std::string& path, SheetSink& sink, std::wstring& er
             return false;
         }
         if (rows > kMaxRows || columns > kMaxColumns) {
-            error = rows > kMaxRows ? L"The sheet has more than 65536 rows" : L"The sheet has more than 256 columns";
+            error = rows > kMaxRows ? L"The sheet has more than 65536 rows"
+                                    : L"The sheet has more than 256 columns";
             return false;
         }
         std::vector<std::wstring> cells;

@@ -95,10 +95,10 @@ void Globals(std::string& out) {
     for (int i = 0; i < 16; ++i) {
         const bool cell = i == kCellXf;
         Bytes x;
-        x.U16(0);                        // font
-        x.U16(0);                        // number format "General"
+        x.U16(0);                       // font
+        x.U16(0);                       // number format "General"
         x.U16(cell ? 0x0001 : 0xFFF5);  // locked; style XFs have no parent
-        x.U8(0x20);                      // bottom aligned
+        x.U8(0x20);                     // bottom aligned
         x.U8(0);
         x.U8(0);
         x.U8(cell ? 0x00 : 0xF4);
@@ -109,7 +109,7 @@ void Globals(std::string& out) {
     }
     Bytes style;
     style.U16(0x8000);  // built-in style on XF 0
-    style.U8(0);         // "Normal"
+    style.U8(0);        // "Normal"
     style.U8(0xFF);
     Record(out, kStyle, style);
 }
@@ -241,7 +241,8 @@ std::string CXlsWriter::WorkbookStream(const std::vector<SheetTable>& sheets) {
         Bytes bound;
         bound.U32(0);  // patched below, once the globals' length is known
         bound.U16(0);
-        std::u16string name = Utf16(sheets[i].name.empty() ? L"Sheet" + std::to_wstring(i + 1) : sheets[i].name);
+        std::u16string name =
+            Utf16(sheets[i].name.empty() ? L"Sheet" + std::to_wstring(i + 1) : sheets[i].name);
         if (name.size() > kMaxSheetNameChars)
             name.resize(kMaxSheetNameChars);
         bound.U8(static_cast<unsigned>(name.size()));
@@ -269,7 +270,9 @@ bool CXlsWriter::Write(const std::string& path, const std::vector<SheetTable>& s
         for (const auto& row : sheet.rows) {
             for (const std::wstring& cell : row) {
                 if (Utf16(cell).size() > kMaxCellUnits) {
-                    error = L"A cell of a 97-2003 workbook holds at most 8221 characters; save as .xlsx for longer cells";
+                    error =
+                        L"A cell of a 97-2003 workbook holds at most 8221 characters; save as .xlsx for "
+                        L"longer cells";
                     return false;
                 }
             }

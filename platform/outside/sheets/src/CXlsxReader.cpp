@@ -377,7 +377,8 @@ private:
         if (m_type == "s") {
             char* end = nullptr;
             const unsigned long index = std::strtoul(m_value.c_str(), &end, 10);
-            return !m_value.empty() && *end == '\0' && index < m_shared.size() ? m_shared[index] : std::wstring();
+            return !m_value.empty() && *end == '\0' && index < m_shared.size() ? m_shared[index]
+                                                                               : std::wstring();
         }
         if (m_type == "b")
             return m_value.empty() ? std::wstring() : m_value == "1" ? L"TRUE" : L"FALSE";
@@ -461,20 +462,22 @@ bool CXlsxReader::ReadBytes(const std::string& bytes, SheetSink& sink, std::wstr
     if (!ReadSmallPart(archive.get(), "xl/workbook.xml", text, error))
         return false;
     tinyxml2::XMLDocument workbook;
-    if (workbook.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || workbook.RootElement() == nullptr) {
+    if (workbook.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS ||
+        workbook.RootElement() == nullptr) {
         error = kNotWorkbook;
         return false;
     }
     if (!ReadSmallPart(archive.get(), "xl/_rels/workbook.xml.rels", text, error))
         return false;
     tinyxml2::XMLDocument relations;
-    if (relations.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || relations.RootElement() == nullptr) {
+    if (relations.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS ||
+        relations.RootElement() == nullptr) {
         error = kNotWorkbook;
         return false;
     }
     std::map<std::string, std::string> targets;
-    for (const tinyxml2::XMLElement* r = relations.RootElement()->FirstChildElement("Relationship"); r != nullptr;
-         r = r->NextSiblingElement("Relationship")) {
+    for (const tinyxml2::XMLElement* r = relations.RootElement()->FirstChildElement("Relationship");
+         r != nullptr; r = r->NextSiblingElement("Relationship")) {
         if (r->Attribute("Id") && r->Attribute("Target"))
             targets[r->Attribute("Id")] = ResolveTarget(r->Attribute("Target"));
     }
@@ -493,7 +496,8 @@ bool CXlsxReader::ReadBytes(const std::string& bytes, SheetSink& sink, std::wstr
             return false;
         }
         const char* name = s->Attribute("name");
-        const std::wstring sheetName = name != nullptr ? win32::Utf8ToWideText(name, std::strlen(name)) : std::wstring();
+        const std::wstring sheetName =
+            name != nullptr ? win32::Utf8ToWideText(name, std::strlen(name)) : std::wstring();
         if (!sink.Wants(sheetName, index))
             continue;
         if (!SheetReader(shared, held, sink).Read(archive.get(), target->second, sheetName, error))

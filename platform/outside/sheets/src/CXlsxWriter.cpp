@@ -34,7 +34,8 @@ bool CXlsxWriter::Write(const std::string& path, const std::vector<SheetTable>& 
     bool ok = true;
     for (size_t i = 0; i < sheets.size() && ok; ++i) {
         const SheetTable& table = sheets[i];
-        const std::string name = table.name.empty() ? "Sheet" + std::to_string(i + 1) : win32::WideToUtf8Text(table.name);
+        const std::string name =
+            table.name.empty() ? "Sheet" + std::to_string(i + 1) : win32::WideToUtf8Text(table.name);
         lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.c_str());
         ok = sheet != nullptr && WriteRow(sheet, 0, table.fields);
         for (size_t r = 0; r < table.rows.size() && ok; ++r)

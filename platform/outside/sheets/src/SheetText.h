@@ -27,7 +27,9 @@ public:
     void Fields(const std::wstring& name, std::vector<std::wstring>& fields) override {
         m_sheets.push_back(SheetTable{name, std::move(fields), {}});
     }
-    void Record(std::vector<std::wstring>& cells) override { m_sheets.back().rows.push_back(std::move(cells)); }
+    void Record(std::vector<std::wstring>& cells) override {
+        m_sheets.back().rows.push_back(std::move(cells));
+    }
     void Widen(std::vector<std::wstring>& fields) override { m_sheets.back().fields = std::move(fields); }
     bool Done() const override { return false; }
 

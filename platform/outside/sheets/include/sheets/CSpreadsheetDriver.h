@@ -30,6 +30,8 @@ public:
     static bool ReplaceSheet(const std::wstring& path, const SheetTable& sheet, std::wstring& error);
 
     static bool IsOpenXmlName(const std::wstring& path);
+    // A program path ('\\' or '/' between folders) as the file system's UTF-8 path.
+    static std::string NativePath(const std::wstring& path);
 };
 
 }  // namespace sheets
