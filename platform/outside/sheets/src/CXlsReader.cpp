@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "CXlsGuard.h"
 #include "SheetText.h"
 #include "sheets/SheetSink.h"
 #include "win32/utf8.h"
@@ -59,6 +60,8 @@ std::wstring OpenError(int code) {
 }  // namespace
 
 bool CXlsReader::Read(const std::string& path, SheetSink& sink, std::wstring& error) {
+    if (!CXlsGuard::CheckFile(path, error))
+        return false;
     FreeXlHandle xls;
     const int opened = freexl_open(path.c_str(), &xls.handle);
     if (opened != FREEXL_OK) {
