@@ -1,6 +1,6 @@
 #include "CXlsxReader.h"
 
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
 #include <tinyxml2.h>
 #include <zip.h>
 
@@ -55,72 +55,112 @@ bool ReadSmallPart(zip_t* archive, const std::string& name, std::string& text, s
     return ok;
 }
 
-// A part fed to libxml2's reader as it is decompressed, cut off past kMaxPartBytes.
-struct PartStream {
-    zip_file_t* file = nullptr;
-    size_t read = 0;
-    bool tooLarge = false;
-    bool failed = false;
-
-    static int Read(void* context, char* buffer, int length) {
-        auto* stream = static_cast<PartStream*>(context);
-        const zip_int64_t got = zip_fread(stream->file, buffer, static_cast<zip_uint64_t>(length));
-        if (got < 0) {
-            stream->failed = true;
-            return -1;
-        }
-        stream->read += static_cast<size_t>(got);
-        if (stream->read > CXlsxReader::kMaxPartBytes) {
-            stream->tooLarge = true;
-            return -1;
-        }
-        return static_cast<int>(got);
-    }
-    static int Close(void*) { return 0; }
-};
-
-class XmlReader {
+// What a streamed part's elements and texts are handed to; a handler that finds the part bad says so.
+class PartHandler {
 public:
-    XmlReader(zip_t* archive, const std::string& name) {
-        m_stream.file = zip_fopen(archive, name.c_str(), 0);
-        if (m_stream.file != nullptr)
-            m_reader = xmlReaderForIO(&PartStream::Read, &PartStream::Close, &m_stream, nullptr, nullptr,
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    }
-    ~XmlReader() {
-        if (m_reader != nullptr)
-            xmlFreeTextReader(m_reader);
-        if (m_stream.file != nullptr)
-            zip_fclose(m_stream.file);
-    }
-    bool Exists() const { return m_stream.file != nullptr; }
-    xmlTextReaderPtr Get() const { return m_reader; }
-    // After the last Read: the reason the part could not be read, or nothing.
-    const wchar_t* Failure(int lastRead) const {
-        if (m_stream.tooLarge)
-            return kTooLarge;
-        return lastRead < 0 || m_stream.failed || m_reader == nullptr ? kNotWorkbook : nullptr;
-    }
-
-private:
-    PartStream m_stream;
-    xmlTextReaderPtr m_reader = nullptr;
+    virtual ~PartHandler() = default;
+    // attributes: libxml2's five pointers per attribute (name, prefix, URI, value, value end).
+    virtual void Start(const char* name, int count, const xmlChar** attributes) = 0;
+    virtual void End(const char* name) = 0;
+    virtual void Text(const char* text, int length) = 0;
+    const wchar_t* failure = nullptr;
 };
 
-bool Is(const xmlChar* name, const char* wanted) {
-    return name != nullptr && std::strcmp(reinterpret_cast<const char*>(name), wanted) == 0;
+struct ParseContext {
+    PartHandler* handler;
+    xmlParserCtxtPtr parser;
+};
+
+void OnStart(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
+             int count, int, const xmlChar** attributes) {
+    auto* c = static_cast<ParseContext*>(context);
+    c->handler->Start(reinterpret_cast<const char*>(name), count, attributes);
+    if (c->handler->failure != nullptr)
+        xmlStopParser(c->parser);
 }
 
-std::string Attribute(xmlTextReaderPtr reader, const char* name) {
-    xmlChar* value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(name));
-    std::string text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
+void OnEnd(void* context, const xmlChar* name, const xmlChar*, const xmlChar*) {
+    auto* c = static_cast<ParseContext*>(context);
+    c->handler->End(reinterpret_cast<const char*>(name));
+    if (c->handler->failure != nullptr)
+        xmlStopParser(c->parser);
 }
 
-bool IsText(int type) {
-    return type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
-           type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE;
+void OnText(void* context, const xmlChar* text, int length) {
+    auto* c = static_cast<ParseContext*>(context);
+    c->handler->Text(reinterpret_cast<const char*>(text), length);
+    if (c->handler->failure != nullptr)
+        xmlStopParser(c->parser);
+}
+
+// Streams one part through libxml2's SAX parser as it is decompressed, to at most kMaxPartBytes.
+// False when the part is missing; otherwise the handler's or the parser's failure, if any, in error.
+bool ParsePart(zip_t* archive, const std::string& name, PartHandler& handler, bool& present,
+               std::wstring& error) {
+    zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
+    present = file != nullptr;
+    if (file == nullptr)
+        return false;
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = &OnStart;
+    sax.endElementNs = &OnEnd;
+    sax.characters = &OnText;
+    sax.cdataBlock = &OnText;
+    ParseContext context{&handler, nullptr};
+    xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&sax, &context, nullptr, 0, nullptr);
+    bool ok = parser != nullptr;
+    if (ok) {
+        context.parser = parser;
+        xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    }
+    size_t total = 0;
+    char buffer[64 * 1024];
+    while (ok) {
+        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        if (got < 0) {
+            error = kNotWorkbook;
+            ok = false;
+            break;
+        }
+        total += static_cast<size_t>(got);
+        if (total > CXlsxReader::kMaxPartBytes) {
+            error = kTooLarge;
+            ok = false;
+            break;
+        }
+        const int parsed = xmlParseChunk(parser, buffer, static_cast<int>(got), got == 0 ? 1 : 0);
+        if (handler.failure != nullptr) {
+            error = handler.failure;
+            ok = false;
+        } else if (parsed != 0 || !parser->wellFormed) {
+            error = kNotWorkbook;
+            ok = false;
+        }
+        if (got == 0)
+            break;
+    }
+    if (parser != nullptr)
+        xmlFreeParserCtxt(parser);
+    zip_fclose(file);
+    return ok;
+}
+
+bool Is(const char* name, const char* wanted) {
+    return std::strcmp(name, wanted) == 0;
+}
+
+// The value of an attribute of a start element, or empty.
+void AttributeOf(int count, const xmlChar** attributes, const char* wanted, std::string& value) {
+    value.clear();
+    for (int i = 0; i < count; ++i) {
+        const xmlChar** a = attributes + i * 5;
+        if (std::strcmp(reinterpret_cast<const char*>(a[0]), wanted) == 0) {
+            value.assign(reinterpret_cast<const char*>(a[3]), static_cast<size_t>(a[4] - a[3]));
+            return;
+        }
+    }
 }
 
 // "BC12" → column 54 (0-based) and row 11; false for anything else.
@@ -150,77 +190,65 @@ bool ParseReference(const std::string& ref, size_t& column, size_t& row) {
 }
 
 // The shared strings: the text of each <si>, its own <t> or its runs' <t>; phonetic runs are no text.
-bool ReadSharedStrings(zip_t* archive, std::vector<std::wstring>& shared, size_t& held, std::wstring& error) {
-    XmlReader xml(archive, "xl/sharedStrings.xml");
-    if (!xml.Exists())
-        return true;
-    xmlTextReaderPtr reader = xml.Get();
-    std::string item;
-    bool inItem = false;
-    int phonetic = 0;
-    bool inText = false;
-    int got = 0;
-    while (reader != nullptr && (got = xmlTextReaderRead(reader)) == 1) {
-        const int type = xmlTextReaderNodeType(reader);
-        const xmlChar* name = xmlTextReaderConstLocalName(reader);
-        if (type == XML_READER_TYPE_ELEMENT) {
-            const bool empty = xmlTextReaderIsEmptyElement(reader);
-            if (Is(name, "si")) {
-                item.clear();
-                inItem = !empty;
-                if (empty)
-                    shared.emplace_back();
-            } else if (Is(name, "rPh")) {
-                phonetic += empty ? 0 : 1;
-            } else if (Is(name, "t")) {
-                inText = !empty && inItem && phonetic == 0;
-            }
-        } else if (type == XML_READER_TYPE_END_ELEMENT) {
-            if (Is(name, "si") && inItem) {
-                held += item.size() + 1;
-                if (held > kMaxHeldChars) {
-                    error = kTooLarge;
-                    return false;
-                }
-                shared.push_back(win32::Utf8ToWideText(item));
-                inItem = false;
-            } else if (Is(name, "rPh")) {
-                phonetic = std::max(phonetic - 1, 0);
-            } else if (Is(name, "t")) {
-                inText = false;
-            }
-        } else if (inText && IsText(type)) {
-            if (const xmlChar* value = xmlTextReaderConstValue(reader))
-                item += reinterpret_cast<const char*>(value);
+class SharedStringsHandler : public PartHandler {
+public:
+    SharedStringsHandler(std::vector<std::wstring>& shared, size_t& held) : m_shared(shared), m_held(held) {}
+    void Start(const char* name, int, const xmlChar**) override {
+        if (Is(name, "si")) {
+            m_item.clear();
+            m_inItem = true;
+        } else if (Is(name, "rPh")) {
+            ++m_phonetic;
+        } else if (Is(name, "t")) {
+            m_inText = m_inItem && m_phonetic == 0;
         }
     }
-    if (const wchar_t* failure = xml.Failure(got)) {
-        error = failure;
-        return false;
+    void End(const char* name) override {
+        if (Is(name, "si") && m_inItem) {
+            m_held += m_item.size() + 1;
+            if (m_held > kMaxHeldChars) {
+                failure = kTooLarge;
+                return;
+            }
+            m_shared.push_back(win32::Utf8ToWideText(m_item));
+            m_inItem = false;
+        } else if (Is(name, "rPh")) {
+            m_phonetic = std::max(m_phonetic - 1, 0);
+        } else if (Is(name, "t")) {
+            m_inText = false;
+        }
     }
-    return true;
+    void Text(const char* text, int length) override {
+        if (m_inText)
+            m_item.append(text, static_cast<size_t>(length));
+    }
+
+private:
+    std::vector<std::wstring>& m_shared;
+    size_t& m_held;
+    std::string m_item;
+    int m_phonetic = 0;
+    bool m_inItem = false;
+    bool m_inText = false;
+};
+
+bool ReadSharedStrings(zip_t* archive, std::vector<std::wstring>& shared, size_t& held, std::wstring& error) {
+    SharedStringsHandler handler(shared, held);
+    bool present = false;
+    return ParsePart(archive, "xl/sharedStrings.xml", handler, present, error) || !present;
 }
 
-class SheetReader {
+class SheetReader : public PartHandler {
 public:
     SheetReader(const std::vector<std::wstring>& shared, size_t& held, SheetSink& sink)
         : m_shared(shared), m_held(held), m_sink(sink) {}
 
     bool Read(zip_t* archive, const std::string& part, const std::wstring& name, std::wstring& error) {
-        XmlReader xml(archive, part);
-        if (!xml.Exists()) {
-            error = kNotWorkbook;
-            return false;
-        }
         m_name = name;
-        xmlTextReaderPtr reader = xml.Get();
-        int got = 0;
-        while (reader != nullptr && (got = xmlTextReaderRead(reader)) == 1) {
-            if (!Step(reader, error))
-                return false;
-        }
-        if (const wchar_t* failure = xml.Failure(got)) {
-            error = failure;
+        bool present = false;
+        if (!ParsePart(archive, part, *this, present, error)) {
+            if (!present)
+                error = kNotWorkbook;
             return false;
         }
         if (m_inRow && !EndRow(error))
@@ -237,55 +265,70 @@ public:
         return true;
     }
 
-private:
-    bool Step(xmlTextReaderPtr reader, std::wstring& error) {
-        const int type = xmlTextReaderNodeType(reader);
-        const xmlChar* name = xmlTextReaderConstLocalName(reader);
-        if (type == XML_READER_TYPE_ELEMENT) {
-            const bool empty = xmlTextReaderIsEmptyElement(reader);
-            if (Is(name, "row"))
-                return BeginRow(reader, error) && (!empty || EndRow(error));
-            if (Is(name, "c") && m_inRow)
-                return BeginCell(reader, error) && (!empty || EndCell(error));
-            if (m_inCell && (Is(name, "v") || (Is(name, "t") && m_inInline && m_phonetic == 0)))
-                m_collect = !empty;
-            else if (m_inCell && Is(name, "is"))
-                m_inInline = !empty;
-            else if (m_inCell && Is(name, "rPh"))
-                m_phonetic += empty ? 0 : 1;
-            return true;
+    void Start(const char* name, int count, const xmlChar** attributes) override {
+        std::wstring error;
+        if (Is(name, "row")) {
+            AttributeOf(count, attributes, "r", m_ref);
+            if (!BeginRow(error))
+                failure = Failure(error);
+        } else if (Is(name, "c") && m_inRow) {
+            AttributeOf(count, attributes, "r", m_ref);
+            AttributeOf(count, attributes, "t", m_type);
+            if (!BeginCell(error))
+                failure = Failure(error);
+        } else if (m_inCell && (Is(name, "v") || (Is(name, "t") && m_inInline && m_phonetic == 0))) {
+            m_collect = true;
+        } else if (m_inCell && Is(name, "is")) {
+            m_inInline = true;
+        } else if (m_inCell && Is(name, "rPh")) {
+            ++m_phonetic;
         }
-        if (type == XML_READER_TYPE_END_ELEMENT) {
-            if (Is(name, "row"))
-                return !m_inRow || EndRow(error);
-            if (Is(name, "c"))
-                return !m_inCell || EndCell(error);
-            if (Is(name, "v") || Is(name, "t"))
-                m_collect = false;
-            else if (Is(name, "is"))
-                m_inInline = false;
-            else if (Is(name, "rPh"))
-                m_phonetic = std::max(m_phonetic - 1, 0);
-            return true;
-        }
-        if (m_collect && IsText(type)) {
-            if (const xmlChar* value = xmlTextReaderConstValue(reader))
-                m_value += reinterpret_cast<const char*>(value);
-            if (m_value.size() > kMaxCellChars * 4) {
-                error = L"A cell holds more than 32767 characters";
-                return false;
-            }
-        }
-        return true;
     }
 
-    bool BeginRow(xmlTextReaderPtr reader, std::wstring& error) {
+    void End(const char* name) override {
+        std::wstring error;
+        if (Is(name, "row")) {
+            if (m_inRow && !EndRow(error))
+                failure = Failure(error);
+        } else if (Is(name, "c")) {
+            if (m_inCell && !EndCell(error))
+                failure = Failure(error);
+        } else if (Is(name, "v") || Is(name, "t")) {
+            m_collect = false;
+        } else if (Is(name, "is")) {
+            m_inInline = false;
+        } else if (Is(name, "rPh")) {
+            m_phonetic = std::max(m_phonetic - 1, 0);
+        }
+    }
+
+    void Text(const char* text, int length) override {
+        if (!m_collect)
+            return;
+        m_value.append(text, static_cast<size_t>(length));
+        if (m_value.size() > kMaxCellChars * 4)
+            failure = kCellTooLong;
+    }
+
+private:
+    static constexpr const wchar_t* kCellTooLong = L"A cell holds more than 32767 characters";
+    static constexpr const wchar_t* kTooManyRows = L"The sheet has more than 65536 rows";
+    static constexpr const wchar_t* kTooManyColumns = L"The sheet has more than 256 columns";
+
+    // The failures as texts that outlive the call.
+    static const wchar_t* Failure(const std::wstring& error) {
+        for (const wchar_t* known : {kCellTooLong, kTooManyRows, kTooManyColumns, kTooLarge})
+            if (error == known)
+                return known;
+        return kNotWorkbook;
+    }
+
+    bool BeginRow(std::wstring& error) {
         if (m_inRow && !EndRow(error))
             return false;
         size_t r = m_nextRow;
-        const std::string number = Attribute(reader, "r");
-        if (!number.empty()) {
-            const long value = std::strtol(number.c_str(), nullptr, 10);
+        if (!m_ref.empty()) {
+            const long value = std::strtol(m_ref.c_str(), nullptr, 10);
             if (value < 1 || static_cast<size_t>(value) < m_nextRow + 1) {
                 error = kNotWorkbook;
                 return false;
@@ -293,7 +336,7 @@ private:
             r = static_cast<size_t>(value) - 1;
         }
         if (r >= kMaxRows) {
-            error = L"The sheet has more than 65536 rows";
+            error = kTooManyRows;
             return false;
         }
         // Rows the sheet leaves out are empty records.
@@ -308,20 +351,18 @@ private:
         return true;
     }
 
-    bool BeginCell(xmlTextReaderPtr reader, std::wstring& error) {
+    bool BeginCell(std::wstring& error) {
         size_t c = m_nextColumn;
         size_t cellRow = m_row;
-        const std::string ref = Attribute(reader, "r");
-        if (!ref.empty() && (!ParseReference(ref, c, cellRow) || cellRow != m_row || c < m_nextColumn)) {
+        if (!m_ref.empty() && (!ParseReference(m_ref, c, cellRow) || cellRow != m_row || c < m_nextColumn)) {
             error = kNotWorkbook;
             return false;
         }
         if (c >= kMaxColumns) {
-            error = L"The sheet has more than 256 columns";
+            error = kTooManyColumns;
             return false;
         }
         m_column = c;
-        m_type = Attribute(reader, "t");
         m_value.clear();
         m_inCell = true;
         m_inInline = false;
@@ -398,6 +439,7 @@ private:
     std::wstring m_name;
     std::vector<std::wstring> m_header;
     std::vector<std::wstring> m_cells;
+    std::string m_ref;
     std::string m_type;
     std::string m_value;
     size_t m_nextRow = 0;

@@ -1,7 +1,7 @@
 // Reads the worksheets of an Office Open workbook: the zip container through libzip (from a snapshot
 // of the file taken at once, so a file changed while it is read gives either version or an error).
 // The small workbook parts go through tinyxml2; the shared strings and the sheets, which grow with
-// the data, are read as a stream with libxml2's reader straight out of the decompressor, so no part is
+// the data, are parsed as a stream by libxml2's SAX parser straight out of the decompressor, so no part is
 // ever held whole. Every part is decompressed to a bounded size at most, whatever its entry says.
 #pragma once
 
