@@ -119,6 +119,18 @@ TEST_F(StockEndToEnd, ImportFixAndUploadAStockList) {
     // The upload file was only for the upload.
     EXPECT_FALSE(std::filesystem::exists(member->folder.Folder() + "UserData/1001/file/store.cvs"));
 
+    // Save as: the template's sheet with the mapped field names above the grid's rows, reported.
+    const std::string saved = folder + "/saved";
+    ASSERT_TRUE(Ok("choosefile\t" + saved));
+    ASSERT_TRUE(Ok("clicklater\t" + std::string(kImport) + "\tbtnSaveAs"));
+    EXPECT_EQ(TakeMessage(), "保存成功");
+    sheets::SheetTable written;
+    ASSERT_TRUE(sheets::CSpreadsheetDriver::ReadSheet(std::wstring(saved.begin(), saved.end()) + L".xls",
+                                                      L"norvex", written, error));
+    ASSERT_EQ(written.rows.size(), 3u);
+    EXPECT_EQ(written.rows[0], (std::vector<std::wstring>{L"型号", L"入库数量"}));
+    EXPECT_EQ(written.rows[2], (std::vector<std::wstring>{L"NE555", L"34"}));
+
     // An answer the service does not give on success is a failed import, not a success.
     server->Stock().SetUploadAnswer(std::string("<html>busy</html>"));
     ASSERT_TRUE(Ok("clicklater\t" + std::string(kImport) + "\tbtnStartImport"));
