@@ -304,6 +304,10 @@ std::wstring UniqueReceiveFilePath(const std::wstring& fileName) {
     return candidate.empty() ? StampedPath(folder, suffix) : candidate;
 }
 
+std::wstring StampedFilePath(const std::wstring& folder, const std::wstring& suffix) {
+    return StampedPath(WithSeparator(folder), suffix);
+}
+
 std::wstring UniqueImagePath(const std::wstring& source) {
     std::wstring folder;
     {
