@@ -174,9 +174,17 @@ void CSetPictureDialog::ChooseFile() {
     AddPictureFile(chooser.GetFilePath());
 }
 
+// The cut area fills the page holder, whose place is known before the page first shows.
 RECT CSetPictureDialog::CutArea() const {
     DuiLib::CControlUI* area = m_PaintManager.FindControl(L"cutlayout");
-    return area != nullptr ? area->GetPos() : RECT{0, 0, 0, 0};
+    if (area != nullptr && area->GetPos().right > area->GetPos().left)
+        return area->GetPos();
+    DuiLib::CControlUI* pages = m_PaintManager.FindControl(L"picselect");
+    if (pages == nullptr)
+        return RECT{0, 0, 0, 0};
+    RECT r = pages->GetPos();
+    const int border = pages->GetBorderSize();
+    return RECT{r.left + border, r.top + border, r.right - border, r.bottom - border};
 }
 
 // A picture that does not load (damaged, too large to hold, vanished) is said so rather than ignored.
@@ -194,10 +202,9 @@ bool CSetPictureDialog::AddPictureFile(const std::wstring& path) {
     }
     if (auto* pages = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"picselect"))
         pages->SelectItem(1);
-    m_PaintManager.NeedUpdate();
-    // The area gets its place once the page shows.
-    SendMessage(WM_SIZE, 0, 0);
     const RECT area = CutArea();
+    if (area.right <= area.left || area.bottom <= area.top)
+        return false;
     const CropRect fit = CropGeometry::FitInto(width, height, area.right - area.left, area.bottom - area.top);
     if (m_cropper != nullptr && !IsWindow(m_cropperWindow))
         m_cropper = nullptr;  // closed with Escape: it has gone
