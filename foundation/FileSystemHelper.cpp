@@ -305,7 +305,8 @@ std::wstring UniqueReceiveFilePath(const std::wstring& fileName) {
 }
 
 std::wstring StampedFilePath(const std::wstring& folder, const std::wstring& suffix) {
-    return StampedPath(WithSeparator(folder), suffix);
+    const bool separated = !folder.empty() && (folder.back() == L'/' || folder.back() == L'\\');
+    return StampedPath(separated ? folder : WithSeparator(folder), suffix);
 }
 
 std::wstring UniqueImagePath(const std::wstring& source) {

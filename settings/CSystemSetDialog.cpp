@@ -373,6 +373,10 @@ LRESULT CSystemSetDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM l
         case ProgramMessage::kShowPasswordPage:
             ChangeOwnPassword();
             break;
+        case ProgramMessage::kListsLoaded:
+            // Opened before the sign-in loaded the user's settings: the pages show them now.
+            OnWindowInit();
+            break;
         case ProgramMessage::kMemberPasswordModified:
             OnPasswordChanged(wParam);
             break;

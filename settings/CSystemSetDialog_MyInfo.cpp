@@ -162,7 +162,8 @@ void CSystemSetDialog::ChangeOwnPicture() {
     picture->CenterWindow();
     if (picture->ShowModal() != kClosedOk || result.empty())
         return;
-    if (HeadPictureFiles::IsAddress(result) || HeadPictureFiles::IsBuiltIn(result)) {
+    // A web address or a built-in name is chosen as it is; anything else is the path of a new cut.
+    if (LoginPageRules::IsWebAddress(result) || HeadPictureFiles::IsBuiltIn(result)) {
         AnnouncePicture(result, false);
         return;
     }
