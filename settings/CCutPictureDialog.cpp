@@ -1,5 +1,7 @@
 #include "settings/CCutPictureDialog.h"
 
+#include "settings/CCutCanvasUI.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -108,7 +110,7 @@ bool CCutPictureDialog::LoadPicture() {
     DeleteObject(canvas);
     if (!drawn)
         return false;
-    InvalidateRect(m_hWnd, nullptr, TRUE);
+    Redraw();
     SaveCut();
     return true;
 }
@@ -116,11 +118,6 @@ bool CCutPictureDialog::LoadPicture() {
 LRESULT CCutPictureDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (uMsg) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_SETCURSOR:
             SetShapeCursor();
             return TRUE;
@@ -129,8 +126,7 @@ LRESULT CCutPictureDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
                 return 0;
             if ((wParam & MK_LBUTTON) != 0 && m_pressed) {
                 m_geometry.Drag(p);
-                InvalidateRect(m_hWnd, nullptr, TRUE);
-                UpdateWindow(m_hWnd);
+                Redraw();
             } else {
                 m_geometry.Hover(p);
                 SetShapeCursor();
@@ -142,8 +138,7 @@ LRESULT CCutPictureDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
             m_pressed = true;
             SetCapture(m_hWnd);
             m_geometry.Press(p);
-            InvalidateRect(m_hWnd, nullptr, TRUE);
-            UpdateWindow(m_hWnd);
+            Redraw();
             return 0;
         case WM_LBUTTONUP:
             if (!m_pressed)
@@ -164,13 +159,20 @@ void CCutPictureDialog::SetShapeCursor() {
     SetCursor(LoadCursorW(nullptr, kShapes[m_geometry.CurrentCursor()]));
 }
 
-// The darkened picture, the clear rectangle, its frame, handles and size label, straight into the
-// window's surface: one pass per paint.
-void CCutPictureDialog::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hWnd, &ps);
+DuiLib::CControlUI* CCutPictureDialog::CreateControl(LPCTSTR pstrClass) {
+    if (pstrClass != nullptr && std::wcscmp(pstrClass, CCutCanvasUI::kClassName) == 0)
+        return new CCutCanvasUI(this);
+    return nullptr;
+}
+
+void CCutPictureDialog::Redraw() {
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    UpdateWindow(m_hWnd);
+}
+
+void CCutPictureDialog::PaintInto(HDC dc) {
     win32::gdi::PixelView view;
-    if (m_width > 0 && win32::gdi::GetWindowSurface(m_hWnd, &view)) {
+    if (m_width > 0 && dc != nullptr && win32::gdi::GetDCPixels(dc, &view)) {
         m_geometry.Clamp();
         const CropRect& r = m_geometry.Rect();
         const int width = std::min(view.width, m_width);
@@ -217,7 +219,6 @@ void CCutPictureDialog::Paint() {
             DeleteObject(font);
         }
     }
-    EndPaint(m_hWnd, &ps);
 }
 
 void CCutPictureDialog::SaveCut() {

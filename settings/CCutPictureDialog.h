@@ -24,6 +24,9 @@ public:
     bool LoadPicture();
     std::wstring GetCropFilePath() const { return m_cropPath; }
     const CropGeometry& Geometry() const { return m_geometry; }
+    // The darkened picture, the clear rectangle, its frame, handles and size label, into the context
+    // the window paints with: one pass per paint.
+    void PaintInto(HDC dc);
 
 protected:
     LPCTSTR GetWindowClassName() const override { return L"ScreenDialog"; }
@@ -35,9 +38,10 @@ protected:
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI&) override {}
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
 
 private:
-    void Paint();
+    void Redraw();
     void SetShapeCursor();
     void SaveCut();
     void Release();

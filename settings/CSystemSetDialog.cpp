@@ -8,6 +8,7 @@
 #include "core/wire/CParserApp.h"
 #include "core/workers/CSystemFreeListen.h"
 #include "duilib/UIList.h"
+#include "foundation/CCommonFileDialog.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CWindowRegistry.h"
 #include "foundation/FileHelper.h"
@@ -351,14 +352,23 @@ bool CSystemSetDialog::OnClick(const DuiLib::CDuiString& name) {
          }},
         {L"setheadbtn", [](D& d) { d.ChangeOwnPicture(); }},
         {L"btnmdypwd", [](D& d) { d.ChangeOwnPassword(); }},
-        // The desktop's mail program is chosen by the desktop, not here: the button stays, doing nothing.
-        {L"btnLocalEmailSet", [](D&) {}},
+        // The desktop has no mail control panel to open: the button picks the mail program instead.
+        {L"btnLocalEmailSet", [](D& d) { d.ChooseMailProgram(); }},
     };
     if (auto* handle = NamedRow<void(D&)>::Find(kRows, name.GetData())) {
         handle(*this);
         return true;
     }
     return false;
+}
+
+void CSystemSetDialog::ChooseMailProgram() {
+    CCommonFileDialog chooser;
+    chooser.SetOwner(m_hWnd);
+    if (!chooser.ShowOpen())
+        return;
+    if (DuiLib::CControlUI* path = Control(L"editmailset"))
+        path->SetText(chooser.GetFilePath().c_str());
 }
 
 LRESULT CSystemSetDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

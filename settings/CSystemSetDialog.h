@@ -86,6 +86,7 @@ private:
 
     void OnSelectChanged(DuiLib::CControlUI* sender);
     void OnAutoRunChanged();
+    void ChooseMailProgram();
     bool IsHotKeyBox(const DuiLib::CControlUI* sender) const;
     void OnHotKeyKeyDown(DuiLib::CControlUI* box, UINT key);
     void OnHotKeyKeyUp(DuiLib::CControlUI* box);
