@@ -166,10 +166,11 @@ bool CSetPictureDialog::OnClick(const DuiLib::CDuiString& name) {
 }
 
 void CSetPictureDialog::ChooseFile() {
+    DuiLib::CWindowHold hold(this);
     CCommonFileDialog chooser;
     chooser.SetOwner(m_hWnd);
     chooser.SetFilter(kFilter);
-    if (!chooser.ShowOpen())
+    if (!chooser.ShowOpen() || hold.WindowGone())
         return;
     AddPictureFile(chooser.GetFilePath());
 }

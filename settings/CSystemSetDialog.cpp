@@ -94,7 +94,7 @@ CSystemSetDialog* CSystemSetDialog::Show(int page, HWND mainWindow,
         dialog->CenterWindow();
     }
     dialog->ShowAndActivate();
-    dialog->SelectPage(page);
+    dialog->SelectPage(page >= 0 && page <= 3 ? page : 0);
     return dialog;
 }
 
@@ -108,11 +108,15 @@ void CSystemSetDialog::OnGone() {
 }
 
 void CSystemSetDialog::SelectPage(int page) {
-    const wchar_t* name = kPageOptions[page >= 0 && page <= 3 ? page : 0];
-    if (page > 3)
-        name = kPageOptions[3];
+    const wchar_t* name = kPageOptions[page >= 0 && page <= 2 ? page : 3];
     if (auto* option = Find<DuiLib::COptionUI>(name))
         option->Selected(true);
+}
+
+void CSystemSetDialog::SelectTab(const wchar_t* tabs, int index) {
+    auto* layout = Find<DuiLib::CTabLayoutUI>(tabs);
+    if (layout != nullptr && layout->GetCurSel() != index)
+        layout->SelectItem(index);
 }
 
 DuiLib::CControlUI* CSystemSetDialog::BuildPage(LPCTSTR skinFile) {
@@ -260,12 +264,12 @@ void CSystemSetDialog::Notify(DuiLib::TNotifyUI& msg) {
 void CSystemSetDialog::OnSelectChanged(DuiLib::CControlUI* sender) {
     using D = CSystemSetDialog;
     static const NamedRow<void(D&)> kRows[] = {
-        {L"optnormal", [](D& d) { d.Find<DuiLib::CTabLayoutUI>(L"setswitch")->SelectItem(0); }},
-        {L"optmyinfo", [](D& d) { d.Find<DuiLib::CTabLayoutUI>(L"setswitch")->SelectItem(1); }},
-        {L"optnotify", [](D& d) { d.Find<DuiLib::CTabLayoutUI>(L"setswitch")->SelectItem(2); }},
-        {L"optmail", [](D& d) { d.Find<DuiLib::CTabLayoutUI>(L"setswitch")->SelectItem(3); }},
-        {L"normalinfo", [](D& d) { d.Find<DuiLib::CTabLayoutUI>(L"switchinfo")->SelectItem(0); }},
-        {L"seftinfo", [](D& d) { d.Find<DuiLib::CTabLayoutUI>(L"switchinfo")->SelectItem(1); }},
+        {L"optnormal", [](D& d) { d.SelectTab(L"setswitch", 0); }},
+        {L"optmyinfo", [](D& d) { d.SelectTab(L"setswitch", 1); }},
+        {L"optnotify", [](D& d) { d.SelectTab(L"setswitch", 2); }},
+        {L"optmail", [](D& d) { d.SelectTab(L"setswitch", 3); }},
+        {L"normalinfo", [](D& d) { d.SelectTab(L"switchinfo", 0); }},
+        {L"seftinfo", [](D& d) { d.SelectTab(L"switchinfo", 1); }},
         {L"chkautorun", [](D& d) { d.OnAutoRunChanged(); }},
         {L"chkenableleave", [](D& d) { d.Enable(L"cmbtime", d.Checked(L"chkenableleave")); }},
         {L"optRunLocal",

@@ -71,6 +71,7 @@ private:
     bool Selected(const wchar_t* name) const;
     void Select(const wchar_t* name);
     void Enable(const wchar_t* name, bool on);
+    void SelectTab(const wchar_t* tabs, int index);
     std::wstring TextOf(const wchar_t* name) const;
     std::string Utf8TextOf(const wchar_t* name) const;
     void SetUtf8Text(const wchar_t* name, bool has, const std::string& text);

@@ -154,13 +154,15 @@ void CSystemSetDialog::OnOwnPictureDownloaded(LPARAM success) {
 }
 
 void CSystemSetDialog::ChangeOwnPicture() {
+    // Logout may close this window while a modal one runs: nothing more is done for it then.
+    DuiLib::CWindowHold hold(this);
     std::wstring result;
     auto* picture = new (std::nothrow) CSetPictureDialog(&result);
     if (picture == nullptr ||
         picture->Create(m_hWnd, kPictureTitle, kDialogStyle & ~WS_VISIBLE, 0, 0, 0, 0, 0) == nullptr)
         return;
     picture->CenterWindow();
-    if (picture->ShowModal() != kClosedOk || result.empty())
+    if (picture->ShowModal() != kClosedOk || result.empty() || hold.WindowGone())
         return;
     // A web address or a built-in name is chosen as it is; anything else is the path of a new cut.
     if (LoginPageRules::IsWebAddress(result) || HeadPictureFiles::IsBuiltIn(result)) {
@@ -179,7 +181,7 @@ void CSystemSetDialog::ChangeOwnPicture() {
         ShowMessageBox(m_hWnd, 0, kUploadFailedText, SystemSetRules::kNoticeCaption);
         return;
     }
-    if (upload->ShowModal() != kClosedOk || address.find(L'/') == std::wstring::npos)
+    if (upload->ShowModal() != kClosedOk || address.find(L'/') == std::wstring::npos || hold.WindowGone())
         return;
     const std::wstring local = HeadPictureFiles::LocalPath(address);
     if (!local.empty() && !FileExists(local))
@@ -198,6 +200,7 @@ void CSystemSetDialog::AnnouncePicture(const std::wstring& address, bool uploade
 // ---- own password ----
 
 void CSystemSetDialog::ChangeOwnPassword() {
+    DuiLib::CWindowHold hold(this);
     DuiLib::CControlUI* bg = Control(L"bg");
     const std::wstring background =
         bg != nullptr && bg->GetBkImage() != nullptr && *bg->GetBkImage() != L'\0' ? L"bg0.png" : L"";
@@ -211,8 +214,10 @@ void CSystemSetDialog::ChangeOwnPassword() {
     dialog->CenterWindow();
     const UINT closed = dialog->ShowModal();
     typed.resize(std::wcslen(typed.c_str()));
-    if (closed != kClosedOk || typed.empty())
+    if (closed != kClosedOk || typed.empty() || hold.WindowGone()) {
+        std::fill(typed.begin(), typed.end(), L'\0');
         return;
+    }
     std::string password = Utf8Of(typed);
     std::fill(typed.begin(), typed.end(), L'\0');
     const std::string digest = Md5HexUpper(password.c_str());

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "LoginMsg.pb.h"
 #include "duilib/UISnapshot.h"
@@ -111,6 +114,73 @@ TEST(SettingsEndToEnd, ChangedSettingsHoldAfterTheProgramIsClosedAndStartedAgain
     EXPECT_EQ(Selected(again, kSettings, "chklogintip"), "1");
     EXPECT_EQ(Selected(again, kSettings, "chkplayaudio"), "0");
     EXPECT_EQ(Selected(again, kSettings, "chknotifytip"), "1");
+}
+
+// One value of the user's store, read beside the running program.
+std::string StoreValue(const std::string& store, const std::string& table, const std::string& column) {
+    sqlite3* db = nullptr;
+    std::string value = "<none>";
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        const std::string sql = "select " + column + " from " + table + " where UserId = 1001";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST(SettingsEndToEnd, EveryControlOfTheSettingsTableReachesItsStoreColumn) {
+    auto server = StartDemoServer();
+    Member m("settings_table", server->AccessPort());
+    ASSERT_TRUE(m.Start());
+    ASSERT_TRUE(m.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(OpenSettings(m));
+    Program& p = *m.program;
+    struct Row {
+        const char* page;
+        const char* control;
+        const char* table;
+        const char* column;
+        const char* stored;  // after one click on the control (from the defaults)
+    };
+    const Row rows[] = {
+        {"optnormal", "chkenableleave", "ze_sys_set_normal", "FreeTime", "0"},
+        {"optnormal", "optExitClose", "ze_sys_set_normal", "CloseIsExit", "0"},
+        {"optnormal", "chkhidewnd", "ze_sys_set_normal", "EnableShowMain", "0"},
+        {"optnormal", "chkscreen", "ze_sys_set_normal", "EnableScreen", "0"},
+        {"optnotify", "chklogintip", "ze_sys_set_tip", "LoginTip", "1"},
+        {"optnotify", "chknotifytip", "ze_sys_set_tip", "NotifyTip", "0"},
+        {"optnotify", "chkofflinefiletip", "ze_sys_set_tip", "OfflineFileTip", "0"},
+        {"optnotify", "chkxunjiatip", "ze_sys_set_tip", "XunjiaTip", "0"},
+        {"optnotify", "chkbaojiatip", "ze_sys_set_tip", "BaojiaTip", "0"},
+        {"optnotify", "chkplayaudio", "ze_sys_set_tip", "AudioTip", "0"},
+        {"optnotify", "chkRvttip", "ze_sys_set_tip", "RaveltoTip", "0"},
+        {"optnotify", "chkClicktip", "ze_sys_set_tip", "ClickTip", "0"},
+        {"optmail", "optRunWeb", "ze_sys_set_email", "IsLocalEmail", "0"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(Click(p, kSettings, row.page));
+        ASSERT_TRUE(Click(p, kSettings, row.control)) << row.control;
+    }
+    ASSERT_TRUE(Click(p, kSettings, "optnormal"));
+    ASSERT_TRUE(Click(p, kSettings, "editgetmsg"));
+    ASSERT_TRUE(IsOk(p.Ask("key\t" + std::string(kSettings) + "\tM")));
+    ASSERT_TRUE(Click(p, kSettings, "optmail"));
+    ASSERT_TRUE(Retype(p, kSettings, "editwebmailset", "http://mail.example/"));
+    ASSERT_TRUE(Click(p, kSettings, "applybtn"));
+    EXPECT_TRUE(Shows(p, kSettings)) << "Apply keeps the window";
+
+    const std::string store = m.folder.Folder() + "UserData/1001/plugs.dll";
+    for (const Row& row : rows)
+        EXPECT_EQ(StoreValue(store, row.table, row.column), row.stored) << row.control;
+    EXPECT_EQ(StoreValue(store, "ze_sys_set_normal", "ShowMessage"), "Ctrl + Alt + M");
+    EXPECT_EQ(StoreValue(store, "ze_sys_set_normal", "ShowMainPage"), "Ctrl + W");
+    EXPECT_EQ(StoreValue(store, "ze_sys_set_email", "WebMailPath"), "http://mail.example/");
 }
 
 TEST(SettingsEndToEnd, AutostartEntryFollowsTheBoxAndAnEmptyNameKeepsTheWindowOpen) {
@@ -242,6 +312,15 @@ TEST(SettingsEndToEnd, ACroppedPictureIsUploadedAndAColleagueSeesIt) {
     ASSERT_TRUE(IsOk(p.Ask("choosefile\t" + tiny)));
     ASSERT_TRUE(Click(p, "AddAppDialog", "btnaddpic"));
     EXPECT_EQ(TakeMessageBox(p), "图片大小最少要大于40*40");
+    // A damaged picture and one that has gone are said so, and nothing reaches the cropper.
+    const std::string damaged = z.folder.Folder() + "damaged.png";
+    std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(64, '\x7f');
+    for (const std::string& bad : {damaged, z.folder.Folder() + "gone.png"}) {
+        ASSERT_TRUE(IsOk(p.Ask("choosefile\t" + bad)));
+        ASSERT_TRUE(Click(p, "AddAppDialog", "btnaddpic"));
+        EXPECT_EQ(TakeMessageBox(p), "无法读取这个图片文件") << bad;
+    }
+    EXPECT_TRUE(p.VisibleWindow("ScreenDialog").empty());
 
     ASSERT_TRUE(IsOk(p.Ask("choosefile\t" + picture)));
     ASSERT_TRUE(Click(p, "AddAppDialog", "btnaddpic"));
