@@ -364,7 +364,8 @@ bool CLoginInfoDB::SetRememberedPassword(int userId, const std::string& password
     const std::string stored = ProtectPassword(password);
     if (stored.empty() && !password.empty())
         return false;
-    return UpdateText("UPDATE ze_logininfo SET UserPwd = ? WHERE UserID = ? AND RemeberPwd = 1", userId, stored);
+    return UpdateText("UPDATE ze_logininfo SET UserPwd = ? WHERE UserID = ? AND RemeberPwd = 1", userId,
+                      stored);
 }
 
 bool CLoginInfoDB::Delete(int userId) {
