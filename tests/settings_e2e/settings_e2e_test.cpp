@@ -171,7 +171,9 @@ TEST(SettingsEndToEnd, EveryControlOfTheSettingsTableReachesItsStoreColumn) {
     ASSERT_TRUE(Click(p, kSettings, "editgetmsg"));
     ASSERT_TRUE(IsOk(p.Ask("key\t" + std::string(kSettings) + "\tM")));
     ASSERT_TRUE(Click(p, kSettings, "optmail"));
-    ASSERT_TRUE(Retype(p, kSettings, "editwebmailset", "http://mail.example/"));
+    // A pasted address of 10,000 characters is cut at the box's limit, not stored whole.
+    const std::string address = "http://mail.example/" + std::string(10000, 'x');
+    ASSERT_TRUE(Retype(p, kSettings, "editwebmailset", address));
     ASSERT_TRUE(Click(p, kSettings, "applybtn"));
     EXPECT_TRUE(Shows(p, kSettings)) << "Apply keeps the window";
 
@@ -180,7 +182,7 @@ TEST(SettingsEndToEnd, EveryControlOfTheSettingsTableReachesItsStoreColumn) {
         EXPECT_EQ(StoreValue(store, row.table, row.column), row.stored) << row.control;
     EXPECT_EQ(StoreValue(store, "ze_sys_set_normal", "ShowMessage"), "Ctrl + Alt + M");
     EXPECT_EQ(StoreValue(store, "ze_sys_set_normal", "ShowMainPage"), "Ctrl + W");
-    EXPECT_EQ(StoreValue(store, "ze_sys_set_email", "WebMailPath"), "http://mail.example/");
+    EXPECT_EQ(StoreValue(store, "ze_sys_set_email", "WebMailPath"), address.substr(0, 260));
 }
 
 TEST(SettingsEndToEnd, AutostartEntryFollowsTheBoxAndAnEmptyNameKeepsTheWindowOpen) {
