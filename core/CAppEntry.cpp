@@ -41,6 +41,7 @@
 #include "office/COfficeWindows.h"
 #include "trade/CTradeWindows.h"
 #include "trade/upload/CStockUpload.h"
+#include "settings/CSettingsWindows.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
@@ -252,6 +253,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IMessageFileUploader::Install(&CDrevonUploader::Instance());
     ITradeWindows::Install(&CTradeWindows::Instance());
     IStockUpload::Install(&CStockUpload::Instance());
+    ISettingsWindows::Install(&CSettingsWindows::Instance());
     IWebBridgeHost::Install(&CWebBridgeHost::Instance());
     // The pages that may call the program: its own html folder and the configured web-service hosts.
     CWebServiceHosts::SetCurrent(CWebServiceHosts::Load(GetModuleDir() + L"Config/ZIRadode.dll"));

@@ -304,6 +304,11 @@ std::wstring UniqueReceiveFilePath(const std::wstring& fileName) {
     return candidate.empty() ? StampedPath(folder, suffix) : candidate;
 }
 
+std::wstring StampedFilePath(const std::wstring& folder, const std::wstring& suffix) {
+    const bool separated = !folder.empty() && (folder.back() == L'/' || folder.back() == L'\\');
+    return StampedPath(separated ? folder : WithSeparator(folder), suffix);
+}
+
 std::wstring UniqueImagePath(const std::wstring& source) {
     std::wstring folder;
     {

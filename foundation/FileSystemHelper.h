@@ -27,6 +27,10 @@ std::wstring UniqueImagePath(const std::wstring& source);
 // A ".spx" path in the voice folder, by the same rule.
 std::wstring UniqueVoicePath(const std::wstring& source);
 
+// A path in the folder named by the local time stamp and the suffix (".png"), numbered when a file of the
+// same second is there already.
+std::wstring StampedFilePath(const std::wstring& folder, const std::wstring& suffix);
+
 // False also when the folder exists or its parent is missing.
 bool CreateDir(const std::wstring& path);
 // The user's own data folder: made when missing, and left to the user alone (0700) whatever the umask or

@@ -360,6 +360,14 @@ bool CLoginInfoDB::SetLogoUrl(int userId, const std::string& logoUrl) {
     return UpdateText("UPDATE ze_logininfo SET LogoUrl = ? WHERE UserID = ?", userId, logoUrl);
 }
 
+bool CLoginInfoDB::SetRememberedPassword(int userId, const std::string& password) {
+    const std::string stored = ProtectPassword(password);
+    if (stored.empty() && !password.empty())
+        return false;
+    return UpdateText("UPDATE ze_logininfo SET UserPwd = ? WHERE UserID = ? AND RemeberPwd = 1", userId,
+                      stored);
+}
+
 bool CLoginInfoDB::Delete(int userId) {
     return RunForUser("DELETE FROM ze_logininfo WHERE UserID = ?", userId, nullptr);
 }

@@ -42,6 +42,8 @@ public:
               const std::string& logoUrl);
     bool SetRealName(int userId, const std::string& realName);
     bool SetLogoUrl(int userId, const std::string& logoUrl);
+    // A changed password replaces the remembered one (kept protected) of an account that remembers it.
+    bool SetRememberedPassword(int userId, const std::string& password);
     bool Delete(int userId);
     bool Close();
 

@@ -327,7 +327,7 @@ void MainFrame::OnListsLoaded() {
                         messageText, captureText)) {
         config.autoStart = autoStart != 0;
         config.idleMinutes = idle;
-        config.closeHides = closeIsExit == 0;
+        config.closeHides = closeIsExit != 0;  // the column holds 1 for "hide to the tray"
         config.showMainHotKeyOn = hotShow;
         config.captureHotKeyOn = hotCapture;
         config.nextMessageHotKeyOn = hotMessage;
@@ -339,16 +339,17 @@ void MainFrame::OnListsLoaded() {
     RegisterHotKeys();
     int tips[8] = {};
     if (GetSysSetTip(myId, tips[0], tips[1], tips[2], tips[3], tips[4], tips[5], tips[6], tips[7])) {
-        TipSwitches& on = CParserApp::Tips();
-        on.LoginTip = config.loginTip = tips[0] != 0;
-        on.NotifyTip = config.bulletinTip = tips[1] != 0;
-        on.OfflineFileTip = config.offlineFileTip = tips[2] != 0;
-        on.XunjiaTip = config.inquiryTip = tips[3] != 0;
-        on.BaojiaTip = config.quotationTip = tips[4] != 0;
-        on.AudioTip = config.sound = tips[5] != 0;
-        on.RaveltoTip = config.qqPurchaseTip = tips[6] != 0;
-        on.ClickTip = config.visitorClickTip = tips[7] != 0;
+        config.loginTip = tips[0] != 0;
+        config.bulletinTip = tips[1] != 0;
+        config.offlineFileTip = tips[2] != 0;
+        config.inquiryTip = tips[3] != 0;
+        config.quotationTip = tips[4] != 0;
+        config.sound = tips[5] != 0;
+        config.qqPurchaseTip = tips[6] != 0;
+        config.visitorClickTip = tips[7] != 0;
     }
+    // Without a row the defaults hold, not what the previous user of this program chose.
+    CParserApp::SetTipsFromConfig(config);
     int useMail = 0;
     std::string program;
     std::string page;

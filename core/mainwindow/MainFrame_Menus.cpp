@@ -5,6 +5,7 @@
 #include "core/menus/CTrayIconMenu.h"
 #include "foundation/CWindowRegistry.h"
 #include "core/interfaces/IContactDialogs.h"
+#include "core/interfaces/ISettingsWindows.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/mainwindow/MainWindowRights.h"
 #include "core/mainwindow/LoginPageRules.h"
@@ -35,8 +36,15 @@ void MainFrame::OpenMail() {
         ::ShellExecuteW(m_hWnd, L"open", config.webMailPage.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
 }
-// Filled by the system settings dialog.
-void MainFrame::ShowSystemSetDialog(int) {}
+// The options window opens only while signed in: its pages show and change the signed-in user.
+void MainFrame::ShowSystemSetDialog(int page) {
+    KORVANE_DCHECK_UI_THREAD();
+    ISettingsWindows* settings = ISettingsWindows::Installed();
+    if (!m_signedIn || settings == nullptr)
+        return;
+    const IContactDialogs::Look look = DialogLook();
+    settings->ShowSystemSetDialog(page, m_hWnd, m_observer, look.background, look.colour);
+}
 
 HWND MainFrame::PellithDialogWindow() const {
     KORVANE_DCHECK_UI_THREAD();

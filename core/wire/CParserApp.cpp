@@ -24,6 +24,18 @@ TipSwitches& CParserApp::Tips() {
     return tips;
 }
 
+void CParserApp::SetTipsFromConfig(const CClientConfig& config) {
+    TipSwitches& on = Tips();
+    on.LoginTip = config.loginTip;
+    on.NotifyTip = config.bulletinTip;
+    on.OfflineFileTip = config.offlineFileTip;
+    on.XunjiaTip = config.inquiryTip;
+    on.BaojiaTip = config.quotationTip;
+    on.AudioTip = config.sound;
+    on.RaveltoTip = config.qqPurchaseTip;
+    on.ClickTip = config.visitorClickTip;
+}
+
 const TipSwitches& ReceiveContext::Tips() const {
     return CParserApp::Tips();
 }

@@ -34,6 +34,8 @@ struct TipSwitches {
 class CParserApp : public INetParser {
 public:
     static TipSwitches& Tips();
+    // The handlers' switches take the configuration's eight, as sign-in loads them and Apply sets them.
+    static void SetTipsFromConfig(const CClientConfig& config);
 
     // window: the main window's direct calls the handlers make; null skips them.
     CParserApp(COperatorApp& sender, CSessionData& session, HWND mainWindow,

@@ -113,3 +113,6 @@ void OnInviteJoinDiscGroupNotify(ReceiveContext& context, const std::string& bod
 void OnLeaveDiscGroupNotify(ReceiveContext& context, const std::string& body);
 void OnKickGroupNotifyS2opr(ReceiveContext& context, const std::string& body);
 void OnKickGroupNotifyS2all(ReceiveContext& context, const std::string& body);
+
+// ReceiveHandlers_Password.cpp
+void OnModifyMemberPasswordResp(ReceiveContext& context, const std::string& body);

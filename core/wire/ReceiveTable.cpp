@@ -73,7 +73,7 @@ const ReceiveRow kRows[] = {
     {Msg::Remove_Member_Department_Resp, nullptr, kInline},  // OnRemoveMemberDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Modify_Member_Info_Resp, nullptr, kInline},  // OnModifyMemberInfoResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Modify_Department_Info_Resp, nullptr, kInline},  // OnModifyDepartmentInfoResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Modify_Member_Password_Resp, nullptr, kInline},  // OnModifyMemberPasswordResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Member_Password_Resp, &OnModifyMemberPasswordResp, kInline},
     {Msg::Get_All_Member_By_Admin_Resp, nullptr, kInline},  // OnGetAllMemberByAdminResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Add_Organize_Auth_Info_Resp, nullptr, kInline},  // OnAddOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
     {Msg::Modify_Organize_Auth_Info_Resp, nullptr, kInline},  // OnModifyOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp

@@ -521,7 +521,7 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
     }
     LoginMsgPack::LoginResponse answer;
     const FixtureMember* member = fixture_.FindMemberByAccount(request.username());
-    if (!member || member->passwordDigest != request.password()) {
+    if (!member || PasswordDigestOf(*member) != request.password()) {
         answer.set_result(false);
         answer.set_errcode(1);
         // Closed once the answer is written, also when the answer is delayed.
@@ -555,6 +555,7 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
     std::string groups = MemberDiscGroups(member->id);
     if (!groups.empty())
         user->set_memgroup(groups);
+    FillStoredProfile(member->id, user);
     Msg::CompanyInfo* company = answer.mutable_compinfo();
     company->set_compid(fixture_.companyId);
     company->set_companyname(fixture_.companyName);
@@ -607,6 +608,9 @@ void TestServer::BroadcastState(int memberId, int state, bool toSelf) {
 }
 
 void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string& body) {
+    // A request the drop control names goes on to it.
+    if (type != dropOnRequest_.load() && HandleProfileRequest(c, type, body))
+        return;
     if (HandleLifeRequest(c, type, body))
         return;
     if (HandleContactRequest(c, type, body))
@@ -619,7 +623,7 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         return;
     switch (type) {
         case Msg::Organize_Request:
-            Send(c, Msg::Organize_Response, OrganisationResponseBody(fixture_));
+            Send(c, Msg::Organize_Response, OrganisationResponseBody(ProfiledFixture()));
             return;
         case Msg::Contact_Request: {
             ContactPack::ContactResponse answer;

@@ -35,6 +35,7 @@ class ChatMessageInfo;
 namespace Msg {
 class CommunityInfo;
 class UserBriefAndState;
+class UserInfo;
 }  // namespace Msg
 
 namespace testserver {
@@ -102,6 +103,8 @@ public:
     uint16_t AccessPort() const { return accessPort_; }
     uint16_t LoginPort() const { return loginPort_; }
     const Fixture& GetFixture() const { return fixture_; }
+    // The head picture a member last set (1016), empty when none (TestServer_Profile.cpp).
+    std::string MemberHeadIcon(int memberId) const;
     // The relay, rendezvous and file server, started with the ports.
     TransferServers& Transfers() { return transfers_; }
     // The stock upload handler and the stock refresh count.
@@ -222,6 +225,15 @@ private:
     // Requests of the signed-in period's profile traffic and the drop control (TestServer_Life.cpp);
     // true when the request was dealt with there.
     bool HandleLifeRequest(Connection& c, uint32_t type, const std::string& body);
+    // The own profile, head picture and password changes (1014, 1016, 1416) and the business card
+    // (1012) from the profiles kept for members (TestServer_Profile.cpp); true when dealt with there.
+    bool HandleProfileRequest(Connection& c, uint32_t type, const std::string& body);
+    // The sign-in answer's own record takes the member's kept profile.
+    void FillStoredProfile(int memberId, Msg::UserInfo* user) const;
+    // The fixture with the kept names and sexes, as the organisation answer shows them.
+    Fixture ProfiledFixture() const;
+    // The digest a member signs in with: the changed one, else the fixture's.
+    std::string PasswordDigestOf(const FixtureMember& member) const;
     // The contact-list requests 1101 to 1123 (TestServer_Contacts.cpp); true when dealt with there.
     bool HandleContactRequest(Connection& c, uint32_t type, const std::string& body);
     // The community and group requests 1203 to 1231 and 1304 to 1308 (TestServer_Groups.cpp); true when
@@ -274,6 +286,11 @@ private:
     std::atomic<bool> loginSilent_{false};
     std::atomic<uint32_t> dropOnRequest_{0};
     std::atomic<bool> acceptInvitations_{true};
+
+    // Profiles members changed, by member id; the loop thread writes them, a test may read them.
+    struct StoredProfile;
+    mutable std::mutex profileMutex_;
+    std::map<int, std::shared_ptr<StoredProfile>> profiles_;
 
     // Shared with the controls.
     mutable std::mutex mutex_;
