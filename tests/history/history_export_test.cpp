@@ -2,6 +2,9 @@
 // which ends count as done, stopped or failed. And the page bar of the manager's chat page.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -106,9 +109,18 @@ TEST_F(HistoryExportTest, NothingStoredAnUnknownKindAndFilesThatCannotBeWrittenF
     EXPECT_EQ(Export(7, Out()), ChatHistoryExport::Result::Failed);
     EXPECT_EQ(Export(ChatHistoryExport::kMember, root_ / "no-such-folder" / "out.txt"),
               ChatHistoryExport::Result::Failed);
-    // A full disk: the file opens, every write fails.
-    if (fs::exists("/dev/full")) {
-        EXPECT_EQ(Export(ChatHistoryExport::kMember, "/dev/full"), ChatHistoryExport::Result::Failed);
+    // A disk that fills up part way: the file opens, a later write fails.
+    {
+        struct rlimit before;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = 2000;
+        void (*was)(int) = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const ChatHistoryExport::Result result = Export(ChatHistoryExport::kMember, root_ / "full.txt");
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, was);
+        EXPECT_EQ(result, ChatHistoryExport::Result::Failed);
     }
     // History deleted just before the export.
     ClearAllMsgByMemberId(kPeer);
