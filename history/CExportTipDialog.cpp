@@ -85,7 +85,8 @@ unsigned CExportTipDialog::Run() {
 void CExportTipDialog::Post(Step step, int value) {
     // Only the last percent of a burst matters; the UI thread reads what is posted, in order.
     if (HWND window = m_window.load()) {
-        ::PostMessageW(window, ProgramMessage::kExportStep, static_cast<WPARAM>(step), static_cast<LPARAM>(value));
+        ::PostMessageW(window, ProgramMessage::kExportStep, static_cast<WPARAM>(step),
+                       static_cast<LPARAM>(value));
     }
 }
 

@@ -10,6 +10,7 @@ CHistoryWindows& CHistoryWindows::Instance() {
 }
 
 HWND CHistoryWindows::ShowPellith(ObserverImpl<int, SkinChangedParam>& observer) {
-    CPellithDialog* dialog = CPellithDialog::Show(CSessionData::Instance(), COperatorApp::Instance(), observer);
+    CPellithDialog* dialog =
+        CPellithDialog::Show(CSessionData::Instance(), COperatorApp::Instance(), observer);
     return dialog != nullptr ? dialog->GetHWND() : nullptr;
 }

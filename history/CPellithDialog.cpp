@@ -35,12 +35,14 @@ bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
 
 // The lists whose change a rebuilt tree shows.
 constexpr UINT kTreeChanges[] = {
-    ProgramMessage::kListsLoaded,        ProgramMessage::kDepartmentAdded,   ProgramMessage::kDepartmentRemoved,
-    ProgramMessage::kMemberRemoved,      ProgramMessage::kMemberAdded,       ProgramMessage::kDepartmentMoved,
-    ProgramMessage::kMemberMoved,        ProgramMessage::kDepartmentModified, ProgramMessage::kMemberModified,
-    ProgramMessage::kCommunityMembersChanged, ProgramMessage::kCommunityGone, ProgramMessage::kDiscGroupMembersChanged,
-    ProgramMessage::kDiscGroupGone,      ProgramMessage::kCommunityInfoChanged, ProgramMessage::kAddContactByAccount,
-    ProgramMessage::kWebVisitorChanged,
+    ProgramMessage::kListsLoaded,         ProgramMessage::kDepartmentAdded,
+    ProgramMessage::kDepartmentRemoved,   ProgramMessage::kMemberRemoved,
+    ProgramMessage::kMemberAdded,         ProgramMessage::kDepartmentMoved,
+    ProgramMessage::kMemberMoved,         ProgramMessage::kDepartmentModified,
+    ProgramMessage::kMemberModified,      ProgramMessage::kCommunityMembersChanged,
+    ProgramMessage::kCommunityGone,       ProgramMessage::kDiscGroupMembersChanged,
+    ProgramMessage::kDiscGroupGone,       ProgramMessage::kCommunityInfoChanged,
+    ProgramMessage::kAddContactByAccount, ProgramMessage::kWebVisitorChanged,
 };
 
 bool ChangesTree(UINT message) {
@@ -217,8 +219,8 @@ void CPellithDialog::Notify(DuiLib::TNotifyUI& msg) {
             DuiLib::CControlUI* list = m_PaintManager.FindControl(row.list);
             if (list != nullptr && msg.pSender->GetParent() != nullptr &&
                 (msg.pSender->GetParent() == list || msg.pSender->GetParent()->GetParent() == list)) {
-                ::PostMessageW(m_hWnd, ProgramMessage::kPeerChosen, static_cast<WPARAM>(msg.pSender->GetTag()),
-                               row.request);
+                ::PostMessageW(m_hWnd, ProgramMessage::kPeerChosen,
+                               static_cast<WPARAM>(msg.pSender->GetTag()), row.request);
                 return;
             }
         }
@@ -412,7 +414,8 @@ void CPellithDialog::RunSearch() {
     const int dateIndex = m_searchDates != nullptr ? m_searchDates->GetCurSel() : 0;
     const long long start = ChatDialogRules::SearchStartTime(dateIndex, CTimeSync::Instance().GetClock());
     const int page = CurrentPage();
-    if (page == PellithRules::kChatPage && !text.empty() && m_peerId > 0 && m_peerKind != PellithRules::kNoPeer) {
+    if (page == PellithRules::kChatPage && !text.empty() && m_peerId > 0 &&
+        m_peerKind != PellithRules::kNoPeer) {
         ResetHistory();
         CountHistorySearch(m_peerId, m_peerKind, text, static_cast<int>(start));
         ShowFirstChatPage();

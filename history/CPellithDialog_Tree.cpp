@@ -37,9 +37,16 @@ int RequestOfKind(int kind) {
         int request;
     };
     static const KindRequest kRequests[] = {
-        {Node::kMale, 0},      {Node::kFemale, 0},         {Node::kWebVisitor, 0},      {Node::kDepartment, 1},
-        {Node::kCompany, 1},   {Node::kCommunity, 4},      {Node::kDiscGroup, 5},       {Node::kMyInquiryFolder, 8},
-        {Node::kTerminalInquiryFolder, 9},                 {Node::kQqInquiryFolder, 11},
+        {Node::kMale, 0},
+        {Node::kFemale, 0},
+        {Node::kWebVisitor, 0},
+        {Node::kDepartment, 1},
+        {Node::kCompany, 1},
+        {Node::kCommunity, 4},
+        {Node::kDiscGroup, 5},
+        {Node::kMyInquiryFolder, 8},
+        {Node::kTerminalInquiryFolder, 9},
+        {Node::kQqInquiryFolder, 11},
     };
     for (const KindRequest& row : kRequests) {
         if (row.kind == kind) {
@@ -79,7 +86,8 @@ void CPellithDialog::BuildTree() {
     CMultiFunctionNode* external = m_tree->AddNode(0, Node::kExternalFolder, L"外部联系人", true, contacts);
     AddContactGroups(internal, external);
     const auto& groups = Session().GetDiscGroups();
-    CMultiFunctionNode* groupFolder = m_tree->AddNode(0, Node::kDiscGroupFolder, L"讨论组", !groups.empty(), nullptr);
+    CMultiFunctionNode* groupFolder =
+        m_tree->AddNode(0, Node::kDiscGroupFolder, L"讨论组", !groups.empty(), nullptr);
     for (const CDiscGroupData* group : groups) {
         m_tree->AddNode(group->DId, Node::kDiscGroup, Shown(group->GetName()), false, groupFolder);
     }
@@ -109,7 +117,8 @@ void CPellithDialog::RebuildTree() {
 void CPellithDialog::AddRecentContacts() {
     std::list<st_RecentMsg*> recent;
     GetRecentContact(recent);
-    CMultiFunctionNode* folder = m_tree->AddNode(0, Node::kRecentFolder, L"最近联系人", !recent.empty(), nullptr);
+    CMultiFunctionNode* folder =
+        m_tree->AddNode(0, Node::kRecentFolder, L"最近联系人", !recent.empty(), nullptr);
     int added = 0;
     for (st_RecentMsg* entry : recent) {
         if (added < kRecentLimit) {
@@ -117,7 +126,8 @@ void CPellithDialog::AddRecentContacts() {
             switch (entry->CType) {
                 case kRecentPerson:
                     if (const COrgMemData* member = Session().FindMember(entry->CId)) {
-                        m_tree->AddNode(entry->CId, PersonKind(member->Sex), Shown(member->GetName()), false, folder);
+                        m_tree->AddNode(entry->CId, PersonKind(member->Sex), Shown(member->GetName()), false,
+                                        folder);
                     } else if (const CUserBriefData* person = Session().FindUserBrief(entry->CId)) {
                         m_tree->AddNode(entry->CId, PersonKind(person->Sex),
                                         Shown(person->RealName.value_or(std::wstring())), false, folder);
@@ -127,8 +137,8 @@ void CPellithDialog::AddRecentContacts() {
                     break;
                 case kRecentVisitor:
                     if (const CTempUserData* visitor = Session().FindTempUser(entry->CId)) {
-                        m_tree->AddNode(entry->CId, Node::kWebVisitor, Shown(visitor->Name.value_or(std::wstring())),
-                                        false, folder);
+                        m_tree->AddNode(entry->CId, Node::kWebVisitor,
+                                        Shown(visitor->Name.value_or(std::wstring())), false, folder);
                     }
                     break;
                 case kRecentDiscGroup:
@@ -170,15 +180,17 @@ void CPellithDialog::AddOrgSubtree(int depId, CMultiFunctionNode* parent) {
         Session().GetDepartmentMembers(dep->DepId, members);
         if (item.node != nullptr) {
             for (const COrgMemData* member : members) {
-                m_tree->AddNode(member->MemId, PersonKind(member->Sex), Shown(member->GetName()), false, item.node);
+                m_tree->AddNode(member->MemId, PersonKind(member->Sex), Shown(member->GetName()), false,
+                                item.node);
             }
             continue;
         }
         std::list<COrgDepData*> children;
         Session().GetChildDepartments(dep->DepId, children);
         const bool folder = !children.empty() || !members.empty();
-        CMultiFunctionNode* node = m_tree->AddNode(dep->DepId, dep->ParentId == 0 ? Node::kCompany : Node::kDepartment,
-                                                   Shown(dep->GetName()), folder, under);
+        CMultiFunctionNode* node =
+            m_tree->AddNode(dep->DepId, dep->ParentId == 0 ? Node::kCompany : Node::kDepartment,
+                            Shown(dep->GetName()), folder, under);
         if (node == nullptr) {
             continue;
         }
@@ -194,16 +206,17 @@ void CPellithDialog::AddOrgSubtree(int depId, CMultiFunctionNode* parent) {
 void CPellithDialog::AddContactGroups(CMultiFunctionNode* internal, CMultiFunctionNode* external) {
     for (const CContactGroupData* group : Session().GetContactGroups()) {
         const bool outside = group->GroupType != 0;
-        CMultiFunctionNode* node = m_tree->AddNode(group->GroupId, Node::kContactGroup, Shown(group->GetGroupName()),
-                                                   !group->MemberIds.empty(), outside ? external : internal);
+        CMultiFunctionNode* node =
+            m_tree->AddNode(group->GroupId, Node::kContactGroup, Shown(group->GetGroupName()),
+                            !group->MemberIds.empty(), outside ? external : internal);
         if (node == nullptr) {
             continue;
         }
         for (int id : group->MemberIds) {
             if (outside) {
                 if (const CUserBriefData* person = Session().FindUserBrief(id)) {
-                    m_tree->AddNode(id, PersonKind(person->Sex), Shown(person->RealName.value_or(std::wstring())),
-                                    false, node);
+                    m_tree->AddNode(id, PersonKind(person->Sex),
+                                    Shown(person->RealName.value_or(std::wstring())), false, node);
                 }
             } else if (const COrgMemData* member = Session().FindMember(id)) {
                 m_tree->AddNode(id, PersonKind(member->Sex), Shown(member->GetName()), false, node);
@@ -213,7 +226,8 @@ void CPellithDialog::AddContactGroups(CMultiFunctionNode* internal, CMultiFuncti
 }
 
 bool CPellithDialog::IsTreeRow(DuiLib::CControlUI* control) const {
-    if (m_tree == nullptr || control == nullptr || std::wcscmp(control->GetClass(), L"ListLabelElementUI") != 0) {
+    if (m_tree == nullptr || control == nullptr ||
+        std::wcscmp(control->GetClass(), L"ListLabelElementUI") != 0) {
         return false;
     }
     for (DuiLib::CControlUI* up = control->GetParent(); up != nullptr; up = up->GetParent()) {
@@ -297,8 +311,8 @@ void CPellithDialog::ShowNode(int id, int kind) {
     }
 }
 
-void CPellithDialog::AddListRow(DuiLib::CListUI* list, int tag, const std::wstring& name, const wchar_t* picture,
-                                const std::wstring& account) {
+void CPellithDialog::AddListRow(DuiLib::CListUI* list, int tag, const std::wstring& name,
+                                const wchar_t* picture, const std::wstring& account) {
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* row = builder.Create(kRowSkin, nullptr, nullptr, &m_PaintManager);
     if (row == nullptr) {
@@ -330,13 +344,15 @@ void CPellithDialog::ShowMemberList(int id, int kind) {
         std::list<COrgMemData*> members;
         Session().GetDepartmentMembers(id, members);
         for (const COrgMemData* member : members) {
-            addPerson(member->MemId, member->GetName(), member->Sex, member->UserName.value_or(std::wstring()));
+            addPerson(member->MemId, member->GetName(), member->Sex,
+                      member->UserName.value_or(std::wstring()));
         }
     } else if (kind == Node::kContactGroup) {
         if (const CContactGroupData* group = Session().FindContactGroup(id)) {
             for (int memId : group->MemberIds) {
                 if (const COrgMemData* member = Session().FindMember(memId)) {
-                    addPerson(memId, member->GetName(), member->Sex, member->UserName.value_or(std::wstring()));
+                    addPerson(memId, member->GetName(), member->Sex,
+                              member->UserName.value_or(std::wstring()));
                 } else if (const CUserBriefData* person = Session().FindUserBrief(memId)) {
                     addPerson(memId, person->RealName.value_or(std::wstring()), person->Sex,
                               person->UserName.value_or(std::wstring()));

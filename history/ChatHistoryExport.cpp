@@ -47,7 +47,8 @@ int CountOf(int kind, int peerId) {
 std::string ChatHistoryExport::Block(const st_MsgContent& row) {
     std::wstring name;
     Utf8ToWide(row.SendName.c_str(), name);
-    std::string block = Utf8Of(ChatMessageText::HistoryHeader(name, ChatMessageText::HistoryTimeText(row.MsgTime)));
+    std::string block =
+        Utf8Of(ChatMessageText::HistoryHeader(name, ChatMessageText::HistoryTimeText(row.MsgTime)));
     if (row.MsgType == kMessageReceivedFile) {
         const std::wstring path = Utf8ToWideString(row.FilePath);
         block += Utf8Of(L"成功接收文件“" + LastComponent(path) + L"”\r\n");

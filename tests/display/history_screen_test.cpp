@@ -34,8 +34,8 @@ int PixelsNear(const std::string& path, uint32_t colour) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
-            if (near((p >> 16) & 0xFF, (colour >> 16) & 0xFF) && near((p >> 8) & 0xFF, (colour >> 8) & 0xFF) &&
-                near(p & 0xFF, colour & 0xFF)) {
+            if (near((p >> 16) & 0xFF, (colour >> 16) & 0xFF) &&
+                near((p >> 8) & 0xFF, (colour >> 8) & 0xFF) && near(p & 0xFF, colour & 0xFF)) {
                 ++count;
             }
         }

@@ -81,7 +81,8 @@ TEST_F(HistoryExportTest, ContentIsWrittenAsStoredAndFilesAsTheirTwoLines) {
     ASSERT_EQ(Export(ChatHistoryExport::kMember, Out()), ChatHistoryExport::Result::Done);
     const std::string text = ReadAll(Out());
     EXPECT_NE(text.find("表情/f[\"1000\"]和图片 😀 é ☃\r\n"), std::string::npos);
-    EXPECT_NE(text.find("成功接收文件“报价单.xlsx”\r\n保存在：“/home/u/下载/报价单.xlsx”\r\n"), std::string::npos);
+    EXPECT_NE(text.find("成功接收文件“报价单.xlsx”\r\n保存在：“/home/u/下载/报价单.xlsx”\r\n"),
+              std::string::npos);
     EXPECT_NE(text.find("bad "), std::string::npos);
     EXPECT_EQ(text.find("\xFF"), std::string::npos);
 }
@@ -104,7 +105,8 @@ TEST_F(HistoryExportTest, EachConversationKindExportsItsOwnTable) {
 }
 
 TEST_F(HistoryExportTest, NothingStoredAnUnknownKindAndFilesThatCannotBeWrittenFail) {
-    EXPECT_EQ(Export(ChatHistoryExport::kMember, Out()), ChatHistoryExport::Result::Failed);  // nothing stored
+    EXPECT_EQ(Export(ChatHistoryExport::kMember, Out()),
+              ChatHistoryExport::Result::Failed);  // nothing stored
     AddMembers(60);
     EXPECT_EQ(Export(7, Out()), ChatHistoryExport::Result::Failed);
     EXPECT_EQ(Export(ChatHistoryExport::kMember, root_ / "no-such-folder" / "out.txt"),
@@ -136,10 +138,12 @@ TEST_F(HistoryExportTest, AStopTakesEffectAfterThePieceBeingWritten) {
 }
 
 TEST_F(HistoryExportTest, TheOfferedFileNameNamesThePeer) {
-    EXPECT_EQ(ChatHistoryExport::DefaultFileName(ChatHistoryExport::kMember, L"李四"), L"与【李四】的对话记录");
+    EXPECT_EQ(ChatHistoryExport::DefaultFileName(ChatHistoryExport::kMember, L"李四"),
+              L"与【李四】的对话记录");
     EXPECT_EQ(ChatHistoryExport::DefaultFileName(ChatHistoryExport::kCommunity, L"现货交流群"),
               L"与群【现货交流群】的对话记录");
-    EXPECT_EQ(ChatHistoryExport::DefaultFileName(ChatHistoryExport::kDiscGroup, L"采购"), L"与讨论组【采购】的对话记录");
+    EXPECT_EQ(ChatHistoryExport::DefaultFileName(ChatHistoryExport::kDiscGroup, L"采购"),
+              L"与讨论组【采购】的对话记录");
     EXPECT_EQ(ChatHistoryExport::DefaultFileName(ChatHistoryExport::kMember, L""), L"");
 }
 

@@ -30,8 +30,8 @@ inline bool SeedHistory(Member& m, int ownId, int peerId, int count) {
     const int now = static_cast<int>(time(nullptr)) - 3600;
     AddMemberMsgToTabel(peerId, "李四", peerId, kSpecialText, now - count - 1, "", 0, nullptr);
     for (int i = 0; i < count; ++i)
-        AddMemberMsgToTabel(peerId, "李四", peerId, "旧消息" + std::to_string(i) + "#", now - count + i, "", 0,
-                            nullptr);
+        AddMemberMsgToTabel(peerId, "李四", peerId, "旧消息" + std::to_string(i) + "#", now - count + i, "",
+                            0, nullptr);
     CloseRecordTabel();
     return true;
 }

@@ -56,7 +56,8 @@ std::string ExportTo(Member& m, const std::string& path) {
         },
         10s);
     m.program->Ask(std::string("click\t") + kExportDialog + "\tclosebtn");
-    m.program->AskUntil(std::string("find\t") + kExportDialog + "\tlbTip", [](const Fields& f) { return !IsOk(f); });
+    m.program->AskUntil(std::string("find\t") + kExportDialog + "\tlbTip",
+                        [](const Fields& f) { return !IsOk(f); });
     return result;
 }
 
@@ -90,7 +91,8 @@ TEST(HistoryE2E, TheManagerLocatesPagesSearchesExportsAndDeletesAConversation) {
     // From the main panel: nothing is chosen yet, so there is nothing to page, delete or export.
     ASSERT_TRUE(Ok(a, std::string("click\t") + kMain + "\tpellith"));
     ASSERT_FALSE(a.WaitWindow(kManager).empty());
-    for (const char* button : {"btnPageFirst", "btnPageUp", "btnPageDown", "btnPageTail", "delAllBtn", "exportbtn"})
+    for (const char* button :
+         {"btnPageFirst", "btnPageUp", "btnPageDown", "btnPageTail", "delAllBtn", "exportbtn"})
         EXPECT_FALSE(Enabled(a, button)) << button;
 
     // From the chat window's history panel: the manager shows the peer's newest page of 50.
