@@ -140,6 +140,9 @@ void CPellithDialog::InitWindow() {
     PrepareBoxes();
     BuildTree();
     DisableBar();
+    // The Ravelto counters and label, and with them the tree titles of the received inquiries.
+    m_ravelto.Count();
+    ShowInquiryLabel(m_ravelto);
 }
 
 void CPellithDialog::OnFinalMessage(HWND hWnd) {
@@ -184,6 +187,14 @@ LRESULT CPellithDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
                 }
             }
             break;
+        case ProgramMessage::kOutsidePurchases:
+            m_ravelto.Arrived(static_cast<int>(wParam));
+            ShowInquiryLabel(m_ravelto);
+            break;
+        case ProgramMessage::kInquiryStored:
+            m_terminal.Arrived(static_cast<int>(wParam));
+            ShowInquiryLabel(m_terminal);
+            break;
         case ProgramMessage::kPeerChosen:
             OnLocateRequest(static_cast<int>(wParam), static_cast<int>(lParam));
             bHandled = TRUE;
@@ -224,6 +235,12 @@ void CPellithDialog::Notify(DuiLib::TNotifyUI& msg) {
                 return;
             }
         }
+        return;
+    }
+    if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && OnInquiryRowClick(msg)) {
+        return;
+    }
+    if (OnInquiryClick(msg)) {
         return;
     }
     if (Is(msg, DUI_MSGTYPE_RETURN) && msg.pSender == m_searchText) {
@@ -346,6 +363,16 @@ void CPellithDialog::ShowViewOrTip() {
 }
 
 void CPellithDialog::UpdateBar() {
+    if (const InquiryTab* tab = TabOfPage(CurrentPage())) {
+        const InquiryTab::Bar pages = tab->PageBar();
+        SetEnabled(m_pageFirst, pages.first);
+        SetEnabled(m_pageUp, pages.up);
+        SetEnabled(m_pageDown, pages.down);
+        SetEnabled(m_pageTail, pages.tail);
+        SetEnabled(m_deleteAll, false);
+        SetEnabled(m_export, false);
+        return;
+    }
     if (CurrentPage() != PellithRules::kChatPage) {
         DisableBar();
         return;
@@ -379,6 +406,9 @@ void CPellithDialog::ShowConversation(int id, int conversationKind) {
 // ---- History
 
 void CPellithDialog::ShowFirstChatPage() {
+    if (InquiryPageStep(0)) {
+        return;
+    }
     if (CurrentPage() == PellithRules::kChatPage && m_peerKind != PellithRules::kNoPeer) {
         ShowFirstHistoryPage(m_peerId, m_peerKind);
     }
@@ -386,6 +416,9 @@ void CPellithDialog::ShowFirstChatPage() {
 }
 
 void CPellithDialog::ShowNextChatPage() {
+    if (InquiryPageStep(1)) {
+        return;
+    }
     if (CurrentPage() == PellithRules::kChatPage && m_peerKind != PellithRules::kNoPeer) {
         ShowNextHistoryPage(m_peerId, m_peerKind);
     }
@@ -393,6 +426,9 @@ void CPellithDialog::ShowNextChatPage() {
 }
 
 void CPellithDialog::ShowPrevChatPage() {
+    if (InquiryPageStep(2)) {
+        return;
+    }
     if (CurrentPage() == PellithRules::kChatPage && m_peerKind != PellithRules::kNoPeer) {
         ShowPreviousHistoryPage(m_peerId, m_peerKind);
     }
@@ -400,6 +436,9 @@ void CPellithDialog::ShowPrevChatPage() {
 }
 
 void CPellithDialog::ShowLastChatPage() {
+    if (InquiryPageStep(3)) {
+        return;
+    }
     if (CurrentPage() == PellithRules::kChatPage && m_peerKind != PellithRules::kNoPeer) {
         ShowLastHistoryPage(m_peerId, m_peerKind);
     }
@@ -414,7 +453,9 @@ void CPellithDialog::RunSearch() {
     const int dateIndex = m_searchDates != nullptr ? m_searchDates->GetCurSel() : 0;
     const long long start = ChatDialogRules::SearchStartTime(dateIndex, CTimeSync::Instance().GetClock());
     const int page = CurrentPage();
-    if (page == PellithRules::kChatPage && !text.empty() && m_peerId > 0 &&
+    if (InquiryTab* tab = TabOfPage(page)) {
+        SearchInquiries(*tab, text, static_cast<int>(start));
+    } else if (page == PellithRules::kChatPage && !text.empty() && m_peerId > 0 &&
         m_peerKind != PellithRules::kNoPeer) {
         ResetHistory();
         CountHistorySearch(m_peerId, m_peerKind, text, static_cast<int>(start));

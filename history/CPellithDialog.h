@@ -9,10 +9,13 @@
 // CPellithDialog_Tree.cpp (the tree and the member, community and group pages).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "chat/CChatCommon.h"
 #include "foundation/ObserverImpl.h"
+#include "history/InquiryTab.h"
 
 class CMultiFunctionList;
 class CMultiFunctionNode;
@@ -55,6 +58,12 @@ public:
     void ShowPrevChatPage();
     void ShowLastChatPage();
 
+    // ---- Inquiry record tabs (CPellithDialog_Inquiries.cpp) ----
+    void ShowInquiryTab(int page);
+    void QuoteInquiry(int inquiryId);
+    // A received BOM inquiry's file, opened only when its address is a web address.
+    void OpenBomFile(int recordId);
+
     int PeerId() const { return m_peerId; }
     int PeerKind() const { return m_peerKind; }
 
@@ -96,6 +105,24 @@ private:
                     const std::wstring& account);
     std::wstring PersonName(int id) const;
 
+    // Inquiry tabs.
+    InquiryTab* TabOfPage(int page);
+    DuiLib::CListUI* ListOf(const InquiryTab& tab);
+    void FillInquiryList(InquiryTab& tab, const std::optional<std::vector<InquiryTab::Row>>& rows);
+    void AddInquiryRow(DuiLib::CListUI* list, const InquiryTab& tab, const InquiryTab::Row& row);
+    void ShowInquiryLabel(const InquiryTab& tab);
+    void UpdateTradeTitles();
+    bool OnInquiryClick(DuiLib::TNotifyUI& msg);
+    bool OnInquiryRowClick(DuiLib::TNotifyUI& msg);
+    bool InquiryPageStep(int step);
+    void SearchInquiries(InquiryTab& tab, const std::wstring& text, int start);
+    void MarkRowRead(InquiryTab& tab, int id);
+    void MarkAllRowsRead(InquiryTab& tab);
+    void RefreshInquiries(InquiryTab& tab);
+
+    InquiryTab m_mine{InquiryTab::kMine};
+    InquiryTab m_terminal{InquiryTab::kTerminal};
+    InquiryTab m_ravelto{InquiryTab::kRavelto};
     CMultiFunctionList* m_tree = nullptr;
     DuiLib::CTabLayoutUI* m_tabs = nullptr;
     DuiLib::CRichEditUI* m_view = nullptr;

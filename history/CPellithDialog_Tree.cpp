@@ -305,8 +305,7 @@ void CPellithDialog::ShowNode(int id, int kind) {
             UpdateBar();
             break;
         default:
-            SetSearchEnabled(true);
-            UpdateBar();
+            ShowInquiryTab(page);
             break;
     }
 }
