@@ -456,7 +456,7 @@ void CPellithDialog::RunSearch() {
     if (InquiryTab* tab = TabOfPage(page)) {
         SearchInquiries(*tab, text, static_cast<int>(start));
     } else if (page == PellithRules::kChatPage && !text.empty() && m_peerId > 0 &&
-        m_peerKind != PellithRules::kNoPeer) {
+               m_peerKind != PellithRules::kNoPeer) {
         ResetHistory();
         CountHistorySearch(m_peerId, m_peerKind, text, static_cast<int>(start));
         ShowFirstChatPage();

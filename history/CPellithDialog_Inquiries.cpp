@@ -3,6 +3,7 @@
 // read filter and read marks; the tree titles show what is unread.
 #include <cwchar>
 
+#include "core/mainwindow/LoginPageRules.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CCopyDialog.h"
 #include "foundation/CMessageBoxEx.h"
@@ -40,9 +41,10 @@ const TabSkin kSkins[] = {
 };
 
 // The texts of a row that a click copies.
-const wchar_t* const kTerminalTexts[] = {L"xunjiamodel", L"buymore", L"contact", L"txt_qq1", L"txt_qq2", L"compname"};
-const wchar_t* const kRaveltoTexts[] = {L"rvtxunjiamodel", L"rvtxunjiamore", L"contact", L"txt_qq", L"cont_tel",
-                                        L"compname"};
+const wchar_t* const kTerminalTexts[] = {L"xunjiamodel", L"buymore", L"contact",
+                                         L"txt_qq1",     L"txt_qq2", L"compname"};
+const wchar_t* const kRaveltoTexts[] = {L"rvtxunjiamodel", L"rvtxunjiamore", L"contact",
+                                        L"txt_qq",         L"cont_tel",      L"compname"};
 
 template <size_t N>
 bool Named(const wchar_t* const (&names)[N], const DuiLib::CDuiString& name) {
@@ -66,13 +68,6 @@ std::wstring Joined(std::initializer_list<const std::string*> parts) {
         }
     }
     return text;
-}
-
-bool IsWebAddress(const std::string& address) {
-    auto starts = [&](const char* scheme) {
-        return address.size() > std::strlen(scheme) && strncasecmp(address.c_str(), scheme, std::strlen(scheme)) == 0;
-    };
-    return starts("http://") || starts("https://");
 }
 
 }  // namespace
@@ -108,7 +103,8 @@ void CPellithDialog::ShowInquiryTab(int page) {
     UpdateBar();
 }
 
-void CPellithDialog::FillInquiryList(InquiryTab& tab, const std::optional<std::vector<InquiryTab::Row>>& rows) {
+void CPellithDialog::FillInquiryList(InquiryTab& tab,
+                                     const std::optional<std::vector<InquiryTab::Row>>& rows) {
     DuiLib::CListUI* list = ListOf(tab);
     if (!rows || list == nullptr) {
         return;
@@ -179,7 +175,8 @@ void CPellithDialog::UpdateTradeTitles() {
     }
     const int outside = InquiryTab::AllUnread(InquiryTab::kRavelto);
     const int received = InquiryTab::AllUnread(InquiryTab::kTerminal);
-    m_tree->SetNodeTextByKind(Node::kQqInquiryFolder, InquiryTab::Title(InquiryTab::kRavelto, outside).c_str());
+    m_tree->SetNodeTextByKind(Node::kQqInquiryFolder,
+                              InquiryTab::Title(InquiryTab::kRavelto, outside).c_str());
     m_tree->SetNodeTextByKind(Node::kTerminalInquiryFolder,
                               InquiryTab::Title(InquiryTab::kTerminal, received).c_str());
 }
@@ -248,7 +245,8 @@ void CPellithDialog::MarkAllRowsRead(InquiryTab& tab) {
     tab.MarkAllRead();
     if (DuiLib::CListUI* list = ListOf(tab)) {
         for (int i = 0; i < list->GetCount(); ++i) {
-            if (DuiLib::CControlUI* mark = m_PaintManager.FindSubControlByName(list->GetItemAt(i), L"unreadmark")) {
+            if (DuiLib::CControlUI* mark =
+                    m_PaintManager.FindSubControlByName(list->GetItemAt(i), L"unreadmark")) {
                 mark->SetVisible(false);
             }
         }
@@ -290,7 +288,9 @@ bool CPellithDialog::OnInquiryClick(DuiLib::TNotifyUI& msg) {
     if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) {
         // The boxes are read after the click: checked shows every row, unchecked the unread ones.
         auto* box = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"));
-        InquiryTab* tab = name == L"baojia_chkunread" ? &m_terminal : name == L"chkunread" ? &m_ravelto : nullptr;
+        InquiryTab* tab = name == L"baojia_chkunread" ? &m_terminal
+                          : name == L"chkunread"      ? &m_ravelto
+                                                      : nullptr;
         if (tab == nullptr || box == nullptr) {
             return false;
         }
@@ -329,7 +329,7 @@ void CPellithDialog::OpenBomFile(int recordId) {
         return;
     }
     // The address is the sender's: only a web address goes to the shell.
-    if (!IsWebAddress(record.BomFileUrl)) {
+    if (!LoginPageRules::IsWebAddress(Wide(record.BomFileUrl))) {
         return;
     }
     ::ShellExecuteW(m_hWnd, L"open", Wide(record.BomFileUrl).c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -5,7 +5,6 @@
 #include "core/session/CSessionData.h"
 #include "foundation/CMultiFunctionList.h"
 #include "foundation/ProgramMessages.h"
-#include "foundation/ShowHtmlEscape.h"
 #include "foundation/TextConvert.h"
 #include "history/CPellithDialog.h"
 #include "history/PellithRules.h"
@@ -22,8 +21,9 @@ constexpr int kRecentDiscGroup = 2;
 constexpr int kRecentCommunity = 3;
 constexpr int kRecentVisitor = 4;
 
+// The tree shows node texts as text (it escapes them itself).
 DuiLib::CDuiString Shown(const std::wstring& text) {
-    return DuiLib::CDuiString(EscapeShowHtml(text).c_str());
+    return DuiLib::CDuiString(text.c_str());
 }
 
 int PersonKind(int sex) {

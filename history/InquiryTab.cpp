@@ -250,13 +250,15 @@ std::wstring InquiryTab::Label() const {
     if (m_kind == kMine) {
         return L"共有" + Counted(m_total) + L"条询价";
     }
-    const std::wstring all = L"共有" + Counted(m_new + m_total) + L"条询价，其中" + Counted(m_unread) + L"条未读";
+    const std::wstring all =
+        L"共有" + Counted(m_new + m_total) + L"条询价，其中" + Counted(m_unread) + L"条未读";
     return m_new <= 0 ? all : L"有" + Counted(m_new) + L"条新询价," + all;
 }
 
 std::wstring InquiryTab::Title(Kind kind, int unread) {
     const std::wstring name = kind == kRavelto ? L"Ravelto" : L"终端询价";
-    return unread < 1 ? name : name + L"<c #F12C20><b>(" + std::to_wstring(unread) + L")</b></c>";
+    // The tree shows its texts as text, never as mark-up: the count stands in brackets.
+    return unread < 1 ? name : name + L"(" + std::to_wstring(unread) + L")";
 }
 
 int InquiryTab::AllUnread(Kind kind) {

@@ -61,7 +61,7 @@ public:
     void Arrived(int count);
 
     std::wstring Label() const;
-    // The tree titles of the received kinds with the count of all unread.
+    // The tree titles of the received kinds with the count of all unread, as plain text.
     static std::wstring Title(Kind kind, int unread);
     static int AllUnread(Kind kind);
 

@@ -16,8 +16,8 @@ protected:
         for (int i = firstIndex; i < firstIndex + count; ++i) {
             std::string model = "M" + std::to_string(i), e;
             std::string contact = "联系人", url, comp = "公司";
-            InsertRecvXunjiaInfo(model, 1700000000 + i, e, e, e, e, e, 0, 9000 + i, contact, e, e, e, e, 0, 77, e,
-                                 i % 3 == 0 ? 1 : 0, 0, 0, url, comp, e);
+            InsertRecvXunjiaInfo(model, 1700000000 + i, e, e, e, e, e, 0, 9000 + i, contact, e, e, e, e, 0,
+                                 77, e, i % 3 == 0 ? 1 : 0, 0, 0, url, comp, e);
         }
     }
     static std::string Models(const std::optional<std::vector<InquiryTab::Row>>& rows) {
@@ -56,8 +56,9 @@ TEST_F(InquiryTabTest, ArrivalsAreNewUntilTheRefreshTakesThemIn) {
     AddReceived(2, 10);
     tab.Arrived(1);
     tab.Arrived(1);
-    EXPECT_EQ(tab.Label(), L"有<c #F12C20><b> 2 </b></c>条新询价,共有<c #F12C20><b> 12 </b></c>条询价，其中"
-                           L"<c #F12C20><b> 8 </b></c>条未读");
+    EXPECT_EQ(tab.Label(),
+              L"有<c #F12C20><b> 2 </b></c>条新询价,共有<c #F12C20><b> 12 </b></c>条询价，其中"
+              L"<c #F12C20><b> 8 </b></c>条未读");
     // The pages still end at the snapshot; marking all read leaves the two new ones unread.
     tab.Count();
     EXPECT_EQ(tab.Total(), 10);
@@ -70,7 +71,7 @@ TEST_F(InquiryTabTest, ArrivalsAreNewUntilTheRefreshTakesThemIn) {
     EXPECT_EQ(rows->front().model, "M11");
     EXPECT_EQ(tab.Label(), L"共有<c #F12C20><b> 12 </b></c>条询价，其中<c #F12C20><b> 2 </b></c>条未读");
     EXPECT_EQ(InquiryTab::Title(InquiryTab::kTerminal, InquiryTab::AllUnread(InquiryTab::kTerminal)),
-              L"终端询价<c #F12C20><b>(2)</b></c>");
+              L"终端询价(2)");
 }
 
 TEST_F(InquiryTabTest, TheReadFilterOneReadMarkAndTheSearch) {
@@ -98,7 +99,8 @@ TEST_F(InquiryTabTest, NothingStoredShowsNothingToPageAndPlainTitles) {
         const InquiryTab::Bar bar = tab.PageBar();
         EXPECT_FALSE(bar.first || bar.up || bar.down || bar.tail) << kind;
     }
-    EXPECT_EQ(InquiryTab::Title(InquiryTab::kRavelto, InquiryTab::AllUnread(InquiryTab::kRavelto)), L"Ravelto");
+    EXPECT_EQ(InquiryTab::Title(InquiryTab::kRavelto, InquiryTab::AllUnread(InquiryTab::kRavelto)),
+              L"Ravelto");
     EXPECT_EQ(InquiryTab(InquiryTab::kMine).Label(), L"共有<c #F12C20><b> 0 </b></c>条询价");
 }
 

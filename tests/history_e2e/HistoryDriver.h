@@ -18,14 +18,19 @@ using programtest::Fields;
 inline constexpr const char* kManager = "MessageManageDialog";
 inline constexpr const char* kSpecialText = "价格50%_'\"含税";
 
-// The member's store file, made before the program signs in, holds `count` older messages with the
-// peer ("旧消息N#", oldest first) and the one with search characters.
-inline bool SeedHistory(Member& m, int ownId, int peerId, int count) {
+// Opens the member's store file in this process before the program signs in and makes it.
+inline bool OpenStoreBeforeSignIn(Member& m, int ownId) {
     const std::string folder = m.folder.Folder() + "UserData/" + std::to_string(ownId);
     ::mkdir((m.folder.Folder() + "UserData").c_str(), 0700);
     ::mkdir(folder.c_str(), 0700);
     std::string path = folder + "/plugs.dll";
-    if (!InitRecordDb() || !OpenRecordTabel(path))
+    return InitRecordDb() && OpenRecordTabel(path);
+}
+
+// The member's store file, made before the program signs in, holds `count` older messages with the
+// peer ("旧消息N#", oldest first) and the one with search characters.
+inline bool SeedHistory(Member& m, int ownId, int peerId, int count) {
+    if (!OpenStoreBeforeSignIn(m, ownId))
         return false;
     const int now = static_cast<int>(time(nullptr)) - 3600;
     AddMemberMsgToTabel(peerId, "李四", peerId, kSpecialText, now - count - 1, "", 0, nullptr);
@@ -51,6 +56,37 @@ inline bool ViewHolds(Member& m, const std::string& text, bool want = true) {
 inline bool Enabled(Member& m, const std::string& control) {
     const Fields f = m.program->Ask(std::string("state\t") + kManager + "\t" + control);
     return f.size() == 5 && f[2] == "1";
+}
+
+// Received inquiries in the member's store before the program signs in: models "IC0".."ICn-1", the
+// newest asked by the member itself.
+inline bool SeedReceivedInquiries(Member& m, int ownId, int count) {
+    if (!OpenStoreBeforeSignIn(m, ownId))
+        return false;
+    const int now = static_cast<int>(time(nullptr)) - 3600;
+    for (int i = 0; i < count; ++i) {
+        std::string model = "IC" + std::to_string(i), e, contact = "买家" + std::to_string(i), url,
+                    comp = "电子公司";
+        const int requester = i == count - 1 ? ownId : 3000 + i;
+        InsertRecvXunjiaInfo(model, now + i, e, e, e, e, e, 0, 8000 + i, contact, e, e, e, e, 0, requester, e,
+                             0, 0, 0, url, comp, e);
+    }
+    CloseRecordTabel();
+    return true;
+}
+
+// The index of the visible row of the list whose texts hold `label`, or -1.
+inline int RowIndex(Member& m, const std::string& window, const std::string& list, const std::string& label) {
+    const Fields rows = m.program->Ask("rows\t" + window + "\t" + list);
+    for (size_t i = 1; i + 1 < rows.size(); i += 2)
+        if (rows[i] == "1" && rows[i + 1].find(label) != std::string::npos)
+            return static_cast<int>((i - 1) / 2);
+    return -1;
+}
+
+inline int RowCount(Member& m, const std::string& window, const std::string& list) {
+    const Fields rows = m.program->Ask("rows\t" + window + "\t" + list);
+    return IsOk(rows) ? static_cast<int>((rows.size() - 1) / 2) : -1;
 }
 
 }  // namespace historye2e
