@@ -58,6 +58,27 @@ inline bool Enabled(Member& m, const std::string& control) {
     return f.size() == 5 && f[2] == "1";
 }
 
+// A long history: `count` messages, then one of 100,000 characters and rows whose mark-up does not
+// parse, newest last.
+inline bool SeedHugeHistory(Member& m, int ownId, int peerId, int count) {
+    if (!OpenStoreBeforeSignIn(m, ownId))
+        return false;
+    const int now = static_cast<int>(time(nullptr)) - 3600;
+    for (int i = 0; i < count; ++i)
+        AddMemberMsgToTabel(peerId, "李四", peerId, "长历史" + std::to_string(i) + "#", now - count + i, "",
+                            0, nullptr);
+    std::string huge;
+    for (int i = 0; i < 100000 / 4; ++i)
+        huge += "大量文字";
+    AddMemberMsgToTabel(peerId, "李四", peerId, huge, now, "", 0, nullptr);
+    for (const char* broken :
+         {"[!99999999999", "/f[\"", "/i[\"\x01\"]", "\xFF\xFE 坏的字节", "<c #F00>未闭合"})
+        AddMemberMsgToTabel(peerId, "李四", peerId, broken, now, "", 0, nullptr);
+    AddMemberMsgToTabel(peerId, "李四", peerId, "最后一条#", now, "", 0, nullptr);
+    CloseRecordTabel();
+    return true;
+}
+
 // Received inquiries in the member's store before the program signs in: models "IC0".."ICn-1", the
 // newest asked by the member itself.
 inline bool SeedReceivedInquiries(Member& m, int ownId, int count) {
