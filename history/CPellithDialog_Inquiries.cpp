@@ -139,6 +139,14 @@ void CPellithDialog::AddInquiryRow(DuiLib::CListUI* list, const InquiryTab& tab,
             c->SetTag(static_cast<UINT_PTR>(row.id));
         }
     };
+    // A row without details shows no empty line for them.
+    auto hideEmpty = [&](const wchar_t* name) {
+        DuiLib::CControlUI* c = name != nullptr ? m_PaintManager.FindSubControlByName(item, name) : nullptr;
+        if (c != nullptr && c->GetText().IsEmpty()) {
+            c->SetVisible(false);
+            item->SetFixedHeight(item->GetFixedHeight() - c->GetFixedHeight() - 2);
+        }
+    };
     const bool bom = tab.GetKind() == InquiryTab::kTerminal && row.inquiryType == kBomInquiry;
     put(skin.model, bom ? std::wstring(kBomModelText) : Wide(row.model));
     put(skin.more, tab.GetKind() == InquiryTab::kRavelto
@@ -149,6 +157,7 @@ void CPellithDialog::AddInquiryRow(DuiLib::CListUI* list, const InquiryTab& tab,
     put(L"cont_tel", Wide(row.tel));
     put(L"txt_qq2", Wide(row.tel));
     put(L"compname", Wide(row.company));
+    hideEmpty(skin.more);
     if (DuiLib::CControlUI* time = m_PaintManager.FindSubControlByName(item, L"xunjiatime")) {
         time->SetText(FormatLocalTime(static_cast<uint32_t>(row.time), L"%Y-%m-%d %H:%M"));
     }

@@ -50,6 +50,7 @@ TEST(HistoryOnTheScreen, TheManagerShowsTheTreeAndAPageOfTheConversation) {
     auto server = StartDemoServer();
     Member m("historyscreen", server->AccessPort(), "gtk");
     ASSERT_TRUE(SeedHistory(m, chate2e::kZhangsan, chate2e::kLisi, 12));
+    ASSERT_TRUE(SeedReceivedInquiries(m, chate2e::kZhangsan, 8));
     ASSERT_TRUE(m.Start());
     ASSERT_TRUE(m.SignIn("zhangsan", "demo123", "张三"));
     ASSERT_TRUE(m.ActivateRow("organize", "李四", "销售部"));
@@ -65,8 +66,20 @@ TEST(HistoryOnTheScreen, TheManagerShowsTheTreeAndAPageOfTheConversation) {
     ASSERT_TRUE(IsOk(m.program->Ask(std::string("png\t") + kManager + "\t" + picture)));
     // The peer's header lines are blue; the page bar and tree are there to read.
     EXPECT_GT(PixelsNear(picture, 0x0000FF), 50);
+
+    // The received inquiries' page: rows with their unread marks in red.
+    const int entry = RowIndex(m, kManager, "allinfolist", "终端询价");
+    ASSERT_GE(entry, 0);
+    ASSERT_TRUE(IsOk(
+        m.program->Ask(std::string("activate\t") + kManager + "\tallinfolist\t" + std::to_string(entry))));
+    ASSERT_TRUE(m.program->AskUntil(std::string("rows\t") + kManager + "\tlstbaojiaroot",
+                                    [](const Fields& f) { return IsOk(f) && f.size() == 1 + 2 * 8; }));
+    const std::string inquiries = picture.substr(0, picture.size() - 4) + "_inquiries.png";
+    ASSERT_TRUE(IsOk(m.program->Ask(std::string("png\t") + kManager + "\t" + inquiries)));
+    EXPECT_GT(PixelsNear(inquiries, 0xF12C20), 8 * 30);
     if (folder == nullptr) {
         std::remove(picture.c_str());
+        std::remove(inquiries.c_str());
     }
     server->Stop();
 }
