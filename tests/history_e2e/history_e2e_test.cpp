@@ -153,6 +153,24 @@ TEST(HistoryE2E, TheManagerLocatesPagesSearchesExportsAndDeletesAConversation) {
     EXPECT_TRUE(ViewHolds(a, "群里的消息"));
     EXPECT_TRUE(ViewHolds(a, "收到", false));
 
+    // The communities' folder lists them; a double click on one shows its history.
+    const int commFolder = [&] {
+        const Fields rows = a.program->Ask(std::string("rows\t") + kManager + "\tallinfolist");
+        for (size_t i = 1; i + 1 < rows.size(); i += 2)
+            if (rows[i] == "1" && rows[i + 1].size() >= 3 &&
+                rows[i + 1].compare(rows[i + 1].size() - 3, 3, "群") == 0)
+                return static_cast<int>((i - 1) / 2);
+        return -1;
+    }();
+    ASSERT_GE(commFolder, 0);
+    ASSERT_TRUE(Ok(a, std::string("activate\t") + kManager + "\tallinfolist\t" + std::to_string(commFolder)));
+    ASSERT_TRUE(a.program->AskUntil(std::string("rows\t") + kManager + "\tcommlist",
+                                    [](const Fields& f) { return IsOk(f) && f.size() >= 3; }));
+    const int commRow = RowIndex(a, kManager, "commlist", "现货交流群");
+    ASSERT_GE(commRow, 0);
+    ASSERT_TRUE(Ok(a, std::string("activate\t") + kManager + "\tcommlist\t" + std::to_string(commRow)));
+    EXPECT_TRUE(ViewHolds(a, "群里的消息"));
+
     // Back to the peer, and its whole history goes after the question.
     ASSERT_TRUE(Ok(a, "click\t" + chatA + "\tbtnChatMgn"));
     ASSERT_TRUE(ViewHolds(a, "收到"));
