@@ -154,6 +154,10 @@ void CPellithDialog::OnFinalMessage(HWND hWnd) {
 }
 
 LRESULT CPellithDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_MOUSEMOVE) {
+        // Never taken: the toolkit still sees the move.
+        HighlightRowText(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    }
     return HandleChatWindowMessage(uMsg, wParam, lParam);
 }
 

@@ -119,10 +119,13 @@ private:
     void MarkRowRead(InquiryTab& tab, int id);
     void MarkAllRowsRead(InquiryTab& tab);
     void RefreshInquiries(InquiryTab& tab);
+    // The copyable row text under the mouse gets a grey back (received and Ravelto pages).
+    void HighlightRowText(POINT pt);
 
     InquiryTab m_mine{InquiryTab::kMine};
     InquiryTab m_terminal{InquiryTab::kTerminal};
     InquiryTab m_ravelto{InquiryTab::kRavelto};
+    DuiLib::CControlUI* m_hoverText = nullptr;  // the row text shown grey under the mouse
     CMultiFunctionList* m_tree = nullptr;
     DuiLib::CTabLayoutUI* m_tabs = nullptr;
     DuiLib::CRichEditUI* m_view = nullptr;

@@ -25,6 +25,7 @@ using Node = CMultiFunctionNode;
 constexpr const wchar_t* kBomModelText = L"BOM配单,单击下载BOM文件";
 constexpr const wchar_t* kOwnInquiry = L"不能对自已的询价进行报价";
 constexpr int kBomInquiry = 1;
+constexpr DWORD kHoverColour = 0xFFD8D8D8;
 
 struct TabSkin {
     const wchar_t* list;
@@ -109,6 +110,7 @@ void CPellithDialog::FillInquiryList(InquiryTab& tab,
     if (!rows || list == nullptr) {
         return;
     }
+    m_hoverText = nullptr;  // its row goes
     list->RemoveAll();
     for (const InquiryTab::Row& row : *rows) {
         AddInquiryRow(list, tab, row);
@@ -261,6 +263,28 @@ void CPellithDialog::MarkAllRowsRead(InquiryTab& tab) {
         }
     }
     ShowInquiryLabel(tab);
+}
+
+void CPellithDialog::HighlightRowText(POINT pt) {
+    const bool terminal = CurrentPage() == PellithRules::kTerminalPage;
+    DuiLib::CControlUI* under = nullptr;
+    if (terminal || CurrentPage() == PellithRules::kRaveltoPage) {
+        DuiLib::CControlUI* c = m_PaintManager.FindControl(pt);
+        const bool copyable =
+            c != nullptr && !c->GetText().IsEmpty() &&
+            (terminal ? Named(kTerminalTexts, c->GetName()) : Named(kRaveltoTexts, c->GetName()));
+        under = copyable ? c : nullptr;
+    }
+    if (under == m_hoverText) {
+        return;
+    }
+    if (m_hoverText != nullptr) {
+        m_hoverText->SetBkColor(0);
+    }
+    m_hoverText = under;
+    if (m_hoverText != nullptr) {
+        m_hoverText->SetBkColor(kHoverColour);
+    }
 }
 
 bool CPellithDialog::OnInquiryRowClick(DuiLib::TNotifyUI& msg) {
