@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -171,9 +172,14 @@ TEST(HistoryE2E, TheManagerLocatesPagesSearchesExportsAndDeletesAConversation) {
     ASSERT_TRUE(Ok(a, std::string("activate\t") + kManager + "\tcommlist\t" + std::to_string(commRow)));
     EXPECT_TRUE(ViewHolds(a, "群里的消息"));
 
-    // Back to the peer, and its whole history goes after the question.
-    ASSERT_TRUE(Ok(a, "click\t" + chatA + "\tbtnChatMgn"));
+    // The peer finder above the tree: typing a name and Enter shows that peer's history.
+    ASSERT_TRUE(Ok(a, std::string("type\t") + kManager + "\tsearch_edit\t李四"));
+    ASSERT_TRUE(a.program->AskUntil(
+        "windows", [](const Fields& f) { return std::find(f.begin(), f.end(), "search_dlg") != f.end(); }));
+    ASSERT_TRUE(Ok(a, std::string("key\t") + kManager + "\tRETURN"));
     ASSERT_TRUE(ViewHolds(a, "收到"));
+
+    // The peer's whole history goes after the question.
     ASSERT_TRUE(Ok(a, "clickmodal\tButtonOK"));
     ASSERT_TRUE(Ok(a, std::string("click\t") + kManager + "\tdelAllBtn"));
     EXPECT_TRUE(ViewHolds(a, "收到", false));
