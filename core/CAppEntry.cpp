@@ -42,6 +42,7 @@
 #include "trade/CTradeWindows.h"
 #include "trade/upload/CStockUpload.h"
 #include "settings/CSettingsWindows.h"
+#include "history/CHistoryWindows.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
@@ -254,6 +255,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     ITradeWindows::Install(&CTradeWindows::Instance());
     IStockUpload::Install(&CStockUpload::Instance());
     ISettingsWindows::Install(&CSettingsWindows::Instance());
+    IHistoryWindows::Install(&CHistoryWindows::Instance());
     IWebBridgeHost::Install(&CWebBridgeHost::Instance());
     // The pages that may call the program: its own html folder and the configured web-service hosts.
     CWebServiceHosts::SetCurrent(CWebServiceHosts::Load(GetModuleDir() + L"Config/ZIRadode.dll"));

@@ -133,6 +133,7 @@ constexpr UINT kRelaySendDone = 21426;
 // Private numbers above WM_APP.
 constexpr UINT kExitRequest = WM_APP + 0x42;           // the entry's own window: end the message loop
 constexpr UINT kPictureDownloadDone = WM_APP + 0x101;  // an image object's download ended
+constexpr UINT kExportStep = WM_APP + 0x102;  // the history export's worker to its dialog: (step; value)
 
 }  // namespace ProgramMessage
 

@@ -206,3 +206,31 @@ void ClearAllMsgByCommId(int id) {
 void ClearAllMsgByGroupId(int id) {
     ClearMessages(kKindGroupMsg, id);
 }
+
+bool GetPeerMsgAfter(int conversationKind, int id, int afterMsgId, int count, std::list<st_MsgContent*>& out,
+                     int& lastMsgId) {
+    // Columns of each kind's select, after which the row id is read.
+    struct KindColumns {
+        int kind;
+        int columns;
+    };
+    constexpr KindColumns kKinds[] = {
+        {kKindMemberMsg, 12}, {kKindCommMsg, 10}, {kKindGroupMsg, 10}, {kKindTempUserMsg, 5}};
+    if (conversationKind < 0 || conversationKind > 3 || count <= 0) {
+        return false;
+    }
+    const KindColumns k = kKinds[conversationKind];
+    int last = afterMsgId;
+    // The kind's columns with the row id after them.
+    std::string select = SelectColumns(k.kind);
+    select.replace(select.size() - std::string(" from ").size(), std::string::npos, ", MsgId from ");
+    const bool ran = ReadList(select + PeerTableName(k.kind, id) + " where MsgId > ? order by MsgId asc limit ?",
+                              {afterMsgId, count}, out, [&](st_MsgContent& m, const SqlRow& row) {
+                                  FillMessage(k.kind, m, row);
+                                  last = row.Int(k.columns);
+                              });
+    if (ran) {
+        lastMsgId = last;
+    }
+    return ran;
+}

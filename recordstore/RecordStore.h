@@ -58,6 +58,12 @@ PELLITH_API void ClearAllMsgByTempUserId(int id);
 PELLITH_API void ClearAllMsgByCommId(int id);
 PELLITH_API void ClearAllMsgByGroupId(int id);
 
+// Reading a whole history oldest first without offsets (the export): up to `count` rows of the
+// conversation kind (0 member, 1 community, 2 discussion group, 3 web visitor) stored after the row
+// `afterMsgId` (0: from the oldest), oldest first; `lastMsgId` becomes the id of the last row read.
+PELLITH_API bool GetPeerMsgAfter(int conversationKind, int id, int afterMsgId, int count,
+                                 std::list<st_MsgContent*>& out, int& lastMsgId);
+
 // ---- Recent contacts, settings, pending messages ----
 PELLITH_API void AddRecentContact(int CId, std::string& CName, int CTime, int CType);
 PELLITH_API bool RemoveRecentContact(int CId, int CType);

@@ -42,8 +42,14 @@ void CWebBridgeHost::StartSpider(const std::wstring& url, int kind) {
 }
 
 void CWebBridgeHost::OpenPellith() {
-    if (MainFrame* frame = Frame())
-        frame->ShowPellithDialog();
+    MainFrame* frame = Frame();
+    if (frame == nullptr)
+        return;
+    frame->ShowPellithDialog();
+    // The page's record call opens the manager on the Ravelto inquiries.
+    constexpr LPARAM kRaveltoRequest = 11;
+    if (HWND manager = frame->PellithDialogWindow())
+        ::PostMessageW(manager, ProgramMessage::kPeerChosen, 0, kRaveltoRequest);
 }
 
 bool CWebBridgeHost::PostPrintDocument(std::wstring* path, std::wstring* second) {

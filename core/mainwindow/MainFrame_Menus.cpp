@@ -6,6 +6,7 @@
 #include "foundation/CWindowRegistry.h"
 #include "core/interfaces/IContactDialogs.h"
 #include "core/interfaces/ISettingsWindows.h"
+#include "core/interfaces/IHistoryWindows.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/mainwindow/MainWindowRights.h"
 #include "core/mainwindow/LoginPageRules.h"
@@ -24,8 +25,11 @@ void MainFrame::ShowCreateDiscGroupDialog() {
     KORVANE_DCHECK_UI_THREAD();
     RefusedRight(MainWindowRights::kCreateDiscGroup);
 }
-// Filled by the message manager.
-void MainFrame::ShowPellithDialog() {}
+void MainFrame::ShowPellithDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IHistoryWindows* history = IHistoryWindows::Installed())
+        history->ShowPellith(m_observer);
+}
 void MainFrame::OpenMail() {
     KORVANE_DCHECK_UI_THREAD();
     const CClientConfig& config = CClientConfig::Instance();

@@ -1,0 +1,86 @@
+// One inquiry record tab of the message manager: my inquiries, the received (terminal) inquiries or
+// the outside-chat (Ravelto) inquiries. It keeps the tab's counters, page, snapshot, read filter and
+// search, reads its rows from the record store page by page, and words its label. The snapshot keeps
+// pages stable while inquiries arrive: counts and pages cover only records up to the snapshot's id,
+// and later ones are counted as new until the tab is refreshed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class InquiryTab {
+public:
+    enum Kind { kMine = 0, kTerminal = 1, kRavelto = 2 };
+
+    // A stored inquiry as the rows show it (texts UTF-8).
+    struct Row {
+        int id = 0;         // the record's Id
+        int inquiryId = 0;  // XunjiaId
+        int time = 0;
+        bool read = true;
+        int inquiryType = 0;
+        int requesterId = 0;
+        std::string model, brand, batch, package, count, other, contact, qq, tel, company, request;
+    };
+    struct Bar {
+        bool first = false;
+        bool up = false;
+        bool down = false;
+        bool tail = false;
+    };
+
+    explicit InquiryTab(Kind kind);
+
+    Kind GetKind() const { return m_kind; }
+    int PageSize() const;
+    int Pages() const;
+
+    // total (and unread) from the store with the tab's filters.
+    void Count();
+    // Each gives the rows to fill the list with, or nothing when the list stays as it is. The first
+    // page of an empty tab empties the list; the first page fill takes the snapshot.
+    std::optional<std::vector<Row>> First();
+    std::optional<std::vector<Row>> Next();
+    std::optional<std::vector<Row>> Previous();
+    std::optional<std::vector<Row>> Last();
+    Bar PageBar() const;
+
+    // The tab's reload after a search, a refresh or a change of the read filter.
+    std::optional<std::vector<Row>> Search(const std::string& text, int start);
+    std::optional<std::vector<Row>> Refresh();
+    std::optional<std::vector<Row>> SetReadFilter(bool showRead);
+    // The first showing (Ravelto starts without search and period).
+    std::optional<std::vector<Row>> Load();
+    bool Loaded() const { return m_page != -1; }
+
+    // Marks one record read, or every unread one that the search and snapshot cover.
+    void MarkRead(int id);
+    void MarkAllRead();
+    // Inquiries stored since the snapshot (2054, 2055).
+    void Arrived(int count);
+
+    std::wstring Label() const;
+    // The tree titles of the received kinds with the count of all unread, as plain text.
+    static std::wstring Title(Kind kind, int unread);
+    static int AllUnread(Kind kind);
+
+    int Total() const { return m_total; }
+    int Page() const { return m_page; }
+    int Unread() const { return m_unread; }
+    int New() const { return m_new; }
+    int Snapshot() const { return m_snapshot; }
+
+private:
+    std::vector<Row> Read(int first, int end) const;
+
+    Kind m_kind;
+    int m_total = 0;
+    int m_page = -1;
+    int m_new = 0;
+    int m_snapshot = 0;
+    int m_readFilter = -1;  // -1 every row, 0 unread rows only
+    int m_unread = 0;
+    std::string m_text;
+    int m_start = 0;
+};
