@@ -566,6 +566,16 @@ void CCheckRowList::LocateContact(int memId) {
         memId, [](int kind) { return kind == kInternalContact || kind == kExternalContact; }, false);
 }
 
+void CCheckRowList::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_KEYDOWN && event.chKey == VK_SPACE && m_iCurSel >= 0) {
+        if (CControlUI* box = COrgRowTemplate::Part(GetItemAt(m_iCurSel), L"ckselect")) {
+            box->Activate();
+            return;
+        }
+    }
+    CPersonTreeList::DoEvent(event);
+}
+
 bool CCheckRowList::Remove(CControlUI* control) {
     if (!IsContainerRow(control)) {
         return false;

@@ -81,6 +81,8 @@ public:
     void OnRowActivated(DuiLib::CControlUI* row);
     void OnRowClicked(DuiLib::CControlUI* row, int xInRow);
 
+    // Space on the selected row acts as a click on its check box.
+    void DoEvent(DuiLib::TEventUI& event) override;
     bool Remove(DuiLib::CControlUI* control) override;
     bool RemoveAt(int index) override;
     void RemoveAll() override;
