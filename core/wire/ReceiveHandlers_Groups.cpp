@@ -9,6 +9,8 @@
 #include "CommunityMsg.pb.h"
 #include "DiscGroupMsg.pb.h"
 #include "Msg.pb.h"
+#include "core/interfaces/ICommunityDialogs.h"
+#include "core/interfaces/IChatWindows.h"
 #include "core/interfaces/MainWindowCalls.h"
 #include "core/session/CContactGroupData.h"
 #include "core/session/CSessionData.h"
@@ -196,6 +198,16 @@ void DiscGroupMemberLeft(ReceiveContext& context, int did, int memId) {
     context.PostAndBroadcast(ProgramMessage::kDiscGroupMembersChanged, static_cast<WPARAM>(did), 0);
 }
 
+// A community or group the user has just made opens its window, as the person who made it expects.
+void OpenCreatedWindow(const ReceiveContext& context, int creatorId, int id, int kind) {
+    if (creatorId != MyId(context) || context.mainWindow == nullptr) {
+        return;
+    }
+    if (IChatWindows* windows = IChatWindows::Installed()) {
+        windows->OpenChatWindow(id, kind);
+    }
+}
+
 }  // namespace
 
 void OnCreateCommunityResponse(ReceiveContext& context, const std::string& body) {
@@ -206,7 +218,8 @@ void OnCreateCommunityResponse(ReceiveContext& context, const std::string& body)
     if (msg.result()) {
         Tip(context, L"创建群成功。");
     } else {
-        Tip(context, msg.errcode() == kErrTooManyMembers ? L"创建群失败，群成员数超过群容量。" : L"创建群失败。");
+        Tip(context,
+            msg.errcode() == kErrTooManyMembers ? L"创建群失败，群成员数超过群容量。" : L"创建群失败。");
     }
 }
 
@@ -238,6 +251,7 @@ void OnInviteJoinCommunityResponseS2dest(ReceiveContext& context, const std::str
     if (!unknown.empty()) {
         context.sender.SendGetUserInfoStateRequest(unknown);
     }
+    OpenCreatedWindow(context, community->CreateId, cid, IChatWindows::kCommunity);
 }
 
 void OnInviteJoinCommunityResponseS2all(ReceiveContext& context, const std::string& body) {
@@ -292,7 +306,7 @@ void OnSetCommunityAuthorityS2all(ReceiveContext& context, const std::string& bo
     SetAuthority(*community, msg.authid(), msg.auth());
     if (msg.authid() == MyId(context)) {
         Tip(context, msg.auth() == Msg::Auth_Admin ? L"您已被设置为群【" + community->Name + L"】的管理员"
-                                          : L"您已被取消群【" + community->Name + L"】的管理员权限");
+                                                   : L"您已被取消群【" + community->Name + L"】的管理员权限");
     }
     context.PostAndBroadcast(ProgramMessage::kCommunityAdminsChanged, static_cast<WPARAM>(msg.communityno()),
                              0);
@@ -389,14 +403,20 @@ void OnKickCommunityNotifyS2all(ReceiveContext& context, const std::string& body
     PersonNames(context.session, msg.kickmemid(), removedName, removedAccount);
     if (!removerName.empty()) {
         Tip(context, L"【" + removerName + L"(" + removerAccount + L")】将用户【" + removedName + L"(" +
-            removedAccount + L")】踢出群【" + community->Name + L"】");
+                         removedAccount + L")】踢出群【" + community->Name + L"】");
     }
 }
 
 void OnAddCommunityResponseS2c(ReceiveContext& context, const std::string& body) {
     CommunityPack::AddCommunityResponse_s2c msg;
-    if (!ReceiveContext::Parse(body, msg) || msg.memid() != MyId(context)) {
-        // The join-request dialogs of the other administrators are not part of the program yet.
+    if (!ReceiveContext::Parse(body, msg)) {
+        return;
+    }
+    if (msg.memid() != MyId(context)) {
+        // Another administrator's answer: an open window of the same application says so.
+        if (ICommunityDialogs* dialogs = ICommunityDialogs::Installed()) {
+            dialogs->OnApplicationAnswered(msg);
+        }
         return;
     }
     const std::wstring text =
@@ -442,7 +462,7 @@ void OnCreateDiscGroupResponse(ReceiveContext& context, const std::string& body)
     DiscGroupPack::CreateDiscGroupResponse msg;
     if (ReceiveContext::Parse(body, msg) && !msg.result()) {
         Tip(context, msg.errcode() == kErrTooManyMembers ? L"创建讨论组失败。讨论组成员超过最大容量。"
-                                                : L"创建讨论组失败。");
+                                                         : L"创建讨论组失败。");
     }
 }
 
@@ -466,6 +486,7 @@ void OnAddDiscGroupNotify(ReceiveContext& context, const std::string& body) {
     if (!unknown.empty()) {
         context.sender.SendGetUserInfoStateRequest(unknown);
     }
+    OpenCreatedWindow(context, msg.createid(), msg.did(), IChatWindows::kDiscGroup);
 }
 
 void OnInviteJoinDiscGroupNotify(ReceiveContext& context, const std::string& body) {
@@ -504,5 +525,40 @@ void OnKickGroupNotifyS2all(ReceiveContext& context, const std::string& body) {
     DiscGroupPack::KickGroupNotify_s2all msg;
     if (ReceiveContext::Parse(body, msg)) {
         DiscGroupMemberLeft(context, msg.discgroupno(), msg.kickmemid());
+    }
+}
+
+void OnInviteJoinCommunityS2c(ReceiveContext& context, const std::string& body) {
+    CommunityPack::InviteJoinCommunity_s2c msg;
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    if (ReceiveContext::Parse(body, msg) && dialogs != nullptr &&
+        context.session.FindCommunity(msg.communityno()) == nullptr) {
+        dialogs->OnInvitation(msg);
+    }
+}
+
+void OnInviteJoinCommunityResponseS2invite(ReceiveContext&, const std::string& body) {
+    CommunityPack::InviteJoinCommunityResponse_s2invite msg;
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    if (ReceiveContext::Parse(body, msg) && dialogs != nullptr) {
+        dialogs->OnInvitationRefused(msg);
+    }
+}
+
+void OnAddCommunityRequestS2c(ReceiveContext& context, const std::string& body) {
+    CommunityPack::AddCommunityRequest_s2c msg;
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    const CCommunityData* community =
+        ReceiveContext::Parse(body, msg) ? context.session.FindCommunity(msg.communityno()) : nullptr;
+    if (community != nullptr && dialogs != nullptr && IsManager(*community, MyId(context))) {
+        dialogs->OnApplication(msg);
+    }
+}
+
+void OnFindCommunityInfoResponse(ReceiveContext&, const std::string& body) {
+    CommunityPack::FindCommunityInfoResponse msg;
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    if (ReceiveContext::Parse(body, msg) && dialogs != nullptr) {
+        dialogs->OnFindCommunityResponse(msg);
     }
 }
