@@ -15,11 +15,7 @@ CCreateDiscGroupDialog::CCreateDiscGroupDialog(const ICommunityDialogs::Look& lo
 
 void CCreateDiscGroupDialog::OnInit() {
     m_page.Init(m_PaintManager, m_hWnd, CMemberChoicePage::Trees());
-    const CSessionData& session = CSessionData::Instance();
-    for (int id : m_preselected) {
-        const bool colleague = session.FindMember(id) != nullptr;
-        m_page.CheckNode(id, colleague ? CCheckRowList::kMember : CCheckRowList::kExternalContact, true);
-    }
+    m_page.Preselect(m_preselected);
     if (DuiLib::CControlUI* subject = Find(L"discontent")) {
         subject->SetFocus();
     }

@@ -94,7 +94,8 @@ std::string OpenCreateCommunity(Member& m) {
 bool OpenCommunityWindow(Member& m, const std::string& name) {
     const std::string main = kMain;
     return IsOk(m.program->Ask("click\t" + main + "\tgrouporcommbtn")) &&
-           IsOk(m.program->Ask("click\t" + main + "\tcommunitybtn")) && m.ActivateRow("community", name, kNoParent);
+           IsOk(m.program->Ask("click\t" + main + "\tcommunitybtn")) &&
+           m.ActivateRow("community", name, kNoParent);
 }
 
 TEST(CommunitiesE2E, CreatedWithPickedColleaguesJoinedByApplicationAndConfigured) {
