@@ -375,6 +375,10 @@ void BM_CheckCompany(benchmark::State& state) {
     MakeCompany(kMembers);
     CCheckRowList list(nullptr);
     list.FillOrganisation(CSessionData::Instance());
+    if (!list.GetRoot()->HasChildren()) {
+        state.SkipWithError("no rows: the skin's row file was not found");
+        return;
+    }
     CListTreeNode* company = list.GetRoot()->GetChild(0);
     bool checked = false;
     const auto start = std::chrono::steady_clock::now();
@@ -415,6 +419,8 @@ int main(int argc, char** argv) {
     setlocale(LC_ALL, "C.UTF-8");
     win32::testing::SetScreenSize(1920, 1080);
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    // The trees build their rows from the program folder's skin files, as the program does.
+    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath() + L"skin/");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
