@@ -14,9 +14,10 @@ CRequestAddCommunityDialog::CRequestAddCommunityDialog(const ICommunityDialogs::
 
 void CRequestAddCommunityDialog::OnInit() {
     const CSessionData& session = CSessionData::Instance();
-    SetTextOf(L"lbrequest_info", community_forms::ApplicantText(win32::Utf8ToWideText(m_request.realname()),
-                                                                win32::Utf8ToWideText(m_request.username()),
-                                                                session.GetMyUserInfo().compid()));
+    SetTextOf(L"lbrequest_info",
+              community_forms::ApplicantText(
+                  win32::Utf8ToWideText(m_request.realname()), win32::Utf8ToWideText(m_request.username()),
+                  session.GetMyUserInfo().compid(), session.FindMember(m_request.memid()) != nullptr));
     if (const CCommunityData* community = session.FindCommunity(m_request.communityno())) {
         SetTextOf(L"lbCommunity",
                   L"申请加入群" + community->Name + L"【" + std::to_wstring(community->CId) + L"】");

@@ -87,8 +87,9 @@ std::wstring CompanyOfAccount(const std::wstring& account) {
     return at == std::wstring::npos ? account : account.substr(at + 1);
 }
 
-std::wstring ApplicantText(const std::wstring& realName, const std::wstring& account, int ownCompany) {
-    const bool own = CompanyOfAccount(account) == std::to_wstring(ownCompany);
+std::wstring ApplicantText(const std::wstring& realName, const std::wstring& account, int ownCompany,
+                           bool colleague) {
+    const bool own = colleague || CompanyOfAccount(account) == std::to_wstring(ownCompany);
     return std::wstring(own ? L"本组织内成员【" : L"非本组织成员【") + realName + L" " + account + L"】";
 }
 

@@ -29,8 +29,10 @@ std::wstring ApplyRefusal(bool alreadyMember, int attribute, int communityCompan
 
 // The company id of an account name: the text after its first at sign; the whole name without one.
 std::wstring CompanyOfAccount(const std::wstring& account);
-// "本组织内成员【" or "非本组织成员【", the applicant's real name, a space, the account, "】".
-std::wstring ApplicantText(const std::wstring& realName, const std::wstring& account, int ownCompany);
+// "本组织内成员【" or "非本组织成员【", the applicant's real name, a space, the account, "】". An applicant
+// the organisation lists (`colleague`) is one of its own whatever the account reads.
+std::wstring ApplicantText(const std::wstring& realName, const std::wstring& account, int ownCompany,
+                           bool colleague);
 // "【" inviter ("(" account ")" when given) "】邀请你加入群【" community "】".
 std::wstring InvitationText(const std::wstring& inviter, const std::wstring& inviterAccount,
                             const std::wstring& community);

@@ -164,6 +164,7 @@ TEST(CommunitiesE2E, CreatedWithPickedColleaguesJoinedByApplicationAndConfigured
     const std::string request = a.WaitWindow("requestcomm", 10s);
     ASSERT_FALSE(request.empty());
     EXPECT_TRUE(TextIs(a, request, "lbCommunity", "申请加入群新品交流群【5002】"));
+    EXPECT_TRUE(TextIs(a, request, "lbrequest_info", "本组织内成员【赵六 admin】"));
     ASSERT_TRUE(Do(d, "clickmodal\tButtonMiddleOK"));  // "管理员已同意你加入群【5002】"
     ASSERT_TRUE(Do(a, "click\t" + request + "\tagreebtn"));
     EXPECT_TRUE(ListHolds(d, kMain, "community", "新品交流群", true));

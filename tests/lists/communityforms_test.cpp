@@ -62,11 +62,13 @@ TEST(CommunityForms, ApplicationChecks) {
 }
 
 TEST(CommunityForms, WindowTexts) {
-    EXPECT_EQ(ApplicantText(L"赵六", L"admin@1", 1), L"本组织内成员【赵六 admin@1】");
-    EXPECT_EQ(ApplicantText(L"陈七", L"chen@9", 1), L"非本组织成员【陈七 chen@9】");
+    EXPECT_EQ(ApplicantText(L"赵六", L"admin@1", 1, false), L"本组织内成员【赵六 admin@1】");
+    EXPECT_EQ(ApplicantText(L"陈七", L"chen@9", 1, false), L"非本组织成员【陈七 chen@9】");
     // Without an at sign the whole name is read as the company id.
-    EXPECT_EQ(ApplicantText(L"某人", L"1", 1), L"本组织内成员【某人 1】");
-    EXPECT_EQ(ApplicantText(L"某人", L"someone", 1), L"非本组织成员【某人 someone】");
+    EXPECT_EQ(ApplicantText(L"某人", L"1", 1, false), L"本组织内成员【某人 1】");
+    EXPECT_EQ(ApplicantText(L"某人", L"someone", 1, false), L"非本组织成员【某人 someone】");
+    // A colleague whose account carries no company is still one of the organisation.
+    EXPECT_EQ(ApplicantText(L"赵六", L"admin", 1, true), L"本组织内成员【赵六 admin】");
     EXPECT_EQ(InvitationText(L"张三", L"", L"新品群"), L"【张三】邀请你加入群【新品群】");
     EXPECT_EQ(InvitationText(L"陈七", L"chen@9", L"新品群"), L"【陈七(chen@9)】邀请你加入群【新品群】");
     EXPECT_EQ(RefusalText(L"", L"chen@9", L"新品群"), L"【(chen@9)】拒绝加入群【新品群】");
