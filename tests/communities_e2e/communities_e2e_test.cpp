@@ -234,4 +234,44 @@ TEST(CommunitiesE2E, ADiscussionGroupStartedFromAOneToOneChat) {
     server->Stop();
 }
 
+// Invitations left to the invitee: a refusal reaches the inviter in its own window, an agreement
+// makes the invitee a member.
+TEST(CommunitiesE2E, AnInvitationRefusedAndThenAccepted) {
+    std::unique_ptr<testserver::TestServer> server = StartDemoServer();
+    server->AcceptInvitationsAtOnce(false);
+    Member a("ia", server->AccessPort());
+    Member d("id", server->AccessPort());
+    ASSERT_TRUE(a.Start() && d.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(d.SignIn("admin", "admin123", "赵六"));
+    ASSERT_TRUE(server->WaitOnline(kAdmin, true, 5s));
+    ASSERT_TRUE(OpenCommunityWindow(a, "现货交流群"));
+    const std::string comm = a.WaitWindow("CommChatDialog");
+    ASSERT_FALSE(comm.empty());
+    auto invite = [&] {
+        return Do(a, "click\t" + comm + "\tbtn_invitecomm") && !a.WaitWindow("MulSelectDialog").empty() &&
+               a.CheckInTree("MulSelectDialog", "listfindOrg", {"赵六"}) &&
+               Do(a, "click\tMulSelectDialog\tokbtn");
+    };
+
+    ASSERT_TRUE(invite());
+    const std::string invitation = d.WaitWindow("requestcomm", 10s);
+    ASSERT_FALSE(invitation.empty());
+    EXPECT_TRUE(TextIs(d, invitation, "lbrequest_info", "【张三】邀请你加入群【现货交流群】"));
+    ASSERT_TRUE(Do(d, "click\t" + invitation + "\trefusbtn"));
+    const std::string refusal = a.WaitWindow("requestcomm", 10s);
+    ASSERT_FALSE(refusal.empty());
+    EXPECT_TRUE(TextIs(a, refusal, "lbrequest_info", "【赵六(admin)】拒绝加入群【现货交流群】"));
+    ASSERT_TRUE(Do(a, "click\t" + refusal + "\tBtnBottomClose"));
+    EXPECT_TRUE(ListHolds(d, kMain, "community", "现货交流群", false));
+
+    ASSERT_TRUE(invite());
+    const std::string again = d.WaitWindow("requestcomm", 10s);
+    ASSERT_FALSE(again.empty());
+    ASSERT_TRUE(Do(d, "click\t" + again + "\tagreebtn"));
+    EXPECT_TRUE(ListHolds(d, kMain, "community", "现货交流群", true));
+    EXPECT_TRUE(ListHolds(a, comm, "commember", "赵六", true));
+    server->Stop();
+}
+
 }  // namespace
