@@ -390,8 +390,7 @@ TEST_F(TestServerTest, ColleaguesMessagesOfAnySizeAreRelayedOrKeptFromTheStart) 
     uLongf size = static_cast<uLongf>(huge.size());
     std::string content(size, '\0');
     ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&content[0]), &size,
-                         reinterpret_cast<const Bytef*>(got.msgctn().data()),
-                         static_cast<uLong>(got.msgctn().size())),
+                         reinterpret_cast<const Bytef*>(got.msgctn().data()), static_cast<uLong>(got.msgctn().size())),
               Z_OK);
     content.resize(size);
     EXPECT_EQ(content, huge);
