@@ -1,6 +1,6 @@
-#include "Msg.pb.h"
-
 #include "contacts/CApplyToCommDialog.h"
+
+#include "Msg.pb.h"
 
 #include <cstdlib>
 

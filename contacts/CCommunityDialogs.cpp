@@ -1,6 +1,6 @@
-#include "Msg.pb.h"
-
 #include "contacts/CCommunityDialogs.h"
+
+#include "Msg.pb.h"
 
 #include <new>
 

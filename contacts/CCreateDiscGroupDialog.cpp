@@ -1,6 +1,6 @@
-#include "Msg.pb.h"
-
 #include "contacts/CCreateDiscGroupDialog.h"
+
+#include "Msg.pb.h"
 
 #include "contacts/CommunityFormRules.h"
 #include "core/session/CSessionData.h"

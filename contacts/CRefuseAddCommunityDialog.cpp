@@ -1,6 +1,6 @@
-#include "Msg.pb.h"
-
 #include "contacts/CRefuseAddCommunityDialog.h"
+
+#include "Msg.pb.h"
 
 #include "contacts/CommunityFormRules.h"
 #include "core/session/CSessionData.h"

@@ -218,8 +218,7 @@ void OnCreateCommunityResponse(ReceiveContext& context, const std::string& body)
     if (msg.result()) {
         Tip(context, L"创建群成功。");
     } else {
-        Tip(context,
-            msg.errcode() == kErrTooManyMembers ? L"创建群失败，群成员数超过群容量。" : L"创建群失败。");
+        Tip(context, msg.errcode() == kErrTooManyMembers ? L"创建群失败，群成员数超过群容量。" : L"创建群失败。");
     }
 }
 
@@ -306,7 +305,7 @@ void OnSetCommunityAuthorityS2all(ReceiveContext& context, const std::string& bo
     SetAuthority(*community, msg.authid(), msg.auth());
     if (msg.authid() == MyId(context)) {
         Tip(context, msg.auth() == Msg::Auth_Admin ? L"您已被设置为群【" + community->Name + L"】的管理员"
-                                                   : L"您已被取消群【" + community->Name + L"】的管理员权限");
+                                          : L"您已被取消群【" + community->Name + L"】的管理员权限");
     }
     context.PostAndBroadcast(ProgramMessage::kCommunityAdminsChanged, static_cast<WPARAM>(msg.communityno()),
                              0);
@@ -403,7 +402,7 @@ void OnKickCommunityNotifyS2all(ReceiveContext& context, const std::string& body
     PersonNames(context.session, msg.kickmemid(), removedName, removedAccount);
     if (!removerName.empty()) {
         Tip(context, L"【" + removerName + L"(" + removerAccount + L")】将用户【" + removedName + L"(" +
-                         removedAccount + L")】踢出群【" + community->Name + L"】");
+            removedAccount + L")】踢出群【" + community->Name + L"】");
     }
 }
 
@@ -462,7 +461,7 @@ void OnCreateDiscGroupResponse(ReceiveContext& context, const std::string& body)
     DiscGroupPack::CreateDiscGroupResponse msg;
     if (ReceiveContext::Parse(body, msg) && !msg.result()) {
         Tip(context, msg.errcode() == kErrTooManyMembers ? L"创建讨论组失败。讨论组成员超过最大容量。"
-                                                         : L"创建讨论组失败。");
+                                                : L"创建讨论组失败。");
     }
 }
 
