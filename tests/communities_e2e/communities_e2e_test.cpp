@@ -121,6 +121,11 @@ TEST(CommunitiesE2E, CreatedWithPickedColleaguesJoinedByApplicationAndConfigured
     EXPECT_TRUE(Visible(a, create, "commname"));
     ASSERT_TRUE(Do(a, "type\t" + create + "\tcommname\t新品交流群"));
     ASSERT_TRUE(Do(a, "click\t" + create + "\tdownbtn"));
+    // A click on the company's box chooses the whole company as one entry; a second click takes it back.
+    ASSERT_TRUE(Do(a, "click\t" + create + "\tckselect"));
+    EXPECT_TRUE(ListHolds(a, create, "selectMemList", "华芯", true));
+    ASSERT_TRUE(Do(a, "click\t" + create + "\tckselect"));
+    EXPECT_TRUE(ListHolds(a, create, "selectMemList", "华芯", false));
     // B and C picked in the organisation tree: the chosen list shows each.
     ASSERT_TRUE(a.CheckInTree(create, "listfindOrg", {"销售部", "李四"}));
     ASSERT_TRUE(a.CheckInTree(create, "listfindOrg", {"采购部", "王五"}));
