@@ -598,6 +598,13 @@ void CCheckRowList::LocateContact(int memId) {
         memId, [](int kind) { return kind == kInternalContact || kind == kExternalContact; }, false);
 }
 
+bool CCheckRowList::SelectItem(int index, bool takeFocus) {
+    if (index >= 0 && index == m_iCurSel && takeFocus) {
+        SetFocus();
+    }
+    return CPersonTreeList::SelectItem(index, takeFocus);
+}
+
 void CCheckRowList::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_KEYDOWN && event.chKey == VK_SPACE && m_iCurSel >= 0) {
         if (CControlUI* box = COrgRowTemplate::Part(GetItemAt(m_iCurSel), L"ckselect")) {

@@ -85,6 +85,9 @@ public:
     void OnRowActivated(DuiLib::CControlUI* row);
     void OnRowClicked(DuiLib::CControlUI* row, int xInRow);
 
+    // Selecting the selected row again still gives the list the keyboard when asked, so that Space
+    // reaches its check box.
+    bool SelectItem(int index, bool takeFocus = false) override;
     // Space on the selected row acts as a click on its check box.
     void DoEvent(DuiLib::TEventUI& event) override;
     bool Remove(DuiLib::CControlUI* control) override;

@@ -229,7 +229,14 @@ TEST(CommunitiesE2E, ADiscussionGroupStartedFromAOneToOneChat) {
     ASSERT_TRUE(Do(a, "click\t" + create + "\tokbtn"));
     ASSERT_TRUE(BoxGone(a));
     EXPECT_FALSE(a.WaitWindow("MulSelectDialog").empty());
-    ASSERT_TRUE(a.CheckInTree(create, "listfindOrg", {"采购部", "王五"}));
+    // The colleague found with the organisation search box: Return takes the first hit, and the tree
+    // opens the department to show the colleague.
+    ASSERT_TRUE(Do(a, "click\t" + create + "\tser_org_tip"));
+    ASSERT_TRUE(Do(a, "type\t" + create + "\tser_org_edit\t王五"));
+    ASSERT_FALSE(a.WaitWindow("SearchDialog").empty());
+    ASSERT_TRUE(Do(a, "key\t" + create + "\tRETURN"));
+    EXPECT_TRUE(ListHolds(a, create, "listfindOrg", "王五", true));
+    ASSERT_TRUE(a.CheckInTree(create, "listfindOrg", {"王五"}));
     ASSERT_TRUE(Do(a, "click\t" + create + "\tokbtn"));
 
     // The group's window opens for its maker; the colleague finds it in the group list.
