@@ -621,6 +621,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         return;
     if (HandleStockRequest(c, type, body))
         return;
+    if (HandleCommunityJoinRequest(c, type, body))
+        return;
     switch (type) {
         case Msg::Organize_Request:
             Send(c, Msg::Organize_Response, OrganisationResponseBody(ProfiledFixture()));
