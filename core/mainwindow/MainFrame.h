@@ -149,6 +149,7 @@ public:
     void RegisterHotKeys();
     void ShowTip(const std::wstring& text) override;
     void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) override;
+    void OnWebNotifyArrived(const ChatMsgPack::WebNotifyMsg_s2c& message) override;
     // ---- end of the life cycle and messages -------------------------------------------------------------
 
     // ---- Main panel, its menus and the windows they open ---------------------------------------------

@@ -224,6 +224,8 @@ private:
     // The community and group requests 1203 to 1231 and 1304 to 1308 (TestServer_Groups.cpp); true when
     // dealt with there.
     bool HandleGroupRequest(Connection& c, uint32_t type, const std::string& body);
+    // Bulletins and their receipts 1434 to 1441 (TestServer_Office.cpp); true when dealt with there.
+    bool HandleOfficeRequest(Connection& c, uint32_t type, const std::string& body);
     // The members a group message goes to; false (and counted as refused) when the sender may not speak.
     bool GroupChatRecipients(int senderId, const ChatMsgPack::ChatMessageInfo& message, std::vector<int>* recipients);
     FixtureCommunity* LiveCommunity(uint32_t id);
@@ -268,6 +270,8 @@ private:
     std::atomic<bool> loginSilent_{false};
     std::atomic<uint32_t> dropOnRequest_{0};
     std::atomic<bool> acceptInvitations_{true};
+    // Bulletin receipt id -> members who confirmed reading it (loop thread).
+    std::map<std::string, std::set<int>> bulletinReceipts_;
 
     // Shared with the controls.
     mutable std::mutex mutex_;
