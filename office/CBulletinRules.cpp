@@ -53,7 +53,8 @@ std::set<std::string> CBulletinRules::SplitIds(const std::string& commaList) {
     return ids;
 }
 
-CBulletinRules::Tally CBulletinRules::CountReceipts(const std::string& memStr, const std::string& confirmedList) {
+CBulletinRules::Tally CBulletinRules::CountReceipts(const std::string& memStr,
+                                                    const std::string& confirmedList) {
     const std::set<std::string> all = SplitIds(memStr);
     const std::set<std::string> confirmed = SplitIds(confirmedList);
     Tally tally;
@@ -63,8 +64,8 @@ CBulletinRules::Tally CBulletinRules::CountReceipts(const std::string& memStr, c
             tally.unconfirmed.push_back(id);
         }
     }
-    const long long percent = all.empty() ? 0 : static_cast<long long>(confirmed.size()) * 100 /
-                                                     static_cast<long long>(all.size());
+    const long long percent =
+        all.empty() ? 0 : static_cast<long long>(confirmed.size()) * 100 / static_cast<long long>(all.size());
     tally.countText = std::to_wstring(confirmed.size()) + L"/" + std::to_wstring(all.size()) + L" (" +
                       std::to_wstring(percent) + L"%)";
     return tally;
@@ -88,7 +89,8 @@ CBulletinRules::PageLoad CBulletinRules::Turn(PageButton button, int total, int 
             load = {page >= 2, page * kPageSize - 2 * kPageSize, page * kPageSize - kPageSize, page - 1};
             break;
         case PageButton::Next:
-            load = {pages >= page + 1, page * kPageSize, std::min(total, page * kPageSize + kPageSize), page + 1};
+            load = {pages >= page + 1, page * kPageSize, std::min(total, page * kPageSize + kPageSize),
+                    page + 1};
             break;
         case PageButton::Last:
             load = {true, (pages - 1) * kPageSize, std::min(total, pages * kPageSize), pages};
@@ -134,27 +136,38 @@ std::wstring CBulletinRules::TextToHtml(const std::wstring& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
         switch (c) {
-            case L'<': html += L"&lt;"; break;
-            case L'>': html += L"&gt;"; break;
-            case L'&': html += L"&amp;"; break;
-            case L'"': html += L"&quot;"; break;
+            case L'<':
+                html += L"&lt;";
+                break;
+            case L'>':
+                html += L"&gt;";
+                break;
+            case L'&':
+                html += L"&amp;";
+                break;
+            case L'"':
+                html += L"&quot;";
+                break;
             case L'\r':
                 if (i + 1 < text.size() && text[i + 1] == L'\n') {
                     ++i;
                 }
                 html += L"</p><p>";
                 break;
-            case L'\n': html += L"</p><p>"; break;
-            default: html += c;
+            case L'\n':
+                html += L"</p><p>";
+                break;
+            default:
+                html += c;
         }
     }
     html += L"</p>";
     return html;
 }
 
-std::wstring CBulletinRules::FillTemplate(std::wstring page, const std::wstring& title, const std::wstring& sender,
-                                          const std::wstring& time, const std::wstring& receivers,
-                                          const std::wstring& content) {
+std::wstring CBulletinRules::FillTemplate(std::wstring page, const std::wstring& title,
+                                          const std::wstring& sender, const std::wstring& time,
+                                          const std::wstring& receivers, const std::wstring& content) {
     ReplaceAll(page, L"{\"title\"}", title);
     ReplaceAll(page, L"{\"sender\"}", sender);
     ReplaceAll(page, L"{\"timer\"}", time);

@@ -132,7 +132,8 @@ void CShowReceiptDialog::OnWindowInit() {
     for (const wchar_t* name : {L"rerecvmember", L"renorecvmember"}) {
         if (auto* edit = m_PaintManager.FindControl<DuiLib::CRichEditUI>(name)) {
             edit->SetLimitText(-1);
-            edit->SetEventMask(edit->GetEventMask() | ENM_LINK | ENM_MOUSEEVENTS | ENM_KEYEVENTS | ENM_SCROLLEVENTS);
+            edit->SetEventMask(edit->GetEventMask() | ENM_LINK | ENM_MOUSEEVENTS | ENM_KEYEVENTS |
+                               ENM_SCROLLEVENTS);
         }
     }
     COperatorApp::Instance().SendGetNotifyReceipt(m_record.ReceiptId);
@@ -197,7 +198,8 @@ void CShowReceiptDialog::Notify(DuiLib::TNotifyUI& msg) {
         OnWindowInit();
     } else if (msg.sType == DUI_MSGTYPE_CLICK && IsNamed(msg, L"closebtn")) {
         Close();
-    } else if (msg.sType == DUI_MSGTYPE_SELECTCHANGED && (IsNamed(msg, L"optrevc") || IsNamed(msg, L"optnorecv"))) {
+    } else if (msg.sType == DUI_MSGTYPE_SELECTCHANGED &&
+               (IsNamed(msg, L"optrevc") || IsNamed(msg, L"optnorecv"))) {
         if (auto* tabs = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"tabrecepet")) {
             const int page = IsNamed(msg, L"optrevc") ? 0 : 1;
             if (tabs->GetCurSel() != page) {

@@ -28,7 +28,8 @@ public:
 
     static CShowReceiptDialog* Current();
     // Asks the server for the receipts of the record and shows them, modal over the owner.
-    static void ShowFor(HWND owner, const st_SendNotify& record, ObserverImpl<int, SkinChangedParam>* observer);
+    static void ShowFor(HWND owner, const st_SendNotify& record,
+                        ObserverImpl<int, SkinChangedParam>* observer);
 
     // The server's receipts: filled in when they are for this bulletin; the loading mark goes either way.
     void ShowReceiptState(const ChatMsgPack::GetNotifyReceiptResp& answer);
@@ -47,7 +48,8 @@ protected:
 
 private:
     void OnWindowInit();
-    void FillNames(const wchar_t* editName, const std::vector<std::string>& ids, std::vector<ReceiptLink>& links);
+    void FillNames(const wchar_t* editName, const std::vector<std::string>& ids,
+                   std::vector<ReceiptLink>& links);
     void OpenLink(const wchar_t* editName, const void* enlink);
 
     st_SendNotify m_record;

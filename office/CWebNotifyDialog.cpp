@@ -36,8 +36,7 @@ constexpr const wchar_t* kRecvRowSkin = L"seenotifylistele.xml";
 constexpr const wchar_t* kSendRowSkin = L"sendnotifylistele.xml";
 constexpr const wchar_t* kViewerPage = L"html/zeeditor/examples/see_notify.html";
 constexpr const wchar_t* kTemplate = L"html/webnotify.html";
-constexpr const wchar_t* kNoRight =
-    L"对不起，您没有【允许使用电子公告】的权限，如需该权限，请与管理员联系。";
+constexpr const wchar_t* kNoRight = L"对不起，您没有【允许使用电子公告】的权限，如需该权限，请与管理员联系。";
 // Who may write bulletins at all: to contacts, to the own department tree or to everyone.
 constexpr unsigned kBulletinRights[] = {4, 3, 2};
 
@@ -182,7 +181,8 @@ void CWebNotifyDialog::ShowLoading(bool shown) {
 }
 
 int CWebNotifyDialog::CurrentPage() const {
-    auto* tabs = const_cast<DuiLib::CPaintManagerUI&>(m_PaintManager).FindControl<DuiLib::CTabLayoutUI>(L"notifyswitch");
+    auto* tabs = const_cast<DuiLib::CPaintManagerUI&>(m_PaintManager)
+                     .FindControl<DuiLib::CTabLayoutUI>(L"notifyswitch");
     return tabs != nullptr ? tabs->GetCurSel() : kRecvPage;
 }
 
@@ -216,7 +216,8 @@ void CWebNotifyDialog::OnWindowInit() {
     m_initialised = true;
     if (auto* viewer = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifysee")) {
         // A plain browser control: the page shows what a colleague wrote and gets no bridge to the program.
-        const std::wstring page = std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + kViewerPage;
+        const std::wstring page =
+            std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + kViewerPage;
         viewer->Navigate2(page.c_str());
     }
 }
@@ -413,8 +414,9 @@ void CWebNotifyDialog::SetRowFont(DuiLib::CControlUI* row, int font) {
 
 DuiLib::CControlUI* CWebNotifyDialog::MakeRecvRow(const st_RecvNotify& record) {
     DuiLib::CControlUI* row =
-        m_recvRowLoaded ? m_recvRowBuilder.Create(static_cast<DuiLib::IDialogBuilderCallback*>(nullptr), &m_PaintManager)
-                        : m_recvRowBuilder.Create(kRecvRowSkin, static_cast<LPCTSTR>(nullptr), nullptr, &m_PaintManager);
+        m_recvRowLoaded
+            ? m_recvRowBuilder.Create(static_cast<DuiLib::IDialogBuilderCallback*>(nullptr), &m_PaintManager)
+            : m_recvRowBuilder.Create(kRecvRowSkin, static_cast<LPCTSTR>(nullptr), nullptr, &m_PaintManager);
     if (row == nullptr) {
         return nullptr;
     }
@@ -559,7 +561,8 @@ void CWebNotifyDialog::ShowRecvNotify(const st_RecvNotify& record) {
     set(L"lbsender", PersonName(record.SendId));
     if (!record.ReceiptId.empty() && record.SendReceipt == 0 && record.HasRead == 0) {
         const int id = record.Id;
-        if (ShowMessageBox(m_hWnd, 0, L"发送者要求发送一条回执", kNoticeCaption) == CMessageBoxEx::kResultOk) {
+        if (ShowMessageBox(m_hWnd, 0, L"发送者要求发送一条回执", kNoticeCaption) ==
+            CMessageBoxEx::kResultOk) {
             SendReceipt(id);
         }
     }
@@ -567,8 +570,9 @@ void CWebNotifyDialog::ShowRecvNotify(const st_RecvNotify& record) {
 
 void CWebNotifyDialog::OnReadTimer() {
     ::KillTimer(m_hWnd, ProgramTimer::kBulletinRead);
-    DuiLib::CControlUI* selected =
-        m_recvList != nullptr && m_recvList->GetCurSel() >= 0 ? m_recvList->GetItemAt(m_recvList->GetCurSel()) : nullptr;
+    DuiLib::CControlUI* selected = m_recvList != nullptr && m_recvList->GetCurSel() >= 0
+                                       ? m_recvList->GetItemAt(m_recvList->GetCurSel())
+                                       : nullptr;
     if (selected != nullptr && static_cast<int>(selected->GetTag()) == m_shownId) {
         if (st_RecvNotify* record = FindRecv(m_shownId)) {
             SetRecvNotifyIsRead(m_shownId);
@@ -678,7 +682,8 @@ bool CWebNotifyDialog::ExportNotifyHtml(int id, const std::wstring& folder, cons
     if (record == nullptr) {
         return false;
     }
-    const std::wstring templatePath = std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + kTemplate;
+    const std::wstring templatePath =
+        std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + kTemplate;
     const uint64_t size = FileSize(templatePath.c_str());
     if (size == 0 || size >= static_cast<uint64_t>(CBulletinRules::kMaxTemplateBytes)) {
         return false;
@@ -701,9 +706,9 @@ bool CWebNotifyDialog::ExportNotifyHtml(int id, const std::wstring& folder, cons
                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
     }
     const std::wstring receivers = record->Secret != 0 ? std::wstring(L"(密送)") : Wide(record->Recver);
-    const std::wstring filled =
-        CBulletinRules::FillTemplate(page, Wide(record->Title), PersonName(record->SendId),
-                                     CBulletinRules::ShortTime(record->SendTime), receivers, Wide(record->NotifyCtn));
+    const std::wstring filled = CBulletinRules::FillTemplate(
+        page, Wide(record->Title), PersonName(record->SendId), CBulletinRules::ShortTime(record->SendTime),
+        receivers, Wide(record->NotifyCtn));
     std::wstring outFolder = folder;
     if (outFolder.back() != L'/' && outFolder.back() != L'\\') {
         outFolder += L'/';
@@ -763,8 +768,10 @@ void CWebNotifyDialog::FillSendList(int first, int end) {
     }
     for (const st_SendNotify* record : m_sent) {
         DuiLib::CControlUI* row =
-            m_sendRowLoaded ? m_sendRowBuilder.Create(static_cast<DuiLib::IDialogBuilderCallback*>(nullptr), &m_PaintManager)
-                            : m_sendRowBuilder.Create(kSendRowSkin, static_cast<LPCTSTR>(nullptr), nullptr, &m_PaintManager);
+            m_sendRowLoaded ? m_sendRowBuilder.Create(static_cast<DuiLib::IDialogBuilderCallback*>(nullptr),
+                                                      &m_PaintManager)
+                            : m_sendRowBuilder.Create(kSendRowSkin, static_cast<LPCTSTR>(nullptr), nullptr,
+                                                      &m_PaintManager);
         if (row == nullptr) {
             return;
         }
@@ -875,46 +882,67 @@ void CWebNotifyDialog::Notify(DuiLib::TNotifyUI& msg) {
     static const Row kRows[] = {
         {DUI_MSGTYPE_CLICK, L"closebtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.Close(); }},
         {DUI_MSGTYPE_CLICK, L"minbtn",
-         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) {
+             ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+         }},
         {DUI_MSGTYPE_CLICK, L"maxbtn",
-         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) {
+             ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+         }},
         {DUI_MSGTYPE_CLICK, L"restorebtn",
-         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0); }},
-        {DUI_MSGTYPE_CLICK, L"btnrecver", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.ChooseReceivers(); }},
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) {
+             ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+         }},
+        {DUI_MSGTYPE_CLICK, L"btnrecver",
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.ChooseReceivers(); }},
         {DUI_MSGTYPE_CLICK, L"sendbtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SendNotify(); }},
         {DUI_MSGTYPE_CLICK, L"btnhideInfo",
          [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) {
              for (const wchar_t* name : {L"senderlayout", L"btnhideInfo"}) {
-                 if (DuiLib::CControlUI* c = d.m_PaintManager.FindControl(name)) c->SetVisible(false);
+                 if (DuiLib::CControlUI* c = d.m_PaintManager.FindControl(name))
+                     c->SetVisible(false);
              }
-             if (DuiLib::CControlUI* c = d.m_PaintManager.FindControl(L"btnshowInfo")) c->SetVisible(true);
+             if (DuiLib::CControlUI* c = d.m_PaintManager.FindControl(L"btnshowInfo"))
+                 c->SetVisible(true);
          }},
         {DUI_MSGTYPE_CLICK, L"btnshowInfo",
          [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) {
              for (const wchar_t* name : {L"senderlayout", L"btnhideInfo"}) {
-                 if (DuiLib::CControlUI* c = d.m_PaintManager.FindControl(name)) c->SetVisible(true);
+                 if (DuiLib::CControlUI* c = d.m_PaintManager.FindControl(name))
+                     c->SetVisible(true);
              }
-             if (DuiLib::CControlUI* c = d.m_PaintManager.FindControl(L"btnshowInfo")) c->SetVisible(false);
+             if (DuiLib::CControlUI* c = d.m_PaintManager.FindControl(L"btnshowInfo"))
+                 c->SetVisible(false);
          }},
         {DUI_MSGTYPE_CLICK, L"ele_sendreceipt",
-         [](CWebNotifyDialog& d, DuiLib::TNotifyUI& m) { d.SendReceipt(static_cast<int>(m.pSender->GetTag())); }},
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI& m) {
+             d.SendReceipt(static_cast<int>(m.pSender->GetTag()));
+         }},
         {DUI_MSGTYPE_CLICK, L"ele_showreceipt",
-         [](CWebNotifyDialog& d, DuiLib::TNotifyUI& m) { d.ShowReceiptDialog(static_cast<int>(m.pSender->GetTag())); }},
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI& m) {
+             d.ShowReceiptDialog(static_cast<int>(m.pSender->GetTag()));
+         }},
         {DUI_MSGTYPE_CLICK, L"delbtn",
          [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) {
-             if (d.CurrentPage() == kRecvPage) d.DeleteSelectedRecv();
-             else if (d.CurrentPage() == kRecordPage) d.DeleteSelectedSend();
+             if (d.CurrentPage() == kRecvPage)
+                 d.DeleteSelectedRecv();
+             else if (d.CurrentPage() == kRecordPage)
+                 d.DeleteSelectedSend();
          }},
-        {DUI_MSGTYPE_CLICK, L"exportbtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.ExportSelected(); }},
+        {DUI_MSGTYPE_CLICK, L"exportbtn",
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.ExportSelected(); }},
         {DUI_MSGTYPE_CLICK, L"firstbtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.TurnPage(0); }},
         {DUI_MSGTYPE_CLICK, L"uppagebtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.TurnPage(1); }},
         {DUI_MSGTYPE_CLICK, L"downpagebtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.TurnPage(2); }},
         {DUI_MSGTYPE_CLICK, L"tailbtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.TurnPage(3); }},
-        {DUI_MSGTYPE_SELECTCHANGED, L"optsee", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SwitchPage(kRecvPage); }},
-        {DUI_MSGTYPE_SELECTCHANGED, L"optsend", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.OnSendPageChosen(); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"optsee",
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SwitchPage(kRecvPage); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"optsend",
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.OnSendPageChosen(); }},
         {DUI_MSGTYPE_SELECTCHANGED, L"optrecord",
          [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SwitchPage(kRecordPage); }},
-        {DUI_MSGTYPE_SELECTCHANGED, L"chkSelectall", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SelectAll(); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"chkSelectall",
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SelectAll(); }},
     };
     for (const Row& row : kRows) {
         if (msg.sType == row.type && IsNamed(msg, row.name)) {

@@ -26,7 +26,8 @@ public:
     static CWebNotifyDialog* Current();
     // The one window, made (with the preset receiver) when there is none, else only raised: an open
     // window keeps the receivers it has.
-    static CWebNotifyDialog* Show(int presetId, int presetKind, ObserverImpl<int, SkinChangedParam>* observer);
+    static CWebNotifyDialog* Show(int presetId, int presetKind,
+                                  ObserverImpl<int, SkinChangedParam>* observer);
 
     // A bulletin from the server: stored, and listed at the top, unread.
     void OnNotifyReceived(const ChatMsgPack::WebNotifyMsg_s2c& message);

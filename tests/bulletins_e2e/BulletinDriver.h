@@ -46,7 +46,8 @@ inline int RowOf(Member& m, const std::string& list, const std::string& text) {
 }
 
 // The organisation row's menu item, the parent opened first when the row does not show.
-inline bool OrgRowMenu(Member& m, const std::string& text, const std::string& parent, const std::string& item) {
+inline bool OrgRowMenu(Member& m, const std::string& text, const std::string& parent,
+                       const std::string& item) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         int row = -1;
         if (!apptest::WaitFor([&] { return (row = RowOf(m, "organize", text)) >= 0; }, 2s)) {

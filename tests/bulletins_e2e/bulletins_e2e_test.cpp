@@ -42,7 +42,8 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     EXPECT_EQ(TakeMessage(admin), "请输入公告内容");
 
     // A body with markup and script travels as text.
-    ASSERT_TRUE(Ok(admin, "type\t" + std::string(kBulletins) + "\tnotifyedit\t周五盘点<script>alert(1)</script>"));
+    ASSERT_TRUE(
+        Ok(admin, "type\t" + std::string(kBulletins) + "\tnotifyedit\t周五盘点<script>alert(1)</script>"));
     ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tchkreceipt"));
     ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tsendbtn"));
     const auto sent = server->WaitForPacket(1434, 1004, 5s);
@@ -51,10 +52,11 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     for (Member* m : {&b, &c, &admin}) {
         ASSERT_FALSE(m->WaitWindow(kBulletinClass, 10s).empty());
         EXPECT_TRUE(TextBecomes(*m, kBulletins, "optsee", "查看公告(1)"));
-        EXPECT_TRUE(m->program->AskUntil("rows\t" + std::string(kBulletins) + "\tnotifylist", [](const Fields& f) {
-            return f.size() == 3 && f[2].find("季度盘点通知") != std::string::npos &&
-                   f[2].find("赵六") != std::string::npos;
-        }));
+        EXPECT_TRUE(
+            m->program->AskUntil("rows\t" + std::string(kBulletins) + "\tnotifylist", [](const Fields& f) {
+                return f.size() == 3 && f[2].find("季度盘点通知") != std::string::npos &&
+                       f[2].find("赵六") != std::string::npos;
+            }));
     }
 
     // B opens it: the writer asked for a receipt, which B sends; a second later it counts as read.
@@ -74,10 +76,9 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     ASSERT_TRUE(OrgRowMenu(admin, "销售部", "总公司", "menu_notify"));
     ASSERT_FALSE(admin.WaitWindow(kBulletinClass).empty());
     ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\toptrecord"));
-    EXPECT_TRUE(admin.program->AskUntil("rows\t" + std::string(kBulletins) + "\tnotifylistRecord",
-                                        [](const Fields& f) {
-                                            return f.size() == 3 && f[2].find("季度盘点通知") != std::string::npos;
-                                        }));
+    EXPECT_TRUE(admin.program->AskUntil(
+        "rows\t" + std::string(kBulletins) + "\tnotifylistRecord",
+        [](const Fields& f) { return f.size() == 3 && f[2].find("季度盘点通知") != std::string::npos; }));
     ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tele_showreceipt"));
     ASSERT_FALSE(admin.WaitWindow(kReceipts).empty());
     EXPECT_TRUE(TextBecomes(admin, kReceipts, "lbrecv", "1/3 (33%)"));

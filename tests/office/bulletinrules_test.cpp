@@ -45,14 +45,10 @@ TEST(BulletinRules, PagesOfFiftyAndWhatEachButtonLoads) {
         bool acts;
         int first, end, next;
     } cases[] = {
-        {Button::Last, 120, 1, true, 100, 120, 3},
-        {Button::Last, 100, 1, true, 50, 100, 2},
-        {Button::Next, 120, 3, false, 0, 0, 0},
-        {Button::Next, 120, 2, true, 100, 120, 3},
-        {Button::Previous, 120, 3, true, 50, 100, 2},
-        {Button::Previous, 120, 1, false, 0, 0, 0},
-        {Button::First, 120, 1, false, 0, 0, 0},
-        {Button::First, 30, 2, true, 0, 30, 1},
+        {Button::Last, 120, 1, true, 100, 120, 3},    {Button::Last, 100, 1, true, 50, 100, 2},
+        {Button::Next, 120, 3, false, 0, 0, 0},       {Button::Next, 120, 2, true, 100, 120, 3},
+        {Button::Previous, 120, 3, true, 50, 100, 2}, {Button::Previous, 120, 1, false, 0, 0, 0},
+        {Button::First, 120, 1, false, 0, 0, 0},      {Button::First, 30, 2, true, 0, 30, 1},
         {Button::Last, 0, 1, false, 0, 0, 0},
     };
     for (const Case& c : cases) {

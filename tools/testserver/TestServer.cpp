@@ -578,10 +578,8 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
     c.memberId = member->id;
     c.state = Msg::state_online;
     SetOnline(member->id, c.id);
-    // The workspace's application list arrives unasked after every sign-in; the fixture has none.
-    LoginMsgPack::GetAppInfoResponse apps;
-    apps.set_result(true);
-    Send(c, Msg::Get_App_Info_Response, Serialize(apps));
+    // The workspace's application list arrives unasked after every sign-in.
+    SendApplications(c);
     BroadcastState(member->id, Msg::state_online);
 }
 

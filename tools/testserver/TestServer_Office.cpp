@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ChatMsg.pb.h"
+#include "LoginMsg.pb.h"
 #include "Msg.pb.h"
 #include "tools/testserver/TestServer.h"
 
@@ -80,6 +81,46 @@ bool TestServer::HandleOfficeRequest(Connection& c, uint32_t type, const std::st
         default:
             return false;
     }
+}
+
+}  // namespace testserver
+
+namespace testserver {
+
+namespace {
+
+// What a company's workspace shows when nobody set a list: its web pages, one per area.
+std::vector<TestServer::Application> DemoApplications() {
+    return {
+        {"公司邮箱", "http://127.0.0.1:8090/icons/mail.png", 0, "http://127.0.0.1:8090/mail"},
+        {"客户管理", "http://127.0.0.1:8090/icons/crm", 1, "http://127.0.0.1:8090/crm"},
+        {"物流跟踪", "http://127.0.0.1:8090/icons/logistics.png", 2, "https://127.0.0.1:8090/logistics"},
+    };
+}
+
+}  // namespace
+
+void TestServer::SetApplications(std::vector<Application> applications) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    applications_ = std::move(applications);
+}
+
+void TestServer::SendApplications(Connection& c) {
+    std::vector<Application> list;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        list = applications_ ? *applications_ : DemoApplications();
+    }
+    LoginMsgPack::GetAppInfoResponse answer;
+    answer.set_result(true);
+    for (const Application& app : list) {
+        Msg::AppInfo* info = answer.add_apparray();
+        info->set_appname(app.name);
+        info->set_imgurl(app.imageUrl);
+        info->set_apparea(app.area);
+        info->set_appcmd(app.command);
+    }
+    Send(c, Msg::Get_App_Info_Response, answer.SerializeAsString());
 }
 
 }  // namespace testserver
