@@ -74,7 +74,7 @@ void CShowReceiptDialog::ShowFor(HWND owner, const st_SendNotify& record,
     if (dialog == nullptr) {
         return;
     }
-    dialog->m_record = record;
+    dialog->SetRecord(record);
     // Set before the window exists, so that an answer arriving at once finds it.
     Single().Set(dialog);
     if (dialog->Create(owner, L"查看回执", kDialogStyle & ~WS_VISIBLE, 0, 0, 0, 0, 0) == nullptr) {

@@ -31,6 +31,8 @@ public:
     static void ShowFor(HWND owner, const st_SendNotify& record,
                         ObserverImpl<int, SkinChangedParam>* observer);
 
+    // The bulletin whose receipts are shown; before the window is made.
+    void SetRecord(const st_SendNotify& record) { m_record = record; }
     // The server's receipts: filled in when they are for this bulletin; the loading mark goes either way.
     void ShowReceiptState(const ChatMsgPack::GetNotifyReceiptResp& answer);
 

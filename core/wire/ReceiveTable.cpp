@@ -85,8 +85,6 @@ const ReceiveRow kRows[] = {
     {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
     {Msg::Web_Notify_Msg_s2c, &OnWebNotifyMsgS2c, kDeferred},
     {Msg::Get_Notify_Receipt_Resp, &OnGetNotifyReceiptResp, kInline},
-    // The server's word that a receipt arrived, which nothing here acts on.
-    {Msg::Send_Notify_Receipt_Resp, nullptr, kInline},
     {Msg::Set_Push_Info_Resp, nullptr, kInline},  // OnSetPushInfoResp, ReceiveHandlers_OrgAdmin.cpp
     // Acknowledged by the receipt rule, then dropped without a trace: the server's confirmation that
     // a chat message arrived, which nothing here acts on.

@@ -69,6 +69,40 @@ inline bool OrgRowMenu(Member& m, const std::string& text, const std::string& pa
     return false;
 }
 
+// Clicks the control once it is laid out (a window just made or raised may not have placed it yet),
+// again until the control `shows` is visible.
+inline bool ClickUntilShown(Member& m, const std::string& window, const std::string& control,
+                            const std::string& shows) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m.program->AskUntil("where\t" + window + "\t" + control,
+                            [](const Fields& f) { return f.size() == 5 && (f[1] != f[3] || f[2] != f[4]); });
+        Ok(m, "click\t" + window + "\t" + control);
+        if (m.program->AskUntil(
+                "state\t" + window + "\t" + shows,
+                [](const Fields& f) { return f.size() == 5 && f[1] == "1"; }, 2s)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clicks the control (once it is laid out on its page) until the window of that class shows; its handle.
+inline std::string ClickForWindow(Member& m, const std::string& window, const std::string& control,
+                                  const std::string& windowClass) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m.program->AskUntil("where\t" + window + "\t" + control,
+                            [](const Fields& f) { return f.size() == 5 && (f[1] != f[3] || f[2] != f[4]); });
+        if (!Ok(m, "clicklater\t" + window + "\t" + control)) {
+            continue;
+        }
+        const std::string handle = m.WaitWindow(windowClass, 2s);
+        if (!handle.empty()) {
+            return handle;
+        }
+    }
+    return {};
+}
+
 // The text of the message box that shows, which is then closed with OK; empty when none shows.
 inline std::string TakeMessage(Member& m) {
     const std::string box = m.WaitWindow("MessageBoxDialog");

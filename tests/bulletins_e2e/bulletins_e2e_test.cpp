@@ -15,6 +15,13 @@ using namespace bulletine2e;
 constexpr int kZhangsan = 1001;
 constexpr int kLisi = 1002;
 
+std::string Joined(const Fields& f) {
+    std::string all;
+    for (const std::string& field : f)
+        all += field + " ";
+    return all + "\n";
+}
+
 TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShowsWhoReadIt) {
     auto server = StartDemoServer();
     Member admin("admin", server->AccessPort());
@@ -60,7 +67,7 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     }
 
     // B opens it: the writer asked for a receipt, which B sends; a second later it counts as read.
-    ASSERT_TRUE(Ok(b, "clicklater\t" + std::string(kBulletins) + "\tnotifyrow"));
+    ASSERT_FALSE(ClickForWindow(b, kBulletins, "notifyrow", "MessageBoxDialog").empty());
     EXPECT_EQ(TakeMessage(b), "发送者要求发送一条回执");
     ASSERT_TRUE(server->WaitForPacket(1439, kZhangsan, 5s).has_value());
     EXPECT_EQ(Text(b, kBulletins, "lbTitle"), "季度盘点通知");
@@ -75,12 +82,14 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     // The writer's records: the receipt viewer counts the writer among the receivers.
     ASSERT_TRUE(OrgRowMenu(admin, "销售部", "总公司", "menu_notify"));
     ASSERT_FALSE(admin.WaitWindow(kBulletinClass).empty());
-    ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\toptrecord"));
+    ASSERT_TRUE(ClickUntilShown(admin, kBulletins, "optrecord", "notifylistRecord"));
     EXPECT_TRUE(admin.program->AskUntil(
         "rows\t" + std::string(kBulletins) + "\tnotifylistRecord",
         [](const Fields& f) { return f.size() == 3 && f[2].find("季度盘点通知") != std::string::npos; }));
-    ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tele_showreceipt"));
-    ASSERT_FALSE(admin.WaitWindow(kReceipts).empty());
+    ASSERT_FALSE(ClickForWindow(admin, kBulletins, "ele_showreceipt", kReceipts).empty())
+        << Joined(admin.program->Ask("where\t" + std::string(kBulletins) + "\tele_showreceipt"))
+        << Joined(admin.program->Ask("state\t" + std::string(kBulletins) + "\tele_showreceipt"))
+        << Joined(admin.program->Ask("windows"));
     EXPECT_TRUE(TextBecomes(admin, kReceipts, "lbrecv", "1/3 (33%)"));
     EXPECT_EQ(Text(admin, kReceipts, "rerecvmember"), "张三，");
     EXPECT_EQ(Text(admin, kReceipts, "renorecvmember"), "李四，赵六，");

@@ -22,10 +22,19 @@ bool Exists(Member& m, const std::string& control) {
     return IsOk(m.program->Ask(Main("find", control)));
 }
 
+bool Visible(Member& m, const std::string& control) {
+    const Fields f = m.program->Ask(Main("state", control));
+    return f.size() == 5 && f[1] == "1";
+}
+
+// The workspace open: the program opens it again by itself after the lists load when it was left open,
+// and a button of a page just shown may not be placed yet.
 void ShowWorkspace(Member& m) {
-    const Fields shown = m.program->Ask(Main("state", "btnaddweb"));
-    if (!IsOk(shown) || shown.size() < 2 || shown[1] != "1")
-        ASSERT_TRUE(Ok(m, Main("click", "btnShowSpace")));
+    for (int attempt = 0; attempt < 5 && !Visible(m, "btnaddweb"); ++attempt) {
+        if (!ClickUntilShown(m, kMain, "btnShowSpace", "btnaddweb"))
+            apptest::WaitFor([&] { return Visible(m, "btnaddweb"); }, 2s);
+    }
+    ASSERT_TRUE(Visible(m, "btnaddweb"));
 }
 
 TEST(WorkspaceEndToEnd, ServerApplicationsShowAndAnAddedWebAddressSurvivesARestart) {
