@@ -144,6 +144,9 @@ LPCTSTR CWebNotifyDialog::GetWindowClassName() const {
 }
 
 void CWebNotifyDialog::OnFinalMessage(HWND hWnd) {
+    if (auto* viewer = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifysee")) {
+        viewer->SetWebBrowserEventHandler(nullptr);
+    }
     if (Single().Get() == this) {
         Single().Clear();
     }
@@ -215,6 +218,7 @@ void CWebNotifyDialog::OnWindowInit() {
     LoadLists();
     m_initialised = true;
     if (auto* viewer = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifysee")) {
+        viewer->SetWebBrowserEventHandler(&m_viewerEvents);
         // A plain browser control: the page shows what a colleague wrote and gets no bridge to the program.
         const std::wstring page =
             std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + kViewerPage;
@@ -554,9 +558,8 @@ void CWebNotifyDialog::ShowRecvNotify(const st_RecvNotify& record) {
     set(L"lbTitle", Wide(record.Title));
     set(L"lbrecver", record.Secret != 0 ? std::wstring(L"(密送)") : Wide(record.Recver));
     set(L"lbtime", CBulletinRules::ShortTime(record.SendTime));
-    if (auto* viewer = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifysee")) {
-        InvokeScriptFunctionWithText(viewer->GetHtmlWindow(), L"setnotify", Wide(record.NotifyCtn));
-    }
+    m_shownContent = Wide(record.NotifyCtn);
+    ShowContent();
     set(L"lbtimeinfo", CBulletinRules::LongTime(record.SendTime));
     set(L"lbsender", PersonName(record.SendId));
     if (!record.ReceiptId.empty() && record.SendReceipt == 0 && record.HasRead == 0) {
@@ -565,6 +568,20 @@ void CWebNotifyDialog::ShowRecvNotify(const st_RecvNotify& record) {
             CMessageBoxEx::kResultOk) {
             SendReceipt(id);
         }
+    }
+}
+
+void CWebNotifyDialog::ShowContent() {
+    auto* viewer = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifysee");
+    // Given at once, and again when the page has loaded, in case it had not yet.
+    if (viewer != nullptr) {
+        InvokeScriptFunctionWithText(viewer->GetHtmlWindow(), L"setnotify", m_shownContent);
+    }
+}
+
+void CWebNotifyDialog::OnViewerLoaded() {
+    if (m_shownId > 0) {
+        ShowContent();
     }
 }
 

@@ -47,6 +47,20 @@ protected:
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
+    // The viewer page's events: no context menu, no bridge, and the shown bulletin handed over again once
+    // the page has loaded (a click can come before it has).
+    class ViewerEvents : public DuiLib::CWebBrowserEventHandler {
+    public:
+        explicit ViewerEvents(CWebNotifyDialog& owner) : m_owner(owner) {}
+        void NavigateComplete2(IDispatch*, LPCTSTR) override { m_owner.OnViewerLoaded(); }
+        HRESULT ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override { return S_OK; }
+
+    private:
+        CWebNotifyDialog& m_owner;
+    };
+
+    void OnViewerLoaded();
+    void ShowContent();
     void OnWindowInit();
     void ApplyPreset();
     void ChooseReceivers();
@@ -97,4 +111,6 @@ private:
     bool m_sendRowLoaded = false;
     DuiLib::CListUI* m_recvList = nullptr;
     DuiLib::CListUI* m_sendList = nullptr;
+    ViewerEvents m_viewerEvents{*this};
+    std::wstring m_shownContent;
 };

@@ -47,6 +47,20 @@ std::string PicturePath(const std::string& name) {
            std::to_string(getpid()) + ".png";
 }
 
+// The whole screen, where the page of the bulletin shows in its own web view, when pictures are kept.
+void PhotographScreen(const std::string& name) {
+    const char* folder = std::getenv("KORVANE_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    // The page renders in the web engine's own process, which the program cannot wait on: a person's
+    // picture is worth the few seconds.
+    sleep(4);
+    const std::string command =
+        programtest::ProgramFolder() + "korvane-screenshot '" + folder + "/" + name + ".png'";
+    if (std::system(command.c_str()) != 0)
+        ADD_FAILURE() << "no screenshot: " << command;
+}
+
 TEST(BulletinsOnTheScreen, TheBulletinWindowAndTheWorkspaceArePhotographed) {
     auto server = StartDemoServer();
     Member admin("bulletinscreen", server->AccessPort(), "gtk");
@@ -81,6 +95,8 @@ TEST(BulletinsOnTheScreen, TheBulletinWindowAndTheWorkspaceArePhotographed) {
     ASSERT_TRUE(TextBecomes(admin, kBulletins, "lbTitle", "季度盘点通知"));
     const std::string received = PicturePath("bulletin_received");
     ASSERT_TRUE(Ok(admin, "png\t" + std::string(kBulletins) + "\t" + received));
+    ASSERT_TRUE(Ok(admin, "advance\t1500"));
+    PhotographScreen("bulletin_screen");
     // The title band of the window.
     EXPECT_GT(PixelsNear(received, 0x2973C7), 1000);
     if (std::getenv("KORVANE_SCREENSHOTS") == nullptr) {
