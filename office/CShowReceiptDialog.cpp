@@ -41,22 +41,18 @@ std::wstring NameOf(int id) {
     return std::wstring();
 }
 
-void AppendRun(DuiLib::CRichEditUI* edit, const std::wstring& text, bool link) {
-    const long start = edit->GetTextLength();
-    edit->SetSel(start, start);
-    edit->ReplaceSel(text.c_str());
-    edit->SetSel(start, start + static_cast<long>(text.size()));
+// The names' look (face, size, colour) over the whole text, and the link effect on one range of it.
+void FormatRange(DuiLib::CRichEditUI* edit, long first, long end, bool link) {
+    edit->SetSel(first, end);
     CHARFORMAT2W cf{};
     cf.cbSize = sizeof(CHARFORMAT2W);
-    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_LINK;
+    cf.dwMask = link ? CFM_LINK : (CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_LINK);
     std::wcsncpy(cf.szFaceName, kLinkFace, LF_FACESIZE - 1);
     cf.yHeight = kLinkSizePoints * 20;
     cf.crTextColor = CShowReceiptDialog::kLinkColour;
     cf.dwEffects = link ? CFE_LINK : 0;
     LRESULT ignored = 0;
     edit->TxSendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf), &ignored);
-    const long end = edit->GetTextLength();
-    edit->SetSel(end, end);
 }
 
 }  // namespace
@@ -145,19 +141,26 @@ void CShowReceiptDialog::FillNames(const wchar_t* editName, const std::vector<st
     if (edit == nullptr) {
         return;
     }
-    edit->SetText(L"");
+    // The whole text at once, then the link ranges: a thousand names stay one layout, not a thousand.
     links.clear();
-    for (const std::string& text : ids) {
-        const int id = std::atoi(text.c_str());
+    std::wstring text;
+    for (const std::string& idText : ids) {
+        const int id = std::atoi(idText.c_str());
         const std::wstring name = NameOf(id);
         if (name.empty()) {
             continue;
         }
-        const long first = edit->GetTextLength();
-        AppendRun(edit, name, true);
-        links.push_back({id, first, first + static_cast<long>(name.size())});
-        AppendRun(edit, kSeparator, false);
+        const long first = static_cast<long>(text.size());
+        text += name;
+        links.push_back({id, first, static_cast<long>(text.size())});
+        text += kSeparator;
     }
+    edit->SetText(text.c_str());
+    FormatRange(edit, 0, static_cast<long>(text.size()), false);
+    for (const ReceiptLink& link : links) {
+        FormatRange(edit, link.first, link.end, true);
+    }
+    edit->SetSel(0, 0);
 }
 
 void CShowReceiptDialog::ShowReceiptState(const ChatMsgPack::GetNotifyReceiptResp& answer) {

@@ -1,6 +1,7 @@
 #include "office/CWebNotifyDialog.h"
 
 #include <ctime>
+#include <iterator>
 #include <cwchar>
 #include <new>
 
@@ -448,13 +449,7 @@ DuiLib::CControlUI* CWebNotifyDialog::MakeRecvRow(const st_RecvNotify& record) {
 
 void CWebNotifyDialog::LoadLists() {
     GetRecvNotifyRang(m_received);
-    if (m_recvList != nullptr) {
-        for (const st_RecvNotify* record : m_received) {
-            if (DuiLib::CControlUI* row = MakeRecvRow(*record)) {
-                m_recvList->Add(row);
-            }
-        }
-    }
+    AddRecvRows(kRowBatch);
     if (!m_received.empty()) {
         UpdateUnreadCount();
     }
@@ -464,6 +459,20 @@ void CWebNotifyDialog::LoadLists() {
         UpdatePageButtons();
     }
     UpdateActionButtons();
+}
+
+void CWebNotifyDialog::AddRecvRows(int count) {
+    if (m_recvList == nullptr || static_cast<size_t>(m_recvList->GetCount()) >= m_received.size()) {
+        return;
+    }
+    // Rows stand for the held records in order, the newest first: the next record without one follows.
+    auto next = std::next(m_received.begin(), m_recvList->GetCount());
+    for (int added = 0; added < count && next != m_received.end(); ++added, ++next) {
+        DuiLib::CControlUI* row = MakeRecvRow(**next);
+        if (row == nullptr || !m_recvList->Add(row)) {
+            return;
+        }
+    }
 }
 
 void CWebNotifyDialog::OnNotifyReceived(const ChatMsgPack::WebNotifyMsg_s2c& message) {
@@ -969,6 +978,12 @@ void CWebNotifyDialog::Notify(DuiLib::TNotifyUI& msg) {
     }
     if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) {
         UpdateActionButtons();
+        return;
+    }
+    if (msg.sType == DUI_MSGTYPE_SCROLL && m_recvList != nullptr && msg.pSender != nullptr &&
+        (msg.pSender == m_recvList || msg.pSender->GetParent() == m_recvList) &&
+        m_recvList->GetScrollPos().cy + kNearEndPx >= m_recvList->GetScrollRange().cy) {
+        AddRecvRows(kRowBatch);
         return;
     }
     if (msg.sType == DUI_MSGTYPE_ITEMCLICK && m_recvList != nullptr && msg.pSender != nullptr &&

@@ -19,6 +19,10 @@ public:
     static constexpr int kNoPreset = 9;
     static constexpr UINT kReadDelayMs = 1000;
     static constexpr DWORD kDialogStyle = 0x90CF0000;
+    // Received bulletins get their rows this many at a time, the next ones when the list is scrolled
+    // near its end: ten thousand stored bulletins open the window as fast as a hundred.
+    static constexpr int kRowBatch = 100;
+    static constexpr int kNearEndPx = 200;
 
     CWebNotifyDialog() = default;
     ~CWebNotifyDialog() override;
@@ -69,6 +73,8 @@ private:
     void OnSendPageChosen();
 
     void LoadLists();
+    // Rows for the next held records that have none yet.
+    void AddRecvRows(int count);
     DuiLib::CControlUI* MakeRecvRow(const st_RecvNotify& record);
     void OnRecvItemClick(int id);
     void ShowRecvNotify(const st_RecvNotify& record);

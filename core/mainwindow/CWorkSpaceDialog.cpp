@@ -302,8 +302,11 @@ void CWorkSpaceDialog::GetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse
                 AddAppButton(name, path, app.apparea(), 0, command, number);
                 continue;
             }
+            // Only a web address is fetched: the server names no local file or other scheme to copy.
+            const bool fetchable =
+                WorkspaceRules::ClassifyServerCommand(url) == WorkspaceRules::Command::WebAddress;
             if (AddAppButton(name, L"web_bk.png", app.apparea(), 0, command, number) != nullptr &&
-                !folder.empty()) {
+                !folder.empty() && fetchable) {
                 m_iconMap[number] = path;
                 m_waitingIcons.push_back({number, url, path});
             }

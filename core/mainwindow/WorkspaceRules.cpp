@@ -28,11 +28,13 @@ std::wstring WorkspaceRules::IconFileName(const std::wstring& imageUrl) {
         return std::wstring();
     }
     std::wstring name = imageUrl.substr(slash + 1);
+    if (name.empty()) {
+        return std::wstring();
+    }
     if (name.find(L'.') == std::wstring::npos) {
         name += L".png";
     }
-    name = SafeFileNameComponent(name);
-    return name == L".png" ? std::wstring() : name;
+    return SafeFileNameComponent(name);
 }
 
 WorkspaceRules::Command WorkspaceRules::ClassifyServerCommand(const std::wstring& command) {
