@@ -3,6 +3,11 @@
 // shows who did and who did not.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "tests/bulletins_e2e/BulletinDriver.h"
@@ -78,6 +83,27 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     EXPECT_EQ(receiptMark[1], "1");
     ASSERT_TRUE(Ok(b, "advance\t1000"));
     EXPECT_TRUE(TextBecomes(b, kBulletins, "optsee", "查看公告"));
+
+    // Exported as a page of its own, the markup it carried still text.
+    char pattern[] = "/tmp/bulletin_export_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    ASSERT_TRUE(Ok(b, "click\t" + std::string(kBulletins) + "\tele_select"));
+    ASSERT_TRUE(Ok(b, "choosefolder\t" + folder));
+    ASSERT_TRUE(Ok(b, "clicklater\t" + std::string(kBulletins) + "\texportbtn"));
+    EXPECT_EQ(TakeMessage(b), "导出完成。");
+    std::string page;
+    for (const auto& sub : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(sub.path() / "季度盘点通知.html", std::ios::binary);
+        page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string text;  // the UTF-16LE page's ASCII, enough to read the markup
+    for (size_t i = 0; i + 1 < page.size(); i += 2)
+        if (page[i + 1] == 0)
+            text += page[i];
+    EXPECT_NE(text.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<script>alert"), std::string::npos);
+    EXPECT_EQ(text.find("{\"title\"}"), std::string::npos);
+    std::filesystem::remove_all(folder);
 
     // The writer's records: the receipt viewer counts the writer among the receivers.
     ASSERT_TRUE(OrgRowMenu(admin, "销售部", "总公司", "menu_notify"));
