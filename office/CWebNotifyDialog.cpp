@@ -491,9 +491,14 @@ void CWebNotifyDialog::OnNotifyReceived(const ChatMsgPack::WebNotifyMsg_s2c& mes
         font.FontColor = static_cast<int>(attr.fontcolor());
     }
     const int sendTime = Int32TimeField(message.msgtime());
-    const int id = InsertRecvWebNotify(message.sendid(), receivers, title, sendTime, content, receiptId, 0,
-                                       message.hassecret() ? 1 : 0, 0, &font);
-    if (id > 0 && m_initialised) {
+    int id = InsertRecvWebNotify(message.sendid(), receivers, title, sendTime, content, receiptId, 0,
+                                 message.hassecret() ? 1 : 0, 0, &font);
+    // A bulletin the store could not keep is still shown for this session, under an id no stored row
+    // has, rather than lost.
+    if (id <= 0) {
+        id = m_unstoredId--;
+    }
+    if (m_initialised) {
         auto* record = new st_RecvNotify;
         record->Id = id;
         record->SendId = message.sendid();
@@ -589,7 +594,7 @@ void CWebNotifyDialog::ShowContent() {
 }
 
 void CWebNotifyDialog::OnViewerLoaded() {
-    if (m_shownId > 0) {
+    if (m_shownId != -1) {
         ShowContent();
     }
 }

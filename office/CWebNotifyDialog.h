@@ -110,6 +110,7 @@ private:
     int m_totalSent = 0;
     int m_page = 1;
     int m_shownId = -1;
+    int m_unstoredId = -2;  // below the "none shown" id
     bool m_initialised = false;
     DuiLib::CDialogBuilder m_recvRowBuilder;
     bool m_recvRowLoaded = false;
