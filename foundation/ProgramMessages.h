@@ -163,6 +163,7 @@ constexpr UINT_PTR kDownloadProgress = 600;  // the download-and-print window sh
 constexpr UINT_PTR kInertialWheel = 10;
 constexpr UINT_PTR kPopupTipWait = 1026;
 constexpr UINT_PTR kPopupTipFade = 1027;
+constexpr UINT_PTR kBulletinRead = 1002;  // a received bulletin stayed selected long enough to count as read
 constexpr UINT_PTR kImageOleAnimation = 9999;  // asked for; the thread timer hands out its own id
 
 }  // namespace ProgramTimer

@@ -9,6 +9,8 @@
 #include "office/CNowSchduleDialog.h"
 #include "office/CPopupTipDialog.h"
 #include "office/CRemindDialog.h"
+#include "office/CShowReceiptDialog.h"
+#include "office/CWebNotifyDialog.h"
 #include "office/CSchduleTipThread.h"
 
 namespace {
@@ -85,4 +87,21 @@ void COfficeWindows::CloseReminder(int scheduleId) {
 HWND COfficeWindows::ShowApproceDialog() {
     CApproceDialog* dialog = CApproceDialog::Show();
     return dialog != nullptr ? dialog->GetHWND() : nullptr;
+}
+
+void COfficeWindows::ShowWebNotify(int receiverId, int kind, ObserverImpl<int, SkinChangedParam>& observer) {
+    CWebNotifyDialog::Show(receiverId, kind, &observer);
+}
+
+void COfficeWindows::ShowReceivedBulletin(const ChatMsgPack::WebNotifyMsg_s2c& message,
+                                          ObserverImpl<int, SkinChangedParam>& observer) {
+    if (CWebNotifyDialog* window = CWebNotifyDialog::Show(0, CWebNotifyDialog::kNoPreset, &observer)) {
+        window->OnNotifyReceived(message);
+    }
+}
+
+void COfficeWindows::OnNotifyReceiptAnswer(const ChatMsgPack::GetNotifyReceiptResp& answer) {
+    if (CShowReceiptDialog* viewer = CShowReceiptDialog::Current()) {
+        viewer->ShowReceiptState(answer);
+    }
 }

@@ -14,6 +14,10 @@ public:
     void LoadSchedules(HWND mainWindow, const std::wstring& userFolder) override;
     void AddSnoozeReminder(int scheduleId, int minutes) override;
     HWND ShowApproceDialog() override;
+    void ShowWebNotify(int receiverId, int kind, ObserverImpl<int, SkinChangedParam>& observer) override;
+    void ShowReceivedBulletin(const ChatMsgPack::WebNotifyMsg_s2c& message,
+                              ObserverImpl<int, SkinChangedParam>& observer) override;
+    void OnNotifyReceiptAnswer(const ChatMsgPack::GetNotifyReceiptResp& answer) override;
     void ShowCalendar(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) override;
     void ShowDaySchedule(HWND mainWindow, ObserverImpl<int, SkinChangedParam>& observer) override;
     void ShowNoteBook(ObserverImpl<int, SkinChangedParam>& observer) override;

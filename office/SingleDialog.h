@@ -9,10 +9,11 @@
 
 template <class Dialog>
 Dialog* ShowSingleDialog(CSingleWindow<Dialog>& single, HWND owner, const wchar_t* title, DWORD style,
-                         ObserverImpl<int, SkinChangedParam>* observer) {
+                         ObserverImpl<int, SkinChangedParam>* observer, Dialog* prepared = nullptr) {
     Dialog* dialog = single.Get();
     if (dialog == nullptr) {
-        dialog = new (std::nothrow) Dialog;
+        // A dialog the caller made and set up beforehand, else a new default one.
+        dialog = prepared != nullptr ? prepared : new (std::nothrow) Dialog;
         if (dialog == nullptr) {
             return nullptr;
         }

@@ -10,6 +10,11 @@
 
 #include "foundation/ObserverImpl.h"
 
+namespace ChatMsgPack {
+class WebNotifyMsg_s2c;
+class GetNotifyReceiptResp;
+}  // namespace ChatMsgPack
+
 class IOfficeWindows : public InstalledInterface<IOfficeWindows> {
 public:
     virtual ~IOfficeWindows() = default;
@@ -41,4 +46,10 @@ public:
     virtual void CloseReminder(int scheduleId) = 0;
     // The approvals page: made on first use (centred), brought to the front when open. Its window.
     virtual HWND ShowApproceDialog() { return nullptr; }
+    // The bulletin window: made with the receiver to preselect (kind 9: none), or only raised when open.
+    virtual void ShowWebNotify(int, int, ObserverImpl<int, SkinChangedParam>&) {}
+    // A bulletin from the server: the bulletin window is made or raised, and stores and lists it.
+    virtual void ShowReceivedBulletin(const ChatMsgPack::WebNotifyMsg_s2c&, ObserverImpl<int, SkinChangedParam>&) {}
+    // The server's receipts of a sent bulletin, for the open receipt viewer; dropped when none is open.
+    virtual void OnNotifyReceiptAnswer(const ChatMsgPack::GetNotifyReceiptResp&) {}
 };

@@ -10,6 +10,9 @@ namespace LoginMsgPack {
 class GetAppInfoResponse;
 }
 struct PendingContactRequest;
+namespace ChatMsgPack {
+class WebNotifyMsg_s2c;
+}
 
 class MainWindowCalls {
 public:
@@ -31,6 +34,8 @@ public:
     virtual void AddRecentConversation(int id, int conversationType) = 0;
     // Someone asks to add the user as a contact; false when that requester's dialog is already open.
     virtual bool ShowRequestAddContactDialog(const PendingContactRequest& request) = 0;
+    // A bulletin arrived: the bulletin window comes up (made or raised) and lists it.
+    virtual void OnWebNotifyArrived(const ChatMsgPack::WebNotifyMsg_s2c&) {}
 
 protected:
     virtual ~MainWindowCalls() = default;

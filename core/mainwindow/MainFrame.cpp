@@ -168,7 +168,7 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr) {
         return;
     }
-    if (OnPanelNotify(msg)) {
+    if (OnPanelNotify(msg) || WorkspaceNotify(msg)) {
         return;
     }
     const DuiLib::CDuiString name = msg.pSender->GetName();

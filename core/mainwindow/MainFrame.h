@@ -14,6 +14,7 @@
 #include "core/interfaces/IContactDialogs.h"
 #include "core/interfaces/MainWindowCalls.h"
 #include "core/wire/SignInStates.h"
+#include "core/mainwindow/CWorkSpaceDialog.h"
 #include "foundation/CWndShadowEx.h"
 #include "foundation/ObserverImpl.h"
 #include "foundation/ProgramMessages.h"
@@ -23,9 +24,9 @@ class INetSocket;
 class CMsgUploadTask;
 class CMainMenuHost;
 
-// The workspace panel base (app and web shortcuts) is not part of the program yet: it will become the
-// outermost base here, with its own handling of message 1230.
-class MainFrame : public CWndShadowEx,
+// The workspace panel (its buttons, areas and shortcuts) is the main window's base, with its own share of
+// the clicks and of message 1230.
+class MainFrame : public CWorkSpaceDialog,
                   public ReceiverImpl<int, SkinChangedParam>,
                   public MainWindowCalls,
                   public IChatHost {
@@ -149,6 +150,7 @@ public:
     void RegisterHotKeys();
     void ShowTip(const std::wstring& text) override;
     void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) override;
+    void OnWebNotifyArrived(const ChatMsgPack::WebNotifyMsg_s2c& message) override;
     // ---- end of the life cycle and messages -------------------------------------------------------------
 
     // ---- Main panel, its menus and the windows they open ---------------------------------------------

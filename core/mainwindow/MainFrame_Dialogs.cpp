@@ -101,6 +101,17 @@ void MainFrame::ShowWebNotifyDialog(int receiverId, int kind) {
     const std::wstring refusal = MainWindowRights::BulletinRefusal(kind, inOwnTree, HasOwnRight);
     if (!refusal.empty()) {
         ShowMessageBox(m_hWnd, kBoxNotice, refusal.c_str(), kNoticeCaption);
+        return;
+    }
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->ShowWebNotify(receiverId, kind, m_observer);
+    }
+}
+
+void MainFrame::OnWebNotifyArrived(const ChatMsgPack::WebNotifyMsg_s2c& message) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (IOfficeWindows* office = IOfficeWindows::Installed()) {
+        office->ShowReceivedBulletin(message, m_observer);
     }
 }
 

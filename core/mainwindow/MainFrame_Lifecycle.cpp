@@ -154,6 +154,7 @@ void MainFrame::ContinueSignIn(bool fresh) {
         PrepareUserFolders();
         StartStockRefreshThread();
         LoadMyFont();
+        LoadMyApps();
         const int myId = MyId();
         std::string text;
         if (GetLastSearchInfo(myId, text)) {

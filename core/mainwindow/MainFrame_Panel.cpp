@@ -184,7 +184,10 @@ void MainFrame::LoadPendingAndSchedules() {
         office->LoadSchedules(m_hWnd, DataFolder() + L"UserData/" +
                                           std::to_wstring(CSessionData::Instance().GetMyUserInfo().memid()) + L"/");
 }
-void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse&) {}
+void MainFrame::OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) {
+    KORVANE_DCHECK_UI_THREAD();
+    GetAppInfoResponse(answer);
+}
 
 // The member's rows in the lists, and the own member's presence and name at the top.
 void MainFrame::OnMemberChanged(WPARAM memId) {
@@ -940,6 +943,8 @@ void MainFrame::ShowCompanyLogo(const std::wstring& logoUrl) {
 
 void MainFrame::OnLogoDownloaded(WPARAM cookie, LPARAM success) {
     KORVANE_DCHECK_UI_THREAD();
+    if (OnAppIconDownloaded(cookie, success))
+        return;
     if (success == 0 || static_cast<int>(cookie) != m_companyLogoCookie || m_companyLogoPath.empty())
         return;
     if (DuiLib::CControlUI* logo = Find(L"complogo"))

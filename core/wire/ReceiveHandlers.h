@@ -74,6 +74,9 @@ std::wstring OfflineFileTipText(const CSessionData& session, const ChatMsgPack::
 
 // Trade, approval and bulletin pushes.
 void OnWebNotifyMsgC2sResp(ReceiveContext& context, const std::string& body);
+// Bulletins (ReceiveHandlers_Bulletins.cpp).
+void OnWebNotifyMsgS2c(ReceiveContext& context, const std::string& body);
+void OnGetNotifyReceiptResp(ReceiveContext& context, const std::string& body);
 void OnIcKuRefreshResp(ReceiveContext& context, const std::string& body);
 
 // Contacts and contact groups (ReceiveHandlers_Contacts.cpp).

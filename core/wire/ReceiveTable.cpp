@@ -83,8 +83,8 @@ const ReceiveRow kRows[] = {
     {Msg::Member_State_Notify_s2c, &OnMemberStateNotify, kInline},
     {Msg::Shake_Msg_Notify_s2c, &OnShakeMsgNotifyS2c, kInline},
     {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
-    {Msg::Web_Notify_Msg_s2c, nullptr, kInline},  // OnWebNotifyMsgS2c, ReceiveHandlers_Trade.cpp
-    {Msg::Get_Notify_Receipt_Resp, nullptr, kInline},  // OnGetNotifyReceiptResp, ReceiveHandlers_Trade.cpp
+    {Msg::Web_Notify_Msg_s2c, &OnWebNotifyMsgS2c, kDeferred},
+    {Msg::Get_Notify_Receipt_Resp, &OnGetNotifyReceiptResp, kInline},
     {Msg::Set_Push_Info_Resp, nullptr, kInline},  // OnSetPushInfoResp, ReceiveHandlers_OrgAdmin.cpp
     // Acknowledged by the receipt rule, then dropped without a trace: the server's confirmation that
     // a chat message arrived, which nothing here acts on.

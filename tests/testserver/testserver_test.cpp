@@ -543,7 +543,7 @@ TEST_F(TestServerTest, SignInPushesTheAppListAndOwnStateChangesComeBack) {
     LoginMsgPack::GetAppInfoResponse appList;
     ASSERT_TRUE(appList.ParseFromString(apps->body));
     EXPECT_TRUE(appList.result());
-    EXPECT_EQ(appList.apparray_size(), 0);
+    EXPECT_EQ(appList.apparray_size(), 3);  // the demo applications
     auto bob = SignIn("bob", "secret", &b);
     ASSERT_TRUE(b.result());
 

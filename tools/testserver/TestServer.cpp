@@ -580,10 +580,8 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
     c.memberId = member->id;
     c.state = Msg::state_online;
     SetOnline(member->id, c.id);
-    // The workspace's application list arrives unasked after every sign-in; the fixture has none.
-    LoginMsgPack::GetAppInfoResponse apps;
-    apps.set_result(true);
-    Send(c, Msg::Get_App_Info_Response, Serialize(apps));
+    // The workspace's application list arrives unasked after every sign-in.
+    SendApplications(c);
     BroadcastState(member->id, Msg::state_online);
 }
 
@@ -622,6 +620,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
     if (HandleStockRequest(c, type, body))
         return;
     if (HandleCommunityJoinRequest(c, type, body))
+        return;
+    if (HandleOfficeRequest(c, type, body))
         return;
     switch (type) {
         case Msg::Organize_Request:

@@ -173,6 +173,16 @@ public:
     // The members of the community (true) or group as the server has them now; none when it is gone.
     std::optional<std::vector<int>> GroupMembers(bool community, int id);
 
+    // The company's workspace applications (TestServer_Office.cpp), sent after every sign-in; a few
+    // demo ones unless a test sets its own.
+    struct Application {
+        std::string name;
+        std::string imageUrl;
+        int area = 0;
+        std::string command;
+    };
+    void SetApplications(std::vector<Application> applications);
+
 private:
     enum class Role { Access, Login };
     struct Connection {
@@ -242,6 +252,9 @@ private:
     bool HandleGroupRequest(Connection& c, uint32_t type, const std::string& body);
     bool HandleStockRequest(Connection& c, uint32_t type, const std::string& body);
     void OpenStockDesk();
+    // Bulletins and their receipts 1434 to 1441 (TestServer_Office.cpp); true when dealt with there.
+    bool HandleOfficeRequest(Connection& c, uint32_t type, const std::string& body);
+    void SendApplications(Connection& c);
     // The members a group message goes to; false (and counted as refused) when the sender may not speak.
     bool GroupChatRecipients(int senderId, const ChatMsgPack::ChatMessageInfo& message, std::vector<int>* recipients);
     // Creating communities and groups, finding and joining communities, answering invitations
@@ -294,6 +307,9 @@ private:
     std::atomic<bool> loginSilent_{false};
     std::atomic<uint32_t> dropOnRequest_{0};
     std::atomic<bool> acceptInvitations_{true};
+    // Bulletin receipt id -> members who confirmed reading it (loop thread).
+    std::map<std::string, std::set<int>> bulletinReceipts_;
+    std::optional<std::vector<Application>> applications_;  // guarded by mutex_
 
     // Profiles members changed, by member id; the loop thread writes them, a test may read them.
     struct StoredProfile;

@@ -395,6 +395,11 @@ std::string ChooseFile(const std::vector<std::string>& f, HWND, CControlUI*) {
     return Ok();
 }
 
+std::string ChooseFolder(const std::vector<std::string>& f, HWND, CControlUI*) {
+    win32::testing::QueueFolderAnswer(Wide(f[1]));
+    return Ok();
+}
+
 // At most a year at a time: enough for any reminder or timer a test waits for.
 constexpr long long kMaxAdvanceMs = 366LL * 24 * 3600 * 1000;
 
@@ -436,6 +441,7 @@ const std::map<std::string, Operation>& Operations() {
         {"tray", {1, Tray, false, false}},
         {"trayclick", {2, TrayClick, false, false}},
         {"choosefile", {2, ChooseFile, false, false}},
+        {"choosefolder", {2, ChooseFolder, false, false}},
         {"where", {3, Where, true, true}},
         {"rowwhere", {4, RowWhere, true, true}},
         {"advance", {2, AdvanceClock, false, false}},

@@ -53,6 +53,7 @@
 //                                     icon shown now (0 while a blink shows none), tip
 //   trayclick ID                      ok: a left click on the tray icon with that id
 //   choosefile PATH                   ok: the next file dialog chooses PATH
+//   choosefolder PATH                 ok: the next folder picker chooses PATH
 //   where WINDOW CONTROL              ok LEFT TOP RIGHT BOTTOM: the control's rectangle on the screen
 //   rowwhere WINDOW LIST INDEX        ok LEFT TOP RIGHT BOTTOM: that row's rectangle on the screen
 //   advance MS                        ok: stops the program's clock where it stands (when it still

@@ -1,0 +1,125 @@
+// Bulletins between three real programs signed in at the test server: the administrator writes to the
+// sales department, both members get it, one reads it and confirms, and the writer's receipt viewer
+// shows who did and who did not.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "tests/bulletins_e2e/BulletinDriver.h"
+#include "tests/login/DemoServer.h"
+
+namespace {
+
+using namespace bulletine2e;
+
+constexpr int kZhangsan = 1001;
+constexpr int kLisi = 1002;
+
+std::string Joined(const Fields& f) {
+    std::string all;
+    for (const std::string& field : f)
+        all += field + " ";
+    return all + "\n";
+}
+
+TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShowsWhoReadIt) {
+    auto server = StartDemoServer();
+    Member admin("admin", server->AccessPort());
+    Member b("zhangsan", server->AccessPort());
+    Member c("lisi", server->AccessPort());
+    ASSERT_TRUE(admin.Start());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(c.Start());
+    ASSERT_TRUE(admin.SignIn("admin", "admin123", "赵六"));
+    ASSERT_TRUE(b.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(c.SignIn("lisi", "demo123", "李四"));
+    ASSERT_TRUE(server->WaitOnline(kZhangsan, true, 5s));
+    ASSERT_TRUE(server->WaitOnline(kLisi, true, 5s));
+
+    // From the department's menu: the send page comes up with the department and the writer as receivers.
+    ASSERT_TRUE(OrgRowMenu(admin, "销售部", "总公司", "menu_notify"));
+    ASSERT_FALSE(admin.WaitWindow(kBulletinClass).empty());
+    EXPECT_TRUE(TextBecomes(admin, kBulletins, "rerecver", "销售部,赵六"));
+
+    // The checks come before anything is stored or sent.
+    ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tsendbtn"));
+    EXPECT_EQ(TakeMessage(admin), "请输入公告标题");
+    ASSERT_TRUE(Ok(admin, "type\t" + std::string(kBulletins) + "\tedittitle\t季度盘点通知"));
+    ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tsendbtn"));
+    EXPECT_EQ(TakeMessage(admin), "请输入公告内容");
+
+    // A body with markup and script travels as text.
+    ASSERT_TRUE(
+        Ok(admin, "type\t" + std::string(kBulletins) + "\tnotifyedit\t周五盘点<script>alert(1)</script>"));
+    ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tchkreceipt"));
+    ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tsendbtn"));
+    const auto sent = server->WaitForPacket(1434, 1004, 5s);
+    ASSERT_TRUE(sent.has_value());
+    // Both receivers, and the writer himself, get the window with the bulletin at the top, unread.
+    for (Member* m : {&b, &c, &admin}) {
+        ASSERT_FALSE(m->WaitWindow(kBulletinClass, 10s).empty());
+        EXPECT_TRUE(TextBecomes(*m, kBulletins, "optsee", "查看公告(1)"));
+        EXPECT_TRUE(
+            m->program->AskUntil("rows\t" + std::string(kBulletins) + "\tnotifylist", [](const Fields& f) {
+                return f.size() == 3 && f[2].find("季度盘点通知") != std::string::npos &&
+                       f[2].find("赵六") != std::string::npos;
+            }));
+    }
+
+    // B opens it: the writer asked for a receipt, which B sends; a second later it counts as read.
+    ASSERT_FALSE(ClickForWindow(b, kBulletins, "notifyrow", "MessageBoxDialog").empty());
+    EXPECT_EQ(TakeMessage(b), "发送者要求发送一条回执");
+    ASSERT_TRUE(server->WaitForPacket(1439, kZhangsan, 5s).has_value());
+    EXPECT_EQ(Text(b, kBulletins, "lbTitle"), "季度盘点通知");
+    EXPECT_EQ(Text(b, kBulletins, "lbsender"), "赵六");
+    EXPECT_EQ(Text(b, kBulletins, "lbrecver"), "销售部,赵六");
+    const Fields receiptMark = b.program->Ask("state\t" + std::string(kBulletins) + "\tele_receipt_sended");
+    ASSERT_GE(receiptMark.size(), 2u);
+    EXPECT_EQ(receiptMark[1], "1");
+    ASSERT_TRUE(Ok(b, "advance\t1000"));
+    EXPECT_TRUE(TextBecomes(b, kBulletins, "optsee", "查看公告"));
+
+    // Exported as a page of its own, the markup it carried still text.
+    char pattern[] = "/tmp/bulletin_export_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    ASSERT_TRUE(Ok(b, "click\t" + std::string(kBulletins) + "\tele_select"));
+    ASSERT_TRUE(Ok(b, "choosefolder\t" + folder));
+    ASSERT_TRUE(Ok(b, "clicklater\t" + std::string(kBulletins) + "\texportbtn"));
+    EXPECT_EQ(TakeMessage(b), "导出完成。");
+    std::string page;
+    for (const auto& sub : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(sub.path() / "季度盘点通知.html", std::ios::binary);
+        page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string text;  // the UTF-16LE page's ASCII, enough to read the markup
+    for (size_t i = 0; i + 1 < page.size(); i += 2)
+        if (page[i + 1] == 0)
+            text += page[i];
+    EXPECT_NE(text.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<script>alert"), std::string::npos);
+    EXPECT_EQ(text.find("{\"title\"}"), std::string::npos);
+    std::filesystem::remove_all(folder);
+
+    // The writer's records: the receipt viewer counts the writer among the receivers.
+    ASSERT_TRUE(OrgRowMenu(admin, "销售部", "总公司", "menu_notify"));
+    ASSERT_FALSE(admin.WaitWindow(kBulletinClass).empty());
+    ASSERT_TRUE(ClickUntilShown(admin, kBulletins, "optrecord", "notifylistRecord"));
+    EXPECT_TRUE(admin.program->AskUntil(
+        "rows\t" + std::string(kBulletins) + "\tnotifylistRecord",
+        [](const Fields& f) { return f.size() == 3 && f[2].find("季度盘点通知") != std::string::npos; }));
+    ASSERT_FALSE(ClickForWindow(admin, kBulletins, "ele_showreceipt", kReceipts).empty())
+        << Joined(admin.program->Ask("where\t" + std::string(kBulletins) + "\tele_showreceipt"))
+        << Joined(admin.program->Ask("state\t" + std::string(kBulletins) + "\tele_showreceipt"))
+        << Joined(admin.program->Ask("windows"));
+    EXPECT_TRUE(TextBecomes(admin, kReceipts, "lbrecv", "1/3 (33%)"));
+    EXPECT_EQ(Text(admin, kReceipts, "rerecvmember"), "张三，");
+    EXPECT_EQ(Text(admin, kReceipts, "renorecvmember"), "李四，赵六，");
+    ASSERT_TRUE(Ok(admin, "close\t" + std::string(kReceipts)));
+}
+
+}  // namespace
