@@ -76,12 +76,8 @@ bool CWorkSpaceDialog::OnWorkspaceButton(const DuiLib::CDuiString& name) {
                  if (ITradeWindows* trade = ITradeWindows::Installed())
                      trade->ShowStockDialog();
          }},
-        // The stock refresh settings and the buy-IC page come with the trade windows; the rights are
-        // tested here all the same.
-        {L"btnrefresh",
-         [](CWorkSpaceDialog& w) {
-             w.RefusedRight(12, L"对不起，您没有设置库存自动刷新的权限，如需该权限，请与管理员联系");
-         }},
+        // The buy-IC page comes with the trade windows; the right is tested here all the same. The stock
+        // import and auto-refresh tiles are the main window's own rows.
         {L"btnbuyic",
          [](CWorkSpaceDialog& w) {
              w.RefusedRight(13, L"您没有查看最新急购的权限，如需要，请与组织管理员联系！");

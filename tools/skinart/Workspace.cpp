@@ -20,6 +20,7 @@ enum class Glyph {
     Boxes,
     Gear,
     Refresh,
+    Upload,
     House,
     Ticket,
     Parcel,
@@ -126,6 +127,19 @@ void DrawGlyph(cairo_t* cr, Glyph glyph) {
             cairo_line_to(cr, cx + 5, cy - 3);
             cairo_fill(cr);
             break;
+        case Glyph::Upload:
+            cairo_move_to(cr, 17, 30);
+            cairo_line_to(cr, 17, 40);
+            cairo_line_to(cr, 44, 40);
+            cairo_line_to(cr, 44, 30);
+            cairo_stroke(cr);
+            cairo_move_to(cr, cx, 34);
+            cairo_line_to(cr, cx, 13);
+            cairo_move_to(cr, cx - 8, 21);
+            cairo_line_to(cr, cx, 13);
+            cairo_line_to(cr, cx + 8, 21);
+            cairo_stroke(cr);
+            break;
         case Glyph::House:
             cairo_move_to(cr, 15, 28);
             cairo_line_to(cr, cx, 14);
@@ -204,6 +218,7 @@ const Registrar kWorkspace({
     {"work_stock.png", 61, 57, Tile(kGreen, Glyph::Boxes)},
     {"work_manage.png", 61, 57, Tile(kPurple, Glyph::Gear)},
     {"work_refresh.png", 61, 57, Tile(kBlue, Glyph::Refresh)},
+    {"work_upload.png", 61, 57, Tile(kOrange, Glyph::Upload)},
     {"work_site.png", 61, 57, Tile(kTeal, Glyph::House)},
     {"work_ticket.png", 61, 57, Tile(kOrange, Glyph::Ticket)},
     {"work_parcel.png", 61, 57, Tile(kGreen, Glyph::Parcel)},
