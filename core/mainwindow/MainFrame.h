@@ -217,6 +217,7 @@ public:
     // The web pages shown inside the program (MainFrame_WebPages.cpp) and the page fetch they ask for.
     void ShowApproceDialog();
     void ShowStockDialog();
+    void ShowManageDialog();
     void ShowNorvexManageDialog(int page);
     void StartSpider(const std::wstring& url, int kind);
     void OnShowFunctionTip(int step);                     // 1269

@@ -233,6 +233,10 @@ private:
     void JoinCommunity(FixtureCommunity& community, int memberId);
     // Sends (or keeps) the packet for every member but `except`.
     void ToMembers(const std::vector<int>& members, uint32_t type, const std::string& body, int except = 0);
+    // The administrator's requests 1404 to 1426 (TestServer_Admin.cpp): applied when the asker holds
+    // the right, answered to everybody signed in when applied and to the asker alone when refused.
+    bool HandleAdminRequest(Connection& c, uint32_t type, const std::string& body);
+    void ToEveryoneSignedIn(uint32_t type, const std::string& body);
     std::string MemberCommunities(int memberId) const;
     std::string MemberDiscGroups(int memberId) const;
 
