@@ -18,6 +18,8 @@ public:
     ~CManageChildDialog() override;
 
     int Receive(SkinChangedParam param) override;
+    // The broadcasts the opener passes on are posted to the window.
+    HWND GetNotifyWnd() override { return m_hWnd; }
 
     // The dialog's modal result, 0 when its window could not be made (it has ended itself then).
     static UINT RunModal(CManageChildDialog* dialog, HWND owner, const wchar_t* title,
