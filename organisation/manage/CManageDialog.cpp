@@ -19,6 +19,7 @@
 #include "organisation/manage/CAddMemberDialog.h"
 #include "organisation/manage/CAdminModifyPwdDialog.h"
 #include "organisation/manage/CManageFormRules.h"
+#include "organisation/manage/CManageTreeFill.h"
 #include "organisation/manage/CSelectDepartDialog.h"
 
 using Node = CMultiFunctionNode;
@@ -214,60 +215,10 @@ void CManageDialog::RebuildOrgTree() {
         return;
     list->RemoveAll();
     CSessionData& session = CSessionData::Instance();
-    const COrgDepData* top = session.GetRootDepartment();
-    if (top == nullptr)
-        return;
-    const int ownDep = session.GetMyMember() != nullptr ? session.GetMyMember()->DepId : 0;
-    // Depth first with a stack of its own, so a company many departments deep cannot exhaust the
-    // thread's stack; a department met again (a loop in bad data) is not entered twice. A department's
-    // members follow its child departments: their step is stacked below the children's.
-    struct Step {
-        const COrgDepData* dep;
-        Node* parent;  // for a members step: the department's own node
-        bool enabled;
-        bool members;
-    };
-    std::vector<Step> stack{{top, nullptr, false, false}};
-    std::unordered_set<int> seen;
-    std::list<COrgDepData*> children;
-    std::list<COrgMemData*> members;
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
-        if (step.members) {
-            members.clear();
-            session.GetDepartmentMembers(step.dep->DepId, members);
-            for (COrgMemData* member : members) {
-                Node* row = list->AddNode(member->MemId, member->Sex == 1 ? Node::kFemale : Node::kMale,
-                                          member->GetName().c_str(), false, step.parent);
-                if (row != nullptr && m_restricted)
-                    row->GetRow()->SetEnabled(step.enabled);
-            }
-            continue;
-        }
-        if (!seen.insert(step.dep->DepId).second)
-            continue;
-        children.clear();
-        session.GetChildDepartments(step.dep->DepId, children);
-        members.clear();
-        session.GetDepartmentMembers(step.dep->DepId, members);
-        const bool folder = !children.empty() || !members.empty();
-        const int kind = step.dep->ParentId != 0 ? Node::kDepartment : Node::kCompany;
-        Node* node = list->AddNode(step.dep->DepId, kind, step.dep->GetName().c_str(), folder, step.parent);
-        if (node == nullptr)
-            continue;
-        const bool enabled = step.enabled || step.dep->DepId == ownDep;
-        if (m_restricted)
-            node->GetRow()->SetEnabled(enabled);
-        stack.push_back({step.dep, node, enabled, true});
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({*it, node, enabled, false});
-    }
-    if (list->GetRoot()->HasChildren()) {
-        list->ExpandNode(list->GetRoot()->GetChild(0), true);
-        if (DuiLib::CControlUI* first = list->GetItemAt(0))
-            first->SetMouseEnabled(false);
-    }
+    CManageTreeFill::Fill(*list, session, true);
+    // The company row is no target of the forms.
+    if (DuiLib::CControlUI* first = list->GetItemAt(0))
+        first->SetMouseEnabled(false);
 }
 
 void CManageDialog::LocateInTree(int id, int kind) {
