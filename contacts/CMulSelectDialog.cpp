@@ -2,70 +2,127 @@
 
 #include "Msg.pb.h"
 
-#include "core/session/COrgMemData.h"
+#include "contacts/ListControlFactory.h"
 #include "core/session/CSessionData.h"
-#include "core/session/CUserBriefData.h"
+#include "foundation/CMessageBoxEx.h"
+#include "foundation/ProgramMessages.h"
+#include "organisation/CCheckRowList.h"
 
 namespace {
 
-constexpr int kRowHeightPx = 24;
+// Authority rights that decide which trees a limited picker offers.
+constexpr unsigned kRightContacts = 2;
+constexpr unsigned kRightOwnDepartment = 3;
+constexpr unsigned kRightWholeCompany = 4;
+constexpr int kBoxNotice = 0;
 
 }  // namespace
 
-CMulSelectDialog::CMulSelectDialog(std::set<int>& members, std::set<int>& outsiders)
-    : CGroupFormDialog(std::wstring(), 0, L"MulSelectDialog", kSkinFile),
-      m_members(members),
-      m_outsiders(outsiders) {}
+CMulSelectDialog::CMulSelectDialog(const IPeoplePicker::Options& options, IPeoplePicker::Result& result)
+    : m_options(options), m_result(result) {}
 
-void CMulSelectDialog::AddPerson(int memId, const std::wstring& name) {
-    auto* list = static_cast<DuiLib::CContainerUI*>(m_PaintManager.FindControl(L"peoplelist"));
-    if (list == nullptr) {
-        return;
-    }
-    auto* pick = new DuiLib::COptionUI();
-    pick->SetName((kPickPrefix + std::to_wstring(memId)).c_str());
-    // A name is shown as it is: the option does not read mark-up.
-    pick->SetText(name.c_str());
-    pick->SetFixedHeight(kRowHeightPx);
-    pick->SetAttribute(L"align", L"left");
-    pick->SetAttribute(L"textpadding", L"22,0,0,0");
-    pick->SetAttribute(L"normalimage", L"file='check_normal.png' dest='0,4,16,20'");
-    pick->SetAttribute(L"hotimage", L"file='check_hot.png' dest='0,4,16,20'");
-    pick->SetAttribute(L"selectedimage", L"file='check_selected.png' dest='0,4,16,20'");
-    pick->SetTag(static_cast<UINT_PTR>(memId));
-    if (!list->Add(pick)) {
-        delete pick;
-    }
+int CMulSelectDialog::Receive(SkinChangedParam param) {
+    return ApplySkinChange(m_PaintManager, param);
 }
 
-void CMulSelectDialog::OnInit() {
-    if (DuiLib::CControlUI* title = m_PaintManager.FindControl(L"MulTitle");
-        title != nullptr && !m_title.empty()) {
-        title->SetText(m_title.c_str());
+DuiLib::CControlUI* CMulSelectDialog::CreateControl(LPCTSTR pstrClass) {
+    return CreateListControl(pstrClass, &m_PaintManager);
+}
+
+CMemberChoicePage::Trees CMulSelectDialog::OfferedTrees() const {
+    CMemberChoicePage::Trees trees;
+    trees.contacts = !m_options.hideContacts;
+    if (!m_options.limitByRights) {
+        return trees;
     }
     const CSessionData& session = CSessionData::Instance();
-    const int me = session.GetMyUserInfo().memid();
-    for (const COrgMemData* member : session.GetMembers()) {
-        if (member->MemId != me) {
-            AddPerson(member->MemId, member->GetName());
-        }
+    if (!session.HasRight(kRightWholeCompany)) {
+        const COrgMemData* self = session.GetMyMember();
+        const COrgDepData* own =
+            self && session.HasRight(kRightOwnDepartment) ? session.FindDepartment(self->DepId) : nullptr;
+        trees.organisation = own != nullptr;
+        trees.top = own;
     }
-    for (const CUserBriefData* person : session.GetUserBriefs()) {
-        AddPerson(person->MemId, person->RealName.value_or(std::wstring()));
+    trees.contacts =
+        trees.contacts && (session.HasRight(kRightContacts) || session.HasRight(kRightWholeCompany));
+    return trees;
+}
+
+void CMulSelectDialog::InitWindow() {
+    InitShadow();
+    if (DuiLib::CControlUI* title = m_PaintManager.FindControl(L"MulTitle");
+        title && !m_options.title.empty()) {
+        title->SetText(m_options.title.c_str());
+    }
+    m_page.Init(m_PaintManager, m_hWnd, OfferedTrees());
+    for (int id : m_options.preselected) {
+        m_page.CheckNode(id, CCheckRowList::kMember, true);
     }
 }
 
-void CMulSelectDialog::Apply() {
-    m_members.clear();
-    m_outsiders.clear();
-    auto* list = static_cast<DuiLib::CContainerUI*>(m_PaintManager.FindControl(L"peoplelist"));
-    for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
-        auto* pick = static_cast<DuiLib::COptionUI*>(list->GetItemAt(i)->GetInterface(L"Option"));
-        if (pick == nullptr || !pick->IsSelected()) {
-            continue;
-        }
-        const int id = static_cast<int>(pick->GetTag());
-        (CSessionData::Instance().IsMember(id) ? m_members : m_outsiders).insert(id);
+void CMulSelectDialog::Choose() {
+    IPeoplePicker::Result chosen;
+    const CSessionData& session = CSessionData::Instance();
+    const int self = session.GetMyUserInfo().memid();
+    if (m_options.includeSelf) {
+        chosen.members.insert(self);
     }
-    Close(kApplied);
+    m_page.Expand(chosen.members, chosen.outsiders);
+    if (m_options.wantNames) {
+        chosen.names = m_page.NamesText();
+    }
+    const member_choice::Refusal refusal =
+        member_choice::PickRefusal(session, m_options, chosen.members, chosen.outsiders, self);
+    if (refusal.refused) {
+        if (!refusal.text.empty()) {
+            ShowMessageBox(m_hWnd, kBoxNotice, refusal.text.c_str(), kNoticeCaption);
+        }
+        return;
+    }
+    m_result = std::move(chosen);
+    Close(kChosen);
+}
+
+void CMulSelectDialog::SwapMaxRestore() {
+    const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
+    if (DuiLib::CControlUI* max = m_PaintManager.FindControl(L"maxbtn")) {
+        max->SetVisible(!zoomed);
+    }
+    if (DuiLib::CControlUI* restore = m_PaintManager.FindControl(L"restorebtn")) {
+        restore->SetVisible(zoomed);
+    }
+}
+
+void CMulSelectDialog::Notify(DuiLib::TNotifyUI& msg) {
+    if (m_page.Notify(msg) || msg.pSender == nullptr || msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) != 0) {
+        return;
+    }
+    struct Button {
+        const wchar_t* name;
+        void (*act)(CMulSelectDialog&);
+    };
+    static const Button kButtons[] = {
+        {L"okbtn", [](CMulSelectDialog& d) { d.Choose(); }},
+        {L"cancelbtn", [](CMulSelectDialog& d) { d.Close(kClosed); }},
+        {L"closebtn", [](CMulSelectDialog& d) { d.Close(kClosed); }},
+        {L"minbtn", [](CMulSelectDialog& d) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+        {L"maxbtn", [](CMulSelectDialog& d) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+        {L"restorebtn", [](CMulSelectDialog& d) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0); }},
+    };
+    for (const Button& button : kButtons) {
+        if (msg.pSender->GetName().CompareNoCase(button.name) == 0) {
+            button.act(*this);
+            return;
+        }
+    }
+}
+
+LRESULT CMulSelectDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    m_page.HandleMessage(uMsg, wParam, lParam);
+    const HWND window = m_hWnd;  // a close ends the dialog inside the call below
+    const LRESULT result = DialogHandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_SYSCOMMAND && ::IsWindow(window)) {
+        SwapMaxRestore();
+    }
+    return result;
 }

@@ -1,31 +1,48 @@
-// The people picker as the chat windows use it to invite: one check box per colleague and per known
-// outside person, the signed-in user left out. On OK the two result sets hold the chosen colleagues
-// and the chosen outside persons and the dialog closes with 1.
+// The people picker: colleagues from the organisation tree, contacts from the contact groups, or whole
+// departments, groups or the company at once, chosen with check boxes and listed on the right. On OK
+// every chosen entry is expanded into member ids, the opener's rules are checked, and the dialog
+// closes with 1; "closebtn" and "cancelbtn" close it with 2.
 #pragma once
 
 #include <set>
 #include <string>
 
-#include "contacts/CGroupFormDialog.h"
+#include "contacts/CMemberChoicePage.h"
+#include "core/interfaces/IPeoplePicker.h"
+#include "foundation/CWndShadowEx.h"
 
-class CMulSelectDialog : public CGroupFormDialog {
+class CMulSelectDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
 public:
+    static constexpr UINT kChosen = 1;
+    static constexpr UINT kClosed = 2;
     static constexpr const wchar_t* kSkinFile = L"mulselect.xml";
-    // Each person's check box is named this prefix followed by the member id.
-    static constexpr const wchar_t* kPickPrefix = L"pick_";
 
-    CMulSelectDialog(std::set<int>& members, std::set<int>& outsiders);
+    // The result is filled on OK only; the options stay the opener's.
+    CMulSelectDialog(const IPeoplePicker::Options& options, IPeoplePicker::Result& result);
 
-    void SetTitle(const std::wstring& title) { m_title = title; }
+    void SetTitle(const std::wstring& title) { m_options.title = title; }
+    void SetExcludedIds(const std::set<int>& ids) { m_options.excludedIds.insert(ids.begin(), ids.end()); }
+
+    int Receive(SkinChangedParam param) override;
+    HWND GetNotifyWnd() override { return m_hWnd; }
 
 protected:
-    void OnInit() override;
-    void Apply() override;
+    LPCTSTR GetWindowClassName() const override { return L"MulSelectDialog"; }
+    DuiLib::CDuiString GetSkinFolder() override { return DialogSkinFolder(); }
+    DuiLib::CDuiString GetSkinFile() override { return kSkinFile; }
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override { return DialogResponseDefaultKeyEvent(wParam); }
+    void OnFinalMessage(HWND hWnd) override { DialogFinalMessage(hWnd, this); }
+    void InitWindow() override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void AddPerson(int memId, const std::wstring& name);
+    CMemberChoicePage::Trees OfferedTrees() const;
+    void Choose();
+    void SwapMaxRestore();
 
-    std::set<int>& m_members;
-    std::set<int>& m_outsiders;
-    std::wstring m_title;
+    IPeoplePicker::Options m_options;
+    IPeoplePicker::Result& m_result;
+    CMemberChoicePage m_page;
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr DWORD kPickerStyle = 0x90CF0000;
+constexpr DWORD kPickerStyle = WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 
 }  // namespace
 
@@ -18,22 +18,32 @@ CPeoplePicker& CPeoplePicker::Instance() {
 UINT CPeoplePicker::ChoosePeople(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
                                  const std::wstring& title, std::set<int>& members,
                                  std::set<int>& outsiders) {
-    members.clear();
-    outsiders.clear();
-    auto* dialog = new (std::nothrow) CMulSelectDialog(members, outsiders);
+    // The invitations' form: both sets, the user not put in.
+    Options options;
+    options.title = title;
+    Result result;
+    const UINT answer = ChoosePeopleWith(owner, observer, options, result);
+    members = std::move(result.members);
+    outsiders = std::move(result.outsiders);
+    return answer;
+}
+
+UINT CPeoplePicker::ChoosePeopleWith(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                     const Options& options, Result& result) {
+    result = Result();
+    auto* dialog = new (std::nothrow) CMulSelectDialog(options, result);
     if (dialog == nullptr) {
         return 0;
     }
-    dialog->SetTitle(title);
-    if (dialog->Create(owner, title.c_str(), kPickerStyle, 0, 0, 0, 0, 0) == nullptr) {
+    const std::wstring text = options.title.empty() ? std::wstring(L"选择联系人") : options.title;
+    if (dialog->Create(owner, text.c_str(), kPickerStyle, 0, 0, 0, 0, 0) == nullptr) {
         return 0;  // a dialog that failed in its creation has ended itself
     }
     observer.AddReceiver(dialog);
     dialog->CenterWindow();
-    const UINT result = dialog->ShowModal();
-    if (result != 1) {
-        members.clear();
-        outsiders.clear();
+    const UINT answer = dialog->ShowModal();
+    if (answer != CMulSelectDialog::kChosen) {
+        result = Result();
     }
-    return result;
+    return answer;
 }

@@ -8,6 +8,7 @@
 #include "contacts/CRowList.h"
 #include "contacts/CSearchList.h"
 #include "foundation/CMultiFunctionList.h"
+#include "organisation/CCheckRowList.h"
 #include "organisation/COrganizeList.h"
 
 using namespace DuiLib;
@@ -43,6 +44,9 @@ CControlUI* CreateListControl(LPCTSTR className, CPaintManagerUI* manager) {
     }
     if (name == L"RecentList" || name == L"RowList") {
         return new CRowList(manager);
+    }
+    if (name == L"FindList") {
+        return new CCheckRowList(manager);
     }
     if (name == L"SearchList") {
         return new CSearchList();

@@ -26,9 +26,8 @@ bool ForwardEventToRow(void* param) {
 }  // namespace
 
 CListContainerElementUI* COrgRowTemplate::Build() {
-    CControlUI* control = m_parsed
-                              ? m_builder.Create(nullptr, m_manager)
-                              : m_builder.Create(L"OrgListItem.xml", (LPCTSTR) nullptr, nullptr, m_manager);
+    CControlUI* control = m_parsed ? m_builder.Create(nullptr, m_manager)
+                                   : m_builder.Create(m_skinFile, (LPCTSTR) nullptr, nullptr, m_manager);
     if (!control) {
         return nullptr;
     }

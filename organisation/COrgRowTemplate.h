@@ -1,4 +1,5 @@
-// The rows of the person trees (organisation and contacts), built from "OrgListItem.xml": the file is
+// The rows of the person trees (organisation and contacts), built from "OrgListItem.xml" (the pickers'
+// check-box trees from their own row file): the file is
 // parsed at the first row and every later row is built from the kept mark-up. The setters write the
 // row's named parts; every text that comes from outside is escaped first.
 #pragma once
@@ -13,7 +14,10 @@ public:
     static constexpr int kRowHeight = 28;
     static constexpr int kSelectedPersonHeight = 50;
 
-    explicit COrgRowTemplate(DuiLib::CPaintManagerUI* manager) : m_manager(manager) {}
+    static constexpr const wchar_t* kDefaultSkin = L"OrgListItem.xml";
+
+    explicit COrgRowTemplate(DuiLib::CPaintManagerUI* manager, const wchar_t* skinFile = kDefaultSkin)
+        : m_manager(manager), m_skinFile(skinFile) {}
 
     // A new row, or null when the template cannot be built.
     DuiLib::CListContainerElementUI* Build();
@@ -37,6 +41,7 @@ public:
 
 private:
     DuiLib::CPaintManagerUI* m_manager;
+    const wchar_t* m_skinFile;
     DuiLib::CDialogBuilder m_builder;
     bool m_parsed = false;
 };

@@ -87,24 +87,7 @@ bool COrganizeList::MakeChildRows(CListTreeNode* node, int nodeIndex, bool ances
     }
     int index = node == m_tree.Root() ? 0 : nodeIndex + 1;
     const bool visible = node->IsExpanded() && (ancestorsOpen || AncestorsExpanded(node));
-    for (CListTreeNode* child : node->Children()) {
-        CListContainerElementUI* row = m_rows.Build();
-        if (!row) {
-            return false;
-        }
-        child->SetRowControl(row);
-        FillRow(child);
-        row->SetVisible(visible);
-        // Appending keeps a large department's rows linear to make.
-        const bool added = index >= GetCount() ? CListUI::Add(row) : CListUI::AddAt(row, index);
-        if (!added) {
-            child->SetRowControl(nullptr);
-            delete row;
-            return false;
-        }
-        ++index;
-    }
-    return true;
+    return InsertChildRows(node, index, visible, [this](CListTreeNode* child) { FillRow(child); });
 }
 
 void COrganizeList::Rebuild() {
@@ -153,24 +136,8 @@ bool COrganizeList::OpenOrFold(CListTreeNode* node, bool expand, int& nodeIndex,
     if (!node->GetChild(0)->GetRowControl()) {
         return false;  // never opened: its children have no rows to hide
     }
-    // Every row below the node shows when all departments above it are open. One walk over the
-    // subtree's rows carries that down, so a deep chain costs no walk up per row.
-    std::vector<std::pair<CListTreeNode*, bool>> pending;
-    auto pushChildren = [&pending](CListTreeNode* parent, bool shows) {
-        std::vector<CListTreeNode*>& children = parent->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if ((*it)->GetRowControl()) {
-                pending.push_back({*it, shows});
-            }
-        }
-    };
-    pushChildren(node, expand && AncestorsExpanded(node));
-    while (!pending.empty()) {
-        auto [current, shows] = pending.back();
-        pending.pop_back();
-        current->GetRowControl()->SetVisible(shows);
-        pushChildren(current, shows && current->IsExpanded());
-    }
+    // Every row below the node shows when all departments above it are open.
+    ShowRowsBelow(node, expand && AncestorsExpanded(node));
     return false;
 }
 

@@ -51,3 +51,46 @@ void CPersonTreeList::RemoveSubtreeRows(CListTreeNode* node) {
         stack.pop_back();
     }
 }
+
+bool CPersonTreeList::InsertChildRows(CListTreeNode* node, int index, bool visible,
+                                      const std::function<void(CListTreeNode*)>& fill) {
+    for (CListTreeNode* child : node->Children()) {
+        CListContainerElementUI* row = m_rows.Build();
+        if (!row) {
+            return false;
+        }
+        child->SetRowControl(row);
+        fill(child);
+        row->SetVisible(visible);
+        // Appending keeps a large department's rows linear to make.
+        const bool added = index >= GetCount() ? CListUI::Add(row) : CListUI::AddAt(row, index);
+        if (!added) {
+            child->SetRowControl(nullptr);
+            delete row;
+            return false;
+        }
+        ++index;
+    }
+    return true;
+}
+
+void CPersonTreeList::ShowRowsBelow(CListTreeNode* node, bool shows) {
+    std::vector<std::pair<CListTreeNode*, bool>> pending;
+    auto pushChildren = [&pending](CListTreeNode* parent, bool show) {
+        std::vector<CListTreeNode*>& children = parent->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if ((*it)->GetRowControl()) {
+                pending.push_back({*it, show});
+            }
+        }
+    };
+    pushChildren(node, shows);
+    while (!pending.empty()) {
+        auto [current, show] = pending.back();
+        pending.pop_back();
+        if (IsContainerRow(current->GetRowControl())) {
+            current->GetRowControl()->SetVisible(show);
+        }
+        pushChildren(current, show && current->IsExpanded());
+    }
+}

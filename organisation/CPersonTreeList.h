@@ -3,13 +3,19 @@
 // buttons, and the removal of a node's rows with its subtree.
 #pragma once
 
+#include <functional>
+
 #include "core/session/CListTreeNode.h"
 #include "foundation/CInertialListUI.h"
 #include "organisation/COrgRowTemplate.h"
 
 class CPersonTreeList : public CInertialListUI {
 public:
-    explicit CPersonTreeList(DuiLib::CPaintManagerUI* manager) : m_rows(manager) { SetItemShowHtml(true); }
+    explicit CPersonTreeList(DuiLib::CPaintManagerUI* manager,
+                             const wchar_t* rowSkin = COrgRowTemplate::kDefaultSkin)
+        : m_rows(manager, rowSkin) {
+        SetItemShowHtml(true);
+    }
 
     CListTreeNode* NodeOfRow(DuiLib::CControlUI* row) const {
         return row ? reinterpret_cast<CListTreeNode*>(row->GetTag()) : nullptr;
@@ -28,6 +34,13 @@ protected:
     // Removes the rows of the node's subtree, last child first, then the node's own row.
     void RemoveSubtreeRows(CListTreeNode* node);
     static bool IsContainerRow(DuiLib::CControlUI* row);
+    // Makes a row for each child of the node from `index` on, filled by `fill` and shown or hidden;
+    // false (the rest without rows) when a row could not be made.
+    bool InsertChildRows(CListTreeNode* node, int index, bool visible,
+                         const std::function<void(CListTreeNode*)>& fill);
+    // Shows or hides the made rows below the node: a row shows when `shows` and every node between it
+    // and the node is open. One walk carries that down, so a deep chain costs no walk up per row.
+    void ShowRowsBelow(CListTreeNode* node, bool shows);
 
     COrgRowTemplate m_rows;
 };

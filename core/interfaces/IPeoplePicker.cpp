@@ -11,3 +11,9 @@ IPeoplePicker* IPeoplePicker::Installed() {
 void IPeoplePicker::Install(IPeoplePicker* picker) {
     g_peoplePicker = picker;
 }
+
+UINT IPeoplePicker::ChoosePeopleWith(HWND owner, ObserverImpl<int, SkinChangedParam>& observer,
+                                     const Options& options, Result& result) {
+    result = Result();
+    return ChoosePeople(owner, observer, options.title, result.members, result.outsiders);
+}

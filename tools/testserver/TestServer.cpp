@@ -614,6 +614,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         return;
     if (HandleGroupRequest(c, type, body))
         return;
+    if (HandleCommunityJoinRequest(c, type, body))
+        return;
     if (HandleAdminRequest(c, type, body))
         return;
     switch (type) {

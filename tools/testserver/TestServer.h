@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tools/testserver/Fixture.h"
@@ -226,6 +227,9 @@ private:
     bool HandleGroupRequest(Connection& c, uint32_t type, const std::string& body);
     // The members a group message goes to; false (and counted as refused) when the sender may not speak.
     bool GroupChatRecipients(int senderId, const ChatMsgPack::ChatMessageInfo& message, std::vector<int>* recipients);
+    // Creating communities and groups, finding and joining communities, answering invitations
+    // (TestServer_Communities.cpp); true when dealt with there.
+    bool HandleCommunityJoinRequest(Connection& c, uint32_t type, const std::string& body);
     FixtureCommunity* LiveCommunity(uint32_t id);
     FixtureDiscGroup* LiveDiscGroup(int id);
     Msg::UserBriefAndState PersonState(int memberId) const;
@@ -242,6 +246,10 @@ private:
 
     Fixture fixture_;
     Options options_;
+    // Applications to join a community waiting for an administrator: (community, applicant, sequence).
+    std::vector<std::tuple<uint32_t, int, int>> pendingApplications_;
+    // Invitations waiting for the invitee: (community, invitee, inviter).
+    std::vector<std::tuple<uint32_t, int, int>> pendingInvitations_;
     TransferServers transfers_;
     uint16_t accessPort_ = 0;
     uint16_t loginPort_ = 0;

@@ -131,6 +131,7 @@ bool TestServer::HandleGroupRequest(Connection& c, uint32_t type, const std::str
                     JoinCommunity(*community, invitee);
                     continue;
                 }
+                pendingInvitations_.emplace_back(community->id, invitee, me);
                 CommunityPack::InviteJoinCommunity_s2c invitation;
                 invitation.set_memid(me);
                 invitation.set_realname(request.realname());
