@@ -94,7 +94,7 @@ void BM_FillOrganisationPage(benchmark::State& state) {
     CMultiFunctionList list(nullptr);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        CManageTreeFill::Fill(list, CSessionData::Instance(), true);
+        CManageTreeFill::Fill(list, CSessionData::Instance());
         benchmark::DoNotOptimize(list.GetCount());
     }
     Record("fill", state, start);

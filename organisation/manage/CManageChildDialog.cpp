@@ -3,7 +3,7 @@
 #include <cwctype>
 
 #include "foundation/CMessageBoxEx.h"
-#include "foundation/CMultiFunctionList.h"
+#include "organisation/manage/CDepartSelectList.h"
 
 namespace {
 constexpr DWORD kDialogStyle =
@@ -51,9 +51,8 @@ DuiLib::CDuiString CManageChildDialog::GetSkinFile() {
 }
 
 DuiLib::CControlUI* CManageChildDialog::CreateControl(LPCTSTR pstrClass) {
-    // The picker's department tree is the centre's tree list, showing departments only.
     if (pstrClass != nullptr && DuiLib::CDuiString(pstrClass).CompareNoCase(L"DepartSelectList") == 0)
-        return new CMultiFunctionList(&m_PaintManager);
+        return new CDepartSelectList(&m_PaintManager);
     return nullptr;
 }
 

@@ -215,7 +215,7 @@ void CManageDialog::RebuildOrgTree() {
         return;
     list->RemoveAll();
     CSessionData& session = CSessionData::Instance();
-    CManageTreeFill::Fill(*list, session, true);
+    CManageTreeFill::Fill(*list, session);
     // The company row is no target of the forms.
     if (DuiLib::CControlUI* first = list->GetItemAt(0))
         first->SetMouseEnabled(false);

@@ -13,7 +13,7 @@ namespace {
 constexpr unsigned kRightManageCompany = 6;
 }  // namespace
 
-void CManageTreeFill::Fill(CMultiFunctionList& list, const CSessionData& session, bool withMembers) {
+void CManageTreeFill::Fill(CMultiFunctionList& list, const CSessionData& session) {
     using Node = CMultiFunctionNode;
     list.RemoveAll();
     const COrgDepData* top = session.GetRootDepartment();
@@ -51,8 +51,7 @@ void CManageTreeFill::Fill(CMultiFunctionList& list, const CSessionData& session
         children.clear();
         session.GetChildDepartments(step.dep->DepId, children);
         members.clear();
-        if (withMembers)
-            session.GetDepartmentMembers(step.dep->DepId, members);
+        session.GetDepartmentMembers(step.dep->DepId, members);
         const bool folder = !children.empty() || !members.empty();
         const int kind = step.dep->ParentId != 0 ? Node::kDepartment : Node::kCompany;
         Node* node = list.AddNode(step.dep->DepId, kind, step.dep->GetName().c_str(), folder, step.parent);

@@ -10,5 +10,5 @@ class CSessionData;
 
 class CManageTreeFill {
 public:
-    static void Fill(CMultiFunctionList& list, const CSessionData& session, bool withMembers);
+    static void Fill(CMultiFunctionList& list, const CSessionData& session);
 };

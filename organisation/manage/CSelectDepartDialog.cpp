@@ -1,52 +1,40 @@
 #include "organisation/manage/CSelectDepartDialog.h"
 
-#include <list>
-#include <unordered_set>
-#include <vector>
-
-#include "Msg.pb.h"
 #include "core/session/CSessionData.h"
-#include "foundation/CMultiFunctionList.h"
-#include "foundation/CMultiFunctionNode.h"
-#include "organisation/manage/CManageTreeFill.h"
+#include "organisation/manage/CDepartSelectList.h"
 
 CSelectDepartDialog::CSelectDepartDialog(const std::wstring& background, DWORD colour)
     : CManageChildDialog(background, colour, L"SelectDepart.xml") {}
 
-void CSelectDepartDialog::FillList(CMultiFunctionList& list, const CSessionData& session) {
-    CManageTreeFill::Fill(list, session, false);
-    if (const COrgMemData* me = session.GetMyMember())
-        list.SelectDepartment(me->DepId);
-}
-
 void CSelectDepartDialog::OnInit() {
-    if (auto* list = dynamic_cast<CMultiFunctionList*>(Find(L"depsellist")))
-        FillList(*list, CSessionData::Instance());
+    if (auto* list = dynamic_cast<CDepartSelectList*>(Find(L"depsellist")))
+        list->Fill(CSessionData::Instance());
 }
 
 void CSelectDepartDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr)
         return;
     const DuiLib::CDuiString& name = msg.pSender->GetName();
-    auto* list = dynamic_cast<CMultiFunctionList*>(Find(L"depsellist"));
+    auto* list = dynamic_cast<CDepartSelectList*>(Find(L"depsellist"));
     if (msg.sType == DUI_MSGTYPE_CLICK) {
         if (name == L"closebtn" || name == L"cancelbtn") {
             Close(kClosed);
+        } else if (name == L"minbtn") {
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else if (name == L"maxbtn") {
+            SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        } else if (name == L"restorebtn") {
+            SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
         } else if (name == L"okbtn") {
-            int id = 0;
-            int kind = 0;
             if (list != nullptr && m_result != nullptr)
-                *m_result = list->GetSelectedNode(&id, &kind) ? id : 0;
+                *m_result = list->GetSelectedDepId();
             Close(kOk);
         }
-    } else if ((msg.sType == DUI_MSGTYPE_ITEMACTIVATE || msg.sType == DUI_MSGTYPE_ITEMCLICK) &&
-               list != nullptr) {
-        auto* node = reinterpret_cast<CMultiFunctionNode*>(msg.pSender->GetTag());
-        if (node == nullptr || !node->HasChildren())
-            return;
-        const std::pair<int, int> range = list->GetExpanderRange(node);
-        const int x = msg.ptMouse.x - msg.pSender->GetPos().left;
-        if (msg.sType == DUI_MSGTYPE_ITEMACTIVATE || (x >= range.first && x < range.second))
-            list->ExpandNode(node, !node->IsExpanded());
+    } else if (list != nullptr && msg.pSender->GetParent() != nullptr &&
+               list->GetItemIndex(msg.pSender) >= 0) {
+        if (msg.sType == DUI_MSGTYPE_ITEMACTIVATE)
+            list->OnRowActivated(msg.pSender);
+        else if (msg.sType == DUI_MSGTYPE_ITEMCLICK)
+            list->OnRowClicked(msg.pSender, msg.ptMouse.x - msg.pSender->GetPos().left);
     }
 }

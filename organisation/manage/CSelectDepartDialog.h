@@ -6,17 +6,10 @@
 
 #include "organisation/manage/CManageChildDialog.h"
 
-class CMultiFunctionList;
-class CMultiFunctionNode;
-class CSessionData;
-
 class CSelectDepartDialog : public CManageChildDialog {
 public:
     CSelectDepartDialog(const std::wstring& background, DWORD colour);
     void SetResult(int* depId) { m_result = depId; }
-
-    // Fills the list with the session's departments; shared with the tests of the scope rule.
-    static void FillList(CMultiFunctionList& list, const CSessionData& session);
 
 protected:
     void OnInit() override;
