@@ -74,6 +74,11 @@ void CManageChildDialog::InitWindow() {
         bg->SetBkImage(kDialogBackground);
         bg->SetBkColor(m_colour);
     }
+    // The caption shows the title the opener gave the window.
+    wchar_t title[64] = {};
+    if (::GetWindowTextW(m_hWnd, title, 64) > 0)
+        if (DuiLib::CControlUI* caption = Find(L"dlg_title"))
+            caption->SetText(title);
     OnInit();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
@@ -61,8 +62,20 @@ TEST(ManageOnTheScreen, TheOrganisationPageShowsTheTreeAndTheOwnMember) {
     // The selected row and the blue of the form title and the save button.
     EXPECT_GT(PixelsNear(path, 0xCCE0F6), 500);
     EXPECT_GT(PixelsNear(path, 0x2A6FB8), 100);
+    // The add-member window and the department picker, photographed beside the page.
+    std::vector<std::string> pictures{path};
+    for (const char* button : {"btnaddmember", "btnmovedep"}) {
+        ASSERT_TRUE(IsOk(admin.program->Ask("clicklater\tManageDialog\t" + std::string(button))));
+        ASSERT_FALSE(admin.WaitWindow("AddDepartDialog").empty());
+        pictures.push_back(path.substr(0, path.size() - 4) + "_" + button + ".png");
+        ASSERT_TRUE(IsOk(admin.program->Ask("png\tAddDepartDialog\t" + pictures.back())));
+        ASSERT_TRUE(IsOk(admin.program->Ask("click\tAddDepartDialog\tcancelbtn")));
+        ASSERT_TRUE(
+            apptest::WaitFor([&] { return admin.program->VisibleWindow("AddDepartDialog").empty(); }, 5s));
+    }
     if (folder == nullptr)
-        std::remove(path.c_str());
+        for (const std::string& picture : pictures)
+            std::remove(picture.c_str());
     server->Stop();
 }
 
