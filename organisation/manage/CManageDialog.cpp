@@ -1,12 +1,12 @@
 #include "organisation/manage/CManageDialog.h"
 
-#include <cwctype>
 #include <list>
 #include <new>
 #include <unordered_set>
 #include <vector>
 
 #include "Msg.pb.h"
+#include "core/interfaces/IChatSearchPopup.h"
 #include "core/session/CSessionData.h"
 #include "core/wire/COperatorApp.h"
 #include "foundation/CMessageBoxEx.h"
@@ -37,6 +37,11 @@ constexpr int kLocateMember = 0;
 constexpr int kLocateDepartment = 1;
 const wchar_t kDialogBackground[] = L"file='dlgbk0.png' corner='200,100,6,6'";
 const wchar_t kSearchHint[] = L"查找分支或成员(支持简拼)";
+constexpr int kPopupExtraWidthPx = 23;
+constexpr int kPopupHeightInsetPx = 2;
+constexpr WPARAM kSearchKeyUp = 1;
+constexpr WPARAM kSearchKeyDown = 2;
+constexpr WPARAM kSearchKeyReturn = 3;
 
 CManageDialog* g_centre = nullptr;
 
@@ -61,15 +66,6 @@ std::string Utf8(const std::wstring& text) {
 const std::wstring& Or(const std::optional<std::wstring>& value) {
     static const std::wstring kEmpty;
     return value ? *value : kEmpty;
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-    auto lower = [](std::wstring s) {
-        for (wchar_t& ch : s)
-            ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
-        return s;
-    };
-    return lower(text).find(lower(part)) != std::wstring::npos;
 }
 
 }  // namespace
@@ -544,23 +540,44 @@ void CManageDialog::ResetMemberPassword() {
     CManageFormRules::Wipe(digest);
 }
 
-void CManageDialog::SearchAndLocate() {
-    const std::wstring query = Text(Find(L"search_edit"));
-    if (query.empty())
+void CManageDialog::ShowSearchPopup(const std::wstring& text) {
+    IChatSearchPopup* popup = IChatSearchPopup::Installed();
+    DuiLib::CControlUI* edit = Find(L"search_edit");
+    DuiLib::CControlUI* list = Find(L"allinfolist");
+    if (popup == nullptr || edit == nullptr || list == nullptr)
         return;
-    CSessionData& session = CSessionData::Instance();
-    for (COrgDepData* dep : session.GetDepartments()) {
-        if (dep->ParentId != 0 && Contains(dep->GetName(), query)) {
-            LocateInTree(dep->DepId, kLocateDepartment);
+    if (!popup->IsOpen()) {
+        // Below the box, as wide as the box and its buttons, as tall as the tree.
+        const RECT& box = edit->GetPos();
+        POINT at{box.left, box.bottom};
+        ::ClientToScreen(m_hWnd, &at);
+        const int height = list->GetPos().bottom - list->GetPos().top - kPopupHeightInsetPx;
+        const RECT rect{at.x, at.y + 1, at.x + (box.right - box.left) + kPopupExtraWidthPx,
+                        at.y + 1 + height};
+        if (!popup->Open(m_hWnd, m_hWnd, rect, false, false))
             return;
-        }
     }
-    for (COrgMemData* member : session.GetMembers()) {
-        if (Contains(member->GetName(), query) || Contains(Or(member->UserName), query)) {
-            LocateInTree(member->MemId, kLocateMember);
-            return;
-        }
+    popup->SearchIn(IChatSearchPopup::Scope::kPeople, text, m_hWnd, 0);
+}
+
+void CManageDialog::CloseSearch() {
+    if (DuiLib::CControlUI* edit = Find(L"search_edit"))
+        edit->SetVisible(false);
+    if (DuiLib::CControlUI* tip = Find(L"search_tip")) {
+        tip->SetText(kSearchHint);
+        tip->SetVisible(true);
     }
+    if (DuiLib::CControlUI* close = Find(L"searchclose"))
+        close->SetVisible(false);
+    if (DuiLib::CControlUI* ok = Find(L"searchokbtn"))
+        ok->SetVisible(true);
+    if (HWND popup = SearchPopup())
+        ::PostMessageW(popup, WM_CLOSE, 0, 0);
+}
+
+HWND CManageDialog::SearchPopup() const {
+    IChatSearchPopup* popup = IChatSearchPopup::Installed();
+    return popup != nullptr && popup->IsOpen() ? popup->Window() : nullptr;
 }
 
 struct CManageDialog::AnswerRow {
@@ -641,6 +658,18 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
             }
             bHandled = TRUE;
             return 0;
+        case ProgramMessage::kFocusSearchEdit:
+            if (auto* edit = dynamic_cast<DuiLib::CEditUI*>(Find(L"search_edit"))) {
+                edit->SetFocus();
+                edit->SetSel(edit->GetText().GetLength(), edit->GetText().GetLength());
+            }
+            bHandled = TRUE;
+            return 0;
+        case ProgramMessage::kSearchPopupClosed:
+            if (DuiLib::CControlUI* close = Find(L"searchclose"))
+                close->SetFocus();
+            bHandled = TRUE;
+            return 0;
         case ProgramMessage::kPeerChosen:
             LocateInTree(static_cast<int>(wParam), static_cast<int>(lParam));
             bHandled = TRUE;
@@ -684,8 +713,19 @@ void CManageDialog::Notify(DuiLib::TNotifyUI& msg) {
             if (DuiLib::CControlUI* edit = d.Find(L"search_edit")) edit->SetVisible(false);
             m.pSender->SetVisible(false);
             if (DuiLib::CControlUI* ok = d.Find(L"searchokbtn")) ok->SetVisible(true); }},
-        {DUI_MSGTYPE_CLICK, L"searchokbtn", [](D& d, N&) { d.SearchAndLocate(); }},
-        {DUI_MSGTYPE_RETURN, L"search_edit", [](D& d, N&) { d.SearchAndLocate(); }},
+        {DUI_MSGTYPE_KILLFOCUS, L"search_edit", [](D& d, N&) { d.CloseSearch(); }},
+        {DUI_MSGTYPE_TEXTCHANGED, L"search_edit", [](D& d, N& m) {
+            const std::wstring text = m.pSender->GetText().GetData();
+            if (!text.empty()) d.ShowSearchPopup(text); }},
+        {DUI_MSGTYPE_KEYUPDOWN, L"search_edit", [](D& d, N&) {
+            HWND popup = d.SearchPopup();
+            if (popup != nullptr && ::GetKeyState(VK_UP) < 0)
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
+            else if (popup != nullptr && ::GetKeyState(VK_DOWN) < 0)
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0); }},
+        {DUI_MSGTYPE_RETURN, L"search_edit", [](D& d, N&) {
+            if (HWND popup = d.SearchPopup())
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0); }},
         {DUI_MSGTYPE_CLICK, L"btnsavedep", [](D& d, N&) { d.SaveDepartment(); }},
         {DUI_MSGTYPE_CLICK, L"btnsavemem", [](D& d, N&) { d.SaveMember(); }},
         {DUI_MSGTYPE_CLICK, L"btnadddepart", [](D& d, N&) { d.AddDepartment(); }},

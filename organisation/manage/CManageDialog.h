@@ -66,7 +66,9 @@ private:
     void RemoveSelected();
     void ResetMemberPassword();
     void OnAnswer(UINT message, WPARAM wParam, LPARAM lParam);
-    void SearchAndLocate();
+    void ShowSearchPopup(const std::wstring& text);
+    void CloseSearch();
+    HWND SearchPopup() const;
     bool SelectedItem(int* id, int* kind);
     int PresetDepartment();
     template <class Dialog>

@@ -151,6 +151,16 @@ TEST(ManageCentre, AdministratorChangesTheOrganisationAndTheColleagueFollows) {
     ASSERT_TRUE(AnswerBox(admin, "ButtonMiddleOK"));
     EXPECT_FALSE(server->WaitForPacket(Msg::Remove_Member_Department, 1004, 500ms).has_value());
 
+    // The search box finds a colleague through the search popup and shows the colleague's form.
+    const std::string centre = kCentre;
+    ASSERT_TRUE(IsOk(admin.program->Ask("click\t" + centre + "\tsearch_tip")));
+    ASSERT_TRUE(IsOk(admin.program->Ask("type\t" + centre + "\tsearch_edit\t王五")));
+    ASSERT_FALSE(admin.WaitWindow("SearchDialog").empty());
+    ASSERT_TRUE(IsOk(admin.program->Ask("key\t" + centre + "\tRETURN")));
+    EXPECT_TRUE(admin.program->AskUntil(
+        "text\t" + centre + "\tedtMemAccount",
+        [](const Fields& f) { return f.size() == 2 && f[1] == "wangwu@1"; }, 5s));
+
     ASSERT_TRUE(IsOk(admin.program->Ask("click\t" + std::string(kCentre) + "\tclosebtn")));
     EXPECT_TRUE(apptest::WaitFor([&] { return admin.program->VisibleWindow(kCentre).empty(); }, 5s));
 }
