@@ -21,6 +21,11 @@ CAddOrgItemDialog::CAddOrgItemDialog(const std::wstring& background, DWORD colou
         m_parentDep = top->DepId;
 }
 
+CAddOrgItemDialog::~CAddOrgItemDialog() {
+    if (m_slot != nullptr && *m_slot == this)
+        *m_slot = nullptr;
+}
+
 void CAddOrgItemDialog::SetParentDepartment(int depId) {
     m_parentDep = depId;
     DuiLib::CControlUI* button = Find(L"btnParDep");

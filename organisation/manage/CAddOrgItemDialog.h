@@ -12,8 +12,15 @@ public:
     CAddOrgItemDialog(const std::wstring& background, DWORD colour, const wchar_t* skinFile,
                       UINT answerMessage, const wchar_t* pickerTitle, const wchar_t* failureText);
 
+    ~CAddOrgItemDialog() override;
+
     void SetParentDepartment(int depId);
     int ParentDepartment() const { return m_parentDep; }
+    // Whether this window waits for the addition of that record; the opener reads it before the
+    // answer is passed on, to select what its own window added.
+    bool Awaits(int id) const { return m_waiting && IsOwnAnswer(id); }
+    // The opener's pointer to this window, cleared when the window goes.
+    void TrackIn(CAddOrgItemDialog** slot) { m_slot = slot; }
 
 protected:
     void Notify(DuiLib::TNotifyUI& msg) override;
@@ -33,4 +40,5 @@ private:
     const wchar_t* m_failureText;
     int m_parentDep = 0;
     bool m_waiting = false;
+    CAddOrgItemDialog** m_slot = nullptr;
 };

@@ -417,38 +417,31 @@ int CManageDialog::PresetDepartment() {
     return IsMemberKind(kind) ? CSessionData::Instance().GetMemberDepId(id) : 0;
 }
 
-void CManageDialog::AddDepartment() {
-    std::wstring background;
-    DWORD colour = 0;
-    CManageChildDialog::LookOf(m_PaintManager, &background, &colour);
-    auto* dialog = new (std::nothrow) CAddDepartDialog(background, colour);
+void CManageDialog::OpenAddDialog(CAddOrgItemDialog* dialog, const wchar_t* title) {
     const int preset = PresetDepartment();
-    if (dialog == nullptr)
-        return;
-    if (dialog->Create(m_hWnd, L"添加分支", kCentreStyle, 0, 0, 0, 0, 0) == nullptr)
+    if (dialog == nullptr || dialog->Create(m_hWnd, title, kCentreStyle, 0, 0, 0, 0, 0) == nullptr)
         return;
     if (preset != 0)
         dialog->SetParentDepartment(preset);
     m_observer.AddReceiver(dialog);
     dialog->CenterWindow();
+    m_adding = dialog;
+    dialog->TrackIn(&m_adding);
     dialog->ShowModal();
+}
+
+void CManageDialog::AddDepartment() {
+    std::wstring background;
+    DWORD colour = 0;
+    CManageChildDialog::LookOf(m_PaintManager, &background, &colour);
+    OpenAddDialog(new (std::nothrow) CAddDepartDialog(background, colour), L"添加分支");
 }
 
 void CManageDialog::AddMember() {
     std::wstring background;
     DWORD colour = 0;
     CManageChildDialog::LookOf(m_PaintManager, &background, &colour);
-    auto* dialog = new (std::nothrow) CAddMemberDialog(background, colour);
-    const int preset = PresetDepartment();
-    if (dialog == nullptr)
-        return;
-    if (dialog->Create(m_hWnd, L"添加成员", kCentreStyle, 0, 0, 0, 0, 0) == nullptr)
-        return;
-    if (preset != 0)
-        dialog->SetParentDepartment(preset);
-    m_observer.AddReceiver(dialog);
-    dialog->CenterWindow();
-    dialog->ShowModal();
+    OpenAddDialog(new (std::nothrow) CAddMemberDialog(background, colour), L"添加成员");
 }
 
 void CManageDialog::MoveSelected() {
@@ -600,8 +593,10 @@ void CManageDialog::OnAnswer(UINT message, WPARAM wParam, LPARAM lParam) {
     };
     const int id = static_cast<int>(lParam);
     // Our own request's answer clears its part of the busy mark; another administrator's change only
-    // rebuilds what is shown.
-    const bool own = m_requests.Answered(message, id);
+    // rebuilds what is shown. Additions are sent by the add windows, which wait for them themselves.
+    const bool adds = message == ProgramMessage::kDepartmentAdded || message == ProgramMessage::kMemberAdded;
+    const bool own =
+        adds ? m_adding != nullptr && wParam == 1 && m_adding->Awaits(id) : m_requests.Answered(message, id);
     ShowBusy();
     for (const AnswerRow& row : kRows) {
         if (row.message != message)

@@ -10,6 +10,7 @@
 #include "foundation/CWndShadowEx.h"
 #include "organisation/manage/CManageRequests.h"
 
+class CAddOrgItemDialog;
 class CMultiFunctionList;
 
 class CManageDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
@@ -60,6 +61,7 @@ private:
     void FillMemberForm(int memId);
     void SaveDepartment();
     void SaveMember();
+    void OpenAddDialog(CAddOrgItemDialog* dialog, const wchar_t* title);
     void AddDepartment();
     void AddMember();
     void MoveSelected();
@@ -78,6 +80,7 @@ private:
     DWORD m_colour;
     ObserverImpl<int, SkinChangedParam> m_observer;
     CManageRequests m_requests;
+    CAddOrgItemDialog* m_adding = nullptr;  // the open add window, cleared when it goes
     bool m_loading = false;
     bool m_restricted = false;
 };

@@ -104,6 +104,10 @@ TEST(ManageCentre, AdministratorChangesTheOrganisationAndTheColleagueFollows) {
     // Only the digest travels.
     EXPECT_EQ(request.mempwd(), testserver::PasswordDigest("pass1234"));
     ASSERT_TRUE(ListShows(admin, kCentre, "allinfolist", "钱七"));
+    // The centre shows what its own window added.
+    EXPECT_TRUE(admin.program->AskUntil(
+        "text\t" + std::string(kCentre) + "\tedtMemAccount",
+        [](const Fields& f) { return f.size() == 2 && f[1] == "qianqi@1"; }, 5s));
     ASSERT_TRUE(lisi.ActivateRow("organize", "钱七", "测试部"));
 
     // Moved to the sales department with the picker.
