@@ -610,9 +610,13 @@ void CManageDialog::OnAnswer(UINT message, WPARAM wParam, LPARAM lParam) {
         int selected = 0;
         int selectedKind = 0;
         const bool hadSelection = list != nullptr && list->GetSelectedNode(&selected, &selectedKind);
+        // Selecting again after the rebuild must not refill the forms: what is typed there stays.
+        m_quietSelection = true;
         RebuildOrgTree();
-        if (list == nullptr)
+        if (list == nullptr) {
+            m_quietSelection = false;
             return;
+        }
         if (own) {
             if (row.selectDepartment)
                 list->SelectDepartment(id);
@@ -625,6 +629,7 @@ void CManageDialog::OnAnswer(UINT message, WPARAM wParam, LPARAM lParam) {
             else
                 list->SelectDepartment(selected);
         }
+        m_quietSelection = false;
         if (own && row.fillForm)
             ShowSelected();
         return;
@@ -729,6 +734,9 @@ void CManageDialog::Notify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_CLICK, L"btndel", [](D& d, N&) { d.RemoveSelected(); }},
         {DUI_MSGTYPE_CLICK, L"btnresetpwd", [](D& d, N&) { d.ResetMemberPassword(); }},
         {DUI_MSGTYPE_ITEMCLICK, nullptr, [](D& d, N& m) { d.OnRowClick(m, false); }},
+        // A row chosen with the keyboard (or the search) shows its form as a click does.
+        {DUI_MSGTYPE_ITEMSELECT, L"allinfolist", [](D& d, N&) {
+            if (!d.m_quietSelection) d.ShowSelected(); }},
         {DUI_MSGTYPE_ITEMACTIVATE, nullptr, [](D& d, N& m) { d.OnRowClick(m, true); }},
     };
     // clang-format on

@@ -82,5 +82,6 @@ private:
     CManageRequests m_requests;
     CAddOrgItemDialog* m_adding = nullptr;  // the open add window, cleared when it goes
     bool m_loading = false;
+    bool m_quietSelection = false;  // set while the tree is rebuilt and its selection restored
     bool m_restricted = false;
 };

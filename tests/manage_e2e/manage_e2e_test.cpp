@@ -169,4 +169,60 @@ TEST(ManageCentre, AdministratorChangesTheOrganisationAndTheColleagueFollows) {
     EXPECT_TRUE(apptest::WaitFor([&] { return admin.program->VisibleWindow(kCentre).empty(); }, 5s));
 }
 
+// Lisi manages her sales department only (right 5): the centre opens from the department button on the
+// organisation page alone, and the server refuses what lies outside her department.
+TEST(ManageCentre, ADepartmentManagerWorksInHerOwnDepartmentOnly) {
+    testserver::Fixture company;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadFixture(
+        std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &company, &error))
+        << error;
+    for (testserver::FixtureMember& m : company.members)
+        if (m.account == "lisi")
+            m.authString = "000001000000000";
+    testserver::TestServer server(company);
+    ASSERT_TRUE(server.Start(&error)) << error;
+    Member lisi("manage-depart", server.AccessPort());
+    ASSERT_TRUE(lisi.StartAsLisi(server));
+    const std::string main = kMain;
+    const std::string centre = kCentre;
+    EXPECT_EQ(lisi.program->Ask("state\t" + main + "\tmgnlayout").at(1), "0");
+    ASSERT_TRUE(IsOk(lisi.program->Ask("click\t" + main + "\tbtnDepartMgn")));
+    ASSERT_FALSE(lisi.WaitWindow(kCentre).empty());
+    ASSERT_TRUE(ListShows(lisi, kCentre, "allinfolist", "采购部"));
+    EXPECT_EQ(lisi.program->Ask("state\t" + centre + "\tpageleft").at(1), "0");
+    EXPECT_EQ(lisi.program->Ask("state\t" + centre + "\tsearch_area").at(1), "0");
+
+    // A colleague of another department is shown greyed and cannot be chosen.
+    EXPECT_GE(RowOf(lisi, kCentre, "allinfolist", "王五"), 0);
+    EXPECT_FALSE(SelectRow(lisi, "王五"));
+
+    // Inside her department a change goes through.
+    ASSERT_TRUE(SelectRow(lisi, "张三"));
+    ASSERT_TRUE(lisi.program->AskUntil(
+        "text\t" + centre + "\tedtRealName", [](const Fields& f) { return f.size() == 2 && f[1] == "张三"; },
+        5s));
+    ASSERT_TRUE(IsOk(lisi.program->Ask("type\t" + centre + "\tedtJob\t主管")));
+    server.ClearReceived();
+    ASSERT_TRUE(IsOk(lisi.program->Ask("click\t" + centre + "\tbtnsavemem")));
+    ASSERT_TRUE(server.WaitForPacket(Msg::Modify_Member_Info, 1002, 5s).has_value());
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            const Fields state = lisi.program->Ask("state\t" + centre + "\tverLoading");
+            return IsOk(state) && state[1] == "0";
+        },
+        5s));
+    EXPECT_TRUE(lisi.program->VisibleWindow("MessageBoxDialog").empty());
+
+    // Her right taken away while she is signed in: her centre still offers the form, the server refuses.
+    server.SetMemberRights(1002, "000000000000000");
+    ASSERT_TRUE(IsOk(lisi.program->Ask("type\t" + centre + "\tedtJob\t经理")));
+    ASSERT_TRUE(IsOk(lisi.program->Ask("click\t" + centre + "\tbtnsavemem")));
+    ASSERT_TRUE(
+        apptest::WaitFor([&] { return !lisi.program->VisibleWindow("MessageBoxDialog").empty(); }, 5s));
+    EXPECT_EQ(lisi.program->Ask("text\tMessageBoxDialog\tTipMsg").at(1), "修改成员失败!");
+    ASSERT_TRUE(AnswerBox(lisi, "ButtonMiddleOK"));
+    server.Stop();
+}
+
 }  // namespace

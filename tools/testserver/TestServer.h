@@ -164,6 +164,10 @@ public:
     // everybody is silenced.
     size_t RefusedChatCount() const;
     bool WaitRefusedChatCount(size_t count, std::chrono::milliseconds timeout);
+    // The management centre (TestServer_Admin.cpp): the member's rights string as the server checks it
+    // from now on (the member's signed-in client keeps the one it was given); waits until it holds.
+    void SetMemberRights(int memberId, const std::string& rights);
+
     // The members of the community (true) or group as the server has them now; none when it is gone.
     std::optional<std::vector<int>> GroupMembers(bool community, int id);
 

@@ -5,6 +5,8 @@
 // nothing. An applied change is answered to every signed-in member, so every client's lists follow it
 // at once; a refusal goes to the asker alone and changes nothing.
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -176,6 +178,17 @@ void RemoveDepartmentTree(Fixture& fixture, int depId) {
 }
 
 }  // namespace
+
+void TestServer::SetMemberRights(int memberId, const std::string& rights) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> applied = done->get_future();
+    RunOnLoop([this, memberId, rights, done] {
+        if (FixtureMember* m = FindMember(fixture_, memberId))
+            m->authString = rights;
+        done->set_value();
+    });
+    applied.wait_for(std::chrono::seconds(5));
+}
 
 void TestServer::ToEveryoneSignedIn(uint32_t type, const std::string& body) {
     for (auto& [id, other] : connections_)
