@@ -27,9 +27,15 @@ void CAddMemberDialog::FillAuthorities(DuiLib::CComboUI& combo, bool fullScope) 
         auto* item = new DuiLib::CListLabelElementUI();
         item->SetFixedHeight(kAuthorityRowHeightPx);
         item->SetText(record->AuthName ? record->AuthName->c_str() : L"");
-        item->SetTag(reinterpret_cast<UINT_PTR>(record));
+        item->SetTag(static_cast<UINT_PTR>(static_cast<unsigned>(record->AuthId)));
         combo.Add(item);
     }
+}
+
+const CAuthRecord* CAddMemberDialog::SelectedAuthority(DuiLib::CComboUI& combo) {
+    DuiLib::CControlUI* item = combo.GetCurSel() >= 0 ? combo.GetItemAt(combo.GetCurSel()) : nullptr;
+    return item != nullptr ? CSessionData::Instance().FindAuthRecord(static_cast<int>(item->GetTag()))
+                           : nullptr;
 }
 
 void CAddMemberDialog::OnInit() {
@@ -86,8 +92,12 @@ bool CAddMemberDialog::Submit() {
     request.set_memname(utf8);
     request.set_mempwd(digest);
     request.set_sex(sex->GetCurSel() == 0 ? Msg::male : Msg::female);
-    auto* record = reinterpret_cast<CAuthRecord*>(auth->GetItemAt(auth->GetCurSel())->GetTag());
-    request.set_authid(record != nullptr ? record->AuthId : CAuthRecord::kDefaultAuthId);
+    const CAuthRecord* record = SelectedAuthority(*auth);
+    if (record == nullptr) {
+        Tell(CManageFormRules::kNoAuthority);
+        return false;
+    }
+    request.set_authid(record->AuthId);
     const std::pair<const wchar_t*, void (OrganizePack::AddOrganizeMember::*)(const std::string&)>
         optional[] = {{L"edtJob", &OrganizePack::AddOrganizeMember::set_job},
                       {L"edtEmail", &OrganizePack::AddOrganizeMember::set_email},

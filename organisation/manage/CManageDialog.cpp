@@ -1,9 +1,6 @@
 #include "organisation/manage/CManageDialog.h"
 
-#include <list>
 #include <new>
-#include <unordered_set>
-#include <vector>
 
 #include "Msg.pb.h"
 #include "core/interfaces/IChatSearchPopup.h"
@@ -12,6 +9,7 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CMultiFunctionList.h"
 #include "foundation/CMultiFunctionNode.h"
+#include "foundation/CWindowRegistry.h"
 #include "foundation/Md5.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TextConvert.h"
@@ -30,7 +28,6 @@ constexpr unsigned kRightManageCompany = 6;
 constexpr DWORD kCentreStyle =
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr int kRestrictedInsetPx = 50;
-constexpr int kOrganisationPage = 1;
 constexpr int kDepartmentForm = 0;
 constexpr int kMemberForm = 1;
 constexpr int kLocateMember = 0;
@@ -42,8 +39,6 @@ constexpr int kPopupHeightInsetPx = 2;
 constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
 constexpr WPARAM kSearchKeyReturn = 3;
-
-CManageDialog* g_centre = nullptr;
 
 bool IsMemberKind(int kind) {
     return kind == Node::kMale || kind == Node::kFemale;
@@ -71,21 +66,22 @@ const std::wstring& Or(const std::optional<std::wstring>& value) {
 }  // namespace
 
 CManageDialog* CManageDialog::Current() {
-    return g_centre;
+    return CWindowRegistry::Instance().manageDialog.Get();
 }
 
 CManageDialog* CManageDialog::Open(ObserverImpl<int, SkinChangedParam>& mainObserver,
                                    const std::wstring& background, DWORD colour) {
-    if (g_centre != nullptr) {
-        g_centre->ShowAndActivate();
-        return g_centre;
+    if (CManageDialog* open = Current()) {
+        open->ShowAndActivate();
+        return open;
     }
     auto* centre = new (std::nothrow) CManageDialog(background, colour);
     if (centre == nullptr)
         return nullptr;
-    g_centre = centre;
     if (centre->Create(nullptr, L"管理后台", kCentreStyle, 0, 0, 0, 0, 0) == nullptr)
         return nullptr;  // it has ended itself
+    // Listed, so that logout and exit close it with the other single windows.
+    CWindowRegistry::Instance().manageDialog.Set(centre);
     mainObserver.AddReceiver(centre);
     centre->CenterWindow();
     centre->ShowWindow(true);
@@ -110,8 +106,8 @@ DuiLib::CDuiString CManageDialog::GetSkinFile() {
 }
 
 void CManageDialog::OnFinalMessage(HWND hWnd) {
-    if (g_centre == this)
-        g_centre = nullptr;
+    if (Current() == this)
+        CWindowRegistry::Instance().manageDialog.Clear();
     DialogFinalMessage(hWnd, this);
 }
 
@@ -311,8 +307,7 @@ void CManageDialog::FillMemberForm(int memId) {
     if (auth == nullptr || view == nullptr)
         return;
     for (int i = 0; i < auth->GetCount(); ++i) {
-        auto* record = reinterpret_cast<CAuthRecord*>(auth->GetItemAt(i)->GetTag());
-        if (record != nullptr && record->AuthId == view->AuthId) {
+        if (static_cast<int>(auth->GetItemAt(i)->GetTag()) == view->AuthId) {
             auth->SelectItem(i);
             break;
         }
@@ -372,10 +367,7 @@ void CManageDialog::SaveMember() {
     auto* sexBox = dynamic_cast<DuiLib::CComboUI*>(Find(L"cmbsex"));
     const int sex = sexBox != nullptr && sexBox->GetCurSel() != 0 ? 1 : 0;
     auto* auth = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth"));
-    const CAuthRecord* record =
-        auth != nullptr && auth->GetCurSel() >= 0
-            ? reinterpret_cast<CAuthRecord*>(auth->GetItemAt(auth->GetCurSel())->GetTag())
-            : nullptr;
+    const CAuthRecord* record = auth != nullptr ? CAddMemberDialog::SelectedAuthority(*auth) : nullptr;
     const std::wstring refusal = CManageFormRules::RealNameRefusal(name);
     if (!refusal.empty()) {
         Tell(refusal.c_str());
@@ -459,7 +451,8 @@ void CManageDialog::MoveSelected() {
     int target = 0;
     if (picker != nullptr)
         picker->SetResult(&target);
-    if (RunChild(picker, L"选择分支") != CManageChildDialog::kOk || target == 0)
+    // Logout may close the centre while the picker runs.
+    if (RunChild(picker, L"选择分支") != CManageChildDialog::kOk || target == 0 || Current() != this)
         return;
     CSessionData& session = CSessionData::Instance();
     const bool department = IsDepartmentKind(kind);
@@ -497,7 +490,8 @@ void CManageDialog::RemoveSelected() {
         node = list->FindMemberNode(id);
     const std::wstring text =
         CManageFormRules::RemoveConfirmation(department, node != nullptr ? node->GetText().GetData() : L"");
-    if (ShowMessageBox(m_hWnd, 1, text.c_str(), kNoticeCaption) != CMessageBoxEx::kResultOk)
+    if (ShowMessageBox(m_hWnd, 1, text.c_str(), kNoticeCaption) != CMessageBoxEx::kResultOk ||
+        Current() != this)
         return;
     COperatorApp& sender = COperatorApp::Instance();
     if (department ? sender.SendRemoveDepartment(id) : sender.SendRemoveMember(id))
@@ -520,7 +514,7 @@ void CManageDialog::ResetMemberPassword() {
     const UINT result = RunChild(dialog, L"修改密码");
     std::wstring password = buffer;
     explicit_bzero(buffer, sizeof buffer);
-    if (result != CManageChildDialog::kOk || password.empty()) {
+    if (result != CManageChildDialog::kOk || password.empty() || Current() != this) {
         CManageFormRules::Wipe(password);
         return;
     }
@@ -657,6 +651,18 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
                     Tell(L"修改成员密码失败!");
             }
             bHandled = TRUE;
+            return 0;
+        case ProgramMessage::kAuthorityAdded:
+        case ProgramMessage::kAuthorityModified:
+        case ProgramMessage::kAuthorityDeleted:
+            // The form's authorities follow the list; the shown member keeps its own.
+            if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth"))) {
+                CAddMemberDialog::FillAuthorities(*combo, true);
+                int id = 0;
+                int kind = 0;
+                if (SelectedItem(&id, &kind) && IsMemberKind(kind))
+                    FillMemberForm(id);
+            }
             return 0;
         case ProgramMessage::kFocusSearchEdit:
             if (auto* edit = dynamic_cast<DuiLib::CEditUI*>(Find(L"search_edit"))) {
