@@ -222,6 +222,19 @@ TEST(ManageCentre, ADepartmentManagerWorksInHerOwnDepartmentOnly) {
         apptest::WaitFor([&] { return !lisi.program->VisibleWindow("MessageBoxDialog").empty(); }, 5s));
     EXPECT_EQ(lisi.program->Ask("text\tMessageBoxDialog\tTipMsg").at(1), "修改成员失败!");
     ASSERT_TRUE(AnswerBox(lisi, "ButtonMiddleOK"));
+
+    // Logout closes the centre with the other windows of the signed-in period.
+    ASSERT_TRUE(apptest::WaitFor(
+        [&] {
+            if (!IsOk(lisi.program->Ask("click\t" + main + "\tmainmemstate")))
+                return false;
+            if (IsOk(lisi.program->Ask("menu\tmenu_log_out")))
+                return true;
+            lisi.program->Ask("key\tMenuWnd\tESCAPE");
+            return false;
+        },
+        10s));
+    EXPECT_TRUE(apptest::WaitFor([&] { return lisi.program->VisibleWindow(kCentre).empty(); }, 5s));
     server.Stop();
 }
 
