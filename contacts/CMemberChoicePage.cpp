@@ -142,12 +142,15 @@ void CMemberChoicePage::Uncheck(int id, int nodeKind) {
     }
 }
 
-void CMemberChoicePage::CheckNode(int id, int nodeKind, bool checked) {
-    for (CCheckRowList* tree : {m_org, m_contacts}) {
-        if (CListTreeNode* node = tree ? tree->FindNode(id, nodeKind) : nullptr) {
-            tree->SetNodeChecked(node, checked);
-            tree->UpdateCheckUpward(node->GetParent());
-        }
+void CMemberChoicePage::Preselect(const std::set<int>& ids) {
+    if (ids.empty()) {
+        return;
+    }
+    if (m_org) {
+        m_org->CheckIds(ids, CCheckRowList::kMember);
+    }
+    if (m_contacts) {
+        m_contacts->CheckIds(ids, CCheckRowList::kExternalContact);
     }
     RebuildChosen();
 }

@@ -41,8 +41,9 @@ public:
     // The names of the chosen rows, each followed by ",".
     std::wstring NamesText() const;
 
-    // Checks a node as a click on its box does (for the preselection of an opener).
-    void CheckNode(int id, int nodeKind, bool checked);
+    // Checks the colleagues and the outside contacts as clicks on their boxes do (an opener's
+    // preselection), in one walk of each tree.
+    void Preselect(const std::set<int>& ids);
     CCheckRowList* OrganisationTree() const { return m_org; }
     CCheckRowList* ContactTree() const { return m_contacts; }
 

@@ -55,9 +55,7 @@ void CMulSelectDialog::InitWindow() {
         title->SetText(m_options.title.c_str());
     }
     m_page.Init(m_PaintManager, m_hWnd, OfferedTrees());
-    for (int id : m_options.preselected) {
-        m_page.CheckNode(id, CCheckRowList::kMember, true);
-    }
+    m_page.Preselect(m_options.preselected);
 }
 
 void CMulSelectDialog::Choose() {

@@ -17,6 +17,7 @@
 #include "chat/CTwinklingMsgList.h"
 #include "contacts/CChatSearchPopup.h"
 #include "contacts/CContactDialogs.h"
+#include "contacts/CCommunityDialogs.h"
 #include "contacts/CPeoplePicker.h"
 #include "contacts/CMainPanelLists.h"
 #include "contacts/CPersonCards.h"
@@ -249,6 +250,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IPersonCards::Install(&CPersonCards::Instance());
     IContactDialogs::Install(&CContactDialogs::Instance());
     IPeoplePicker::Install(&CPeoplePicker::Instance());
+    ICommunityDialogs::Install(&CCommunityDialogs::Instance());
     IMessageFileUploader::Install(&CDrevonUploader::Instance());
     ITradeWindows::Install(&CTradeWindows::Instance());
     IManageWindows::Install(&CManageWindows::Instance());

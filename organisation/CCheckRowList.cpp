@@ -346,6 +346,38 @@ void CCheckRowList::UncheckAll() {
     }
 }
 
+void CCheckRowList::CheckIds(const std::set<int>& ids, int kind) {
+    if (ids.empty()) {
+        return;
+    }
+    // Post-order: a node's children are settled before the node is recomputed.
+    std::vector<std::pair<CListTreeNode*, size_t>> stack{{m_root, 0}};
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next < node->Children().size()) {
+            CListTreeNode* child = node->Children()[next++];
+            stack.push_back({child, 0});
+            continue;
+        }
+        CListTreeNode* done = node;
+        stack.pop_back();
+        if (done == m_root) {
+            continue;
+        }
+        NodeFacts* facts = FactsOf(done);
+        if (facts->kind == kind && ids.count(facts->id) != 0) {
+            SetNodeChecked(done, true);
+        } else if (done->HasChildren()) {
+            const std::vector<CListTreeNode*>& children = done->Children();
+            facts->checked = std::all_of(children.begin(), children.end(),
+                                         [](const CListTreeNode* child) { return IsChecked(child); });
+            if (done->GetRowControl()) {
+                WriteCheck(done);
+            }
+        }
+    }
+}
+
 void CCheckRowList::SortChildren(CListTreeNode* node) {
     if (!node) {
         return;

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "core/session/CListTreeNode.h"
@@ -59,6 +60,9 @@ public:
     void SetNodeChecked(CListTreeNode* node, bool checked);
     void UpdateCheckUpward(CListTreeNode* node);
     void UncheckAll();
+    // Checks every node of the kind whose id is in the set, then every parent that became whole; one
+    // walk, whatever the number of ids.
+    void CheckIds(const std::set<int>& ids, int kind);
     // Departments and groups first in their order, then the people in the people order.
     void SortChildren(CListTreeNode* node);
 

@@ -8,9 +8,13 @@
 //   - one keystroke in the main panel's search popup as the program runs it: the search, the rows
 //     replaced and the popup repainted, for one letter that every account holds, at 10,000 members
 //     and at 60,000 (the same company six times as large).
+//   - the people picker's check-box tree: opening it on the company, checking the company (every
+//     member) with the choice read again, and one keystroke in the picker's search box.
 // Goals: rebuild at most 30 ms, a keystroke's matching at most 5 ms, a wheel step's repaint at most
 // 4 ms, and each at most 3 times its plain baseline; the popup's keystroke at most 5 ms at 10,000
-// members and 10 ms at 60,000, growing no faster than the company (all printed after the run).
+// members and 10 ms at 60,000, growing no faster than the company; the picker's tree opens in at most
+// 150 ms, the company is checked in at most 50 ms and a picker keystroke takes at most 10 ms (all
+// printed after the run).
 #include <UIlib.h>
 #include <duilib/UISnapshot.h>
 #include <duilib/UITesting.h>
@@ -35,8 +39,10 @@
 #include "contacts/CSearchDialog.h"
 #include "contacts/CSearchList.h"
 #include "contacts/ListControlFactory.h"
+#include "contacts/MemberChoiceRules.h"
 #include "contacts/SearchQuery.h"
 #include "core/session/CSessionData.h"
+#include "organisation/CCheckRowList.h"
 #include "organisation/COrganizeList.h"
 
 namespace {
@@ -309,8 +315,7 @@ void BM_WheelStepPlainList(benchmark::State& state) {
 // One keystroke in the search popup of the main panel, opened as the main window opens it: the
 // search runs, the popup's rows are replaced and the popup repaints. The two letters alternate so
 // that every keystroke replaces a full list; both are in every account ("user<N>@1").
-void BM_PopupKeystroke(benchmark::State& state) {
-    const int members = int(state.range(0));
+void PopupKeystroke(benchmark::State& state, int members, bool picker) {
     MakeCompany(members);
     Host owner(L"PlainList");
     HWND ownerWindow = owner.Create(nullptr, L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 280, 600);
@@ -329,14 +334,63 @@ void BM_PopupKeystroke(benchmark::State& state) {
     size_t keystroke = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        popups.Search(0, letters[keystroke++ % 2], nullptr);
+        const wchar_t* letter = letters[keystroke++ % 2];
+        if (picker) {
+            // The organisation box of the picker: people and departments only.
+            popups.SearchIn(IChatSearchPopup::Scope::kPeople, member_choice::SearchText(letter), nullptr, 0);
+        } else {
+            popups.Search(0, letter, nullptr);
+        }
         ::UpdateWindow(popup);
     }
-    Record(members == kMembers ? "popup" : "popup large", state, start);
+    Record(picker ? "picker keystroke" : members == kMembers ? "popup" : "popup large", state, start);
     state.counters["rows_built"] = double(CSearchDialog::Instance()->List()->GetCount());
     ::DestroyWindow(popup);
     ::DestroyWindow(ownerWindow);
     DuiLib::testing::Pump();
+}
+
+void BM_PopupKeystroke(benchmark::State& state) {
+    PopupKeystroke(state, int(state.range(0)), false);
+}
+
+void BM_PickerKeystroke(benchmark::State& state) {
+    PopupKeystroke(state, kMembers, true);
+}
+
+void BM_OpenCheckTree(benchmark::State& state) {
+    MakeCompany(kMembers);
+    CCheckRowList list(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        list.FillOrganisation(CSessionData::Instance());
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+    Record("check tree", state, start);
+}
+
+// The company's box clicked on and off in turn, as the picker applies it: the subtree, the way up,
+// and the choice read again.
+void BM_CheckCompany(benchmark::State& state) {
+    MakeCompany(kMembers);
+    CCheckRowList list(nullptr);
+    list.FillOrganisation(CSessionData::Instance());
+    if (!list.GetRoot()->HasChildren()) {
+        state.SkipWithError("no rows: the skin's row file was not found");
+        return;
+    }
+    CListTreeNode* company = list.GetRoot()->GetChild(0);
+    bool checked = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        checked = !checked;
+        list.SetNodeChecked(company, checked);
+        list.UpdateCheckUpward(company->GetParent());
+        int chosen = 0;
+        list.ForEachChosen([&](CListTreeNode*, bool) { ++chosen; });
+        benchmark::DoNotOptimize(chosen);
+    }
+    Record("check company", state, start);
 }
 
 BENCHMARK(BM_RebuildOrganizeList)->Unit(benchmark::kMillisecond);
@@ -347,6 +401,9 @@ BENCHMARK(BM_SearchPlainVectors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStepOrganizeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStepPlainList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PopupKeystroke)->Arg(kMembers)->Arg(kLargeMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCheckTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckCompany)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMillisecond);
 
 void Report(const char* what, const char* mine, const char* plain, double goalMs) {
     const double a = Times()[mine], b = Times()[plain];
@@ -362,6 +419,8 @@ int main(int argc, char** argv) {
     setlocale(LC_ALL, "C.UTF-8");
     win32::testing::SetScreenSize(1920, 1080);
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    // The trees build their rows from the program folder's skin files, as the program does.
+    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath() + L"skin/");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -376,5 +435,9 @@ int main(int argc, char** argv) {
             popup / 1e6, kMembers, large / 1e6, kLargeMembers, large / popup,
             double(kLargeMembers) / kMembers);
     }
+    std::printf(
+        "the picker's tree: opens in %.3f ms (goal <= 150 ms), the company checked in %.3f ms (goal <= "
+        "50 ms), one keystroke in its search box %.3f ms (goal <= 10 ms)\n",
+        Times()["check tree"] / 1e6, Times()["check company"] / 1e6, Times()["picker keystroke"] / 1e6);
     return 0;
 }

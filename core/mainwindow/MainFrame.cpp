@@ -1,5 +1,6 @@
 // The main window itself: class, skin, virtual operations, the controls it builds and its messages.
 // The login page is MainFrame_Login.cpp.
+#include "core/interfaces/ICommunityDialogs.h"
 #include "core/mainwindow/MainFrame.h"
 
 #include "core/CAppContext.h"
@@ -95,6 +96,10 @@ void MainFrame::InitWindow() {
     SetWindowLongW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
     InitShadow();
     InstallMenuHost();
+    // The community windows the receive side opens take this window's broadcasts and look.
+    if (ICommunityDialogs* dialogs = ICommunityDialogs::Installed()) {
+        dialogs->SetHost(&m_observer, [this] { return DialogLook(); });
+    }
 }
 
 // The program folder's skins, wherever the program was started from.

@@ -10,6 +10,7 @@
 #include "core/wire/COperatorApp.h"
 #include "core/session/CSessionData.h"
 #include "core/session/CUserBriefData.h"
+#include "core/interfaces/ICommunityDialogs.h"
 #include "core/interfaces/IContactDialogs.h"
 #include "core/interfaces/IMainPanelLists.h"
 #include "core/interfaces/IOfficeWindows.h"
@@ -58,9 +59,19 @@ constexpr int kFunctionTipCount = sizeof kFunctionTipPlaces / sizeof kFunctionTi
 // The community windows fill in the window itself; the right is checked here.
 void MainFrame::ShowCreateCommDialog() {
     KORVANE_DCHECK_UI_THREAD();
-    RefusedRight(MainWindowRights::kCreateCommunity);
+    if (RefusedRight(MainWindowRights::kCreateCommunity)) {
+        return;
+    }
+    if (ICommunityDialogs* dialogs = ICommunityDialogs::Installed()) {
+        dialogs->ShowCreateCommunity();
+    }
 }
-void MainFrame::ShowApplyToCommDialog() {}
+void MainFrame::ShowApplyToCommDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    if (ICommunityDialogs* dialogs = ICommunityDialogs::Installed(); dialogs != nullptr && m_signedIn) {
+        dialogs->ShowApplyToCommunity();
+    }
+}
 
 bool MainFrame::RefusedRight(unsigned right) {
     KORVANE_DCHECK_UI_THREAD();
@@ -110,11 +121,14 @@ void MainFrame::ShowAboutDialog() {
     about->ShowModal();
 }
 
-int MainFrame::ShowCommunitySetDialog(int communityId, HWND) {
+int MainFrame::ShowCommunitySetDialog(int communityId, HWND owner) {
     KORVANE_DCHECK_UI_THREAD();
-    // Only for a community the user belongs to; the settings dialog itself comes with the community
-    // windows.
-    return CSessionData::Instance().FindCommunity(communityId) != nullptr ? 0 : -1;
+    // Only for a community the user belongs to.
+    if (CSessionData::Instance().FindCommunity(communityId) == nullptr) {
+        return -1;
+    }
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    return dialogs != nullptr ? dialogs->ShowCommunitySettings(owner, communityId) : 0;
 }
 
 void MainFrame::OnShowCard(bool department, int id) {

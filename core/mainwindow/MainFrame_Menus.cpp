@@ -1,6 +1,7 @@
 // The windows the main window's menus open (the chat windows open through MainFrame_Chat.cpp). The
 // discussion-group dialogs, the message manager and the settings dialog belong to their own
 // subsystems, which fill these in; until they exist a click opens nothing.
+#include "core/interfaces/ICommunityDialogs.h"
 #include "core/menus/CMainMenuHost.h"
 #include "core/menus/CTrayIconMenu.h"
 #include "foundation/CWindowRegistry.h"
@@ -21,7 +22,12 @@ HWND HandleOf(DuiLib::CWindowWnd* window) {
 // The discussion-group dialogs fill in the window itself; the right is checked here.
 void MainFrame::ShowCreateDiscGroupDialog() {
     KORVANE_DCHECK_UI_THREAD();
-    RefusedRight(MainWindowRights::kCreateDiscGroup);
+    if (RefusedRight(MainWindowRights::kCreateDiscGroup)) {
+        return;
+    }
+    if (ICommunityDialogs* dialogs = ICommunityDialogs::Installed()) {
+        dialogs->ShowCreateDiscGroup({});
+    }
 }
 // Filled by the message manager.
 void MainFrame::ShowPellithDialog() {}

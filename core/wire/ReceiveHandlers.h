@@ -101,6 +101,10 @@ void OnDismissCommunityNotifyS2c(ReceiveContext& context, const std::string& bod
 void OnLeaveCommunityNotifyS2all(ReceiveContext& context, const std::string& body);
 void OnKickCommunityNotifyS2opr(ReceiveContext& context, const std::string& body);
 void OnKickCommunityNotifyS2all(ReceiveContext& context, const std::string& body);
+void OnInviteJoinCommunityS2c(ReceiveContext& context, const std::string& body);
+void OnInviteJoinCommunityResponseS2invite(ReceiveContext& context, const std::string& body);
+void OnAddCommunityRequestS2c(ReceiveContext& context, const std::string& body);
+void OnFindCommunityInfoResponse(ReceiveContext& context, const std::string& body);
 void OnAddCommunityResponseS2c(ReceiveContext& context, const std::string& body);
 void OnAddCommunityNotifyS2c(ReceiveContext& context, const std::string& body);
 void OnSetCommunitySilencedS2src(ReceiveContext& context, const std::string& body);

@@ -9,6 +9,8 @@
 #include "CommunityMsg.pb.h"
 #include "DiscGroupMsg.pb.h"
 #include "Msg.pb.h"
+#include "core/interfaces/ICommunityDialogs.h"
+#include "core/interfaces/IChatWindows.h"
 #include "core/interfaces/MainWindowCalls.h"
 #include "core/session/CContactGroupData.h"
 #include "core/session/CSessionData.h"
@@ -196,6 +198,16 @@ void DiscGroupMemberLeft(ReceiveContext& context, int did, int memId) {
     context.PostAndBroadcast(ProgramMessage::kDiscGroupMembersChanged, static_cast<WPARAM>(did), 0);
 }
 
+// A community or group the user has just made opens its window, as the person who made it expects.
+void OpenCreatedWindow(const ReceiveContext& context, int creatorId, int id, int kind) {
+    if (creatorId != MyId(context) || context.mainWindow == nullptr) {
+        return;
+    }
+    if (IChatWindows* windows = IChatWindows::Installed()) {
+        windows->OpenChatWindow(id, kind);
+    }
+}
+
 }  // namespace
 
 void OnCreateCommunityResponse(ReceiveContext& context, const std::string& body) {
@@ -238,6 +250,7 @@ void OnInviteJoinCommunityResponseS2dest(ReceiveContext& context, const std::str
     if (!unknown.empty()) {
         context.sender.SendGetUserInfoStateRequest(unknown);
     }
+    OpenCreatedWindow(context, community->CreateId, cid, IChatWindows::kCommunity);
 }
 
 void OnInviteJoinCommunityResponseS2all(ReceiveContext& context, const std::string& body) {
@@ -395,8 +408,14 @@ void OnKickCommunityNotifyS2all(ReceiveContext& context, const std::string& body
 
 void OnAddCommunityResponseS2c(ReceiveContext& context, const std::string& body) {
     CommunityPack::AddCommunityResponse_s2c msg;
-    if (!ReceiveContext::Parse(body, msg) || msg.memid() != MyId(context)) {
-        // The join-request dialogs of the other administrators are not part of the program yet.
+    if (!ReceiveContext::Parse(body, msg)) {
+        return;
+    }
+    if (msg.memid() != MyId(context)) {
+        // Another administrator's answer: an open window of the same application says so.
+        if (ICommunityDialogs* dialogs = ICommunityDialogs::Installed()) {
+            dialogs->OnApplicationAnswered(msg);
+        }
         return;
     }
     const std::wstring text =
@@ -466,6 +485,7 @@ void OnAddDiscGroupNotify(ReceiveContext& context, const std::string& body) {
     if (!unknown.empty()) {
         context.sender.SendGetUserInfoStateRequest(unknown);
     }
+    OpenCreatedWindow(context, msg.createid(), msg.did(), IChatWindows::kDiscGroup);
 }
 
 void OnInviteJoinDiscGroupNotify(ReceiveContext& context, const std::string& body) {
@@ -504,5 +524,40 @@ void OnKickGroupNotifyS2all(ReceiveContext& context, const std::string& body) {
     DiscGroupPack::KickGroupNotify_s2all msg;
     if (ReceiveContext::Parse(body, msg)) {
         DiscGroupMemberLeft(context, msg.discgroupno(), msg.kickmemid());
+    }
+}
+
+void OnInviteJoinCommunityS2c(ReceiveContext& context, const std::string& body) {
+    CommunityPack::InviteJoinCommunity_s2c msg;
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    if (ReceiveContext::Parse(body, msg) && dialogs != nullptr &&
+        context.session.FindCommunity(msg.communityno()) == nullptr) {
+        dialogs->OnInvitation(msg);
+    }
+}
+
+void OnInviteJoinCommunityResponseS2invite(ReceiveContext&, const std::string& body) {
+    CommunityPack::InviteJoinCommunityResponse_s2invite msg;
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    if (ReceiveContext::Parse(body, msg) && dialogs != nullptr) {
+        dialogs->OnInvitationRefused(msg);
+    }
+}
+
+void OnAddCommunityRequestS2c(ReceiveContext& context, const std::string& body) {
+    CommunityPack::AddCommunityRequest_s2c msg;
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    const CCommunityData* community =
+        ReceiveContext::Parse(body, msg) ? context.session.FindCommunity(msg.communityno()) : nullptr;
+    if (community != nullptr && dialogs != nullptr && IsManager(*community, MyId(context))) {
+        dialogs->OnApplication(msg);
+    }
+}
+
+void OnFindCommunityInfoResponse(ReceiveContext&, const std::string& body) {
+    CommunityPack::FindCommunityInfoResponse msg;
+    ICommunityDialogs* dialogs = ICommunityDialogs::Installed();
+    if (ReceiveContext::Parse(body, msg) && dialogs != nullptr) {
+        dialogs->OnFindCommunityResponse(msg);
     }
 }

@@ -42,8 +42,8 @@ const ReceiveRow kRows[] = {
     {Msg::Move_Contact_To_Group_Resp, &OnMoveContactToGroupResp, kInline},
     {Msg::Create_Community_Response, &OnCreateCommunityResponse, kInline},
     {Msg::Invite_Join_Community_c2s_resp, &OnInviteJoinCommunityC2sResp, kInline},
-    {Msg::Invite_Join_Community_s2c, nullptr, kInline},  // OnInviteJoinCommunityS2c, ReceiveHandlers_Community.cpp
-    {Msg::Invite_Join_Community_Response_s2invite, nullptr, kInline},  // OnInviteJoinCommunityResponseS2invite, ReceiveHandlers_Community.cpp
+    {Msg::Invite_Join_Community_s2c, &OnInviteJoinCommunityS2c, kInline},
+    {Msg::Invite_Join_Community_Response_s2invite, &OnInviteJoinCommunityResponseS2invite, kInline},
     {Msg::Invite_Join_Community_Response_s2dest, &OnInviteJoinCommunityResponseS2dest, kInline},
     {Msg::Invite_Join_Community_Response_s2all, &OnInviteJoinCommunityResponseS2all, kInline},
     {Msg::Set_Community_Authority_s2src, &OnSetCommunityAuthorityS2src, kInline},
@@ -52,14 +52,14 @@ const ReceiveRow kRows[] = {
     {Msg::Leave_Community_Notify_s2all, &OnLeaveCommunityNotifyS2all, kInline},
     {Msg::Kick_Community_Notify_s2opr, &OnKickCommunityNotifyS2opr, kInline},
     {Msg::Kick_Community_Notify_s2all, &OnKickCommunityNotifyS2all, kInline},
-    {Msg::Add_Community_Request_s2c, nullptr, kInline},  // OnAddCommunityRequestS2c, ReceiveHandlers_Community.cpp
+    {Msg::Add_Community_Request_s2c, &OnAddCommunityRequestS2c, kInline},
     {Msg::Add_Community_Response_s2c, &OnAddCommunityResponseS2c, kDeferred},
     {Msg::Add_Community_Notify_s2c, &OnAddCommunityNotifyS2c, kInline},
     {Msg::Set_Community_Silenced_s2src, &OnSetCommunitySilencedS2src, kInline},
     {Msg::Set_Community_Silenced_s2dest, &OnSetCommunitySilencedS2dest, kInline},
     {Msg::Modify_Community_Info_c2opr, &OnModifyCommunityInfoC2opr, kInline},
     {Msg::Modify_Community_Info_s2all, &OnModifyCommunityInfoS2all, kInline},
-    {Msg::Find_Community_Info_Response, nullptr, kInline},  // OnFindCommunityInfoResponse, ReceiveHandlers_Community.cpp
+    {Msg::Find_Community_Info_Response, &OnFindCommunityInfoResponse, kInline},
     {Msg::Create_Disc_Group_Response, &OnCreateDiscGroupResponse, kInline},
     {Msg::Add_Disc_Group_Notify, &OnAddDiscGroupNotify, kInline},
     {Msg::Invite_Join_Disc_Group_Notify, &OnInviteJoinDiscGroupNotify, kInline},

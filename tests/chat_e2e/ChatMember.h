@@ -108,6 +108,36 @@ struct Member {
         return false;
     }
 
+    // Checks a person in a picker's check-box tree: each name of `path` but the last is a department or
+    // group row opened with a double-click, the last is the row whose box Space checks.
+    bool CheckInTree(const std::string& window, const std::string& list, const std::vector<std::string>& path) {
+        for (size_t step = 0; step < path.size(); ++step) {
+            int target = -1;
+            const bool found = apptest::WaitFor(
+                [&] {
+                    const Fields rows = program->Ask("rows\t" + window + "\t" + list);
+                    for (size_t i = 1; i + 1 < rows.size(); i += 2)
+                        if (rows[i] == "1" && rows[i + 1].find(path[step]) != std::string::npos) {
+                            target = static_cast<int>((i - 1) / 2);
+                            return true;
+                        }
+                    return false;
+                },
+                5s);
+            if (!found)
+                return false;
+            const std::string index = std::to_string(target);
+            if (step + 1 < path.size()) {
+                if (!IsOk(program->Ask("activate\t" + window + "\t" + list + "\t" + index)))
+                    return false;
+                continue;
+            }
+            return IsOk(program->Ask("select\t" + window + "\t" + list + "\t" + index)) &&
+                   IsOk(program->Ask("key\t" + window + "\tSPACE"));
+        }
+        return false;
+    }
+
     // The tray icon's picture id now, or -1 when the program shows no tray icon.
     int TrayIcon() {
         const Fields f = program->Ask("tray");

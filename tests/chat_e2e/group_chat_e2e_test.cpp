@@ -128,8 +128,10 @@ TEST(GroupChatE2E, ACommunityConversationSilenceAndDismissal) {
     EXPECT_TRUE(ListHolds(c, kMain, "community", "现货交流群", false));
 
     // The creator invites a fourth colleague, who finds the community in the list and joins the talk.
-    ASSERT_TRUE(IsOk(a.program->Ask("clickmodal\tpick_1004\tapplybtn")));
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + commA + "\tbtn_invitecomm")));
+    ASSERT_FALSE(a.WaitWindow("MulSelectDialog").empty());
+    ASSERT_TRUE(a.CheckInTree("MulSelectDialog", "listfindOrg", {"赵六"}));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\tMulSelectDialog\tokbtn")));
     EXPECT_TRUE(ListHolds(d, kMain, "community", "现货交流群", true));
     EXPECT_TRUE(ListHolds(a, commA, "commember", "赵六", true));
     EXPECT_TRUE(a.ViewShows(commA, "赵六 加入该群"));
@@ -184,8 +186,10 @@ TEST(GroupChatE2E, ADiscussionGroupConversationAndLeaving) {
     EXPECT_TRUE(b.ViewShows(groupB, "好的"));
 
     // B invites a colleague who is off line: the group takes the colleague at once.
-    ASSERT_TRUE(IsOk(b.program->Ask("clickmodal\tpick_1003\tapplybtn")));
     ASSERT_TRUE(IsOk(b.program->Ask("click\t" + groupB + "\tbtn_invitegroup")));
+    ASSERT_FALSE(b.WaitWindow("MulSelectDialog").empty());
+    ASSERT_TRUE(b.CheckInTree("MulSelectDialog", "listfindOrg", {"采购部", "王五"}));
+    ASSERT_TRUE(IsOk(b.program->Ask("click\tMulSelectDialog\tokbtn")));
     EXPECT_TRUE(ListHolds(b, groupB, "groupmember", "王五", true));
     EXPECT_TRUE(b.ViewShows(groupB, "王五 加入该讨论组"));
 

@@ -1,5 +1,6 @@
 // The contact windows on a real X server: someone's request to be added shows its dialog on the
-// screen, and the address book opens from the main panel with its entries. Each is photographed
+// screen, the address book opens from the main panel with its entries, and the people picker shows
+// its trees with a colleague checked. Each is photographed
 // (into $KORVANE_SCREENSHOTS when set) and must show painted controls, not an empty frame.
 #include <gtest/gtest.h>
 
@@ -97,6 +98,33 @@ TEST(ContactsDisplay, TheRequestDialogAndTheAddressBookShowOnTheScreen) {
     EXPECT_GT(Colours(b, book, picture), 20u);
     Photograph("address_book");
     std::remove(sheet.c_str());
+    std::remove(picture.c_str());
+    server->Stop();
+}
+
+TEST(ContactsDisplay, ThePeoplePickerShowsOnTheScreen) {
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display";
+    auto server = contactse2e::StartContactsServer();
+    Member a("picker", server->AccessPort(), "gtk");
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    const std::string main = kMain;
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + main + "\tgrouporcommbtn")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + main + "\tcommunitybtn")));
+    ASSERT_TRUE(a.ActivateRow("community", "现货交流群", "\x01"));
+    const std::string community = a.WaitWindow("CommChatDialog");
+    ASSERT_FALSE(community.empty());
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + community + "\tbtn_invitecomm")));
+    const std::string picker = a.WaitWindow("MulSelectDialog");
+    ASSERT_FALSE(picker.empty());
+    ASSERT_TRUE(a.CheckInTree(picker, "listfindOrg", {"采购部", "王五"}));
+    EXPECT_TRUE(a.program->AskUntil("rows\t" + picker + "\tselectMemList",
+                                    [](const Fields& f) { return f.size() >= 3; }));
+    const std::string picture = "/tmp/korvane_picker_display_" + std::to_string(getpid()) + ".png";
+    EXPECT_GT(Colours(a, picker, picture), 20u);
+    Photograph("people_picker");
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + picker + "\tcancelbtn")));
     std::remove(picture.c_str());
     server->Stop();
 }

@@ -79,6 +79,14 @@ TEST_F(CheckRowListTest, CheckRulesRunDownTheSubtreeAndUpToTheTop) {
     EXPECT_TRUE(Chosen().empty());
 }
 
+TEST_F(CheckRowListTest, PreselectedPeopleMakeTheirDepartmentsWhole) {
+    list.FillOrganisation(CSessionData::Instance());
+    list.CheckIds({1001, 1002, 1005, 4242}, CCheckRowList::kMember);
+    EXPECT_EQ(Chosen(), (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_TRUE(BoxChecked(Dep(2)));
+    EXPECT_FALSE(BoxChecked(Dep(1)));
+}
+
 TEST_F(CheckRowListTest, RowsMadeLaterShowTheChecksOfTheirNodes) {
     list.FillOrganisation(CSessionData::Instance());
     // Only the company's own children have rows yet.
@@ -210,6 +218,16 @@ TEST(CheckRowListLarge, CheckingTheCompanyReachesEveryMemberAndReadsAsOne) {
     CListTreeNode* someone = list.FindNode(109999, CCheckRowList::kMember);
     ASSERT_NE(someone, nullptr);
     EXPECT_TRUE(CCheckRowList::IsChecked(someone));
+    // Everybody preselected one by one reads as the company too.
+    list.UncheckAll();
+    std::set<int> everybody;
+    for (int m = 0; m < 10000; ++m) {
+        everybody.insert(100000 + m);
+    }
+    list.CheckIds(everybody, CCheckRowList::kMember);
+    chosen = 0;
+    list.ForEachChosen([&](CListTreeNode*, bool top) { chosen += top ? 1 : 100; });
+    EXPECT_EQ(chosen, 1);
     ClearSession();
 }
 

@@ -22,6 +22,7 @@
 #include "ChatMsg.pb.h"
 #include "CommunityMsg.pb.h"
 #include "ContactMsg.pb.h"
+#include "DiscGroupMsg.pb.h"
 #include "LbsMsg.pb.h"
 #include "LoginMsg.pb.h"
 #include "Msg.pb.h"
@@ -616,6 +617,102 @@ TEST_F(TestServerTest, FaultControlsAndBadInput) {
 
 // Signed-in clients that leave at the same moment: each close tells the others, some of whom have
 // already gone, so sends fail in the middle of telling.
+// Making communities and groups and joining by application, refused where a server refuses: a name
+// taken or with control characters, a group of one, an answer from a plain member, to another
+// sequence, or a second answer to the same application.
+TEST_F(TestServerTest, CommunitiesAreMadeAndJoinedOnlyAsTheServerGrants) {
+    LoginMsgPack::LoginResponse a, b, c;
+    auto alice = SignIn("alice", "secret", &a);
+    auto bob = SignIn("bob", "secret", &b);
+    auto carol = SignIn("carol", "secret", &c);
+    ASSERT_TRUE(a.result() && b.result() && c.result());
+    auto create = [](const std::string& name) {
+        CommunityPack::CreateCommunityRequest r;
+        r.set_memid(11);
+        r.set_communityname(name);
+        r.add_insideuser(12);
+        r.set_attr(Msg::comm_public);
+        r.set_comtype(Msg::comm_type_200);
+        r.set_realname("张三");
+        r.set_compid(1);
+        return r;
+    };
+    struct Case {
+        std::string name;
+        bool granted;
+        int error;
+    };
+    const Case cases[] = {{"现货群", false, -3}, {"新\x01群", false, -4}, {"", false, -4}, {"新群", true, 0}};
+    for (const Case& k : cases) {
+        CommunityPack::CreateCommunityResponse answer;
+        ASSERT_TRUE(Exchange(*alice, Msg::Create_Community_Request, create(k.name),
+                             Msg::Create_Community_Response, &answer));
+        EXPECT_EQ(answer.result(), k.granted) << k.name;
+        if (!k.granted)
+            EXPECT_EQ(answer.errcode(), k.error) << k.name;
+    }
+    auto joined = bob->ReadType(Msg::Invite_Join_Community_Response_s2dest);
+    ASSERT_TRUE(joined);
+    CommunityPack::InviteJoinCommunityResponse_s2dest info;
+    ASSERT_TRUE(info.ParseFromString(joined->body));
+    const int id = static_cast<int>(info.cominfos().cid());
+    EXPECT_EQ(info.cominfos().communityname(), "新群");
+
+    // Carol applies; the creator is asked.
+    CommunityPack::AddCommunityRequest_c2s apply;
+    apply.set_memid(13);
+    apply.set_communityno(id);
+    apply.set_sequence(77);
+    apply.set_username("carol");
+    carol->Send(Msg::Add_Community_Request_c2s, apply);
+    ASSERT_TRUE(alice->ReadType(Msg::Add_Community_Request_s2c));
+    auto answer = [&](RawClient& who, int operatorId, int sequence) {
+        CommunityPack::AddCommunityResponse_c2s r;
+        r.set_memid(13);
+        r.set_communityno(id);
+        r.set_sequence(sequence);
+        r.set_ret(Msg::res_agree);
+        r.set_operid(operatorId);
+        who.Send(Msg::Add_Community_Response_c2s, r);
+    };
+    answer(*bob, 12, 77);    // a plain member may not let anyone in
+    answer(*alice, 11, 78);  // no such application
+    answer(*alice, 11, 77);  // granted
+    answer(*alice, 11, 77);  // answered already
+    ASSERT_TRUE(carol->ReadType(Msg::Add_Community_Response_s2c));
+    ASSERT_TRUE(carol->ReadType(Msg::Invite_Join_Community_Response_s2dest));
+    const std::optional<std::vector<int>> members = server_->GroupMembers(true, id);
+    ASSERT_TRUE(members);
+    EXPECT_EQ(*members, (std::vector<int>{11, 12, 13}));
+
+    // A plain member may not change the details.
+    CommunityPack::ModifyCommunityInfo_c2s modify;
+    modify.set_memid(12);
+    modify.set_commid(id);
+    modify.set_communityname("改名");
+    modify.set_attr(Msg::comm_public);
+    CommunityPack::ModifyCommunityInfo_c2opr refused;
+    ASSERT_TRUE(
+        Exchange(*bob, Msg::Modify_Community_Info_c2s, modify, Msg::Modify_Community_Info_c2opr, &refused));
+    EXPECT_FALSE(refused.result());
+
+    // A group needs someone besides its maker; people nobody knows do not count.
+    DiscGroupPack::CreateDiscGroupRequest group;
+    group.set_memid(11);
+    group.set_discgroupname("报价");
+    group.add_discgroupuser(11);
+    group.add_discgroupuser(4242);
+    DiscGroupPack::CreateDiscGroupResponse made;
+    ASSERT_TRUE(
+        Exchange(*alice, Msg::Create_Disc_Group_Request, group, Msg::Create_Disc_Group_Response, &made));
+    EXPECT_FALSE(made.result());
+    group.add_discgroupuser(13);
+    ASSERT_TRUE(
+        Exchange(*alice, Msg::Create_Disc_Group_Request, group, Msg::Create_Disc_Group_Response, &made));
+    EXPECT_TRUE(made.result());
+    ASSERT_TRUE(carol->ReadType(Msg::Add_Disc_Group_Notify));
+}
+
 TEST(TestServerLoad, SignedInClientsClosingTogetherLeaveTheServerServing) {
     constexpr int kClients = 10;
     constexpr int kRounds = 20;

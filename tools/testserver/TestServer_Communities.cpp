@@ -50,7 +50,9 @@ bool SoundName(const std::string& name) {
 
 bool TestServer::HandleCommunityJoinRequest(Connection& c, uint32_t type, const std::string& body) {
     const int me = c.memberId;
-    auto known = [this](int id) { return fixture_.FindMember(id) != nullptr || fixture_.FindOutsider(id) != nullptr; };
+    auto known = [this](int id) {
+        return fixture_.FindMember(id) != nullptr || fixture_.FindOutsider(id) != nullptr;
+    };
     switch (type) {
         case Msg::Create_Community_Request: {
             CommunityPack::CreateCommunityRequest request;
@@ -64,8 +66,9 @@ bool TestServer::HandleCommunityJoinRequest(Connection& c, uint32_t type, const 
                 if (known(id) && !Has(members, id))
                     members.push_back(id);
             CommunityPack::CreateCommunityResponse answer;
-            const bool taken = std::any_of(fixture_.communities.begin(), fixture_.communities.end(),
-                                           [&](const FixtureCommunity& x) { return x.name == request.communityname(); });
+            const bool taken =
+                std::any_of(fixture_.communities.begin(), fixture_.communities.end(),
+                            [&](const FixtureCommunity& x) { return x.name == request.communityname(); });
             int error = 0;
             if (!SoundName(request.communityname()))
                 error = kErrBadName;
@@ -105,7 +108,8 @@ bool TestServer::HandleCommunityJoinRequest(Connection& c, uint32_t type, const 
                     members.push_back(id);
             DiscGroupPack::CreateDiscGroupResponse answer;
             const bool tooMany = members.size() > kMaxDiscGroupMembers;
-            const bool ok = members.size() >= 2 && !tooMany && request.discgroupname().find('\0') == std::string::npos;
+            const bool ok =
+                members.size() >= 2 && !tooMany && request.discgroupname().find('\0') == std::string::npos;
             answer.set_result(ok);
             if (!ok)
                 answer.set_errcode(tooMany ? kErrTooManyMembers : kErrTooFewMembers);
@@ -156,7 +160,8 @@ bool TestServer::HandleCommunityJoinRequest(Connection& c, uint32_t type, const 
             // No community, a member already, or a closed community of this company to an outsider:
             // there is nobody to ask.
             const bool colleague = fixture_.FindMember(me) != nullptr;
-            if (community == nullptr || Has(community->members, me) || (community->attribute != 2 && !colleague))
+            if (community == nullptr || Has(community->members, me) ||
+                (community->attribute != 2 && !colleague))
                 return true;
             pendingApplications_.emplace_back(community->id, me, request.sequence());
             CommunityPack::AddCommunityRequest_s2c application;
@@ -176,10 +181,10 @@ bool TestServer::HandleCommunityJoinRequest(Connection& c, uint32_t type, const 
             if (!request.ParseFromString(body) || request.operid() != me)
                 return BadInput(c, "community application answer"), true;
             FixtureCommunity* community = LiveCommunity(static_cast<uint32_t>(request.communityno()));
-            const bool manager = community != nullptr && (static_cast<int>(community->creatorId) == me ||
-                                                          Has(community->admins, me));
-            const auto pending = std::make_tuple(static_cast<uint32_t>(request.communityno()), request.memid(),
-                                                 request.sequence());
+            const bool manager = community != nullptr &&
+                                 (static_cast<int>(community->creatorId) == me || Has(community->admins, me));
+            const auto pending = std::make_tuple(static_cast<uint32_t>(request.communityno()),
+                                                 request.memid(), request.sequence());
             auto it = std::find(pendingApplications_.begin(), pendingApplications_.end(), pending);
             // An answer from someone who may not give it, a second answer, or one to an application
             // never made changes nothing.
@@ -206,7 +211,8 @@ bool TestServer::HandleCommunityJoinRequest(Connection& c, uint32_t type, const 
             if (!request.ParseFromString(body) || request.respid() != me)
                 return BadInput(c, "invitation answer"), true;
             FixtureCommunity* community = LiveCommunity(static_cast<uint32_t>(request.communityno()));
-            const auto invited = std::make_tuple(static_cast<uint32_t>(request.communityno()), me, request.memid());
+            const auto invited =
+                std::make_tuple(static_cast<uint32_t>(request.communityno()), me, request.memid());
             auto it = std::find(pendingInvitations_.begin(), pendingInvitations_.end(), invited);
             // Only an invitation that was made is answered, and only once.
             if (community == nullptr || it == pendingInvitations_.end())
