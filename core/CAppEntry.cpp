@@ -44,6 +44,7 @@
 #include "trade/upload/CStockUpload.h"
 #include "settings/CSettingsWindows.h"
 #include "history/CHistoryWindows.h"
+#include "organisation/manage/CManageWindows.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
 #include "foundation/ProgramMessages.h"
@@ -258,6 +259,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IStockUpload::Install(&CStockUpload::Instance());
     ISettingsWindows::Install(&CSettingsWindows::Instance());
     IHistoryWindows::Install(&CHistoryWindows::Instance());
+    IManageWindows::Install(&CManageWindows::Instance());
     IWebBridgeHost::Install(&CWebBridgeHost::Instance());
     // The pages that may call the program: its own html folder and the configured web-service hosts.
     CWebServiceHosts::SetCurrent(CWebServiceHosts::Load(GetModuleDir() + L"Config/ZIRadode.dll"));

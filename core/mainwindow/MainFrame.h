@@ -222,6 +222,7 @@ public:
     // The stock import window; the stock auto-refresh settings (right 12), modal.
     void ShowUploadStoreDialog();
     void ShowAutoRefreshDialog();
+    void ShowManageDialog();
     void ShowNorvexManageDialog(int page);
     void StartSpider(const std::wstring& url, int kind);
     void OnShowFunctionTip(int step);                     // 1269

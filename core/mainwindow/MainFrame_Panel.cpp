@@ -465,6 +465,8 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_CLICK, L"btnsupcenter", [](F& f, N&) { f.ShowNorvexManageDialog(0); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnuploadstore", [](F& f, N&) { f.ShowUploadStoreDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnrefresh", [](F& f, N&) { f.ShowAutoRefreshDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"mgnlayout", [](F& f, N&) { f.ShowManageDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnDepartMgn", [](F& f, N&) { f.ShowManageDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"bottomSetbtn", [](F& f, N&) { f.ShowSystemSetDialog(0); return true; }},
         {DUI_MSGTYPE_CLICK, L"mainMemName", [](F& f, N&) { f.ShowSystemSetDialog(1); return true; }},
     };

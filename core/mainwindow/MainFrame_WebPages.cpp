@@ -1,5 +1,6 @@
 // The web pages the main window opens (approvals, stock, supplier centre) and the page fetch the stock
 // page asks for: the worker's result goes to the stock page when it is still open.
+#include "core/interfaces/IManageWindows.h"
 #include "core/interfaces/IOfficeWindows.h"
 #include "core/interfaces/ITradeWindows.h"
 #include "core/mainwindow/CVersionInfoDialog.h"
@@ -23,6 +24,15 @@ void MainFrame::ShowNorvexManageDialog(int page) {
     KORVANE_DCHECK_UI_THREAD();
     if (ITradeWindows* windows = ITradeWindows::Installed())
         windows->ShowNorvexManageDialog(page);
+}
+
+void MainFrame::ShowManageDialog() {
+    KORVANE_DCHECK_UI_THREAD();
+    IManageWindows* windows = IManageWindows::Installed();
+    if (windows == nullptr || !m_signedIn)
+        return;
+    const IContactDialogs::Look look = DialogLook();
+    windows->ShowManageDialog(m_observer, look.background, look.colour);
 }
 
 void MainFrame::ShowVersionInfoDialog() {

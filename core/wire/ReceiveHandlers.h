@@ -121,5 +121,19 @@ void OnLeaveDiscGroupNotify(ReceiveContext& context, const std::string& body);
 void OnKickGroupNotifyS2opr(ReceiveContext& context, const std::string& body);
 void OnKickGroupNotifyS2all(ReceiveContext& context, const std::string& body);
 
-// ReceiveHandlers_Password.cpp
+// The administrator's answers (ReceiveHandlers_Admin.cpp).
+void OnAddOrganizeDepartmentResp(ReceiveContext& context, const std::string& body);
+void OnAddOrganizeMemberResp(ReceiveContext& context, const std::string& body);
+void OnMoveMemberDepartmentResp(ReceiveContext& context, const std::string& body);
+void OnRemoveMemberDepartmentResp(ReceiveContext& context, const std::string& body);
+void OnModifyMemberInfoResp(ReceiveContext& context, const std::string& body);
+void OnModifyDepartmentInfoResp(ReceiveContext& context, const std::string& body);
 void OnModifyMemberPasswordResp(ReceiveContext& context, const std::string& body);
+void OnGetAllMemberByAdminResp(ReceiveContext& context, const std::string& body);
+void OnAddOrganizeAuthInfoResp(ReceiveContext& context, const std::string& body);
+void OnModifyOrganizeAuthInfoResp(ReceiveContext& context, const std::string& body);
+void OnDeleteOrganizeAuthInfoResp(ReceiveContext& context, const std::string& body);
+void OnModifyDepartmentHideInfoResp(ReceiveContext& context, const std::string& body);
+void OnSetPushInfoResp(ReceiveContext& context, const std::string& body);
+void OnModifyCompanyInfoResp(ReceiveContext& context, const std::string& body);
+void OnUpdateCompLogoInfoResp(ReceiveContext& context, const std::string& body);

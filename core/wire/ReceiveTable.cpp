@@ -67,25 +67,24 @@ const ReceiveRow kRows[] = {
     {Msg::Kick_Group_Notify_s2opr, &OnKickGroupNotifyS2opr, kInline},
     {Msg::Kick_Group_Notify_s2all, &OnKickGroupNotifyS2all, kInline},
     {Msg::Chat_Message_s2c, &OnChatMessageS2c, kInline},
-    {Msg::Add_Organize_Department_Resp, nullptr, kInline},  // OnAddOrganizeDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Add_Organize_Member_Resp, nullptr, kInline},  // OnAddOrganizeMemberResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Move_Member_Department_Resp, nullptr, kInline},  // OnMoveMemberDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Remove_Member_Department_Resp, nullptr, kInline},  // OnRemoveMemberDepartmentResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Modify_Member_Info_Resp, nullptr, kInline},  // OnModifyMemberInfoResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Modify_Department_Info_Resp, nullptr, kInline},  // OnModifyDepartmentInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Add_Organize_Department_Resp, &OnAddOrganizeDepartmentResp, kInline},
+    {Msg::Add_Organize_Member_Resp, &OnAddOrganizeMemberResp, kInline},
+    {Msg::Move_Member_Department_Resp, &OnMoveMemberDepartmentResp, kInline},
+    {Msg::Remove_Member_Department_Resp, &OnRemoveMemberDepartmentResp, kInline},
+    {Msg::Modify_Member_Info_Resp, &OnModifyMemberInfoResp, kInline},
+    {Msg::Modify_Department_Info_Resp, &OnModifyDepartmentInfoResp, kInline},
     {Msg::Modify_Member_Password_Resp, &OnModifyMemberPasswordResp, kInline},
-    {Msg::Get_All_Member_By_Admin_Resp, nullptr, kInline},  // OnGetAllMemberByAdminResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Add_Organize_Auth_Info_Resp, nullptr, kInline},  // OnAddOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Modify_Organize_Auth_Info_Resp, nullptr, kInline},  // OnModifyOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Delete_Organize_Auth_Info_Resp, nullptr, kInline},  // OnDeleteOrganizeAuthInfoResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Modify_Department_Hide_Info_Resp, nullptr, kInline},  // OnModifyDepartmentHideInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Get_All_Member_By_Admin_Resp, &OnGetAllMemberByAdminResp, kInline},
+    {Msg::Add_Organize_Auth_Info_Resp, &OnAddOrganizeAuthInfoResp, kInline},
+    {Msg::Modify_Organize_Auth_Info_Resp, &OnModifyOrganizeAuthInfoResp, kInline},
+    {Msg::Delete_Organize_Auth_Info_Resp, &OnDeleteOrganizeAuthInfoResp, kInline},
+    {Msg::Modify_Department_Hide_Info_Resp, &OnModifyDepartmentHideInfoResp, kInline},
     {Msg::Get_ALL_Contact_LoginInfo_Resp, &OnGetAllContactLoginInfoResp, kInline},
     {Msg::Member_State_Notify_s2c, &OnMemberStateNotify, kInline},
     {Msg::Shake_Msg_Notify_s2c, &OnShakeMsgNotifyS2c, kInline},
     {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
     {Msg::Web_Notify_Msg_s2c, &OnWebNotifyMsgS2c, kDeferred},
-    {Msg::Get_Notify_Receipt_Resp, &OnGetNotifyReceiptResp, kInline},
-    {Msg::Set_Push_Info_Resp, nullptr, kInline},  // OnSetPushInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Set_Push_Info_Resp, &OnSetPushInfoResp, kInline},
     // Acknowledged by the receipt rule, then dropped without a trace: the server's confirmation that
     // a chat message arrived, which nothing here acts on.
     {Msg::Chat_Message_s2c_Receipt, nullptr, kInline},
@@ -93,8 +92,8 @@ const ReceiveRow kRows[] = {
     {Msg::Xunjia_Info_s2c, nullptr, kInline},  // OnXunjiaInfoS2c, ReceiveHandlers_Trade.cpp
     {Msg::Baojia_Info_s2c, nullptr, kInline},  // OnBaojiaInfoS2c, ReceiveHandlers_Trade.cpp
     {Msg::IC_Ku_Refresh_Resp, &OnIcKuRefreshResp, kInline},
-    {Msg::Modify_Company_Info_Resp, nullptr, kInline},  // OnModifyCompanyInfoResp, ReceiveHandlers_OrgAdmin.cpp
-    {Msg::Update_Comp_Logo_Info_Resp, nullptr, kInline},  // OnUpdateCompLogoInfoResp, ReceiveHandlers_OrgAdmin.cpp
+    {Msg::Modify_Company_Info_Resp, &OnModifyCompanyInfoResp, kInline},
+    {Msg::Update_Comp_Logo_Info_Resp, &OnUpdateCompLogoInfoResp, kInline},
     {Msg::New_Approve_s2c, nullptr, kInline},  // OnNewApproveS2c, ReceiveHandlers_Trade.cpp
     {Msg::Approve_State_s2c, nullptr, kInline},  // OnApproveStateS2c, ReceiveHandlers_Trade.cpp
     {Msg::Qq_Buy_Info_s2c, nullptr, kInline},  // OnQqBuyInfoS2c, ReceiveHandlers_Trade.cpp

@@ -842,3 +842,133 @@ TEST(TestServerProgram, PrintsItsPortsAndServesTheDemoCompany) {
 }
 
 }  // namespace
+
+namespace {
+
+// The administrator's requests: alice manages the company (right 6), bob only his sales department
+// (right 5), carol nothing.
+class AdminServerTest : public TestServerTest {
+protected:
+    void SetUp() override {
+        testserver::Fixture company = SmallCompany();
+        company.departments.push_back({3, 2, 1, "华东"});
+        company.members[0].authString = "111111111111111";
+        company.members[1].authString = "000001000000000";
+        server_ = std::make_unique<testserver::TestServer>(company);
+        std::string error;
+        ASSERT_TRUE(server_->Start(&error)) << error;
+        LoginMsgPack::LoginResponse answer;
+        alice_ = SignIn("alice", "secret", &answer);
+        bob_ = SignIn("bob", "secret", &answer);
+        carol_ = SignIn("carol", "secret", &answer);
+    }
+    static OrganizePack::AddOrganizeDepartment NewDepartment(int asker, int parent, const std::string& name) {
+        OrganizePack::AddOrganizeDepartment request;
+        request.set_memid(asker);
+        request.set_compid(7);
+        request.set_parentdepid(parent);
+        request.set_depname(name);
+        request.set_sortid(2);
+        return request;
+    }
+    static OrganizePack::MoveMemberDepartmentToOther Move(int id, Msg::IDTYPE type, int target) {
+        OrganizePack::MoveMemberDepartmentToOther request;
+        request.set_memid(0);
+        request.set_id(id);
+        request.set_idtype(type);
+        request.set_newdepid(target);
+        request.set_sortid(9);
+        request.set_compid(7);
+        return request;
+    }
+    static OrganizePack::RemoveMemberDepartment Remove(int id, Msg::IDTYPE type) {
+        OrganizePack::RemoveMemberDepartment request;
+        request.set_memid(0);
+        request.set_delid(id);
+        request.set_idtype(type);
+        request.set_compid(7);
+        return request;
+    }
+
+    std::unique_ptr<RawClient> alice_, bob_, carol_;
+};
+
+TEST_F(AdminServerTest, AChangeNeedsTheRightAndReachesEverySignedInClient) {
+    OrganizePack::AddOrganizeDepartmentResp answer;
+    // No right at all, and right 5 outside the own department: refused to the asker alone.
+    ASSERT_TRUE(Exchange(*carol_, Msg::Add_Organize_Department, NewDepartment(13, 2, "x"),
+                         Msg::Add_Organize_Department_Resp, &answer));
+    EXPECT_FALSE(answer.result());
+    ASSERT_TRUE(Exchange(*bob_, Msg::Add_Organize_Department, NewDepartment(12, 1, "x"),
+                         Msg::Add_Organize_Department_Resp, &answer));
+    EXPECT_FALSE(answer.result());
+    EXPECT_FALSE(alice_->ReadType(Msg::Add_Organize_Department_Resp, 200ms).has_value());
+
+    // Right 5 inside the own department: applied, and every client hears it.
+    ASSERT_TRUE(Exchange(*bob_, Msg::Add_Organize_Department, NewDepartment(12, 3, "华东一组"),
+                         Msg::Add_Organize_Department_Resp, &answer));
+    ASSERT_TRUE(answer.result());
+    EXPECT_EQ(answer.depinfo().parentid(), 3);
+    for (RawClient* other : {alice_.get(), carol_.get()}) {
+        auto pushed = other->ReadType(Msg::Add_Organize_Department_Resp);
+        ASSERT_TRUE(pushed.has_value());
+        OrganizePack::AddOrganizeDepartmentResp heard;
+        ASSERT_TRUE(heard.ParseFromString(pushed->body));
+        EXPECT_EQ(heard.depinfo().depid(), answer.depinfo().depid());
+    }
+    // A name of 1,000 characters is refused.
+    ASSERT_TRUE(Exchange(*alice_, Msg::Add_Organize_Department, NewDepartment(11, 1, std::string(3000, 'x')),
+                         Msg::Add_Organize_Department_Resp, &answer));
+    EXPECT_FALSE(answer.result());
+}
+
+TEST_F(AdminServerTest, MovesAndRemovalsThatWouldBreakTheTreeAreRefused) {
+    OrganizePack::MoveMemberDepartmentResp moved;
+    const OrganizePack::MoveMemberDepartmentToOther refused[] = {
+        Move(2, Msg::ID_TYPE_DEPARTMENT, 3),  // under its own child
+        Move(1, Msg::ID_TYPE_DEPARTMENT, 2),  // the company
+        Move(999, Msg::ID_TYPE_MEM, 2),       // nobody
+        Move(12, Msg::ID_TYPE_MEM, 77),       // nowhere
+    };
+    for (const auto& request : refused) {
+        ASSERT_TRUE(Exchange(*alice_, Msg::Move_Member_Department_To_Other, request, Msg::Move_Member_Department_Resp,
+                             &moved));
+        EXPECT_FALSE(moved.result()) << request.id() << " to " << request.newdepid();
+    }
+    OrganizePack::RemoveMemberDepartmentResp removed;
+    // The department holding the asker, and the company.
+    for (const auto& request : {Remove(1, Msg::ID_TYPE_DEPARTMENT), Remove(11, Msg::ID_TYPE_MEM)}) {
+        ASSERT_TRUE(Exchange(*alice_, Msg::Remove_Member_Department, request, Msg::Remove_Member_Department_Resp,
+                             &removed));
+        EXPECT_FALSE(removed.result()) << request.delid();
+    }
+    ASSERT_TRUE(Exchange(*alice_, Msg::Move_Member_Department_To_Other, Move(12, Msg::ID_TYPE_MEM, 3),
+                         Msg::Move_Member_Department_Resp, &moved));
+    EXPECT_TRUE(moved.result());
+    ASSERT_TRUE(Exchange(*alice_, Msg::Remove_Member_Department, Remove(3, Msg::ID_TYPE_DEPARTMENT),
+                         Msg::Remove_Member_Department_Resp, &removed));
+    EXPECT_TRUE(removed.result());
+    // Bob went with the department: he no longer signs in.
+    LoginMsgPack::LoginResponse login;
+    SignIn("bob", "secret", &login);
+    EXPECT_FALSE(login.result());
+}
+
+TEST_F(AdminServerTest, ANewPasswordReplacesTheOldOne) {
+    OrganizePack::ModifyMemberPassword request;
+    request.set_memid(11);
+    request.set_modifyid(13);
+    request.set_password(testserver::PasswordDigest("fresh99"));
+    OrganizePack::ModifyMemberPassword_Resp answer;
+    ASSERT_TRUE(Exchange(*carol_, Msg::Modify_Member_Password, request, Msg::Modify_Member_Password_Resp, &answer));
+    EXPECT_FALSE(answer.result());
+    ASSERT_TRUE(Exchange(*alice_, Msg::Modify_Member_Password, request, Msg::Modify_Member_Password_Resp, &answer));
+    EXPECT_TRUE(answer.result());
+    LoginMsgPack::LoginResponse login;
+    SignIn("carol", "secret", &login);
+    EXPECT_FALSE(login.result());
+    SignIn("carol", "fresh99", &login);
+    EXPECT_TRUE(login.result());
+}
+
+}  // namespace

@@ -37,6 +37,22 @@ struct FixtureMember {
     std::string realName;
     std::string job;
     std::string authString;  // rights: character i is '1' when right i is granted; empty for none
+    // The administrator's view: the member's authority (0 until the server gives one) and the contact
+    // details only administrators edit (UTF-8).
+    int authId = 0;
+    std::string email;
+    std::string workTel;
+    std::string tel;
+    std::string birthday;
+    std::string introduce;
+    std::string depHide;  // departments hidden from the member, each id followed by ","
+};
+
+// An authority of the company: a role with a name (UTF-8) and its rights string.
+struct FixtureAuthority {
+    int id = 0;
+    std::string name;
+    std::string rights;
 };
 
 // A person of another company: known to members through external contact groups, communities and
@@ -85,6 +101,7 @@ struct Fixture {
     std::vector<FixtureContactGroup> contactGroups;
     std::vector<FixtureCommunity> communities;
     std::vector<FixtureDiscGroup> discGroups;
+    std::vector<FixtureAuthority> authorities;
 
     const FixtureMember* FindMember(int id) const;
     const FixtureMember* FindMemberByAccount(const std::string& account) const;

@@ -623,6 +623,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         return;
     if (HandleOfficeRequest(c, type, body))
         return;
+    if (HandleAdminRequest(c, type, body))
+        return;
     switch (type) {
         case Msg::Organize_Request:
             Send(c, Msg::Organize_Response, OrganisationResponseBody(ProfiledFixture()));

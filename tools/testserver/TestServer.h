@@ -170,6 +170,10 @@ public:
     // everybody is silenced.
     size_t RefusedChatCount() const;
     bool WaitRefusedChatCount(size_t count, std::chrono::milliseconds timeout);
+    // The management centre (TestServer_Admin.cpp): the member's rights string as the server checks it
+    // from now on (the member's signed-in client keeps the one it was given); waits until it holds.
+    void SetMemberRights(int memberId, const std::string& rights);
+
     // The members of the community (true) or group as the server has them now; none when it is gone.
     std::optional<std::vector<int>> GroupMembers(bool community, int id);
 
@@ -267,6 +271,10 @@ private:
     void JoinCommunity(FixtureCommunity& community, int memberId);
     // Sends (or keeps) the packet for every member but `except`.
     void ToMembers(const std::vector<int>& members, uint32_t type, const std::string& body, int except = 0);
+    // The administrator's requests 1404 to 1426 (TestServer_Admin.cpp): applied when the asker holds
+    // the right, answered to everybody signed in when applied and to the asker alone when refused.
+    bool HandleAdminRequest(Connection& c, uint32_t type, const std::string& body);
+    void ToEveryoneSignedIn(uint32_t type, const std::string& body);
     std::string MemberCommunities(int memberId) const;
     std::string MemberDiscGroups(int memberId) const;
 

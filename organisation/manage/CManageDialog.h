@@ -1,0 +1,87 @@
+// The company administrator's management centre ("管理后台"): the organisation page (the tree with the
+// department and member forms, adding, moving, removing, passwords) and the page buttons of the company
+// information, hidden departments, authorities and push settings pages, which come later and stay
+// greyed. Every change is one request; the receive handlers change the session data and announce the
+// result, and the centre rebuilds from the session data. Only one centre is open at a time.
+#pragma once
+
+#include <string>
+
+#include "foundation/CWndShadowEx.h"
+#include "organisation/manage/CManageRequests.h"
+
+class CAddOrgItemDialog;
+class CMultiFunctionList;
+
+class CManageDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+public:
+    // Brings the open centre to the front, or makes one registered with the opener's broadcaster.
+    static CManageDialog* Open(ObserverImpl<int, SkinChangedParam>& mainObserver,
+                               const std::wstring& background, DWORD colour);
+    static CManageDialog* Current();
+
+    CManageDialog(const std::wstring& background, DWORD colour);
+    ~CManageDialog() override;
+
+    int Receive(SkinChangedParam param) override;
+    void OnNotify(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    HWND GetNotifyWnd() override { return m_hWnd; }
+
+    // The parts the tests and the handlers below share.
+    void RebuildOrgTree();
+    void LocateInTree(int id, int kind);
+    bool IsBusy() const;
+
+protected:
+    LPCTSTR GetWindowClassName() const override;
+    void OnFinalMessage(HWND hWnd) override;
+    void InitWindow() override;
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+private:
+    struct NotifyRow;
+    struct AnswerRow;
+
+    DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+    CMultiFunctionList* Tree();
+    void Tell(const wchar_t* text);
+    void Expect(UINT answer, int id);
+    void ShowBusy();
+    void LoadPages();
+    void OnRowClick(DuiLib::TNotifyUI& msg, bool activate);
+    void EnableRowActions(bool enable);
+    void ShowSelected();
+    void FillDepartmentForm(int depId);
+    void FillMemberForm(int memId);
+    void SaveDepartment();
+    void SaveMember();
+    void OpenAddDialog(CAddOrgItemDialog* dialog, const wchar_t* title);
+    void AddDepartment();
+    void AddMember();
+    void MoveSelected();
+    void RemoveSelected();
+    void ResetMemberPassword();
+    void OnAnswer(UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowSearchPopup(const std::wstring& text);
+    void CloseSearch();
+    HWND SearchPopup() const;
+    bool SelectedItem(int* id, int* kind);
+    int PresetDepartment();
+    template <class Dialog>
+    UINT RunChild(Dialog* dialog, const wchar_t* title);
+
+    std::wstring m_background;
+    DWORD m_colour;
+    ObserverImpl<int, SkinChangedParam> m_observer;
+    CManageRequests m_requests;
+    CAddOrgItemDialog* m_adding = nullptr;  // the open add window, cleared when it goes
+    bool m_loading = false;
+    bool m_quietSelection = false;  // set while the tree is rebuilt and its selection restored
+    bool m_restricted = false;
+};

@@ -1,0 +1,84 @@
+// The centre's organisation tree filled from the session data: departments before the members of each
+// department, the rows outside a department manager's scope greyed, and a company of 5,000 departments
+// 20 levels deep.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Msg.pb.h"
+#include "foundation/CMultiFunctionList.h"
+#include "foundation/CMultiFunctionNode.h"
+#include "organisation/manage/CManageTreeFill.h"
+#include "tests/lists/ListFixtures.h"
+
+using namespace lists_test;
+
+namespace {
+
+class ManageTreeFillTest : public ::testing::Test {
+protected:
+    void SetUp() override { SmallCompany(); }
+    void TearDown() override {
+        CSessionData::Instance().SetMyUserInfo(Msg::UserInfo());
+        ClearSession();
+    }
+    void SignedInAs(int memId, const char* rights) {
+        Msg::UserInfo me;
+        me.set_memid(memId);
+        me.set_compid(1);
+        me.set_username("x");
+        me.set_authstr(rights);
+        CSessionData::Instance().SetMyUserInfo(me);
+        CSessionData::Instance().SetMyMember(CSessionData::Instance().FindMember(memId));
+    }
+    // "kind:id" of each row, with "-" after a greyed one.
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            auto* node = reinterpret_cast<CMultiFunctionNode*>(list.GetItemAt(i)->GetTag());
+            rows.push_back(std::to_string(node->GetKind()) + ":" + std::to_string(node->GetId()) +
+                           (list.GetItemAt(i)->IsEnabled() ? "" : "-"));
+        }
+        return rows;
+    }
+
+    CMultiFunctionList list{nullptr};
+};
+
+// Company 1: 销售部 2 {采购组 4 {1005}, 1001, 1002}, 采购部 3 {1003}, 空部门 5, 1004.
+TEST_F(ManageTreeFillTest, DepartmentsComeBeforeMembersAndTheScopeGreysTheRest) {
+    SignedInAs(1004, "111111111111111");
+    CManageTreeFill::Fill(list, CSessionData::Instance());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"6:1", "7:2", "7:4", "9:1005", "9:1001", "10:1002", "7:3", "9:1003",
+                                                "7:5", "10:1004"}));
+
+    SignedInAs(1001, "000001000000000");
+    CManageTreeFill::Fill(list, CSessionData::Instance());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"6:1-", "7:2", "7:4", "9:1005", "9:1001", "10:1002", "7:3-",
+                                                "9:1003-", "7:5-", "10:1004-"}));
+}
+
+TEST_F(ManageTreeFillTest, FiveThousandDepartmentsTwentyLevelsDeepFillInTreeOrder) {
+    constexpr int kDepartments = 5000;
+    constexpr int kLevels = 20;
+    // 250 chains of 20 under the empty department, each with one member at the bottom.
+    int id = 100;
+    for (int chain = 0; chain < kDepartments / kLevels; ++chain) {
+        for (int level = 0; level < kLevels; ++level, ++id)
+            AddDepartment(id, level == 0 ? 5 : id - 1, chain, L"分支" + std::to_wstring(id));
+        AddMember(10000 + chain, id - 1, 1, L"成员" + std::to_wstring(chain));
+    }
+    SignedInAs(1004, "111111111111111");
+    CManageTreeFill::Fill(list, CSessionData::Instance());
+    ASSERT_EQ(list.GetCount(), 10 + kDepartments + kDepartments / kLevels);
+    // Each chain's rows follow one another, its member last.
+    const std::vector<std::string> rows = Rows();
+    const auto first = std::find(rows.begin(), rows.end(), "7:100");
+    ASSERT_NE(first, rows.end());
+    for (int level = 0; level < kLevels; ++level)
+        EXPECT_EQ(*(first + level), "7:" + std::to_string(100 + level));
+    EXPECT_EQ(*(first + kLevels), "9:10000");
+}
+
+}  // namespace
