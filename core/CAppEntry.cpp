@@ -39,6 +39,7 @@
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TimeText.h"
 #include "office/COfficeWindows.h"
+#include "trade/CTradeDesk.h"
 #include "trade/CTradeWindows.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
@@ -250,6 +251,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     IPeoplePicker::Install(&CPeoplePicker::Instance());
     IMessageFileUploader::Install(&CDrevonUploader::Instance());
     ITradeWindows::Install(&CTradeWindows::Instance());
+    ITradeDesk::Install(&CTradeDesk::Instance());
     IWebBridgeHost::Install(&CWebBridgeHost::Instance());
     // The pages that may call the program: its own html folder and the configured web-service hosts.
     CWebServiceHosts::SetCurrent(CWebServiceHosts::Load(GetModuleDir() + L"Config/ZIRadode.dll"));

@@ -31,6 +31,8 @@ public:
     virtual void AddRecentConversation(int id, int conversationType) = 0;
     // Someone asks to add the user as a contact; false when that requester's dialog is already open.
     virtual bool ShowRequestAddContactDialog(const PendingContactRequest& request) = 0;
+    // The main panel's inquiry-record button: its unread picture while anything waits unread.
+    virtual void SetXunbaoRecUnread(bool) {}
 
 protected:
     virtual ~MainWindowCalls() = default;

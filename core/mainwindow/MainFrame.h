@@ -168,6 +168,7 @@ public:
     // CRequestAddContactDialog, comes with the contact dialogs and closes its entry when answered).
     // False when that requester's dialog is already open.
     bool ShowRequestAddContactDialog(const PendingContactRequest& request) override;
+    void SetXunbaoRecUnread(bool unread) override;
     CPendingContactRequests& PendingContactRequestDialogs() { return m_pendingContactRequests; }
     // WM_HOTKEY for the three hot keys, and the tray icon's mouse messages (callback 1126).
     void OnHotKey(int id);
@@ -217,6 +218,9 @@ public:
     // The web pages shown inside the program (MainFrame_WebPages.cpp) and the page fetch they ask for.
     void ShowApproceDialog();
     void ShowStockDialog();
+    // The inquiry window and the latest urgent purchases (MainFrame_Trade.cpp).
+    void ShowXunjiaDialog();
+    void ShowBuyIcDialog();
     void ShowNorvexManageDialog(int page);
     void StartSpider(const std::wstring& url, int kind);
     void OnShowFunctionTip(int step);                     // 1269

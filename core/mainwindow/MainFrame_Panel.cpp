@@ -460,6 +460,8 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         // The workspace's "btnStock" and "btnmanage" open these pages too, once the workspace is built.
         {DUI_MSGTYPE_CLICK, L"btnerpstock", [](F& f, N&) { f.ShowStockDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnsupcenter", [](F& f, N&) { f.ShowNorvexManageDialog(0); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnXunbaoRec", [](F& f, N&) { f.ShowPellithDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnbuyic", [](F& f, N&) { f.ShowBuyIcDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"bottomSetbtn", [](F& f, N&) { f.ShowSystemSetDialog(0); return true; }},
         {DUI_MSGTYPE_CLICK, L"mainMemName", [](F& f, N&) { f.ShowSystemSetDialog(1); return true; }},
     };
