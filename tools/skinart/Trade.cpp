@@ -57,9 +57,39 @@ Draw Badge(double r, double g, double b) {
     };
 }
 
+// The pictures of the reminder's text page: an approval sheet, a buyer's speech bubble.
+void ApprovalPicture(cairo_t* cr) {
+    RoundedRect(cr, 2, 2, 36, 36, 6);
+    SetColour(cr, kTitleBlue);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 11, 8, 18, 24);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 14, 21);
+    cairo_line_to(cr, 18, 25);
+    cairo_line_to(cr, 26, 15);
+    cairo_stroke(cr);
+}
+
+void ReplyPicture(cairo_t* cr) {
+    RoundedRect(cr, 2, 2, 36, 36, 6);
+    cairo_set_source_rgb(cr, 0.30, 0.41, 0.02);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    RoundedRect(cr, 8, 9, 24, 16, 4);
+    cairo_fill(cr);
+    cairo_move_to(cr, 13, 25);
+    cairo_line_to(cr, 13, 31);
+    cairo_line_to(cr, 19, 25);
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 KORVANE_SKINART({
+    {"approve.png", 40, 40, ApprovalPicture},
+    {"buy_reply.png", 40, 40, ReplyPicture},
     {"xunbaorec.png", 20, 20, RecordGlyph(false)},
     {"xunbaorec_red.png", 20, 20, RecordGlyph(true)},
     {"bottom_buyic.png", 20, 20, CartGlyph},

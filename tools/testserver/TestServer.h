@@ -166,6 +166,17 @@ public:
     // The members of the community (true) or group as the server has them now; none when it is gone.
     std::optional<std::vector<int>> GroupMembers(bool community, int id);
 
+    // The trade (TestServer_Trade.cpp). Quotations relayed to an inquirer, and refused for an inquiry
+    // the server never relayed.
+    size_t QuotationCount() const;
+    size_t RefusedQuotationCount() const;
+    bool WaitQuotationCount(size_t count, std::chrono::milliseconds timeout);
+    // A buyer's inquiry from the company's web site (source "1" official site, "2" mall, "3" shop) and
+    // a visitor's click on the company's chat link, pushed to the member.
+    void PushWebInquiry(int memberId, const std::string& model, const std::string& contact,
+                        const std::string& source = "1");
+    void PushVisitorClick(int memberId, const std::string& ip, const std::string& city, const std::string& model);
+
 private:
     enum class Role { Access, Login };
     struct Connection {
@@ -224,6 +235,8 @@ private:
     // The community and group requests 1203 to 1231 and 1304 to 1308 (TestServer_Groups.cpp); true when
     // dealt with there.
     bool HandleGroupRequest(Connection& c, uint32_t type, const std::string& body);
+    // The inquiry and quotation requests 1601 and 1604 (TestServer_Trade.cpp); true when dealt with there.
+    bool HandleTradeRequest(Connection& c, uint32_t type, const std::string& body);
     // The members a group message goes to; false (and counted as refused) when the sender may not speak.
     bool GroupChatRecipients(int senderId, const ChatMsgPack::ChatMessageInfo& message, std::vector<int>* recipients);
     FixtureCommunity* LiveCommunity(uint32_t id);
@@ -278,6 +291,10 @@ private:
     std::map<int, size_t> offlineCounts_;
     std::map<int, std::vector<std::string>> visitorInbox_;  // temp id -> texts written to the visitor
     size_t refusedChats_ = 0;
+    std::map<int, int> inquiries_;  // inquiry id -> the member who sent it
+    int nextInquiryId_ = 5001;
+    size_t quotations_ = 0;
+    size_t refusedQuotations_ = 0;
     bool stopping_ = false;
     struct AccessAnswer {
         bool result = true;
