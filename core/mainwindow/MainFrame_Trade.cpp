@@ -7,7 +7,8 @@
 void MainFrame::SetXunbaoRecUnread(bool unread) {
     KORVANE_DCHECK_UI_THREAD();
     if (m_btnXunbaoRec != nullptr)
-        m_btnXunbaoRec->SetAttribute(L"normalimage", unread ? L"xunbaorec_red.png" : L"xunbaorec.png");
+        m_btnXunbaoRec->SetAttribute(L"normalimage", unread ? L"file='xunbaorec_red.png' dest='0,0,20,20'"
+                                                            : L"file='xunbaorec.png' dest='0,0,20,20'");
 }
 
 void MainFrame::ShowXunjiaDialog() {
