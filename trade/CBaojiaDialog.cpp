@@ -42,7 +42,8 @@ std::wstring Wide(const std::string& text) {
 }  // namespace
 
 CBaojiaDialog::CBaojiaDialog()
-    : CSkinnedDialog(L"BaojiaDialog", L"baojia.xml"), m_inquiry(std::make_unique<PushPack::XunjiaInfo_s2c>()) {}
+    : CSkinnedDialog(L"BaojiaDialog", L"baojia.xml"),
+      m_inquiry(std::make_unique<PushPack::XunjiaInfo_s2c>()) {}
 
 CBaojiaDialog::~CBaojiaDialog() = default;
 
@@ -147,7 +148,8 @@ void CBaojiaDialog::SendBaojia() {
     std::string tel = text(L"editphone"), ze = text(L"editze");
     DuiLib::CControlUI* quotationEdit = m_PaintManager.FindControl(L"rebaojia");
     const std::wstring quotation = quotationEdit != nullptr ? quotationEdit->GetText().GetData() : L"";
-    const std::wstring refusal = InquiryRules::CheckQuotation(contact, email, tel, qq, quotation, kPlaceholder);
+    const std::wstring refusal =
+        InquiryRules::CheckQuotation(contact, email, tel, qq, quotation, kPlaceholder);
     if (!refusal.empty()) {
         Refuse(refusal.c_str());
         return;
@@ -195,7 +197,8 @@ void CBaojiaDialog::SendBaojia() {
     CTradeContact::Remember(contact, email, qq, tel, ze);
     const CSingleWindow<CPellithDialog>& manager = CWindowRegistry::Instance().pellithDialog;
     if (manager.IsOpen())
-        ::PostMessageW(manager.Window()->GetHWND(), ProgramMessage::kQuotationSent, static_cast<WPARAM>(x.id()), 0);
+        ::PostMessageW(manager.Window()->GetHWND(), ProgramMessage::kQuotationSent,
+                       static_cast<WPARAM>(x.id()), 0);
     Close(kClosedOk);
 }
 
@@ -229,8 +232,8 @@ void CBaojiaDialog::Notify(DuiLib::TNotifyUI& msg) {
             msg.pSender->SetText(kPlaceholder);
         return;
     }
-    if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0 && IsCopyable(msg.pSender) &&
-        !msg.pSender->GetText().IsEmpty()) {
+    if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0 &&
+        IsCopyable(msg.pSender) && !msg.pSender->GetText().IsEmpty()) {
         if (msg.pSender->GetName().CompareNoCase(L"lbCopyQQ") == 0 && m_inquiry->has_qq())
             CopyTextToClipboard(Wide(m_inquiry->qq()), m_hWnd);
         PostMessage(ProgramMessage::kCardCopied, reinterpret_cast<WPARAM>(msg.pSender), 0);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const wchar_t* kTaggedFields[] = {L"xunjiamodel", L"btn_unread", L"buymore",  L"contact",
+constexpr const wchar_t* kTaggedFields[] = {L"xunjiamodel", L"btn_unread", L"buymore",    L"contact",
                                             L"compname",    L"btn_terqq1", L"btn_terqq2", L"txt_qq1",
                                             L"txt_qq2",     L"lbQqTip1",   L"lbQqTip2"};
 
@@ -131,31 +131,8 @@ bool CBaojiaRootList::ContainsItem(int xunjiaId) const {
     return false;
 }
 
-bool CBaojiaRootList::IsItemRead(DuiLib::CControlUI* row) const {
-    DuiLib::CControlUI* unread = row != nullptr ? Sub(row, L"btn_unread") : nullptr;
-    return unread != nullptr && !unread->IsVisible();
-}
-
-void CBaojiaRootList::ClearUnreadMark(DuiLib::CControlUI* row) {
-    if (DuiLib::CControlUI* unread = row != nullptr ? Sub(row, L"btn_unread") : nullptr)
-        unread->SetVisible(false);
-}
-
-void CBaojiaRootList::ClearAllUnreadMarks() {
-    for (int i = 0; i < GetCount(); ++i)
-        ClearUnreadMark(GetItemAt(i));
-}
-
 void CBaojiaRootList::ResetItemColors() {
-    for (int i = 0; i < GetCount(); ++i) {
-        DuiLib::CControlUI* row = GetItemAt(i);
-        for (const wchar_t* name : {L"xunjiamodel", L"buymore"})
-            if (DuiLib::CControlUI* field = Sub(row, name))
-                field->SetAttribute(L"bkcolor", L"#FFEBEBEB");
-        for (const wchar_t* name : {L"contact", L"compname", L"txt_qq1", L"txt_qq2"})
-            if (DuiLib::CControlUI* field = Sub(row, name))
-                field->SetAttribute(L"bkcolor", L"#FFFFFFFF");
-    }
+    ResetColors({L"xunjiamodel", L"buymore"}, {L"contact", L"compname", L"txt_qq1", L"txt_qq2"});
 }
 
 void CBaojiaRootList::RefreshMyBaojia(int xunjiaId) {

@@ -11,9 +11,6 @@ public:
 
     bool AddItem(const st_RecvXunjia& record, int index);
     bool ContainsItem(int xunjiaId) const;
-    bool IsItemRead(DuiLib::CControlUI* row) const;
-    void ClearUnreadMark(DuiLib::CControlUI* row);
-    void ClearAllUnreadMarks();
     void ResetItemColors();
     void RefreshMyBaojia(int xunjiaId);
 

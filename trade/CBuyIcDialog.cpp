@@ -42,8 +42,10 @@ bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
 
 CBuyIcDialog::CBuyIcDialog()
     : CSkinnedDialog(L"MulSelectDialog", L"BuyIc.xml"),
-      m_sentTab{true, L"edtIcxj", L"btnPageFirst", L"btnPageDown", L"btnPageUp", L"btnPageTail", std::string()},
-      m_receivedTab{false, L"edtIcbj", L"btnPageFirstbj", L"btnPageDownbj", L"btnPageUpbj", L"btnPageTailbj", std::string()} {}
+      m_sentTab{true,         L"edtIcxj",     L"btnPageFirst", L"btnPageDown",
+                L"btnPageUp", L"btnPageTail", std::string()},
+      m_receivedTab{false,          L"edtIcbj",       L"btnPageFirstbj", L"btnPageDownbj",
+                    L"btnPageUpbj", L"btnPageTailbj", std::string()} {}
 
 CBuyIcDialog::~CBuyIcDialog() = default;
 
@@ -117,8 +119,8 @@ void CBuyIcDialog::Page(Tab& tab, Step step) {
             m_receivedList->RemoveAll();
         return;
     }
-    const TradePager::Range range = step == Step::First  ? pager.First()
-                                    : step == Step::Next ? pager.Next()
+    const TradePager::Range range = step == Step::First      ? pager.First()
+                                    : step == Step::Next     ? pager.Next()
                                     : step == Step::Previous ? pager.Previous()
                                                              : pager.Last();
     if (range.read) {
@@ -193,8 +195,10 @@ void CBuyIcDialog::Quote(int xunjiaId) {
     PushPack::IcInfo* ic = inquiry.mutable_ic();
     ic->set_icmodel(record.IcModel);
     const std::pair<void (PushPack::IcInfo::*)(const std::string&), const std::string*> optional[] = {
-        {&PushPack::IcInfo::set_icbrank, &record.IcBrank}, {&PushPack::IcInfo::set_icbatch, &record.IcBatch},
-        {&PushPack::IcInfo::set_icpackage, &record.IcPackage}, {&PushPack::IcInfo::set_count, &record.IcCount},
+        {&PushPack::IcInfo::set_icbrank, &record.IcBrank},
+        {&PushPack::IcInfo::set_icbatch, &record.IcBatch},
+        {&PushPack::IcInfo::set_icpackage, &record.IcPackage},
+        {&PushPack::IcInfo::set_count, &record.IcCount},
         {&PushPack::IcInfo::set_other, &record.Other}};
     for (const auto& field : optional)
         if (!field.second->empty())

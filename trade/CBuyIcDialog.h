@@ -21,7 +21,6 @@ public:
     static CBuyIcDialog* Current();
     static CBuyIcDialog* Show();
 
-
 protected:
     bool OnClick(const DuiLib::CDuiString& name) override;
     void OnWindowInit() override;

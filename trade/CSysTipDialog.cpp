@@ -25,7 +25,8 @@ constexpr int kDetailsPage = 2;
 constexpr int kTerminalTerType = 1;
 constexpr unsigned kRightSupplierCentre = 11;
 constexpr int kSupplierCentreFirstPage = 1;
-constexpr const wchar_t* kCopyable[] = {L"rvtxunjiamodel", L"rvtxunjiamore", L"contact", L"txt_qq", L"cont_tel"};
+constexpr const wchar_t* kCopyable[] = {L"rvtxunjiamodel", L"rvtxunjiamore", L"contact", L"txt_qq",
+                                        L"cont_tel"};
 
 CSysTipDialog* g_tips[2] = {nullptr, nullptr};
 
@@ -57,7 +58,8 @@ std::unique_ptr<google::protobuf::Message> CopyOf(const Push& push) {
 
 }  // namespace
 
-CSysTipDialog::CSysTipDialog(int instance) : CTradeTipBase(L"SysTipDialog", L"systip.xml"), m_instance(instance) {}
+CSysTipDialog::CSysTipDialog(int instance)
+    : CTradeTipBase(L"SysTipDialog", L"systip.xml"), m_instance(instance) {}
 
 CSysTipDialog::~CSysTipDialog() = default;
 
@@ -74,7 +76,8 @@ CSysTipDialog* CSysTipDialog::Get(int instance) {
     if (!CreateTip(tip, L"systip"))
         return nullptr;
     g_tips[instance] = tip;
-    const int stacked = (g_tips[1 - instance] != nullptr ? 1 : 0) + (CXunjiaTipDialog::Current() != nullptr ? 1 : 0);
+    const int stacked =
+        (g_tips[1 - instance] != nullptr ? 1 : 0) + (CXunjiaTipDialog::Current() != nullptr ? 1 : 0);
     tip->Place(stacked);
     return tip;
 }
@@ -133,9 +136,14 @@ int CSysTipDialog::GetCurrentItemKind() const {
 }
 
 std::wstring CSysTipDialog::TitleOf(int position) const {
-    static const wchar_t* const kTitles[] = {L"询价提醒 (%d/%d)", L"报价提醒 (%d/%d)", L"审批提醒 (%d/%d)",
-                                             L"审批提醒 (%d/%d)", L"询价提醒 (%d/%d)", L"",
-                                             L"",                 L"回复提醒 (%d/%d)"};
+    static const wchar_t* const kTitles[] = {L"询价提醒 (%d/%d)",
+                                             L"报价提醒 (%d/%d)",
+                                             L"审批提醒 (%d/%d)",
+                                             L"审批提醒 (%d/%d)",
+                                             L"询价提醒 (%d/%d)",
+                                             L"",
+                                             L"",
+                                             L"回复提醒 (%d/%d)"};
     const int kind = m_items[position - 1].kind;
     if (*kTitles[kind] == L'\0')
         return std::wstring();

@@ -47,6 +47,7 @@ void CTradeContact::OpenSiteLogin(HWND owner) {
     const std::wstring host = WebLinkValuesNow(false).siteHost;
     if (host.empty())
         return;
-    const std::wstring page = (host.find(L"://") == std::wstring::npos ? L"http://" + host : host) + L"/login.aspx";
+    const std::wstring page =
+        (host.find(L"://") == std::wstring::npos ? L"http://" + host : host) + L"/login.aspx";
     ::ShellExecuteW(owner, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -15,7 +15,8 @@ class CTradeContact {
 public:
     // Fills "editcontact", "editemail", "editphone", "editqq" and "editze".
     static void Fill(DuiLib::CPaintManagerUI& manager);
-    static void Remember(std::string contact, std::string email, std::string qq, std::string tel, std::string ze);
+    static void Remember(std::string contact, std::string email, std::string qq, std::string tel,
+                         std::string ze);
     // The web site's sign-in page ("/login.aspx" on the company-site host) in the default browser.
     static void OpenSiteLogin(HWND owner);
 };

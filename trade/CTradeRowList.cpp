@@ -65,3 +65,31 @@ void CTradeRowList::SetSubText(DuiLib::CControlUI* row, const wchar_t* name, con
     if (DuiLib::CControlUI* control = Sub(row, name))
         control->SetText(text.c_str());
 }
+
+bool CTradeRowList::IsItemRead(DuiLib::CControlUI* row) const {
+    DuiLib::CControlUI* unread = IsRow(row) ? Sub(row, L"btn_unread") : nullptr;
+    return unread != nullptr && !unread->IsVisible();
+}
+
+void CTradeRowList::ClearUnreadMark(DuiLib::CControlUI* row) {
+    if (DuiLib::CControlUI* unread = IsRow(row) ? Sub(row, L"btn_unread") : nullptr)
+        unread->SetVisible(false);
+}
+
+void CTradeRowList::ClearAllUnreadMarks() {
+    for (int i = 0; i < GetCount(); ++i)
+        ClearUnreadMark(GetItemAt(i));
+}
+
+void CTradeRowList::ResetColors(std::initializer_list<const wchar_t*> shaded,
+                                std::initializer_list<const wchar_t*> plain) {
+    for (int i = 0; i < GetCount(); ++i) {
+        DuiLib::CControlUI* row = GetItemAt(i);
+        for (const wchar_t* name : shaded)
+            if (DuiLib::CControlUI* field = Sub(row, name))
+                field->SetAttribute(L"bkcolor", L"#FFEBEBEB");
+        for (const wchar_t* name : plain)
+            if (DuiLib::CControlUI* field = Sub(row, name))
+                field->SetAttribute(L"bkcolor", L"#FFFFFFFF");
+    }
+}

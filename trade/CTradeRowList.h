@@ -2,6 +2,7 @@
 // list container elements accepted as rows, rows removed last first, and the inertial wheel.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "foundation/CInertialListUI.h"
@@ -21,6 +22,11 @@ public:
 
     static bool IsRow(DuiLib::CControlUI* control);
 
+    // The unread mark of a row is its "btn_unread": read when the mark exists and is hidden.
+    bool IsItemRead(DuiLib::CControlUI* row) const;
+    void ClearUnreadMark(DuiLib::CControlUI* row);
+    void ClearAllUnreadMarks();
+
 protected:
     // A new row of the item skin, or null.
     DuiLib::CControlUI* BuildRow();
@@ -28,6 +34,9 @@ protected:
     bool InsertRow(DuiLib::CControlUI* row, int index);
     static DuiLib::CControlUI* Sub(DuiLib::CControlUI* row, const wchar_t* name);
     static void SetSubText(DuiLib::CControlUI* row, const wchar_t* name, const std::wstring& text);
+    // Before the host highlights the field under the mouse: the shaded fields grey, the others white.
+    void ResetColors(std::initializer_list<const wchar_t*> shaded,
+                     std::initializer_list<const wchar_t*> plain);
 
     DuiLib::CPaintManagerUI* m_manager;
 

@@ -52,8 +52,8 @@ void CTradeTipBase::Navigate(const std::wstring& pageAndQuery) {
     if (page == nullptr)
         return;
     page->SetVisible(true);
-    const std::wstring address = std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + pageAndQuery +
-                                 L"&rand=" + std::to_wstring(GetRandomNumber());
+    const std::wstring address = std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) +
+                                 pageAndQuery + L"&rand=" + std::to_wstring(GetRandomNumber());
     page->Navigate2(address.c_str());
 }
 

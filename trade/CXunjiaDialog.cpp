@@ -40,7 +40,8 @@ int Progress(int answers, int models) {
 }  // namespace
 
 CXunjiaDialog::CXunjiaDialog()
-    : CSkinnedDialog(L"XunjiaDialog", L"xunjia.xml"), m_request(std::make_unique<PushPack::XunjiaInfo_c2s>()) {}
+    : CSkinnedDialog(L"XunjiaDialog", L"xunjia.xml"),
+      m_request(std::make_unique<PushPack::XunjiaInfo_c2s>()) {}
 
 CXunjiaDialog::~CXunjiaDialog() = default;
 
@@ -119,7 +120,8 @@ void CXunjiaDialog::ResizeForRows(int delta) {
     RECT rc{};
     ::GetWindowRect(m_hWnd, &rc);
     const int height = rc.bottom - rc.top + delta * kRowHeightPx;
-    ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     if (DuiLib::CControlUI* loading = m_PaintManager.FindControl(L"verLoading"))
         loading->SetFixedHeight(height - kLoadingInsetPx);
 }
@@ -201,10 +203,10 @@ void CXunjiaDialog::SendXunjia() {
         auto* important = dynamic_cast<DuiLib::COptionUI*>(RowField(i, L"selectme"));
         PushPack::IcInfo ic;
         bool skip = false;
-        refusal = InquiryRules::ReadInquiryRow(model->GetText().GetData(), text(L"edticbrand"), text(L"edticPack"),
-                                               text(L"edticbatch"), count->GetText().GetData(),
-                                               text(L"edtRequired"), important != nullptr && important->IsSelected(),
-                                               ic, skip);
+        refusal = InquiryRules::ReadInquiryRow(model->GetText().GetData(), text(L"edticbrand"),
+                                               text(L"edticPack"), text(L"edticbatch"),
+                                               count->GetText().GetData(), text(L"edtRequired"),
+                                               important != nullptr && important->IsSelected(), ic, skip);
         if (!refusal.empty()) {
             Refuse(refusal);
             return;

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kMinModelChars = 4;
 constexpr size_t kLongestQuantityDigits = 9;
 constexpr const wchar_t* kWeekdays[] = {L"星期天", L"星期一", L"星期二", L"星期三",
-                                         L"星期四", L"星期五", L"星期六"};
+                                        L"星期四", L"星期五", L"星期六"};
 
 std::string Utf8(const std::wstring& text) {
     std::string out;
@@ -174,8 +174,9 @@ std::wstring InquiryRules::TimeText(int64_t requestTime) {
     struct tm local {};
     localtime_r(&when, &local);
     wchar_t buffer[96];
-    swprintf(buffer, sizeof buffer / sizeof buffer[0], L"时间：%04d年%d月%d日  %ls  %02d:%02d", local.tm_year + 1900,
-             local.tm_mon + 1, local.tm_mday, kWeekdays[local.tm_wday % 7], local.tm_hour, local.tm_min);
+    swprintf(buffer, sizeof buffer / sizeof buffer[0], L"时间：%04d年%d月%d日  %ls  %02d:%02d",
+             local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, kWeekdays[local.tm_wday % 7],
+             local.tm_hour, local.tm_min);
     return buffer;
 }
 

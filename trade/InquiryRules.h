@@ -33,8 +33,8 @@ public:
     // empty model leaves the row out (`skip`).
     static std::wstring ReadInquiryRow(const std::wstring& model, const std::wstring& brand,
                                        const std::wstring& package, const std::wstring& batch,
-                                       const std::wstring& count, const std::wstring& required, bool important,
-                                       PushPack::IcInfo& ic, bool& skip);
+                                       const std::wstring& count, const std::wstring& required,
+                                       bool important, PushPack::IcInfo& ic, bool& skip);
 
     // The quotation window's checks after the inquiry is stored: the refusal, empty when it may go.
     static std::wstring CheckQuotation(const std::string& contact, const std::string& email,

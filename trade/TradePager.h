@@ -6,7 +6,7 @@ class TradePager {
 public:
     struct Range {
         int first = 0;
-        int end = 0;  // one past the last row
+        int end = 0;   // one past the last row
         int page = 0;  // the page shown once the rows came back
         bool read = false;
     };

@@ -34,7 +34,8 @@ public:
     // Whether the row offers its quote button when nothing was quoted yet.
     static bool OffersQuote(const st_RecvXunjia& row) { return row.reqFrom == 0 && row.XunjiaType == 0; }
     static int ReceivedRowHeight(int ownQuotations) {
-        return ownQuotations > 0 ? ownQuotations * kQuotationLinePx + kReceivedRowBasePx : kReceivedRowEmptyPx;
+        return ownQuotations > 0 ? ownQuotations * kQuotationLinePx + kReceivedRowBasePx
+                                 : kReceivedRowEmptyPx;
     }
     // The "【我的报价】" line of the user's own quotation.
     static std::wstring OwnQuotationLine(int64_t time, const std::string& text);

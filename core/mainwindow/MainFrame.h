@@ -22,6 +22,9 @@ struct CSavedLogin;
 class INetSocket;
 class CMsgUploadTask;
 class CMainMenuHost;
+namespace PushPack {
+class XunjiaInfo_s2c;
+}
 
 // The workspace panel base (app and web shortcuts) is not part of the program yet: it will become the
 // outermost base here, with its own handling of message 1230.
@@ -221,6 +224,8 @@ public:
     // The inquiry window and the latest urgent purchases (MainFrame_Trade.cpp).
     void ShowXunjiaDialog();
     void ShowBuyIcDialog();
+    // The quotation window for a received inquiry, after the right and age checks.
+    void ShowBaojiaDialog(const PushPack::XunjiaInfo_s2c& inquiry);
     void ShowNorvexManageDialog(int page);
     void StartSpider(const std::wstring& url, int kind);
     void OnShowFunctionTip(int step);                     // 1269

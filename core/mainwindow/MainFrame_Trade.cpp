@@ -26,3 +26,9 @@ void MainFrame::ShowBuyIcDialog() {
     if (ITradeDesk* desk = ITradeDesk::Installed())
         desk->ShowBuyIcDialog();
 }
+
+void MainFrame::ShowBaojiaDialog(const PushPack::XunjiaInfo_s2c& inquiry) {
+    KORVANE_DCHECK_UI_THREAD();
+    if (ITradeDesk* desk = ITradeDesk::Installed())
+        desk->ShowBaojiaDialog(inquiry);
+}

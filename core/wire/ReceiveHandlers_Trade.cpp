@@ -173,8 +173,7 @@ void OnGetOfflineQqBuyInfoResp(ReceiveContext& context, const std::string& body)
 
 void OnClickQQInfoS2c(ReceiveContext& context, const std::string& body) {
     PushPack::ClickQQInfo_s2c push;
-    if (!ReceiveContext::Parse(body, push) || !context.Tips().ClickTip ||
-        push.compid() != OwnCompId(context))
+    if (!ReceiveContext::Parse(body, push) || !context.Tips().ClickTip || push.compid() != OwnCompId(context))
         return;
     if (Desk() != nullptr)
         Desk()->ShowClickQQTip(push);

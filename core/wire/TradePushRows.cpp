@@ -145,10 +145,10 @@ void TradePushRows::FromPurchase(const PushPack::QqBuyInfoBase& push, st_QqXunji
 }
 
 bool TradePushRows::Store(st_RecvXunjia& r) {
-    return InsertRecvXunjiaInfo(r.IcModel, r.XunjiaTime, r.IcBrank, r.IcBatch, r.IcPackage, r.IcCount, r.Other,
-                                r.IsImporttant, r.XunjiaId, r.Contact, r.Email, r.QQ, r.Tel, r.ZE, r.TerType,
-                                r.reqMemId, r.City, r.IsRead, r.reqFrom, r.XunjiaType, r.BomFileUrl, r.CompName,
-                                r.Wechat);
+    return InsertRecvXunjiaInfo(r.IcModel, r.XunjiaTime, r.IcBrank, r.IcBatch, r.IcPackage, r.IcCount,
+                                r.Other, r.IsImporttant, r.XunjiaId, r.Contact, r.Email, r.QQ, r.Tel, r.ZE,
+                                r.TerType, r.reqMemId, r.City, r.IsRead, r.reqFrom, r.XunjiaType,
+                                r.BomFileUrl, r.CompName, r.Wechat);
 }
 
 bool TradePushRows::Store(st_Baojia& r) {
@@ -158,8 +158,8 @@ bool TradePushRows::Store(st_Baojia& r) {
 
 bool TradePushRows::Store(st_SendXunjia& r, bool important) {
     // The record the lists read has no flag; the table keeps it.
-    return InsertSendXunjiaInfo(r.IcModel, r.XunjiaTime, r.IcBrank, r.IcBatch, r.IcPackage, r.IcCount, r.Other,
-                                important ? 1 : 0, r.XunjiaId);
+    return InsertSendXunjiaInfo(r.IcModel, r.XunjiaTime, r.IcBrank, r.IcBatch, r.IcPackage, r.IcCount,
+                                r.Other, important ? 1 : 0, r.XunjiaId);
 }
 
 bool TradePushRows::Store(st_QqXunjiaInfo& r) {

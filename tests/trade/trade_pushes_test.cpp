@@ -2,7 +2,6 @@
 // get, the record button, the reminders and the sound; pushes meant for someone else leave no trace.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <list>
 #include <string>
 #include <tuple>
@@ -18,9 +17,8 @@
 #include "core/wire/ReceiveHandlers.h"
 #include "foundation/ProgramMessages.h"
 #include "recordstore/RecordStore.h"
+#include "tests/trade/TradeStore.h"
 #include "win32/sound.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -78,13 +76,7 @@ class TradePushesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win32::testing::ClearPlayedSounds();
-        std::string pattern = (fs::temp_directory_path() / "trade-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        ASSERT_TRUE(InitRecordDb());
-        fs::create_directories(root / "UserData" / std::to_string(kMe));
-        std::string path = root.string() + "/UserData/" + std::to_string(kMe) + "/plugs.dll";
-        ASSERT_TRUE(OpenRecordTabel(path));
+        ASSERT_TRUE(store.IsOpen());
         Msg::UserInfo me;
         me.set_memid(kMe);
         me.set_compid(kMyCompany);
@@ -106,9 +98,6 @@ protected:
         CParserApp::Tips() = saved;
         ITradeDesk::Install(nullptr);
         DestroyWindow(main);
-        CloseRecordTabel();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
     template <typename M>
     void Feed(void (*handler)(ReceiveContext&, const std::string&), const M& message) {
@@ -125,7 +114,7 @@ protected:
     int Received() { return GetRecvXunjiaCount(std::string(), 0, -1, 0); }
     size_t Sounds() { return win32::testing::PlayedSounds().size(); }
 
-    fs::path root;
+    tradetest::TradeStore store{kMe};
     COperatorApp sender;
     CSessionData session;
     RecordingWindow window;

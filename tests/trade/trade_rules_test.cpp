@@ -132,8 +132,8 @@ TEST(TradePushRows, PushesForSomeoneElseAreNotRows) {
         int own;
         bool stored;
     } cases[] = {
-        {"7", 7, true},  {" 7", 7, true}, {"8", 7, false},           {"", 7, false},
-        {"", 0, true},   {"x", 0, true},  {"99999999999", 7, false}, {"-7", 7, false},
+        {"7", 7, true}, {" 7", 7, true}, {"8", 7, false},           {"", 7, false},
+        {"", 0, true},  {"x", 0, true},  {"99999999999", 7, false}, {"-7", 7, false},
     };
     for (const Case& c : cases) {
         PushPack::ThirdPartXunjiaInfo_s2c web;
@@ -166,7 +166,8 @@ TEST(InquiryRules, ARowIsReadTrimmedUpperCasedAndCheckedInOrder) {
     for (const Case& c : cases) {
         PushPack::IcInfo ic;
         bool skip = false;
-        EXPECT_EQ(InquiryRules::ReadInquiryRow(c.model, L"", L"", L"", c.count, L"", false, ic, skip), c.refusal)
+        EXPECT_EQ(InquiryRules::ReadInquiryRow(c.model, L"", L"", L"", c.count, L"", false, ic, skip),
+                  c.refusal)
             << c.count;
         EXPECT_EQ(skip, c.skip);
         if (c.refusal.empty() && !c.skip) {
@@ -187,13 +188,15 @@ TEST(InquiryRules, AQuotationIsCheckedInOrderAndThePlaceholderCountsAsEmpty) {
               L"为了方便联系，请输入联系人，邮箱，电话等");
     EXPECT_EQ(InquiryRules::CheckQuotation("赵", "a@b.cn", "0755-1234", "", placeholder, placeholder),
               L"请输入报价信息");
-    EXPECT_EQ(InquiryRules::CheckQuotation("赵", "a@b.cn", "1", "", L"2.3", placeholder), L"请输入正确的联系电话");
+    EXPECT_EQ(InquiryRules::CheckQuotation("赵", "a@b.cn", "1", "", L"2.3", placeholder),
+              L"请输入正确的联系电话");
     EXPECT_EQ(InquiryRules::CheckQuotation("赵", "ab", "0755-1234", "", L"2.3", placeholder),
               L"请输入正确的联系邮箱");
     EXPECT_EQ(InquiryRules::CheckQuotation("赵", "a@b.cn", "0755-1234", "12a", L"2.3", placeholder),
               L"请输入正确的联系QQ");
-    EXPECT_EQ(InquiryRules::CheckQuotation("赵", "a@b.cn", "0755-1234", "123456,2345678", L"2.3", placeholder),
-              L"");
+    EXPECT_EQ(
+        InquiryRules::CheckQuotation("赵", "a@b.cn", "0755-1234", "123456,2345678", L"2.3", placeholder),
+        L"");
     EXPECT_TRUE(InquiryRules::IsExpired(1000, 1000 + 604801));
     EXPECT_FALSE(InquiryRules::IsExpired(1000, 1000 + 604800));
 }
@@ -216,8 +219,9 @@ TEST(InquiryRules, PageQueriesEncodeEveryValueAndLeaveOutWhatIsAbsent) {
     EXPECT_EQ(InquiryRules::PercentEncode("a-b_c.d~e f&g=h/深"), "a-b_c.d~e%20f%26g%3Dh%2F%E6%B7%B1");
     PushPack::XunjiaInfo_s2c p = Inquiry();
     p.set_qq("12");  // not a QQ number: left out
-    EXPECT_EQ(InquiryRules::InquiryQuery(p), "xh=LM358&pp=TI&sl=100&cont=%E7%8E%8B&tel=0755-1234567&city=%E6%B7%"
-                                             "B1%E5%9C%B3&comp=%E6%9F%90%E5%85%AC%E5%8F%B8");
+    EXPECT_EQ(InquiryRules::InquiryQuery(p),
+              "xh=LM358&pp=TI&sl=100&cont=%E7%8E%8B&tel=0755-1234567&city=%E6%B7%"
+              "B1%E5%9C%B3&comp=%E6%9F%90%E5%85%AC%E5%8F%B8");
     PushPack::ClickQQInfo_s2c click;
     click.set_compid(7);
     click.set_ip("1.2.3.4");
@@ -241,10 +245,8 @@ TEST(TradePager, PagesReadTheirRowsAndTheButtonsFollow) {
         int nextFirst, nextEnd, lastFirst, lastEnd;
         bool forward, back;
     } cases[] = {
-        {45, 1, 20, 40, 40, 45, true, false},
-        {45, 2, 40, 45, 40, 45, true, true},
-        {45, 3, -1, -1, 40, 45, false, true},
-        {40, 1, 20, 40, 20, 40, true, false},
+        {45, 1, 20, 40, 40, 45, true, false}, {45, 2, 40, 45, 40, 45, true, true},
+        {45, 3, -1, -1, 40, 45, false, true}, {40, 1, 20, 40, 20, 40, true, false},
         {40, 2, -1, -1, 20, 40, false, true},
     };
     for (const Case& c : cases) {

@@ -48,8 +48,9 @@ std::string Refusal(Member& m) {
 }
 
 bool TextBecomes(Member& m, const std::string& window, const std::string& control, const std::string& text) {
-    return m.program->AskUntil("text\t" + window + "\t" + control,
-                               [&](const Fields& f) { return f.size() == 2 && f[1] == text; }, 10s);
+    return m.program->AskUntil(
+        "text\t" + window + "\t" + control, [&](const Fields& f) { return f.size() == 2 && f[1] == text; },
+        10s);
 }
 
 // What a member's record store holds, read from its file as the program wrote it.
@@ -169,12 +170,13 @@ TEST_F(TradeEndToEnd, AnInquiryReachesTheOtherMemberWhoseQuotationComesBack) {
     ASSERT_TRUE(Ok(seller, "click\t" + std::string(kMain) + "\tbtnbuyic"));
     ASSERT_FALSE(seller.WaitWindow(kBuyIc).empty());
     ASSERT_TRUE(Ok(seller, "click\t" + std::string(kBuyIc) + "\toptbaojia"));
-    EXPECT_TRUE(seller.program->AskUntil("rows\t" + std::string(kBuyIc) + "\tlstbaojiaroot", [](const Fields& f) {
-        for (const std::string& field : f)
-            if (field.find("LM358DR") != std::string::npos)
-                return true;
-        return false;
-    }));
+    EXPECT_TRUE(
+        seller.program->AskUntil("rows\t" + std::string(kBuyIc) + "\tlstbaojiaroot", [](const Fields& f) {
+            for (const std::string& field : f)
+                if (field.find("LM358DR") != std::string::npos)
+                    return true;
+            return false;
+        }));
 
     // The seller quotes from the reminder.
     ASSERT_TRUE(Ok(seller, "click\t" + std::string(kBusinessTip) + "\tbtnbaojia"));
