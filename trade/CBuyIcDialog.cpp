@@ -9,6 +9,7 @@
 #include "core/config/CWebSignInLinks.h"
 #include "core/mainwindow/WebLinkValuesNow.h"
 #include "core/session/CSessionData.h"
+#include "core/wire/TradePushRows.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CZEWebBrowser.h"
 #include "foundation/ProgramMessages.h"
@@ -17,6 +18,7 @@
 #include "trade/CBaojiaRootList.h"
 #include "trade/CTradeDesk.h"
 #include "trade/CXunjiaRootList.h"
+#include "trade/InquiryRules.h"
 #include "trade/TradePager.h"
 
 namespace {
@@ -221,6 +223,16 @@ void CBuyIcDialog::Quote(int xunjiaId) {
     CTradeDesk::Instance().ShowBaojiaDialog(inquiry);
 }
 
+void CBuyIcDialog::OpenBomFile(DuiLib::CControlUI* row) {
+    if (row == nullptr || m_receivedList == nullptr || m_receivedList->GetItemIndex(row) < 0)
+        return;
+    st_RecvXunjia record;
+    if (!GetRecvXunjiaById(&record, static_cast<int>(row->GetTag())) ||
+        record.XunjiaType != TradePushRows::kBomInquiryType || !InquiryRules::IsOpenableFileAddress(record.BomFileUrl))
+        return;
+    ::ShellExecuteW(m_hWnd, L"open", Utf8ToWideString(record.BomFileUrl).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
 void CBuyIcDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
         if (IsNamed(msg.pSender, L"optFindIc"))
@@ -229,6 +241,11 @@ void CBuyIcDialog::Notify(DuiLib::TNotifyUI& msg) {
             SelectTab(kSentTab, &m_sentTab);
         else if (IsNamed(msg.pSender, L"optbaojia"))
             SelectTab(kReceivedTab, &m_receivedTab);
+        return;
+    }
+    if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0 &&
+        IsNamed(msg.pSender, L"xunjiamodel")) {
+        OpenBomFile(reinterpret_cast<DuiLib::CControlUI*>(msg.pSender->GetTag()));
         return;
     }
     if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0 &&

@@ -48,6 +48,8 @@ private:
     void Search(Tab& tab);
     void UpdateButtons(const Tab& tab);
     void Quote(int xunjiaId);
+    // A BOM row's model opens the buyer's file, when its address is a web address.
+    void OpenBomFile(DuiLib::CControlUI* row);
     void SelectTab(int index, Tab* tab);
 
     Tab m_sentTab;

@@ -11,6 +11,7 @@
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CommonHelper.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/ShowHtmlEscape.h"
 #include "foundation/TextConvert.h"
 #include "foundation/TimeText.h"
 #include "trade/CTradeDesk.h"
@@ -211,12 +212,12 @@ void CSysTipDialog::ShowTextItem(const Item& item) {
         const auto& push = static_cast<const PushPack::NewApprove_s2c&>(*item.message);
         const bool mine = push.revcid() == CSessionData::Instance().GetMyUserInfo().memid();
         image = L"approve.png";
-        title = (mine ? L"【我收到的】" : L"【抄送我的】") + Wide(push.apptitle());
+        title = (mine ? L"【我收到的】" : L"【抄送我的】") + EscapeShowHtml(Wide(push.apptitle()));
         first = L"发起人：" + Wide(push.startname());
     } else if (item.kind == kApprovalState) {
         const auto& push = static_cast<const PushPack::ApproveState_s2c&>(*item.message);
         image = L"approve.png";
-        title = L"【我发起的】" + Wide(push.apptitle());
+        title = L"【我发起的】" + EscapeShowHtml(Wide(push.apptitle()));
         first = L"审批人：" + Wide(push.currecvname());
         second = push.nstate() == 0   ? L"审批状态：审批未通过"
                  : push.nstate() == 1 ? L"审批状态：审批已通过"

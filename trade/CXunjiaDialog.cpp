@@ -227,6 +227,9 @@ void CXunjiaDialog::SendXunjia() {
     if (COperatorApp::Instance().SendXunjiaInfo(request)) {
         if (DuiLib::CControlUI* loading = m_PaintManager.FindControl(L"verLoading"))
             loading->SetVisible(true);
+        // One request at a time: the answers are counted against the request that is waiting.
+        if (DuiLib::CControlUI* send = m_PaintManager.FindControl(L"btnsend"))
+            send->SetEnabled(false);
         m_answers = 0;
         if (auto* bar = m_PaintManager.FindControl<DuiLib::CProgressUI>(L"XunjiaProgress"))
             bar->SetValue(Progress(0, request.ic_size()));

@@ -2,6 +2,8 @@
 
 #include <cwctype>
 #include <ctime>
+#include <cstring>
+#include <strings.h>
 
 #include "PushMsg.pb.h"
 #include "foundation/CommonHelper.h"
@@ -77,6 +79,18 @@ std::string InquiryRules::PercentEncode(const std::string& utf8) {
         }
     }
     return out;
+}
+
+bool InquiryRules::IsOpenableFileAddress(const std::string& address) {
+    auto starts = [&](const char* scheme) { return strncasecmp(address.c_str(), scheme, strlen(scheme)) == 0; };
+    const size_t afterScheme = starts("http://") ? 7 : starts("https://") ? 8 : 0;
+    if (afterScheme == 0 || address.size() <= afterScheme)
+        return false;
+    // No blanks or control characters: the shell gets one address, as it stands.
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7f)
+            return false;
+    return true;
 }
 
 std::wstring InquiryRules::CheckInquiryContact(const std::wstring& contact, const std::wstring& email,

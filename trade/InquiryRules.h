@@ -43,6 +43,9 @@ public:
     // The refusal of ShowBaojiaDialog for an inquiry this old, empty when it may be quoted.
     static bool IsExpired(int64_t requestTime, int64_t now) { return now - requestTime >= kQuotableSeconds; }
 
+    // A buyer's file address is opened only as a web address: http or https, nothing else.
+    static bool IsOpenableFileAddress(const std::string& address);
+
     // The quotation window's labels.
     static std::wstring RequiredText(const PushPack::XunjiaInfo_s2c& inquiry);
     static std::wstring ContactText(const PushPack::XunjiaInfo_s2c& inquiry);

@@ -201,6 +201,14 @@ TEST(InquiryRules, AQuotationIsCheckedInOrderAndThePlaceholderCountsAsEmpty) {
     EXPECT_FALSE(InquiryRules::IsExpired(1000, 1000 + 604800));
 }
 
+TEST(InquiryRules, OnlyWebAddressesOfBuyersFilesAreOpened) {
+    for (const char* yes : {"http://files.example/bom.xlsx", "HTTPS://files.example/a?b=1"})
+        EXPECT_TRUE(InquiryRules::IsOpenableFileAddress(yes)) << yes;
+    for (const char* no : {"", "http://", "file:///etc/passwd", "/home/u/bom.xlsx", "javascript:alert(1)",
+                           "smb://host/share", "http://a b", "ftp://files.example/bom"})
+        EXPECT_FALSE(InquiryRules::IsOpenableFileAddress(no)) << no;
+}
+
 TEST(InquiryRules, TheQuotationWindowReadsTheInquiry) {
     PushPack::XunjiaInfo_s2c only;
     only.mutable_ic()->set_icmodel("X");
