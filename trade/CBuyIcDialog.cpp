@@ -228,9 +228,11 @@ void CBuyIcDialog::OpenBomFile(DuiLib::CControlUI* row) {
         return;
     st_RecvXunjia record;
     if (!GetRecvXunjiaById(&record, static_cast<int>(row->GetTag())) ||
-        record.XunjiaType != TradePushRows::kBomInquiryType || !InquiryRules::IsOpenableFileAddress(record.BomFileUrl))
+        record.XunjiaType != TradePushRows::kBomInquiryType ||
+        !InquiryRules::IsOpenableFileAddress(record.BomFileUrl))
         return;
-    ::ShellExecuteW(m_hWnd, L"open", Utf8ToWideString(record.BomFileUrl).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(m_hWnd, L"open", Utf8ToWideString(record.BomFileUrl).c_str(), nullptr, nullptr,
+                    SW_SHOWNORMAL);
 }
 
 void CBuyIcDialog::Notify(DuiLib::TNotifyUI& msg) {

@@ -82,7 +82,9 @@ std::string InquiryRules::PercentEncode(const std::string& utf8) {
 }
 
 bool InquiryRules::IsOpenableFileAddress(const std::string& address) {
-    auto starts = [&](const char* scheme) { return strncasecmp(address.c_str(), scheme, strlen(scheme)) == 0; };
+    auto starts = [&](const char* scheme) {
+        return strncasecmp(address.c_str(), scheme, strlen(scheme)) == 0;
+    };
     const size_t afterScheme = starts("http://") ? 7 : starts("https://") ? 8 : 0;
     if (afterScheme == 0 || address.size() <= afterScheme)
         return false;
