@@ -1,5 +1,5 @@
 // The trade windows on a real X server: a colleague's inquiry brings the business reminder onto the
-// screen, and the inquiry window and the quotation window opened from it are photographed (into
+// screen, and the inquiry window, the received-inquiry list and the quotation window are photographed (into
 // $KORVANE_SCREENSHOTS when set); each must show painted controls, not an empty frame.
 #include <gtest/gtest.h>
 
@@ -63,6 +63,14 @@ TEST(TradeDisplay, TheReminderTheInquiryAndTheQuotationWindowsShowOnTheScreen) {
     EXPECT_GT(Colours(seller, inquiry, picture), 20u);
     Photograph("inquiry_window");
     ASSERT_TRUE(Ask(seller, "close\t" + inquiry));
+
+    ASSERT_TRUE(Ask(seller, "click\t" + std::string(kMain) + "\tbtnbuyic"));
+    const std::string buyIc = seller.WaitWindow("MulSelectDialog");
+    ASSERT_FALSE(buyIc.empty());
+    ASSERT_TRUE(Ask(seller, "click\t" + buyIc + "\toptbaojia"));
+    EXPECT_GT(Colours(seller, buyIc, picture), 20u);
+    Photograph("received_inquiries");
+    ASSERT_TRUE(Ask(seller, "close\t" + buyIc));
 
     ASSERT_TRUE(Ask(seller, "click\t" + tip + "\tbtnbaojia"));
     const std::string quotation = seller.WaitWindow("BaojiaDialog");
