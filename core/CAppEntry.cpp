@@ -40,6 +40,7 @@
 #include "foundation/FileSystemHelper.h"
 #include "foundation/TimeText.h"
 #include "office/COfficeWindows.h"
+#include "trade/CTradeDesk.h"
 #include "trade/CTradeWindows.h"
 #include "trade/upload/CStockUpload.h"
 #include "settings/CSettingsWindows.h"
@@ -260,6 +261,7 @@ int CAppEntry::Run(HINSTANCE instance) {
     ISettingsWindows::Install(&CSettingsWindows::Instance());
     IHistoryWindows::Install(&CHistoryWindows::Instance());
     IManageWindows::Install(&CManageWindows::Instance());
+    ITradeDesk::Install(&CTradeDesk::Instance());
     IWebBridgeHost::Install(&CWebBridgeHost::Instance());
     // The pages that may call the program: its own html folder and the configured web-service hosts.
     CWebServiceHosts::SetCurrent(CWebServiceHosts::Load(GetModuleDir() + L"Config/ZIRadode.dll"));

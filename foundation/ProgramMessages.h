@@ -41,6 +41,7 @@ constexpr UINT kRereadSilenced = WM_USER + 203;     // 1227 to a community windo
 constexpr UINT kSystemCommand = WM_USER + 204;  // 1228 (0 options, 1 receive folder, 2 tips, 6 feedback; 0)
 constexpr UINT kHttpDownloadDone = WM_USER + 206;   // 1230 a head or logo download ended: (cookie; success)
 constexpr UINT kCutPictureSaved = WM_USER + 207;    // 1231 the picture cropper saved a new cut: (0, 0)
+constexpr UINT kQuotationSent = WM_USER + 208;         // 1232 quotation window -> message manager: (inquiry id; 0)
 constexpr UINT kSendFile = WM_USER + 209;           // 1233 to a chat window: choose a file to send
 constexpr UINT kStartScreenShot = WM_USER + 210;    // 1234 to a chat window: start a capture
 constexpr UINT kLeaveDiscGroup = WM_USER + 211;     // 1235 (group id, 0)

@@ -36,9 +36,9 @@ struct TabSkin {
     const wchar_t* qq;
 };
 const TabSkin kSkins[] = {
-    {L"lstxunjiaroot", L"lbNewxunjia", L"XunjiaRootListItem.xml", L"xunjiamodel", L"buymore", nullptr},
-    {L"lstbaojiaroot", L"lbNewbaojia", L"BaojiaRootListItem.xml", L"xunjiamodel", L"buymore", L"txt_qq1"},
-    {L"lstravelto", L"lbNewRvt", L"RaveltoRootListItem.xml", L"rvtxunjiamodel", L"rvtxunjiamore", L"txt_qq"},
+    {L"lstxunjiaroot", L"lbNewxunjia", L"PellithXunjiaListItem.xml", L"xunjiamodel", L"buymore", nullptr},
+    {L"lstbaojiaroot", L"lbNewbaojia", L"PellithBaojiaListItem.xml", L"xunjiamodel", L"buymore", L"txt_qq1"},
+    {L"lstravelto", L"lbNewRvt", L"PellithRaveltoListItem.xml", L"rvtxunjiamodel", L"rvtxunjiamore", L"txt_qq"},
 };
 
 // The texts of a row that a click copies.

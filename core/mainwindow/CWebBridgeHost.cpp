@@ -1,6 +1,8 @@
 #include "core/mainwindow/CWebBridgeHost.h"
 
 #include "core/CAppContext.h"
+#include "PushMsg.pb.h"
+#include "core/interfaces/ITradeDesk.h"
 #include "core/interfaces/ITradeWindows.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/session/COrgMemData.h"
@@ -20,10 +22,46 @@ CWebBridgeHost& CWebBridgeHost::Instance() {
     return host;
 }
 
-// The inquiry and quotation windows come with the trade windows of their own.
-void CWebBridgeHost::ShowXunjiaDialog(const std::wstring&, const std::wstring&, const std::wstring&,
-                                      const std::wstring&) {}
-void CWebBridgeHost::ShowBaojiaDialog(const BridgeQuotation&) {}
+void CWebBridgeHost::ShowXunjiaDialog(const std::wstring& model, const std::wstring& brand,
+                                      const std::wstring& package, const std::wstring& batch) {
+    MainFrame* frame = Frame();
+    ITradeDesk* desk = ITradeDesk::Installed();
+    if (frame != nullptr && frame->IsSignedIn() && desk != nullptr)
+        desk->ShowXunjiaDialog(model, brand, package, batch);
+}
+
+// The page's quotation arguments as the inquiry the quotation window answers.
+void CWebBridgeHost::ShowBaojiaDialog(const BridgeQuotation& quotation) {
+    ITradeDesk* desk = ITradeDesk::Installed();
+    if (desk == nullptr)
+        return;
+    PushPack::XunjiaInfo_s2c inquiry;
+    PushPack::IcInfo* ic = inquiry.mutable_ic();
+    ic->set_icmodel(quotation.icModel);
+    if (quotation.brand)
+        ic->set_icbrank(*quotation.brand);
+    if (quotation.batch)
+        ic->set_icbatch(*quotation.batch);
+    if (quotation.package)
+        ic->set_icpackage(*quotation.package);
+    if (quotation.count)
+        ic->set_count(*quotation.count);
+    if (quotation.other)
+        ic->set_other(*quotation.other);
+    inquiry.set_id(quotation.id);
+    inquiry.set_contact(quotation.contact);
+    if (quotation.email)
+        inquiry.set_email(*quotation.email);
+    if (quotation.qq)
+        inquiry.set_qq(*quotation.qq);
+    if (quotation.tel)
+        inquiry.set_tel(*quotation.tel);
+    inquiry.set_tertype(quotation.terType);
+    inquiry.set_reqtime(quotation.reqTime);
+    if (quotation.reqMemId)
+        inquiry.set_reqmemid(*quotation.reqMemId);
+    desk->ShowBaojiaDialog(inquiry);
+}
 
 // The people picker comes with the organisation's selection dialog; until then nobody is chosen.
 int CWebBridgeHost::PickPeople(const PeoplePickRequest&, std::set<int>& chosen) {

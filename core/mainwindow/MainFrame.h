@@ -23,6 +23,9 @@ struct CSavedLogin;
 class INetSocket;
 class CMsgUploadTask;
 class CMainMenuHost;
+namespace PushPack {
+class XunjiaInfo_s2c;
+}
 
 // The workspace panel (its buttons, areas and shortcuts) is the main window's base, with its own share of
 // the clicks and of message 1230.
@@ -170,6 +173,7 @@ public:
     // CRequestAddContactDialog, comes with the contact dialogs and closes its entry when answered).
     // False when that requester's dialog is already open.
     bool ShowRequestAddContactDialog(const PendingContactRequest& request) override;
+    void SetXunbaoRecUnread(bool unread) override;
     CPendingContactRequests& PendingContactRequestDialogs() { return m_pendingContactRequests; }
     // WM_HOTKEY for the three hot keys, and the tray icon's mouse messages (callback 1126).
     void OnHotKey(int id);
@@ -223,6 +227,11 @@ public:
     void ShowUploadStoreDialog();
     void ShowAutoRefreshDialog();
     void ShowManageDialog();
+    // The inquiry window and the latest urgent purchases (MainFrame_Trade.cpp).
+    void ShowXunjiaDialog();
+    void ShowBuyIcDialog();
+    // The quotation window for a received inquiry, after the right and age checks.
+    void ShowBaojiaDialog(const PushPack::XunjiaInfo_s2c& inquiry);
     void ShowNorvexManageDialog(int page);
     void StartSpider(const std::wstring& url, int kind);
     void OnShowFunctionTip(int step);                     // 1269

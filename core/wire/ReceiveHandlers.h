@@ -78,6 +78,17 @@ void OnWebNotifyMsgC2sResp(ReceiveContext& context, const std::string& body);
 void OnWebNotifyMsgS2c(ReceiveContext& context, const std::string& body);
 void OnGetNotifyReceiptResp(ReceiveContext& context, const std::string& body);
 void OnIcKuRefreshResp(ReceiveContext& context, const std::string& body);
+void OnXunjiaInfoC2sResp(ReceiveContext& context, const std::string& body);
+void OnXunjiaInfoS2c(ReceiveContext& context, const std::string& body);
+void OnThirdPartXunjiaInfoS2c(ReceiveContext& context, const std::string& body);
+void OnThirdPartBomFileInfoS2c(ReceiveContext& context, const std::string& body);
+void OnBaojiaInfoS2c(ReceiveContext& context, const std::string& body);
+void OnBaojiaReplayNetS2c(ReceiveContext& context, const std::string& body);
+void OnQqBuyInfoS2c(ReceiveContext& context, const std::string& body);
+void OnGetOfflineQqBuyInfoResp(ReceiveContext& context, const std::string& body);
+void OnClickQQInfoS2c(ReceiveContext& context, const std::string& body);
+void OnNewApproveS2c(ReceiveContext& context, const std::string& body);
+void OnApproveStateS2c(ReceiveContext& context, const std::string& body);
 
 // Contacts and contact groups (ReceiveHandlers_Contacts.cpp).
 void OnAddContactGroupResponse(ReceiveContext& context, const std::string& body);

@@ -88,20 +88,20 @@ const ReceiveRow kRows[] = {
     // Acknowledged by the receipt rule, then dropped without a trace: the server's confirmation that
     // a chat message arrived, which nothing here acts on.
     {Msg::Chat_Message_s2c_Receipt, nullptr, kInline},
-    {Msg::Xunjia_Info_c2s_resp, nullptr, kInline},  // OnXunjiaInfoC2sResp, ReceiveHandlers_Trade.cpp
-    {Msg::Xunjia_Info_s2c, nullptr, kInline},  // OnXunjiaInfoS2c, ReceiveHandlers_Trade.cpp
-    {Msg::Baojia_Info_s2c, nullptr, kInline},  // OnBaojiaInfoS2c, ReceiveHandlers_Trade.cpp
+    {Msg::Xunjia_Info_c2s_resp, &OnXunjiaInfoC2sResp, kInline},
+    {Msg::Xunjia_Info_s2c, &OnXunjiaInfoS2c, kInline},
+    {Msg::Baojia_Info_s2c, &OnBaojiaInfoS2c, kInline},
     {Msg::IC_Ku_Refresh_Resp, &OnIcKuRefreshResp, kInline},
     {Msg::Modify_Company_Info_Resp, &OnModifyCompanyInfoResp, kInline},
     {Msg::Update_Comp_Logo_Info_Resp, &OnUpdateCompLogoInfoResp, kInline},
-    {Msg::New_Approve_s2c, nullptr, kInline},  // OnNewApproveS2c, ReceiveHandlers_Trade.cpp
-    {Msg::Approve_State_s2c, nullptr, kInline},  // OnApproveStateS2c, ReceiveHandlers_Trade.cpp
-    {Msg::Qq_Buy_Info_s2c, nullptr, kInline},  // OnQqBuyInfoS2c, ReceiveHandlers_Trade.cpp
-    {Msg::Get_Offline_Qq_Buy_Info_Resp, nullptr, kInline},  // OnGetOfflineQqBuyInfoResp, ReceiveHandlers_Trade.cpp
-    {Msg::ThirdPartXunjia_Info_s2c, nullptr, kInline},  // OnThirdPartXunjiaInfoS2c, ReceiveHandlers_Trade.cpp
-    {Msg::ThirdPartBomFile_Info_s2c, nullptr, kInline},  // OnThirdPartBomFileInfoS2c, ReceiveHandlers_Trade.cpp
-    {Msg::ClickQQ_Info_s2c, nullptr, kInline},  // OnClickQQInfoS2c, ReceiveHandlers_Trade.cpp
-    {Msg::Baojia_Replay_net_s2c, nullptr, kInline},  // OnBaojiaReplayNetS2c, ReceiveHandlers_Trade.cpp
+    {Msg::New_Approve_s2c, &OnNewApproveS2c, kInline},
+    {Msg::Approve_State_s2c, &OnApproveStateS2c, kInline},
+    {Msg::Qq_Buy_Info_s2c, &OnQqBuyInfoS2c, kInline},
+    {Msg::Get_Offline_Qq_Buy_Info_Resp, &OnGetOfflineQqBuyInfoResp, kInline},
+    {Msg::ThirdPartXunjia_Info_s2c, &OnThirdPartXunjiaInfoS2c, kInline},
+    {Msg::ThirdPartBomFile_Info_s2c, &OnThirdPartBomFileInfoS2c, kInline},
+    {Msg::ClickQQ_Info_s2c, &OnClickQQInfoS2c, kInline},
+    {Msg::Baojia_Replay_net_s2c, &OnBaojiaReplayNetS2c, kInline},
     {Msg::Temp_State_Notify_s2c, &OnTempStateNotifyS2c, kInline},
     {Msg::Temp_Message_w2c, &OnTempMessageW2c, kInline},
     {Msg::Get_Temp_User_Info_Response, &OnGetTempUserInfoResponse, kInline},

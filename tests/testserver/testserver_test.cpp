@@ -23,6 +23,7 @@
 #include "CommunityMsg.pb.h"
 #include "ContactMsg.pb.h"
 #include "DiscGroupMsg.pb.h"
+#include "PushMsg.pb.h"
 #include "LbsMsg.pb.h"
 #include "LoginMsg.pb.h"
 #include "Msg.pb.h"
@@ -969,6 +970,69 @@ TEST_F(AdminServerTest, ANewPasswordReplacesTheOldOne) {
     EXPECT_FALSE(login.result());
     SignIn("carol", "fresh99", &login);
     EXPECT_TRUE(login.result());
+}
+
+TEST_F(TestServerTest, InquiriesAreAnsweredAndRelayedAndOnlyKnownOnesTakeAQuotation) {
+    LoginMsgPack::LoginResponse a, b;
+    auto alice = SignIn("alice", "secret", &a);
+    auto bob = SignIn("bob", "secret", &b);
+    ASSERT_TRUE(a.result() && b.result());
+
+    // Seven models: six are taken and relayed, the seventh refused.
+    PushPack::XunjiaInfo_c2s inquiry;
+    for (int i = 0; i < 7; ++i) {
+        PushPack::IcInfo* ic = inquiry.add_ic();
+        ic->set_icmodel("LM" + std::to_string(358 + i));
+        ic->set_count("100");
+    }
+    inquiry.set_contact("张三");
+    inquiry.set_compid(1);
+    inquiry.set_memid(11);
+    inquiry.set_reqtime(1700000000);
+    inquiry.set_mode(Msg::login_pc);
+    inquiry.set_tertype(0);
+    alice->Send(Msg::Xunjia_Info_c2s, inquiry);
+    int accepted = 0, refused = 0, firstId = 0;
+    for (int i = 0; i < 7; ++i) {
+        auto answer = alice->ReadType(Msg::Xunjia_Info_c2s_resp);
+        ASSERT_TRUE(answer);
+        PushPack::XunjiaInfo_c2s_resp got;
+        ASSERT_TRUE(got.ParseFromString(answer->body));
+        (got.result() ? accepted : refused)++;
+        if (firstId == 0)
+            firstId = got.id();
+    }
+    EXPECT_EQ(accepted, 6);
+    EXPECT_EQ(refused, 1);
+    auto relayed = bob->ReadType(Msg::Xunjia_Info_s2c);
+    ASSERT_TRUE(relayed);
+    PushPack::XunjiaInfo_s2c got;
+    ASSERT_TRUE(got.ParseFromString(relayed->body));
+    EXPECT_EQ(got.id(), firstId);
+    EXPECT_EQ(got.reqmemid(), 11);
+
+    // A quotation for an inquiry nobody sent goes nowhere; one for the relayed inquiry reaches alice.
+    PushPack::BaojiaInfo_c2s quotation;
+    *quotation.mutable_ic() = got.ic();
+    quotation.set_id(424242);
+    quotation.set_strcont("2.35");
+    quotation.set_contact("李四");
+    quotation.set_compid(1);
+    quotation.set_resptime(1700000100);
+    quotation.set_viptype(0);
+    quotation.set_isauth(false);
+    quotation.set_compname("华芯");
+    bob->Send(Msg::Baojia_Info_c2s, quotation);
+    quotation.set_id(firstId);
+    bob->Send(Msg::Baojia_Info_c2s, quotation);
+    ASSERT_TRUE(server_->WaitQuotationCount(1, 5s));
+    EXPECT_EQ(server_->RefusedQuotationCount(), 1u);
+    auto back = alice->ReadType(Msg::Baojia_Info_s2c);
+    ASSERT_TRUE(back);
+    PushPack::BaojiaInfo_s2c answer;
+    ASSERT_TRUE(answer.ParseFromString(back->body));
+    EXPECT_EQ(answer.id(), firstId);
+    EXPECT_EQ(answer.memid(), 12);
 }
 
 }  // namespace

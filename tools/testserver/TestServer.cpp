@@ -625,6 +625,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
         return;
     if (HandleAdminRequest(c, type, body))
         return;
+    if (HandleTradeRequest(c, type, body))
+        return;
     switch (type) {
         case Msg::Organize_Request:
             Send(c, Msg::Organize_Response, OrganisationResponseBody(ProfiledFixture()));

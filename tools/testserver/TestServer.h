@@ -186,6 +186,16 @@ public:
         std::string command;
     };
     void SetApplications(std::vector<Application> applications);
+    // The trade (TestServer_Trade.cpp). Quotations relayed to an inquirer, and refused for an inquiry
+    // the server never relayed.
+    size_t QuotationCount() const;
+    size_t RefusedQuotationCount() const;
+    bool WaitQuotationCount(size_t count, std::chrono::milliseconds timeout);
+    // A buyer's inquiry from the company's web site (source "1" official site, "2" mall, "3" shop) and
+    // a visitor's click on the company's chat link, pushed to the member.
+    void PushWebInquiry(int memberId, const std::string& model, const std::string& contact,
+                        const std::string& source = "1");
+    void PushVisitorClick(int memberId, const std::string& ip, const std::string& city, const std::string& model);
 
 private:
     enum class Role { Access, Login };
@@ -259,6 +269,8 @@ private:
     // Bulletins and their receipts 1434 to 1441 (TestServer_Office.cpp); true when dealt with there.
     bool HandleOfficeRequest(Connection& c, uint32_t type, const std::string& body);
     void SendApplications(Connection& c);
+    // The inquiry and quotation requests 1601 and 1604 (TestServer_Trade.cpp); true when dealt with there.
+    bool HandleTradeRequest(Connection& c, uint32_t type, const std::string& body);
     // The members a group message goes to; false (and counted as refused) when the sender may not speak.
     bool GroupChatRecipients(int senderId, const ChatMsgPack::ChatMessageInfo& message, std::vector<int>* recipients);
     // Creating communities and groups, finding and joining communities, answering invitations
@@ -333,6 +345,10 @@ private:
     std::map<int, size_t> offlineCounts_;
     std::map<int, std::vector<std::string>> visitorInbox_;  // temp id -> texts written to the visitor
     size_t refusedChats_ = 0;
+    std::map<int, int> inquiries_;  // inquiry id -> the member who sent it
+    int nextInquiryId_ = 5001;
+    size_t quotations_ = 0;
+    size_t refusedQuotations_ = 0;
     bool stopping_ = false;
     struct AccessAnswer {
         bool result = true;

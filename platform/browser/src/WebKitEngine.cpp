@@ -136,8 +136,11 @@ public:
         Make();
         std::string address = Narrow(url ? url : L"");
         if (address.find("://") == std::string::npos && !address.empty() && address[0] == '/') {
-            if (gchar* uri = g_filename_to_uri(address.c_str(), nullptr, nullptr)) {
-                address = uri;
+            // A local page may carry a query for its script: only the path names the file.
+            const size_t query = address.find_first_of("?#");
+            const std::string rest = query == std::string::npos ? std::string() : address.substr(query);
+            if (gchar* uri = g_filename_to_uri(address.substr(0, query).c_str(), nullptr, nullptr)) {
+                address = uri + rest;
                 g_free(uri);
             }
         }

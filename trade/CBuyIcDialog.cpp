@@ -1,0 +1,299 @@
+#include "trade/CBuyIcDialog.h"
+
+#include <cwchar>
+#include <list>
+#include <new>
+
+#include "Msg.pb.h"
+#include "PushMsg.pb.h"
+#include "core/config/CWebSignInLinks.h"
+#include "core/mainwindow/WebLinkValuesNow.h"
+#include "core/session/CSessionData.h"
+#include "core/wire/TradePushRows.h"
+#include "foundation/CMessageBoxEx.h"
+#include "foundation/CZEWebBrowser.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/TextConvert.h"
+#include "recordstore/RecordStore.h"
+#include "trade/CBaojiaRootList.h"
+#include "trade/CTradeDesk.h"
+#include "trade/CXunjiaRootList.h"
+#include "trade/InquiryRules.h"
+#include "trade/TradePager.h"
+
+namespace {
+
+constexpr int kFindTab = 0;
+constexpr int kSentTab = 1;
+constexpr int kReceivedTab = 2;
+constexpr int kAnyRead = -1;
+
+CBuyIcDialog* g_buyIcDialog = nullptr;
+
+std::string Utf8(const std::wstring& text) {
+    std::string out;
+    WideToUtf8(text.c_str(), out);
+    return out;
+}
+
+bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
+    return control != nullptr && control->GetName().CompareNoCase(name) == 0;
+}
+
+}  // namespace
+
+CBuyIcDialog::CBuyIcDialog()
+    : CSkinnedDialog(L"MulSelectDialog", L"BuyIc.xml"),
+      m_sentTab{true,         L"edtIcxj",     L"btnPageFirst", L"btnPageDown",
+                L"btnPageUp", L"btnPageTail", std::string()},
+      m_receivedTab{false,          L"edtIcbj",       L"btnPageFirstbj", L"btnPageDownbj",
+                    L"btnPageUpbj", L"btnPageTailbj", std::string()} {}
+
+CBuyIcDialog::~CBuyIcDialog() = default;
+
+CBuyIcDialog* CBuyIcDialog::Current() {
+    return g_buyIcDialog;
+}
+
+CBuyIcDialog* CBuyIcDialog::Show() {
+    if (g_buyIcDialog == nullptr) {
+        auto* dialog = new (std::nothrow) CBuyIcDialog();
+        if (dialog == nullptr || dialog->Create(nullptr, L"最新急购", kDialogStyle, 0, 0, 0, 0, 0) == nullptr)
+            return nullptr;  // a dialog that failed in its creation has ended itself
+        g_buyIcDialog = dialog;
+        dialog->CenterWindow();
+    }
+    g_buyIcDialog->ShowWindow(true, true);
+    ::SetForegroundWindow(g_buyIcDialog->GetHWND());
+    return g_buyIcDialog;
+}
+
+void CBuyIcDialog::OnGone() {
+    if (g_buyIcDialog == this)
+        g_buyIcDialog = nullptr;
+}
+
+DuiLib::CControlUI* CBuyIcDialog::CreateControl(LPCTSTR pstrClass) {
+    if (pstrClass == nullptr)
+        return nullptr;
+    if (std::wcscmp(pstrClass, L"XunjiaRootList") == 0)
+        return new CXunjiaRootList(&m_PaintManager);
+    if (std::wcscmp(pstrClass, L"BaojiaRootList") == 0)
+        return new CBaojiaRootList(&m_PaintManager);
+    if (std::wcscmp(pstrClass, L"ZEWebBrowser") == 0)
+        return new CZEWebBrowser;
+    return nullptr;
+}
+
+void CBuyIcDialog::InitWindow() {
+    CSkinnedDialog::InitWindow();
+    if (auto* page = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"webic"))
+        page->SetWebBrowserEventHandler(this);
+}
+
+void CBuyIcDialog::OnWindowInit() {
+    m_sentList = dynamic_cast<CXunjiaRootList*>(m_PaintManager.FindControl(L"lstxunjiaroot"));
+    m_receivedList = dynamic_cast<CBaojiaRootList*>(m_PaintManager.FindControl(L"lstbaojiaroot"));
+    m_pageAddress = CWebSignInLinks::BuyIc(WebLinkValuesNow(false));
+    if (auto* page = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"webic"))
+        page->Navigate2(m_pageAddress.c_str());
+}
+
+void CBuyIcDialog::NavigateComplete2(IDispatch*, LPCTSTR) {
+    if (m_pageAddress.empty())
+        return;
+    if (DuiLib::CControlUI* page = m_PaintManager.FindControl(L"hlfindic"))
+        page->SetVisible(true);
+    if (DuiLib::CControlUI* tip = m_PaintManager.FindControl(L"hlfindtip"))
+        tip->SetVisible(false);
+}
+
+void CBuyIcDialog::Count(Tab& tab) {
+    tab.count = tab.sent ? GetSendXunjiaCount(tab.filter, 0) : GetRecvXunjiaCount(tab.filter, 0, kAnyRead, 0);
+}
+
+void CBuyIcDialog::Page(Tab& tab, Step step) {
+    const TradePager pager(tab.count, tab.page, kPageSize);
+    if (step == Step::First && tab.count <= 0) {
+        if (tab.sent && m_sentList != nullptr)
+            m_sentList->RemoveAll();
+        if (!tab.sent && m_receivedList != nullptr)
+            m_receivedList->RemoveAll();
+        return;
+    }
+    const TradePager::Range range = step == Step::First      ? pager.First()
+                                    : step == Step::Next     ? pager.Next()
+                                    : step == Step::Previous ? pager.Previous()
+                                                             : pager.Last();
+    if (range.read) {
+        bool filled = false;
+        if (tab.sent && m_sentList != nullptr) {
+            std::list<st_SendXunjia*> rows;
+            GetSendXunjiaInfo(range.first, range.end, rows, tab.filter, 0);
+            if ((filled = !rows.empty() || step == Step::First)) {
+                m_sentList->RemoveAll();
+                int index = 0;
+                for (st_SendXunjia* row : rows)
+                    m_sentList->AddItem(*row, index++);
+            }
+            for (st_SendXunjia* row : rows)
+                delete row;
+        } else if (!tab.sent && m_receivedList != nullptr) {
+            std::list<st_RecvXunjia*> rows;
+            GetRecvXunjiaInfo(range.first, range.end, rows, tab.filter, 0, kAnyRead, 0);
+            if ((filled = !rows.empty() || step == Step::First)) {
+                m_receivedList->RemoveAll();
+                int index = 0;
+                for (st_RecvXunjia* row : rows)
+                    m_receivedList->AddItem(*row, index++);
+            }
+            for (st_RecvXunjia* row : rows)
+                delete row;
+        }
+        if (filled)
+            tab.page = range.page;
+    }
+    UpdateButtons(tab);
+}
+
+void CBuyIcDialog::UpdateButtons(const Tab& tab) {
+    const TradePager pager(tab.count, tab.page, kPageSize);
+    const std::pair<const wchar_t*, bool> buttons[] = {{tab.down, pager.ForwardEnabled()},
+                                                       {tab.tail, pager.ForwardEnabled()},
+                                                       {tab.up, pager.BackEnabled()},
+                                                       {tab.first, pager.BackEnabled()}};
+    for (const auto& button : buttons)
+        if (DuiLib::CControlUI* control = m_PaintManager.FindControl(button.first))
+            control->SetEnabled(button.second);
+}
+
+void CBuyIcDialog::Search(Tab& tab) {
+    DuiLib::CControlUI* edit = m_PaintManager.FindControl(tab.search);
+    tab.filter = edit != nullptr ? Utf8(edit->GetText().GetData()) : std::string();
+    Count(tab);
+    Page(tab, Step::First);
+}
+
+void CBuyIcDialog::SelectTab(int index, Tab* tab) {
+    auto* pages = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"selectswitch");
+    if (pages == nullptr || pages->GetCurSel() == index)
+        return;
+    pages->SelectItem(index);
+    if (tab != nullptr && tab->page == -1) {
+        Count(*tab);
+        Page(*tab, Step::First);
+    }
+}
+
+void CBuyIcDialog::Quote(int xunjiaId) {
+    st_RecvXunjia record;
+    if (!GetRecvXunjiaByXunjiaId(&record, xunjiaId))
+        return;
+    if (record.reqMemId == CSessionData::Instance().GetMyUserInfo().memid()) {
+        ShowMessageBox(m_hWnd, 0, L"不能对自已的询价进行报价", kNoticeCaption);
+        return;
+    }
+    PushPack::XunjiaInfo_s2c inquiry;
+    PushPack::IcInfo* ic = inquiry.mutable_ic();
+    ic->set_icmodel(record.IcModel);
+    const std::pair<void (PushPack::IcInfo::*)(const std::string&), const std::string*> optional[] = {
+        {&PushPack::IcInfo::set_icbrank, &record.IcBrank},
+        {&PushPack::IcInfo::set_icbatch, &record.IcBatch},
+        {&PushPack::IcInfo::set_icpackage, &record.IcPackage},
+        {&PushPack::IcInfo::set_count, &record.IcCount},
+        {&PushPack::IcInfo::set_other, &record.Other}};
+    for (const auto& field : optional)
+        if (!field.second->empty())
+            (ic->*field.first)(*field.second);
+    ic->set_isimportant(record.IsImporttant != 0);
+    inquiry.set_id(record.XunjiaId);
+    inquiry.set_contact(record.Contact);
+    if (!record.Email.empty())
+        inquiry.set_email(record.Email);
+    if (!record.QQ.empty())
+        inquiry.set_qq(record.QQ);
+    if (!record.Tel.empty())
+        inquiry.set_tel(record.Tel);
+    if (!record.ZE.empty())
+        inquiry.set_ze(record.ZE);
+    inquiry.set_tertype(record.TerType);
+    inquiry.set_reqtime(record.XunjiaTime);
+    if (record.reqMemId > 0)
+        inquiry.set_reqmemid(record.reqMemId);
+    CTradeDesk::Instance().ShowBaojiaDialog(inquiry);
+}
+
+void CBuyIcDialog::OpenBomFile(DuiLib::CControlUI* row) {
+    if (row == nullptr || m_receivedList == nullptr || m_receivedList->GetItemIndex(row) < 0)
+        return;
+    st_RecvXunjia record;
+    if (!GetRecvXunjiaById(&record, static_cast<int>(row->GetTag())) ||
+        record.XunjiaType != TradePushRows::kBomInquiryType ||
+        !InquiryRules::IsOpenableFileAddress(record.BomFileUrl))
+        return;
+    ::ShellExecuteW(m_hWnd, L"open", Utf8ToWideString(record.BomFileUrl).c_str(), nullptr, nullptr,
+                    SW_SHOWNORMAL);
+}
+
+void CBuyIcDialog::Notify(DuiLib::TNotifyUI& msg) {
+    if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
+        if (IsNamed(msg.pSender, L"optFindIc"))
+            SelectTab(kFindTab, nullptr);
+        else if (IsNamed(msg.pSender, L"optxunjia"))
+            SelectTab(kSentTab, &m_sentTab);
+        else if (IsNamed(msg.pSender, L"optbaojia"))
+            SelectTab(kReceivedTab, &m_receivedTab);
+        return;
+    }
+    if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0 &&
+        IsNamed(msg.pSender, L"xunjiamodel")) {
+        OpenBomFile(reinterpret_cast<DuiLib::CControlUI*>(msg.pSender->GetTag()));
+        return;
+    }
+    if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0 &&
+        IsNamed(msg.pSender, L"btnbaojia")) {
+        if (static_cast<int>(msg.pSender->GetTag()) > 0)
+            Quote(static_cast<int>(msg.pSender->GetTag()));
+        return;
+    }
+    CSkinnedDialog::Notify(msg);
+}
+
+bool CBuyIcDialog::OnClick(const DuiLib::CDuiString& name) {
+    struct Button {
+        const wchar_t* name;
+        Tab CBuyIcDialog::*tab;
+        bool search;
+        Step step;
+    };
+    static const Button kButtons[] = {
+        {L"btnSerchxj", &CBuyIcDialog::m_sentTab, true, Step::First},
+        {L"btnPageFirst", &CBuyIcDialog::m_sentTab, false, Step::First},
+        {L"btnPageDown", &CBuyIcDialog::m_sentTab, false, Step::Next},
+        {L"btnPageUp", &CBuyIcDialog::m_sentTab, false, Step::Previous},
+        {L"btnPageTail", &CBuyIcDialog::m_sentTab, false, Step::Last},
+        {L"btnSerchbj", &CBuyIcDialog::m_receivedTab, true, Step::First},
+        {L"btnPageFirstbj", &CBuyIcDialog::m_receivedTab, false, Step::First},
+        {L"btnPageDownbj", &CBuyIcDialog::m_receivedTab, false, Step::Next},
+        {L"btnPageUpbj", &CBuyIcDialog::m_receivedTab, false, Step::Previous},
+        {L"btnPageTailbj", &CBuyIcDialog::m_receivedTab, false, Step::Last},
+    };
+    for (const Button& button : kButtons) {
+        if (name.CompareNoCase(button.name) != 0)
+            continue;
+        if (button.search)
+            Search(this->*button.tab);
+        else
+            Page(this->*button.tab, button.step);
+        return true;
+    }
+    const std::pair<const wchar_t*, WPARAM> commands[] = {
+        {L"minbtn", SC_MINIMIZE}, {L"maxbtn", SC_MAXIMIZE}, {L"restorebtn", SC_RESTORE}};
+    for (const auto& command : commands) {
+        if (name.CompareNoCase(command.first) == 0) {
+            SendMessage(WM_SYSCOMMAND, command.second, 0);
+            return true;
+        }
+    }
+    return false;
+}
