@@ -313,25 +313,21 @@ void CWebNotifyDialog::ChooseReceivers() {
     if (picker == nullptr || m_observer == nullptr) {
         return;
     }
-    std::set<int> members = m_inside;
-    std::set<int> outsiders = m_outside;
-    if (picker->ChoosePeople(m_hWnd, *m_observer, L"选择联系人", members, outsiders) != 1) {
+    // The picker offers only what the writer's bulletin rights allow.
+    IPeoplePicker::Options options;
+    options.title = L"选择联系人";
+    options.limitByRights = true;
+    options.wantNames = true;
+    options.preselected = m_inside;
+    options.preselected.erase(OwnId());
+    IPeoplePicker::Result result;
+    if (picker->ChoosePeopleWith(m_hWnd, *m_observer, options, result) != 1) {
         return;
     }
-    m_inside = members;
-    m_outside = outsiders;
-    std::wstring names;
-    for (const std::set<int>* ids : {&m_inside, &m_outside}) {
-        for (int id : *ids) {
-            if (id != OwnId()) {
-                const std::wstring name = PersonName(id);
-                if (!name.empty()) {
-                    names += name + L",";
-                }
-            }
-        }
-    }
+    m_inside = result.members;
+    m_outside = result.outsiders;
     m_inside.insert(OwnId());
+    std::wstring names = result.names;
     if (!names.empty()) {
         names += PersonName(OwnId());
     }

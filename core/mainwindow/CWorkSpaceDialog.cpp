@@ -76,12 +76,8 @@ bool CWorkSpaceDialog::OnWorkspaceButton(const DuiLib::CDuiString& name) {
                  if (ITradeWindows* trade = ITradeWindows::Installed())
                      trade->ShowStockDialog();
          }},
-        // The buy-IC page comes with the trade windows; the right is tested here all the same. The stock
-        // import and auto-refresh tiles are the main window's own rows.
-        {L"btnbuyic",
-         [](CWorkSpaceDialog& w) {
-             w.RefusedRight(13, L"您没有查看最新急购的权限，如需要，请与组织管理员联系！");
-         }},
+        // The inquiry, buy-IC, stock import and auto-refresh tiles are the main window's own rows,
+        // which test their rights.
         {L"btnaddapp", [](CWorkSpaceDialog& w) { w.AddShortcut(CAddAppDialog::kProgram); }},
         {L"btnaddweb", [](CWorkSpaceDialog& w) { w.AddShortcut(CAddAppDialog::kWebAddress); }},
         {L"btnnorvexmm",

@@ -84,6 +84,7 @@ const ReceiveRow kRows[] = {
     {Msg::Shake_Msg_Notify_s2c, &OnShakeMsgNotifyS2c, kInline},
     {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
     {Msg::Web_Notify_Msg_s2c, &OnWebNotifyMsgS2c, kDeferred},
+    {Msg::Get_Notify_Receipt_Resp, &OnGetNotifyReceiptResp, kInline},
     {Msg::Set_Push_Info_Resp, &OnSetPushInfoResp, kInline},
     // Acknowledged by the receipt rule, then dropped without a trace: the server's confirmation that
     // a chat message arrived, which nothing here acts on.

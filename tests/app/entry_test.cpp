@@ -26,6 +26,14 @@
 
 namespace {
 
+// The window lookups of these runs span processes: a folder of their own keeps the main windows of
+// programs other tests run side by side out of them.
+const bool kOwnWindowFolder = [] {
+    char pattern[] = "/tmp/entry-test-windows-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    return folder != nullptr && setenv("XDG_RUNTIME_DIR", folder, 1) == 0;
+}();
+
 const std::vector<std::string> kFullRun = {
     "CoInitialize", "OleInitialize", "GdiplusStartup", "LoadLibraryW", "CWndShadow::Initialize",
     "CPaintManagerUI::SetInstance", "CPaintManagerUI::SetResourcePath", "CFaceTable::LoadConfig",

@@ -38,7 +38,7 @@ TEST(TradeDisplay, TheReminderTheInquiryAndTheQuotationWindowsShowOnTheScreen) {
     ASSERT_TRUE(seller.SignIn("admin", "admin123", "赵六"));
     ASSERT_TRUE(server->WaitOnline(1004, true, 5s));
 
-    ASSERT_TRUE(Ask(buyer, "click\t" + std::string(kMain) + "\tbtnxunjia"));
+    ASSERT_TRUE(Ask(buyer, "click\t" + std::string(kMain) + "\tbtnXunjia"));
     ASSERT_FALSE(buyer.WaitWindow("XunjiaDialog").empty());
     const std::pair<const char*, const char*> fields[] = {{"edticmodel", "TPS5430DDAR"},
                                                           {"edticbrand", "TI"},
@@ -55,7 +55,7 @@ TEST(TradeDisplay, TheReminderTheInquiryAndTheQuotationWindowsShowOnTheScreen) {
     EXPECT_GT(Colours(seller, tip, picture), 20u);
     Photograph("business_reminder");
 
-    ASSERT_TRUE(Ask(seller, "click\t" + std::string(kMain) + "\tbtnxunjia"));
+    ASSERT_TRUE(Ask(seller, "click\t" + std::string(kMain) + "\tbtnXunjia"));
     const std::string inquiry = seller.WaitWindow("XunjiaDialog");
     ASSERT_FALSE(inquiry.empty());
     ASSERT_TRUE(Ask(seller, "click\t" + inquiry + "\tbtnadd"));

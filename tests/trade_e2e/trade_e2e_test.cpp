@@ -133,7 +133,7 @@ TEST_F(TradeEndToEnd, AnInquiryReachesTheOtherMemberWhoseQuotationComesBack) {
 
     // The buyer asks for a price from the main panel's inquiry button: the model goes upper-cased and
     // trimmed, and the window closes itself once the server answered it.
-    ASSERT_TRUE(Ok(buyer, "click\t" + std::string(kMain) + "\tbtnxunjia"));
+    ASSERT_TRUE(Ok(buyer, "click\t" + std::string(kMain) + "\tbtnXunjia"));
     ASSERT_FALSE(buyer.WaitWindow(kInquiryWindow).empty());
     Fill(buyer, kInquiryWindow, "edticmodel", " lm358dr ");
     Fill(buyer, kInquiryWindow, "edticcount", "abc");

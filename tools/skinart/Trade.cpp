@@ -27,38 +27,6 @@ Draw RecordGlyph(bool unread) {
     };
 }
 
-void CartGlyph(cairo_t* cr) {
-    cairo_set_source_rgb(cr, 0.32, 0.40, 0.50);
-    cairo_set_line_width(cr, 1.6);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_move_to(cr, 2, 4);
-    cairo_line_to(cr, 5, 4);
-    cairo_line_to(cr, 7, 13);
-    cairo_line_to(cr, 16, 13);
-    cairo_line_to(cr, 18, 7);
-    cairo_line_to(cr, 6, 7);
-    cairo_stroke(cr);
-    cairo_arc(cr, 8, 16.5, 1.5, 0, 2 * M_PI);
-    cairo_arc(cr, 15, 16.5, 1.5, 0, 2 * M_PI);
-    cairo_fill(cr);
-}
-
-// The inquiry button: a speech bubble with a question mark.
-void InquiryGlyph(cairo_t* cr) {
-    cairo_set_source_rgb(cr, 0.32, 0.40, 0.50);
-    cairo_set_line_width(cr, 1.6);
-    RoundedRect(cr, 2, 3, 16, 11, 3);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 6, 14);
-    cairo_line_to(cr, 6, 18);
-    cairo_line_to(cr, 10, 14);
-    cairo_stroke(cr);
-    cairo_arc(cr, 10, 7.5, 2, M_PI, 2.2 * M_PI);
-    cairo_stroke(cr);
-    cairo_arc(cr, 10, 11.5, 0.9, 0, 2 * M_PI);
-    cairo_fill(cr);
-}
-
 void UnreadDot(cairo_t* cr) {
     cairo_arc(cr, 5, 5, 4, 0, 2 * M_PI);
     cairo_set_source_rgb(cr, 0.94, 0.17, 0.13);
@@ -108,8 +76,6 @@ KORVANE_SKINART({
     {"buy_reply.png", 40, 40, ReplyPicture},
     {"xunbaorec.png", 20, 20, RecordGlyph(false)},
     {"xunbaorec_red.png", 20, 20, RecordGlyph(true)},
-    {"bottom_buyic.png", 20, 20, CartGlyph},
-    {"bottom_xunjia.png", 20, 20, InquiryGlyph},
     {"trade_unread.png", 10, 10, UnreadDot},
     {"terminal.png", 16, 16, Badge(0.20, 0.55, 0.85)},
     {"official.png", 16, 16, Badge(0.85, 0.45, 0.10)},
