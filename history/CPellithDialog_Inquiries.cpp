@@ -347,7 +347,10 @@ bool CPellithDialog::OnInquiryRowElementClick(DuiLib::TNotifyUI& msg) {
     if (row == nullptr) {
         return false;
     }
-    const std::wstring text = msg.pSender->GetText().GetData();
+    const std::wstring shown = msg.pSender->GetText().GetData();
+    auto* label = static_cast<DuiLib::CLabelUI*>(msg.pSender->GetInterface(L"Label"));
+    const std::wstring text =
+        label != nullptr && label->IsShowHtml() ? PellithRules::AsWritten(shown) : shown;
     if (!text.empty() && CopyTextToClipboard(text, m_hWnd)) {
         CCopyDialog::ShowFor(m_hWnd, msg.pSender);
     }

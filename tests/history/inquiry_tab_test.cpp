@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "foundation/ShowHtmlEscape.h"
 #include "history/InquiryTab.h"
+#include "history/PellithRules.h"
 #include "tests/recordstore/StoreFixture.h"
 
 namespace {
@@ -103,6 +105,13 @@ TEST_F(InquiryTabTest, NothingStoredShowsNothingToPageAndPlainTitles) {
     EXPECT_EQ(InquiryTab::Title(InquiryTab::kRavelto, InquiryTab::AllUnread(InquiryTab::kRavelto)),
               L"Ravelto");
     EXPECT_EQ(InquiryTab(InquiryTab::kMine).Label(), L"共有<c #F12C20><b> 0 </b></c>条询价");
+}
+
+// The rows show outside text with its mark-up openers doubled; a copied field gives back what was written.
+TEST(InquiryRowCopy, ACopiedFieldIsTheTextAsWritten) {
+    for (const wchar_t* written :
+         {L"LM358", L"<b>LM358</b>", L"{c #ff0000}红{/c}", L"<<{{", L"a<", L"{", L""})
+        EXPECT_EQ(PellithRules::AsWritten(EscapeShowHtml(written)), written) << written;
 }
 
 }  // namespace
