@@ -3,6 +3,7 @@
 // read filter and read marks; the tree titles show what is unread.
 #include <cwchar>
 
+#include "core/config/CWebServiceHosts.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CCopyDialog.h"
@@ -335,6 +336,15 @@ bool CPellithDialog::OnInquiryRowElementClick(DuiLib::TNotifyUI& msg) {
     }
     if (Named(kQqButtons, name)) {
         OpenQQChat(tip);
+        return true;
+    }
+    // A quoting company's name in the quotation rows of my inquiries carries the company's id: its
+    // stock page on the company site. Only there: the received rows' fields carry their row instead.
+    if (page == PellithRules::kMyInquiriesPage && std::wcscmp(msg.pSender->GetClass(), L"TextUI") == 0 &&
+        static_cast<INT_PTR>(msg.pSender->GetTag()) >= 1 && msg.pSender->GetTag() <= 0x7fffffff) {
+        const std::wstring address = L"http://" + CWebServiceHosts::Current().site + L"/kuindex/" +
+                                     std::to_wstring(msg.pSender->GetTag()) + L".html";
+        ::ShellExecuteW(m_hWnd, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         return true;
     }
     const bool terminalText = page == PellithRules::kTerminalPage && Named(kTerminalTexts, name);
