@@ -15,6 +15,9 @@
 #include "history/CExportTipDialog.h"
 #include "history/ChatHistoryExport.h"
 #include "history/PellithRules.h"
+#include "trade/CBaojiaRootList.h"
+#include "trade/CRaveltoRootList.h"
+#include "trade/CXunjiaRootList.h"
 #include "win32/ui_thread.h"
 
 namespace {
@@ -109,7 +112,7 @@ DuiLib::CControlUI* CPellithDialog::CreateControl(LPCTSTR pstrClass) {
     if (pstrClass != nullptr && std::wcscmp(pstrClass, L"MultiFunctionList") == 0) {
         return new CMultiFunctionList(&m_PaintManager);
     }
-    return nullptr;
+    return CreateInquiryList(pstrClass);
 }
 
 void CPellithDialog::InitWindow() {
@@ -134,6 +137,9 @@ void CPellithDialog::InitWindow() {
     m_finder = pm.FindControl(L"search_edit");
     m_maxBtn = pm.FindControl(L"maxbtn");
     m_restoreBtn = pm.FindControl(L"restorebtn");
+    m_sentList = dynamic_cast<CXunjiaRootList*>(pm.FindControl(L"lstxunjiaroot"));
+    m_receivedList = dynamic_cast<CBaojiaRootList*>(pm.FindControl(L"lstbaojiaroot"));
+    m_outsideList = dynamic_cast<CRaveltoRootList*>(pm.FindControl(L"lstravelto"));
     // Only the history box: the view of a conversation without input.
     BindBoxes(nullptr, nullptr, m_view);
     InstallOleCallbacks();
@@ -198,6 +204,9 @@ LRESULT CPellithDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
         case ProgramMessage::kInquiryStored:
             m_terminal.Arrived(static_cast<int>(wParam));
             ShowInquiryLabel(m_terminal);
+            break;
+        case ProgramMessage::kQuotationSent:
+            RefreshQuotedRow(static_cast<int>(wParam));
             break;
         case ProgramMessage::kPeerChosen:
             OnLocateRequest(static_cast<int>(wParam), static_cast<int>(lParam));

@@ -17,8 +17,12 @@
 #include "foundation/ObserverImpl.h"
 #include "history/InquiryTab.h"
 
+class CBaojiaRootList;
 class CMultiFunctionList;
 class CMultiFunctionNode;
+class CRaveltoRootList;
+class CTradeRowList;
+class CXunjiaRootList;
 
 class CPellithDialog : public ReceiverImpl<int, SkinChangedParam>, public CChatCommon {
 public:
@@ -107,16 +111,22 @@ private:
 
     // Inquiry tabs.
     InquiryTab* TabOfPage(int page);
-    DuiLib::CListUI* ListOf(const InquiryTab& tab);
-    void FillInquiryList(InquiryTab& tab, const std::optional<std::vector<InquiryTab::Row>>& rows);
-    void AddInquiryRow(DuiLib::CListUI* list, const InquiryTab& tab, const InquiryTab::Row& row);
+    // The builder's custom controls of the inquiry pages: the trade lists.
+    DuiLib::CControlUI* CreateInquiryList(LPCTSTR pstrClass);
+    CTradeRowList* ListOf(const InquiryTab& tab) const;
+    void FillInquiryList(InquiryTab& tab, const InquiryTab::Rows& rows);
     void ShowInquiryLabel(const InquiryTab& tab);
     void UpdateTradeTitles();
     bool OnInquiryClick(DuiLib::TNotifyUI& msg);
     bool OnInquiryRowClick(DuiLib::TNotifyUI& msg);
     bool InquiryPageStep(int step);
     void SearchInquiries(InquiryTab& tab, const std::wstring& text, int start);
-    void MarkRowRead(InquiryTab& tab, int id);
+    // The row of the tab's list that a row element names (its tag), or null.
+    DuiLib::CControlUI* RowOfElement(const InquiryTab& tab, DuiLib::CControlUI* element) const;
+    void MarkRowRead(InquiryTab& tab, DuiLib::CControlUI* row);
+    bool OnInquiryRowElementClick(DuiLib::TNotifyUI& msg);
+    // 1232: the quoted inquiry's row shows the quotation just sent.
+    void RefreshQuotedRow(int inquiryId);
     void MarkAllRowsRead(InquiryTab& tab);
     void RefreshInquiries(InquiryTab& tab);
     // The copyable row text under the mouse gets a grey back (received and Ravelto pages).
@@ -125,6 +135,9 @@ private:
     InquiryTab m_mine{InquiryTab::kMine};
     InquiryTab m_terminal{InquiryTab::kTerminal};
     InquiryTab m_ravelto{InquiryTab::kRavelto};
+    CXunjiaRootList* m_sentList = nullptr;
+    CBaojiaRootList* m_receivedList = nullptr;
+    CRaveltoRootList* m_outsideList = nullptr;
     DuiLib::CControlUI* m_hoverText = nullptr;  // the row text shown grey under the mouse
     CMultiFunctionList* m_tree = nullptr;
     DuiLib::CTabLayoutUI* m_tabs = nullptr;

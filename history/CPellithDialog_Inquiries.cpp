@@ -3,6 +3,7 @@
 // read filter and read marks; the tree titles show what is unread.
 #include <cwchar>
 
+#include "core/config/CWebServiceHosts.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CCopyDialog.h"
@@ -17,6 +18,9 @@
 #include "history/CPellithDialog.h"
 #include "history/PellithRules.h"
 #include "recordstore/RecordStore.h"
+#include "trade/CBaojiaRootList.h"
+#include "trade/CRaveltoRootList.h"
+#include "trade/CXunjiaRootList.h"
 
 namespace {
 
@@ -25,20 +29,16 @@ using Node = CMultiFunctionNode;
 constexpr const wchar_t* kBomModelText = L"BOM配单,单击下载BOM文件";
 constexpr const wchar_t* kOwnInquiry = L"不能对自已的询价进行报价";
 constexpr int kBomInquiry = 1;
-constexpr DWORD kHoverColour = 0xFFD8D8D8;
+constexpr const wchar_t* kHoverColour = L"#FFD8D8D8";
 
 struct TabSkin {
     const wchar_t* list;
     const wchar_t* label;
-    const wchar_t* rowSkin;
-    const wchar_t* model;
-    const wchar_t* more;
-    const wchar_t* qq;
 };
 const TabSkin kSkins[] = {
-    {L"lstxunjiaroot", L"lbNewxunjia", L"PellithXunjiaListItem.xml", L"xunjiamodel", L"buymore", nullptr},
-    {L"lstbaojiaroot", L"lbNewbaojia", L"PellithBaojiaListItem.xml", L"xunjiamodel", L"buymore", L"txt_qq1"},
-    {L"lstravelto", L"lbNewRvt", L"PellithRaveltoListItem.xml", L"rvtxunjiamodel", L"rvtxunjiamore", L"txt_qq"},
+    {L"lstxunjiaroot", L"lbNewxunjia"},
+    {L"lstbaojiaroot", L"lbNewbaojia"},
+    {L"lstravelto", L"lbNewRvt"},
 };
 
 // The texts of a row that a click copies.
@@ -46,6 +46,9 @@ const wchar_t* const kTerminalTexts[] = {L"xunjiamodel", L"buymore", L"contact",
                                          L"txt_qq1",     L"txt_qq2", L"compname"};
 const wchar_t* const kRaveltoTexts[] = {L"rvtxunjiamodel", L"rvtxunjiamore", L"contact",
                                         L"txt_qq",         L"cont_tel",      L"compname"};
+// The QQ buttons of the rows that open a chat with the number in their tooltip.
+const wchar_t* const kQqButtons[] = {L"xunjiaqq1", L"xunjiaqq2",  L"baojiaqq1",
+                                     L"baojiaqq2", L"btn_terqq1", L"btn_terqq2"};
 
 template <size_t N>
 bool Named(const wchar_t* const (&names)[N], const DuiLib::CDuiString& name) {
@@ -61,17 +64,23 @@ std::wstring Wide(const std::string& text) {
     return Utf8ToWideString(text);
 }
 
-std::wstring Joined(std::initializer_list<const std::string*> parts) {
-    std::wstring text;
-    for (const std::string* part : parts) {
-        if (!part->empty()) {
-            text += (text.empty() ? L"" : L"  ") + Wide(*part);
-        }
-    }
-    return text;
-}
-
 }  // namespace
+
+DuiLib::CControlUI* CPellithDialog::CreateInquiryList(LPCTSTR pstrClass) {
+    if (pstrClass == nullptr) {
+        return nullptr;
+    }
+    if (std::wcscmp(pstrClass, L"XunjiaRootList") == 0) {
+        return new CXunjiaRootList(&m_PaintManager);
+    }
+    if (std::wcscmp(pstrClass, L"BaojiaRootList") == 0) {
+        return new CBaojiaRootList(&m_PaintManager);
+    }
+    if (std::wcscmp(pstrClass, L"RaveltoRootList") == 0) {
+        return new CRaveltoRootList(&m_PaintManager);
+    }
+    return nullptr;
+}
 
 InquiryTab* CPellithDialog::TabOfPage(int page) {
     switch (page) {
@@ -86,8 +95,16 @@ InquiryTab* CPellithDialog::TabOfPage(int page) {
     }
 }
 
-DuiLib::CListUI* CPellithDialog::ListOf(const InquiryTab& tab) {
-    return m_PaintManager.FindControl<DuiLib::CListUI>(kSkins[tab.GetKind()].list);
+CTradeRowList* CPellithDialog::ListOf(const InquiryTab& tab) const {
+    switch (tab.GetKind()) {
+        case InquiryTab::kMine:
+            return m_sentList;
+        case InquiryTab::kTerminal:
+            return m_receivedList;
+        case InquiryTab::kRavelto:
+            return m_outsideList;
+    }
+    return nullptr;
 }
 
 void CPellithDialog::ShowInquiryTab(int page) {
@@ -104,70 +121,25 @@ void CPellithDialog::ShowInquiryTab(int page) {
     UpdateBar();
 }
 
-void CPellithDialog::FillInquiryList(InquiryTab& tab,
-                                     const std::optional<std::vector<InquiryTab::Row>>& rows) {
-    DuiLib::CListUI* list = ListOf(tab);
+void CPellithDialog::FillInquiryList(InquiryTab& tab, const InquiryTab::Rows& rows) {
+    CTradeRowList* list = ListOf(tab);
     if (!rows || list == nullptr) {
         return;
     }
     m_hoverText = nullptr;  // its row goes
     list->RemoveAll();
-    for (const InquiryTab::Row& row : *rows) {
-        AddInquiryRow(list, tab, row);
+    // A row that cannot be built is left out; the next goes where it would have stood.
+    for (const auto& record : rows->sent) {
+        m_sentList->AddItem(*record, list->GetCount());
+    }
+    for (const auto& record : rows->received) {
+        m_receivedList->AddItem(*record, list->GetCount());
+    }
+    for (const auto& record : rows->outside) {
+        m_outsideList->AddItem(*record, list->GetCount());
     }
     if (list->GetCount() > 0) {
         list->EnsureVisible(0);
-    }
-}
-
-void CPellithDialog::AddInquiryRow(DuiLib::CListUI* list, const InquiryTab& tab, const InquiryTab::Row& row) {
-    const TabSkin& skin = kSkins[tab.GetKind()];
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* item = builder.Create(skin.rowSkin, nullptr, nullptr, &m_PaintManager);
-    if (item == nullptr) {
-        return;
-    }
-    item->SetTag(static_cast<UINT_PTR>(row.id));
-    list->Add(item);
-    // Every text of the row is the sender's: shown as text, never as mark-up; each names its record.
-    auto put = [&](const wchar_t* name, const std::wstring& text) {
-        if (name == nullptr) {
-            return;
-        }
-        if (DuiLib::CControlUI* c = m_PaintManager.FindSubControlByName(item, name)) {
-            c->SetAttribute(L"showhtml", L"false");
-            c->SetText(text.c_str());
-            c->SetToolTip(text.c_str());
-            c->SetTag(static_cast<UINT_PTR>(row.id));
-        }
-    };
-    // A row without details shows no empty line for them.
-    auto hideEmpty = [&](const wchar_t* name) {
-        DuiLib::CControlUI* c = name != nullptr ? m_PaintManager.FindSubControlByName(item, name) : nullptr;
-        if (c != nullptr && c->GetText().IsEmpty()) {
-            c->SetVisible(false);
-            item->SetFixedHeight(item->GetFixedHeight() - c->GetFixedHeight() - 2);
-        }
-    };
-    const bool bom = tab.GetKind() == InquiryTab::kTerminal && row.inquiryType == kBomInquiry;
-    put(skin.model, bom ? std::wstring(kBomModelText) : Wide(row.model));
-    put(skin.more, tab.GetKind() == InquiryTab::kRavelto
-                       ? Joined({&row.count, &row.request})
-                       : Joined({&row.brand, &row.batch, &row.package, &row.count, &row.other}));
-    put(L"contact", Wide(row.contact));
-    put(skin.qq, Wide(row.qq));
-    put(L"cont_tel", Wide(row.tel));
-    put(L"txt_qq2", Wide(row.tel));
-    put(L"compname", Wide(row.company));
-    hideEmpty(skin.more);
-    if (DuiLib::CControlUI* time = m_PaintManager.FindSubControlByName(item, L"xunjiatime")) {
-        time->SetText(FormatLocalTime(static_cast<uint32_t>(row.time), L"%Y-%m-%d %H:%M"));
-    }
-    if (DuiLib::CControlUI* mark = m_PaintManager.FindSubControlByName(item, L"unreadmark")) {
-        mark->SetVisible(!row.read);
-    }
-    if (DuiLib::CControlUI* quote = m_PaintManager.FindSubControlByName(item, L"btnbaojia")) {
-        quote->SetTag(static_cast<UINT_PTR>(row.inquiryId));
     }
 }
 
@@ -223,24 +195,24 @@ void CPellithDialog::SearchInquiries(InquiryTab& tab, const std::wstring& text, 
     UpdateBar();
 }
 
-void CPellithDialog::MarkRowRead(InquiryTab& tab, int id) {
-    DuiLib::CListUI* list = ListOf(tab);
-    if (list == nullptr) {
+DuiLib::CControlUI* CPellithDialog::RowOfElement(const InquiryTab& tab, DuiLib::CControlUI* element) const {
+    CTradeRowList* list = ListOf(tab);
+    if (list == nullptr || element == nullptr) {
+        return nullptr;
+    }
+    // The tag is only taken for a row when the list holds that row: other controls carry numbers.
+    auto* row = reinterpret_cast<DuiLib::CControlUI*>(element->GetTag());
+    return row != nullptr && list->GetItemIndex(row) >= 0 ? row : nullptr;
+}
+
+void CPellithDialog::MarkRowRead(InquiryTab& tab, DuiLib::CControlUI* row) {
+    CTradeRowList* list = ListOf(tab);
+    if (list == nullptr || row == nullptr || list->IsItemRead(row)) {
         return;
     }
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::CControlUI* item = list->GetItemAt(i);
-        if (item == nullptr || static_cast<int>(item->GetTag()) != id) {
-            continue;
-        }
-        DuiLib::CControlUI* mark = m_PaintManager.FindSubControlByName(item, L"unreadmark");
-        if (mark != nullptr && mark->IsVisible()) {
-            mark->SetVisible(false);
-            tab.MarkRead(id);
-            ShowInquiryLabel(tab);
-        }
-        return;
-    }
+    list->ClearUnreadMark(row);
+    tab.MarkRead(static_cast<int>(row->GetTag()));
+    ShowInquiryLabel(tab);
 }
 
 void CPellithDialog::RefreshInquiries(InquiryTab& tab) {
@@ -254,44 +226,48 @@ void CPellithDialog::RefreshInquiries(InquiryTab& tab) {
 
 void CPellithDialog::MarkAllRowsRead(InquiryTab& tab) {
     tab.MarkAllRead();
-    if (DuiLib::CListUI* list = ListOf(tab)) {
-        for (int i = 0; i < list->GetCount(); ++i) {
-            if (DuiLib::CControlUI* mark =
-                    m_PaintManager.FindSubControlByName(list->GetItemAt(i), L"unreadmark")) {
-                mark->SetVisible(false);
-            }
-        }
+    if (CTradeRowList* list = ListOf(tab)) {
+        list->ClearAllUnreadMarks();
     }
     ShowInquiryLabel(tab);
 }
 
+void CPellithDialog::RefreshQuotedRow(int inquiryId) {
+    if (m_receivedList != nullptr && m_receivedList->ContainsItem(inquiryId)) {
+        m_receivedList->RefreshMyBaojia(inquiryId);
+    }
+}
+
 void CPellithDialog::HighlightRowText(POINT pt) {
     const bool terminal = CurrentPage() == PellithRules::kTerminalPage;
-    DuiLib::CControlUI* under = nullptr;
-    if (terminal || CurrentPage() == PellithRules::kRaveltoPage) {
-        DuiLib::CControlUI* c = m_PaintManager.FindControl(pt);
-        const bool copyable =
-            c != nullptr && !c->GetText().IsEmpty() &&
-            (terminal ? Named(kTerminalTexts, c->GetName()) : Named(kRaveltoTexts, c->GetName()));
-        under = copyable ? c : nullptr;
+    if (!terminal && CurrentPage() != PellithRules::kRaveltoPage) {
+        return;
     }
+    DuiLib::CControlUI* c = m_PaintManager.FindControl(pt);
+    const bool copyable =
+        c != nullptr && (terminal ? Named(kTerminalTexts, c->GetName()) : Named(kRaveltoTexts, c->GetName()));
+    DuiLib::CControlUI* under = copyable ? c : nullptr;
+    // Moves within one field change nothing: the rows are only repainted when the field changes.
     if (under == m_hoverText) {
         return;
     }
-    if (m_hoverText != nullptr) {
-        m_hoverText->SetBkColor(0);
-    }
     m_hoverText = under;
-    if (m_hoverText != nullptr) {
-        m_hoverText->SetBkColor(kHoverColour);
+    if (m_receivedList != nullptr) {
+        m_receivedList->ResetItemColors();
+    }
+    if (m_outsideList != nullptr) {
+        m_outsideList->ResetItemColors();
+    }
+    if (under != nullptr && !under->GetText().IsEmpty()) {
+        under->SetAttribute(L"bkcolor", kHoverColour);
     }
 }
 
 bool CPellithDialog::OnInquiryRowClick(DuiLib::TNotifyUI& msg) {
     for (InquiryTab* tab : {&m_terminal, &m_ravelto}) {
-        DuiLib::CListUI* list = ListOf(*tab);
+        CTradeRowList* list = ListOf(*tab);
         if (list != nullptr && list->GetItemIndex(msg.pSender) >= 0) {
-            MarkRowRead(*tab, static_cast<int>(msg.pSender->GetTag()));
+            MarkRowRead(*tab, msg.pSender);
             return true;
         }
     }
@@ -339,20 +315,59 @@ bool CPellithDialog::OnInquiryClick(DuiLib::TNotifyUI& msg) {
         handle(*this, msg);
         return true;
     }
-    const bool terminalText = CurrentPage() == PellithRules::kTerminalPage && Named(kTerminalTexts, name);
-    const bool raveltoText = CurrentPage() == PellithRules::kRaveltoPage && Named(kRaveltoTexts, name);
+    return OnInquiryRowElementClick(msg);
+}
+
+bool CPellithDialog::OnInquiryRowElementClick(DuiLib::TNotifyUI& msg) {
+    const DuiLib::CDuiString name = msg.pSender->GetName();
+    const int page = CurrentPage();
+    if (TabOfPage(page) == nullptr) {
+        return false;
+    }
+    std::wstring tip = msg.pSender->GetToolTip().GetData();
+    if (name == L"btn_rvtqq") {
+        // "QQ:number": only a tooltip of exactly two parts names a number.
+        const size_t colon = tip.find(L':');
+        if (colon != std::wstring::npos && tip.find(L':', colon + 1) == std::wstring::npos) {
+            std::wstring number = tip.substr(colon + 1);
+            OpenQQChat(number);
+        }
+        return true;
+    }
+    if (Named(kQqButtons, name)) {
+        OpenQQChat(tip);
+        return true;
+    }
+    // A quoting company's name in the quotation rows of my inquiries carries the company's id: its
+    // stock page on the company site. Only there: the received rows' fields carry their row instead.
+    if (page == PellithRules::kMyInquiriesPage && std::wcscmp(msg.pSender->GetClass(), L"TextUI") == 0 &&
+        static_cast<INT_PTR>(msg.pSender->GetTag()) >= 1 && msg.pSender->GetTag() <= 0x7fffffff) {
+        const std::wstring address = L"http://" + CWebServiceHosts::Current().site + L"/kuindex/" +
+                                     std::to_wstring(msg.pSender->GetTag()) + L".html";
+        ::ShellExecuteW(m_hWnd, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        return true;
+    }
+    const bool terminalText = page == PellithRules::kTerminalPage && Named(kTerminalTexts, name);
+    const bool raveltoText = page == PellithRules::kRaveltoPage && Named(kRaveltoTexts, name);
     if (!terminalText && !raveltoText) {
         return false;
     }
-    const std::wstring text = msg.pSender->GetText().GetData();
+    InquiryTab& tab = terminalText ? m_terminal : m_ravelto;
+    DuiLib::CControlUI* row = RowOfElement(tab, msg.pSender);
+    if (row == nullptr) {
+        return false;
+    }
+    const std::wstring shown = msg.pSender->GetText().GetData();
+    auto* label = static_cast<DuiLib::CLabelUI*>(msg.pSender->GetInterface(L"Label"));
+    const std::wstring text =
+        label != nullptr && label->IsShowHtml() ? PellithRules::AsWritten(shown) : shown;
     if (!text.empty() && CopyTextToClipboard(text, m_hWnd)) {
         CCopyDialog::ShowFor(m_hWnd, msg.pSender);
     }
-    const int id = static_cast<int>(msg.pSender->GetTag());
     if (terminalText && name == L"xunjiamodel" && text == kBomModelText) {
-        OpenBomFile(id);
+        OpenBomFile(static_cast<int>(row->GetTag()));
     }
-    MarkRowRead(terminalText ? m_terminal : m_ravelto, id);
+    MarkRowRead(tab, row);
     return true;
 }
 

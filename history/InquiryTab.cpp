@@ -15,21 +15,24 @@ std::wstring Counted(int n) {
     return kCountOpen + std::to_wstring(n) + kCountClose;
 }
 
-template <class Record, class Fill>
-std::vector<InquiryTab::Row> Take(std::list<Record*>& records, Fill fill) {
-    std::vector<InquiryTab::Row> rows;
-    rows.reserve(records.size());
-    for (Record* record : records) {
-        InquiryTab::Row row;
-        fill(*record, row);
-        rows.push_back(std::move(row));
-        delete record;
-    }
+// The store hands out records it allocated; the page owns them from here on.
+template <class Record>
+std::vector<std::unique_ptr<Record>> Take(std::list<Record*>& records) {
+    std::vector<std::unique_ptr<Record>> owned;
+    owned.reserve(records.size());
+    for (Record* record : records)
+        owned.emplace_back(record);
     records.clear();
-    return rows;
+    return owned;
 }
 
 }  // namespace
+
+int InquiryTab::Records::FirstId() const {
+    if (!received.empty())
+        return received.front()->Id;
+    return outside.empty() ? 0 : outside.front()->Id;
+}
 
 InquiryTab::InquiryTab(Kind kind) : m_kind(kind) {}
 
@@ -58,85 +61,52 @@ void InquiryTab::Count() {
     }
 }
 
-std::vector<InquiryTab::Row> InquiryTab::Read(int first, int end) const {
+InquiryTab::Records InquiryTab::Read(int first, int end) const {
+    Records page;
     switch (m_kind) {
         case kMine: {
             std::list<st_SendXunjia*> records;
             GetSendXunjiaInfo(first, end, records, m_text, m_start);
-            return Take(records, [](const st_SendXunjia& r, Row& row) {
-                row.inquiryId = r.XunjiaId;
-                row.id = r.XunjiaId;
-                row.time = r.XunjiaTime;
-                row.model = r.IcModel;
-                row.brand = r.IcBrank;
-                row.batch = r.IcBatch;
-                row.package = r.IcPackage;
-                row.count = r.IcCount;
-                row.other = r.Other;
-            });
+            page.sent = Take(records);
+            break;
         }
         case kTerminal: {
             std::list<st_RecvXunjia*> records;
             GetRecvXunjiaInfo(first, end, records, m_text, m_snapshot, m_readFilter, m_start);
-            return Take(records, [](const st_RecvXunjia& r, Row& row) {
-                row.id = r.Id;
-                row.inquiryId = r.XunjiaId;
-                row.time = r.XunjiaTime;
-                row.read = r.IsRead != 0;
-                row.inquiryType = r.XunjiaType;
-                row.requesterId = r.reqMemId;
-                row.model = r.IcModel;
-                row.brand = r.IcBrank;
-                row.batch = r.IcBatch;
-                row.package = r.IcPackage;
-                row.count = r.IcCount;
-                row.other = r.Other;
-                row.contact = r.Contact;
-                row.qq = r.QQ;
-                row.tel = r.Tel;
-                row.company = r.CompName;
-            });
+            page.received = Take(records);
+            break;
         }
         case kRavelto: {
             std::list<st_QqXunjiaInfo*> records;
             GetQqXunjiaInfo(first, end, records, m_text, m_snapshot, m_readFilter, m_start);
-            return Take(records, [](const st_QqXunjiaInfo& r, Row& row) {
-                row.id = r.Id;
-                row.time = r.reqTime;
-                row.read = r.IsRead != 0;
-                row.model = r.IcModel;
-                row.count = r.Count;
-                row.contact = r.Contact;
-                row.tel = r.Tel;
-                row.qq = r.qq;
-                row.request = r.Request;
-            });
+            page.outside = Take(records);
+            break;
         }
     }
-    return {};
+    return page;
 }
 
-std::optional<std::vector<InquiryTab::Row>> InquiryTab::First() {
+InquiryTab::Rows InquiryTab::First() {
     if (m_total <= 0) {
-        return std::vector<Row>();
+        return Records();
     }
     if (m_page == 1) {
         return std::nullopt;
     }
-    std::vector<Row> rows = Read(0, std::min(PageSize(), m_total));
+    Records rows = Read(0, std::min(PageSize(), m_total));
     if (m_kind != kMine && m_snapshot == 0 && !rows.empty()) {
-        m_snapshot = rows.front().id;
+        m_snapshot = rows.FirstId();
     }
     m_page = 1;
     return rows;
 }
 
-std::optional<std::vector<InquiryTab::Row>> InquiryTab::Next() {
+InquiryTab::Rows InquiryTab::Next() {
     const int n = PageSize();
     if (m_total <= 0 || m_page < 1 || Pages() < m_page + 1) {
         return std::nullopt;
     }
-    std::vector<Row> rows = Read(m_page * n, std::min(m_total, m_page * n + n));
+    Records rows = Read(m_page * n, std::min(m_total, m_page * n + n));
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -144,12 +114,12 @@ std::optional<std::vector<InquiryTab::Row>> InquiryTab::Next() {
     return rows;
 }
 
-std::optional<std::vector<InquiryTab::Row>> InquiryTab::Previous() {
+InquiryTab::Rows InquiryTab::Previous() {
     const int n = PageSize();
     if (m_total <= 0 || m_page < 2) {
         return std::nullopt;
     }
-    std::vector<Row> rows = Read((m_page - 2) * n, (m_page - 1) * n);
+    Records rows = Read((m_page - 2) * n, (m_page - 1) * n);
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -157,11 +127,11 @@ std::optional<std::vector<InquiryTab::Row>> InquiryTab::Previous() {
     return rows;
 }
 
-std::optional<std::vector<InquiryTab::Row>> InquiryTab::Last() {
+InquiryTab::Rows InquiryTab::Last() {
     if (m_total <= 0) {
         return std::nullopt;
     }
-    std::vector<Row> rows = Read((Pages() - 1) * PageSize(), m_total);
+    Records rows = Read((Pages() - 1) * PageSize(), m_total);
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -180,7 +150,7 @@ InquiryTab::Bar InquiryTab::PageBar() const {
     return bar;
 }
 
-std::optional<std::vector<InquiryTab::Row>> InquiryTab::Search(const std::string& text, int start) {
+InquiryTab::Rows InquiryTab::Search(const std::string& text, int start) {
     m_text = text;
     m_start = start;
     if (m_kind != kMine) {
@@ -192,7 +162,7 @@ std::optional<std::vector<InquiryTab::Row>> InquiryTab::Search(const std::string
     return First();
 }
 
-std::optional<std::vector<InquiryTab::Row>> InquiryTab::Refresh() {
+InquiryTab::Rows InquiryTab::Refresh() {
     m_snapshot = 0;
     m_text.clear();
     m_start = 0;
@@ -202,14 +172,14 @@ std::optional<std::vector<InquiryTab::Row>> InquiryTab::Refresh() {
     return First();
 }
 
-std::optional<std::vector<InquiryTab::Row>> InquiryTab::SetReadFilter(bool showRead) {
+InquiryTab::Rows InquiryTab::SetReadFilter(bool showRead) {
     m_readFilter = showRead ? -1 : 0;
     Count();
     m_page = -1;
     return First();
 }
 
-std::optional<std::vector<InquiryTab::Row>> InquiryTab::Load() {
+InquiryTab::Rows InquiryTab::Load() {
     if (m_kind == kRavelto) {
         m_start = 0;
         m_text.clear();

@@ -5,24 +5,29 @@
 // and later ones are counted as new until the tab is refreshed.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "recordstore/RecordTypes.h"
 
 class InquiryTab {
 public:
     enum Kind { kMine = 0, kTerminal = 1, kRavelto = 2 };
 
-    // A stored inquiry as the rows show it (texts UTF-8).
-    struct Row {
-        int id = 0;         // the record's Id
-        int inquiryId = 0;  // XunjiaId
-        int time = 0;
-        bool read = true;
-        int inquiryType = 0;
-        int requesterId = 0;
-        std::string model, brand, batch, package, count, other, contact, qq, tel, company, request;
+    // One page of the tab's store records, newest first; only the vector of the tab's kind is used.
+    // The trade lists build the rows from them.
+    struct Records {
+        std::vector<std::unique_ptr<st_SendXunjia>> sent;
+        std::vector<std::unique_ptr<st_RecvXunjia>> received;
+        std::vector<std::unique_ptr<st_QqXunjiaInfo>> outside;
+        size_t size() const { return sent.size() + received.size() + outside.size(); }
+        bool empty() const { return size() == 0; }
+        // The record Id of the first received or outside record, 0 without one.
+        int FirstId() const;
     };
+    using Rows = std::optional<Records>;
     struct Bar {
         bool first = false;
         bool up = false;
@@ -40,18 +45,18 @@ public:
     void Count();
     // Each gives the rows to fill the list with, or nothing when the list stays as it is. The first
     // page of an empty tab empties the list; the first page fill takes the snapshot.
-    std::optional<std::vector<Row>> First();
-    std::optional<std::vector<Row>> Next();
-    std::optional<std::vector<Row>> Previous();
-    std::optional<std::vector<Row>> Last();
+    Rows First();
+    Rows Next();
+    Rows Previous();
+    Rows Last();
     Bar PageBar() const;
 
     // The tab's reload after a search, a refresh or a change of the read filter.
-    std::optional<std::vector<Row>> Search(const std::string& text, int start);
-    std::optional<std::vector<Row>> Refresh();
-    std::optional<std::vector<Row>> SetReadFilter(bool showRead);
+    Rows Search(const std::string& text, int start);
+    Rows Refresh();
+    Rows SetReadFilter(bool showRead);
     // The first showing (Ravelto starts without search and period).
-    std::optional<std::vector<Row>> Load();
+    Rows Load();
     bool Loaded() const { return m_page != -1; }
 
     // Marks one record read, or every unread one that the search and snapshot cover.
@@ -72,7 +77,7 @@ public:
     int Snapshot() const { return m_snapshot; }
 
 private:
-    std::vector<Row> Read(int first, int end) const;
+    Records Read(int first, int end) const;
 
     Kind m_kind;
     int m_total = 0;

@@ -56,3 +56,14 @@ PellithRules::Bar PellithRules::ChatBar(int total, int page) {
     bar.deleteAll = bar.exportAll = total > 0;
     return bar;
 }
+
+std::wstring PellithRules::AsWritten(const std::wstring& shown) {
+    std::wstring text;
+    text.reserve(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        text += shown[i];
+        if ((shown[i] == L'<' || shown[i] == L'{') && i + 1 < shown.size() && shown[i + 1] == shown[i])
+            ++i;
+    }
+    return text;
+}

@@ -36,4 +36,8 @@ public:
     // The chat page's bar: nothing to page to while nothing is stored or loaded; delete and export
     // while the conversation has stored messages.
     static Bar ChatBar(int total, int page);
+
+    // A row text as its sender wrote it: the rows show outside text with the mark-up openers
+    // doubled, the clipboard gets them single.
+    static std::wstring AsWritten(const std::wstring& shown);
 };

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "foundation/ShowHtmlEscape.h"
 #include "history/InquiryTab.h"
+#include "history/PellithRules.h"
 #include "tests/recordstore/StoreFixture.h"
 
 namespace {
@@ -20,10 +22,11 @@ protected:
                                  77, e, i % 3 == 0 ? 1 : 0, 0, 0, url, comp, e);
         }
     }
-    static std::string Models(const std::optional<std::vector<InquiryTab::Row>>& rows) {
+    static std::string Models(const InquiryTab::Rows& rows) {
         std::string text;
-        for (const InquiryTab::Row& row : rows.value_or(std::vector<InquiryTab::Row>()))
-            text += row.model + " ";
+        if (rows)
+            for (const auto& record : rows->received)
+                text += record->IcModel + " ";
         return text;
     }
 };
@@ -34,7 +37,7 @@ TEST_F(InquiryTabTest, FortyFiveReceivedInquiriesPageInTwentiesNewestFirst) {
     const auto first = tab.Load();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->size(), 20u);
-    EXPECT_EQ(first->front().model, "M44");
+    EXPECT_EQ(first->received.front()->IcModel, "M44");
     EXPECT_EQ(tab.Pages(), 3);
     EXPECT_FALSE(tab.First());  // already on page 1
     const InquiryTab::Bar bar = tab.PageBar();
@@ -68,7 +71,7 @@ TEST_F(InquiryTabTest, ArrivalsAreNewUntilTheRefreshTakesThemIn) {
     EXPECT_EQ(tab.Total(), 12);
     EXPECT_EQ(tab.New(), 0);
     EXPECT_EQ(tab.Unread(), 2);
-    EXPECT_EQ(rows->front().model, "M11");
+    EXPECT_EQ(rows->received.front()->IcModel, "M11");
     EXPECT_EQ(tab.Label(), L"共有<c #F12C20><b> 12 </b></c>条询价，其中<c #F12C20><b> 2 </b></c>条未读");
     EXPECT_EQ(InquiryTab::Title(InquiryTab::kTerminal, InquiryTab::AllUnread(InquiryTab::kTerminal)),
               L"终端询价(2)");
@@ -79,7 +82,7 @@ TEST_F(InquiryTabTest, TheReadFilterOneReadMarkAndTheSearch) {
     InquiryTab tab(InquiryTab::kTerminal);
     tab.Load();
     EXPECT_EQ(Models(tab.SetReadFilter(false)), "M5 M4 M2 M1 ");
-    tab.MarkRead(tab.SetReadFilter(false)->front().id);
+    tab.MarkRead(tab.SetReadFilter(false)->received.front()->Id);
     EXPECT_EQ(tab.Unread(), 3);
     EXPECT_EQ(Models(tab.SetReadFilter(false)), "M4 M2 M1 ");
     EXPECT_EQ(Models(tab.SetReadFilter(true)), "M5 M4 M3 M2 M1 M0 ");
@@ -102,6 +105,13 @@ TEST_F(InquiryTabTest, NothingStoredShowsNothingToPageAndPlainTitles) {
     EXPECT_EQ(InquiryTab::Title(InquiryTab::kRavelto, InquiryTab::AllUnread(InquiryTab::kRavelto)),
               L"Ravelto");
     EXPECT_EQ(InquiryTab(InquiryTab::kMine).Label(), L"共有<c #F12C20><b> 0 </b></c>条询价");
+}
+
+// The rows show outside text with its mark-up openers doubled; a copied field gives back what was written.
+TEST(InquiryRowCopy, ACopiedFieldIsTheTextAsWritten) {
+    for (const wchar_t* written :
+         {L"LM358", L"<b>LM358</b>", L"{c #ff0000}红{/c}", L"<<{{", L"a<", L"{", L""})
+        EXPECT_EQ(PellithRules::AsWritten(EscapeShowHtml(written)), written) << written;
 }
 
 }  // namespace

@@ -96,6 +96,22 @@ inline bool SeedReceivedInquiries(Member& m, int ownId, int count) {
     return true;
 }
 
+// Purchases gathered from the outside chat in the member's store before sign-in: models "QQ0".."QQn-1",
+// newest last, every fifth one read; the last one's model carries mark-up openers.
+inline bool SeedOutsidePurchases(Member& m, int ownId, int count) {
+    if (!OpenStoreBeforeSignIn(m, ownId))
+        return false;
+    const int now = static_cast<int>(time(nullptr)) - 3600;
+    for (int i = 0; i < count; ++i) {
+        std::string model = i == count - 1 ? "<b>QQ" + std::to_string(i) : "QQ" + std::to_string(i),
+                    amount = "100", contact = "采购" + std::to_string(i), tel = "0755-1234",
+                    qq = std::to_string(100000 + i), request = "现货", posted = "求购 " + model;
+        InsertQQXunjiaInfo(model, now + i, amount, contact, tel, qq, request, i % 5 == 0 ? 1 : 0, posted);
+    }
+    CloseRecordTabel();
+    return true;
+}
+
 // The index of the visible row of the list whose texts hold `label`, or -1.
 inline int RowIndex(Member& m, const std::string& window, const std::string& list, const std::string& label) {
     const Fields rows = m.program->Ask("rows\t" + window + "\t" + list);

@@ -62,4 +62,65 @@ TEST(InquiryTabsE2E, ReceivedInquiriesPageCountUnreadAndRefuseQuotingOnesOwn) {
     server->Stop();
 }
 
+// The outside-chat purchases page in thirties: the unread filter, one row's read mark, all read at once.
+TEST(InquiryTabsE2E, OutsidePurchasesFilterUnreadAndMarkRead) {
+    std::unique_ptr<testserver::TestServer> server = StartDemoServer();
+    Member a("ib", server->AccessPort());
+    ASSERT_TRUE(SeedOutsidePurchases(a, kZhangsan, 35));  // 7 read, 28 unread
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kMain + "\tpellith")));
+    ASSERT_FALSE(a.WaitWindow(kManager).empty());
+    auto treeShows = [&](const std::string& title) {
+        return a.program->AskUntil(std::string("rows\t") + kManager + "\tallinfolist", [&](const Fields& f) {
+            // A tree row's text ends with its title, after the row's indent and pictures.
+            for (size_t i = 2; i < f.size(); i += 2)
+                if (f[i].size() >= title.size() &&
+                    f[i].compare(f[i].size() - title.size(), title.size(), title) == 0 &&
+                    f[i][f[i].size() - title.size() - 1] == '>')
+                    return true;
+            return false;
+        });
+    };
+    auto rowsAre = [&](size_t n) {
+        return a.program->AskUntil(std::string("rows\t") + kManager + "\tlstravelto",
+                                   [&](const Fields& f) { return IsOk(f) && f.size() == 1 + 2 * n; });
+    };
+    ASSERT_TRUE(treeShows("Ravelto(28)"));
+    const int entry = RowIndex(a, kManager, "allinfolist", "Ravelto");
+    ASSERT_TRUE(IsOk(
+        a.program->Ask(std::string("activate\t") + kManager + "\tallinfolist\t" + std::to_string(entry))));
+    ASSERT_TRUE(rowsAre(30));
+    // Outside text shows as written.
+    EXPECT_EQ(Text(a, kManager, "rvtxunjiamodel"), "<<b>QQ34");
+    EXPECT_GE(RowIndex(a, kManager, "lstravelto", "QQ5"), 0);
+    EXPECT_NE(Text(a, kManager, "lbNewRvt").find("> 28 <"), std::string::npos)
+        << Text(a, kManager, "lbNewRvt");
+
+    // Unchecked, the box lists only the unread ones.
+    ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kManager + "\tchkunread")));
+    ASSERT_TRUE(rowsAre(28));
+    EXPECT_LT(RowIndex(a, kManager, "lstravelto", "QQ5"), 0);
+
+    // A row's model is copied and the row marked read; a second click counts nothing.
+    ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kManager + "\trvtxunjiamodel")));
+    ASSERT_TRUE(treeShows("Ravelto(27)"));
+    ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kManager + "\trvtxunjiamodel")));
+    EXPECT_NE(Text(a, kManager, "lbNewRvt").find("> 27 <"), std::string::npos)
+        << Text(a, kManager, "lbNewRvt");
+
+    ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kManager + "\trvt_setreader")));
+    ASSERT_TRUE(treeShows("Ravelto"));
+    EXPECT_NE(Text(a, kManager, "lbNewRvt").find("> 0 <"), std::string::npos)
+        << Text(a, kManager, "lbNewRvt");
+    const Fields mark = a.program->Ask(std::string("state\t") + kManager + "\tbtn_unread");
+    ASSERT_EQ(mark.size(), 5u);
+    EXPECT_EQ(mark[1], "0");  // hidden
+
+    // Checked again, every row is back.
+    ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kManager + "\tchkunread")));
+    EXPECT_TRUE(rowsAre(30));
+    server->Stop();
+}
+
 }  // namespace
