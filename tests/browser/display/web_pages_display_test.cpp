@@ -72,7 +72,7 @@ TEST_F(WebPages, TheStockPageOpensAChatThroughTheBridge) {
     testserver::WebPageOptions options;
     options.autoCalls = {"ze_popchat:1002"};
     Start(options, "webstock");
-    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnerpstock")));
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnStock")));
     ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
     EXPECT_TRUE(PageShows("ErpStockDialog"));
     EXPECT_FALSE(member->WaitWindow("ChatDialog", 20s).empty());
@@ -84,7 +84,7 @@ TEST_F(WebPages, APageOfAnotherOriginGetsNoBridge) {
     // The sign-in step moves on to "localhost": the same server under another origin.
     options.pageHost = "localhost";
     Start(options, "webforeign");
-    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnerpstock")));
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnStock")));
     ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
     ASSERT_TRUE(PageShows("ErpStockDialog"));
     // The page has called by the time it has loaded; give the call its way through the web process.
@@ -107,7 +107,7 @@ TEST_F(WebPages, TheApprovalsPageShowsAfterItsSecondNavigation) {
 TEST_F(WebPages, AServiceThatIsDownSaysSo) {
     Start({}, "webdown");
     web.reset();
-    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnerpstock")));
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnStock")));
     ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
     EXPECT_TRUE(member->program->AskUntil(
         "text\tErpStockDialog\tloadingtip",
