@@ -3,9 +3,12 @@
 // $KORVANE_SCREENSHOTS when it is set.
 #pragma once
 
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -32,6 +35,39 @@ inline size_t Colours(chate2e::Member& member, const std::string& window, const 
         }
     g_object_unref(picture);
     return colours.size();
+}
+
+// How many pixels of the PNG are within the tolerance of the colour (0xRRGGBB) in each channel; -1 when
+// the file is unreadable.
+inline int PixelsNear(const std::string& path, uint32_t colour, int tolerance) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return -1;
+    }
+    const int w = cairo_image_surface_get_width(png);
+    const int h = cairo_image_surface_get_height(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+    int count = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            count += near((p >> 16) & 0xFF, (colour >> 16) & 0xFF) &&
+                     near((p >> 8) & 0xFF, (colour >> 8) & 0xFF) && near(p & 0xFF, colour & 0xFF);
+        }
+    }
+    cairo_surface_destroy(png);
+    return count;
+}
+
+// Where a test keeps a window's picture: $KORVANE_SCREENSHOTS when set, else /tmp, one name a process.
+inline std::string PicturePath(const std::string& name) {
+    const char* folder = std::getenv("KORVANE_SCREENSHOTS");
+    return (folder != nullptr && *folder ? std::string(folder) : std::string("/tmp")) + "/" + name + "_" +
+           std::to_string(getpid()) + ".png";
 }
 
 inline void Photograph(const std::string& name) {

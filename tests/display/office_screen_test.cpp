@@ -11,43 +11,17 @@
 
 #include "tests/login/DemoServer.h"
 #include "tests/office_e2e/OfficeDriver.h"
+#include "tests/display/WindowPicture.h"
 
 namespace {
 
 using namespace officee2e;
 
-// How many pixels of the PNG are within a small distance of the colour (0xRRGGBB); -1 when unreadable.
 int PixelsNear(const std::string& path, uint32_t colour) {
-    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(png);
-        return -1;
-    }
-    const int w = cairo_image_surface_get_width(png);
-    const int h = cairo_image_surface_get_height(png);
-    const int stride = cairo_image_surface_get_stride(png);
-    const unsigned char* data = cairo_image_surface_get_data(png);
-    const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
-    int count = 0;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = row[x];
-            if (near((p >> 16) & 0xFF, (colour >> 16) & 0xFF) &&
-                near((p >> 8) & 0xFF, (colour >> 8) & 0xFF) && near(p & 0xFF, colour & 0xFF)) {
-                ++count;
-            }
-        }
-    }
-    cairo_surface_destroy(png);
-    return count;
+    return windowpicture::PixelsNear(path, colour, 24);
 }
 
-std::string PicturePath(const std::string& name) {
-    const char* folder = std::getenv("KORVANE_SCREENSHOTS");
-    return (folder != nullptr && *folder ? std::string(folder) : std::string("/tmp")) + "/" + name + "_" +
-           std::to_string(getpid()) + ".png";
-}
+using windowpicture::PicturePath;
 
 TEST(OfficeOnTheScreen, TheMonthCalendarShowsLunarLinesAndTheReminderItsTime) {
     auto server = StartDemoServer();
