@@ -4,20 +4,6 @@
 
 #include "foundation/CZEWebBrowser.h"
 
-namespace {
-
-struct WindowButton {
-    const wchar_t* name;
-    UINT command;
-};
-constexpr WindowButton kWindowButtons[] = {
-    {L"minbtn", SC_MINIMIZE},
-    {L"maxbtn", SC_MAXIMIZE},
-    {L"restorebtn", SC_RESTORE},
-};
-
-}  // namespace
-
 CWebPageWindow::CWebPageWindow(const wchar_t* className, const wchar_t* skinFile, bool bridge)
     : m_className(className), m_skinFile(skinFile), m_bridge(bridge) {}
 
@@ -83,12 +69,8 @@ void CWebPageWindow::Notify(DuiLib::TNotifyUI& msg) {
         Close(IDCANCEL);
         return;
     }
-    for (const WindowButton& button : kWindowButtons) {
-        if (name.CompareNoCase(button.name) == 0) {
-            ::SendMessageW(m_hWnd, WM_SYSCOMMAND, button.command, 0);
-            return;
-        }
-    }
+    if (DialogCaptionButton(name))
+        return;
     OnPageClick(name);
 }
 

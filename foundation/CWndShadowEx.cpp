@@ -53,6 +53,20 @@ LRESULT CWndShadowEx::DialogResponseDefaultKeyEvent(WPARAM wParam) {
     return wParam == VK_ESCAPE ? 1 : 0;
 }
 
+bool CWndShadowEx::DialogCaptionButton(const DuiLib::CDuiString& name) {
+    static const struct {
+        const wchar_t* name;
+        WPARAM command;
+    } kButtons[] = {{L"minbtn", SC_MINIMIZE}, {L"maxbtn", SC_MAXIMIZE}, {L"restorebtn", SC_RESTORE}};
+    for (const auto& button : kButtons) {
+        if (name.CompareNoCase(button.name) == 0) {
+            ::SendMessageW(m_hWnd, WM_SYSCOMMAND, button.command, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 LRESULT CWndShadowEx::DialogHandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_NCLBUTTONDBLCLK) {
         return 0;

@@ -35,6 +35,8 @@ protected:
     static DuiLib::CDuiString DialogSkinFolder();
     // Escape counts as handled so the dialog does not close; Enter and every other key are not handled.
     static LRESULT DialogResponseDefaultKeyEvent(WPARAM wParam);
+    // "minbtn", "maxbtn" and "restorebtn" send their system command; true when the name is one of them.
+    bool DialogCaptionButton(const DuiLib::CDuiString& name);
     // A double click on the caption neither maximises nor restores; everything else goes to the base.
     LRESULT DialogHandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // Leaves the observers, finishes the window and deletes the dialog. Nothing may touch the object

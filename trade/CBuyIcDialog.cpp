@@ -287,13 +287,5 @@ bool CBuyIcDialog::OnClick(const DuiLib::CDuiString& name) {
             Page(this->*button.tab, button.step);
         return true;
     }
-    const std::pair<const wchar_t*, WPARAM> commands[] = {
-        {L"minbtn", SC_MINIMIZE}, {L"maxbtn", SC_MAXIMIZE}, {L"restorebtn", SC_RESTORE}};
-    for (const auto& command : commands) {
-        if (name.CompareNoCase(command.first) == 0) {
-            SendMessage(WM_SYSCOMMAND, command.second, 0);
-            return true;
-        }
-    }
-    return false;
+    return DialogCaptionButton(name);
 }

@@ -167,10 +167,6 @@ void CTradeTipBase::Notify(DuiLib::TNotifyUI& msg) {
         if (MainFrame* frame = CAppContext::Instance().mainWindow)
             frame->ShowSystemSetDialog(kNotificationSettingsPage);
     } else {
-        const std::pair<const wchar_t*, WPARAM> commands[] = {
-            {L"minbtn", SC_MINIMIZE}, {L"maxbtn", SC_MAXIMIZE}, {L"restorebtn", SC_RESTORE}};
-        for (const auto& command : commands)
-            if (name.CompareNoCase(command.first) == 0)
-                ::SendMessageW(m_hWnd, WM_SYSCOMMAND, command.second, 0);
+        DialogCaptionButton(name);
     }
 }

@@ -292,13 +292,5 @@ bool CXunjiaDialog::OnClick(const DuiLib::CDuiString& name) {
         CTradeContact::OpenSiteLogin(m_hWnd);
         return true;
     }
-    const std::pair<const wchar_t*, WPARAM> commands[] = {
-        {L"minbtn", SC_MINIMIZE}, {L"maxbtn", SC_MAXIMIZE}, {L"restorebtn", SC_RESTORE}};
-    for (const auto& command : commands) {
-        if (name.CompareNoCase(command.first) == 0) {
-            SendMessage(WM_SYSCOMMAND, command.second, 0);
-            return true;
-        }
-    }
-    return false;
+    return DialogCaptionButton(name);
 }

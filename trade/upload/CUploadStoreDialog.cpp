@@ -88,17 +88,7 @@ bool CUploadStoreDialog::OnClick(const DuiLib::CDuiString& name) {
             return true;
         }
     }
-    static const struct {
-        const wchar_t* name;
-        WPARAM command;
-    } kSystemRows[] = {{L"minbtn", SC_MINIMIZE}, {L"maxbtn", SC_MAXIMIZE}, {L"restorebtn", SC_RESTORE}};
-    for (const auto& row : kSystemRows) {
-        if (name.CompareNoCase(row.name) == 0) {
-            ::SendMessageW(m_hWnd, WM_SYSCOMMAND, row.command, 0);
-            return true;
-        }
-    }
-    return false;
+    return DialogCaptionButton(name);
 }
 
 void CUploadStoreDialog::Notify(DuiLib::TNotifyUI& msg) {
