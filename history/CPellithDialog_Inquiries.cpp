@@ -3,7 +3,9 @@
 // read filter and read marks; the tree titles show what is unread.
 #include <cwchar>
 
+#include "core/CAppContext.h"
 #include "core/config/CWebServiceHosts.h"
+#include "core/mainwindow/MainFrame.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CCopyDialog.h"
@@ -162,6 +164,9 @@ void CPellithDialog::UpdateTradeTitles() {
                               InquiryTab::Title(InquiryTab::kRavelto, outside).c_str());
     m_tree->SetNodeTextByKind(Node::kTerminalInquiryFolder,
                               InquiryTab::Title(InquiryTab::kTerminal, received).c_str());
+    // The main panel's record button is red while anything here waits unread.
+    if (MainFrame* frame = CAppContext::Instance().mainWindow)
+        frame->SetXunbaoRecUnread(outside + received > 0);
 }
 
 bool CPellithDialog::InquiryPageStep(int step) {
