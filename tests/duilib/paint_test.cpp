@@ -523,6 +523,36 @@ TEST_F(Paint, ScrollBarIsDrawnPagedDraggedAndWheeled) {
     EXPECT_NE(At(96, (thumb.top + thumb.bottom) / 2), kWhite);
 }
 
+TEST_F(Paint, SidewaysRowShowsItsBarAndTakesTheWheelAndDrag) {
+    std::string tiles;
+    for (int i = 0; i < 4; i++)
+        tiles += "<Control width=\"50\" bkcolor=\"#FFFFFFFF\"/>";
+    HWND hwnd = Open("<HorizontalLayout name=\"row\" hscrollbar=\"true\" bkcolor=\"#FFFFFFFF\">" + tiles +
+                         "</HorizontalLayout>",
+                     100, 40);
+    auto* row = static_cast<CContainerUI*>(host->Find(L"row")->GetInterface(L"Container"));
+    ASSERT_EQ(row->GetScrollRange().cx, 100);
+    TScrollBar bar = row->GetHorizontalScrollBar();
+    ASSERT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.track.top, 32);
+    EXPECT_NE(At(10, 36), kWhite);  // the thumb at the left of the bottom edge
+    EXPECT_EQ(At(10, 10), kWhite);
+    auto press = [&](int x, int y, UINT msg) {
+        ::PostMessageW(hwnd, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+        drv::Pump();
+    };
+    // The thumb is half the track (a page of 100 in 200): dragging it by 25 of its 50 pixels of travel.
+    press(10, 36, WM_LBUTTONDOWN);
+    press(35, 36, WM_MOUSEMOVE);
+    press(35, 36, WM_LBUTTONUP);
+    EXPECT_EQ(row->GetScrollPos().cx, 50);
+    drv::Wheel(host->Find(L"row"), -120);
+    EXPECT_GT(row->GetScrollPos().cx, 50);
+    EXPECT_EQ(row->GetScrollPos().cy, 0);
+    TScrollBar vertical = TScrollBar::Vertical(RECT{0, 0, 100, 40}, 0, 0);
+    EXPECT_FALSE(vertical.Visible());
+}
+
 TEST_F(Paint, EveryControlKindPaints) {
     folder.Solid("mark.png", kGreen);
     folder.Picture("bar.png", 100, 10, [](int, int) { return kBlue; });

@@ -156,6 +156,15 @@ void CContainerUI::DoEvent(TEventUI& event) {
         }
         return;
     }
+    // A row that scrolls only sideways takes the wheel sideways.
+    if (event.Type == UIEVENT_SCROLLWHEEL && m_bHScroll && m_szScrollRange.cx > 0) {
+        if (LOWORD(event.wParam) == SB_LINEUP) {
+            LineLeft();
+        } else {
+            LineRight();
+        }
+        return;
+    }
     CControlUI::DoEvent(event);
 }
 
@@ -452,7 +461,7 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
         // Nor can one lying under the scroll bar, which takes the mouse itself.
         if ((uFlags & UIFIND_HITTEST) && !c->IsFloat() &&
             (!::PtInRect(&content, *static_cast<LPPOINT>(pData)) ||
-             GetVerticalScrollBar().HitTest(*static_cast<LPPOINT>(pData)) != EScrollPart::None)) {
+             HitsScrollBar(*static_cast<LPPOINT>(pData)))) {
             continue;
         }
         if (CControlUI* found = c->FindControl(Proc, pData, uFlags))

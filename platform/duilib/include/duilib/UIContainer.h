@@ -90,11 +90,14 @@ public:
     bool IsHScrollEnabled() const { return m_bHScroll; }
     // The vertical bar drawn over the content's right edge while there is something to scroll.
     TScrollBar GetVerticalScrollBar() const;
+    // The horizontal bar drawn over the content's bottom edge.
+    TScrollBar GetHorizontalScrollBar() const;
 
 protected:
     void PaintScrollBars(HDC hDC);
     // Paging by a click on the track and dragging of the thumb; true when the event was the bar's.
     bool ScrollBarEvent(TEventUI& event);
+    bool HitsScrollBar(POINT pt) const;
 
     // This container's own child (lists override GetItemAt to give their rows).
     CControlUI* ItemAt(int iIndex) const { return static_cast<CControlUI*>(m_items.GetAt(iIndex)); }
@@ -116,6 +119,7 @@ protected:
     SIZE m_szScrollPos;
     SIZE m_szScrollRange;
     bool m_bScrollDragging = false;
+    bool m_bScrollDragHorizontal = false;
     int m_nScrollDragY = 0;
     int m_nScrollDragPos = 0;
 };
