@@ -57,7 +57,23 @@ const char* const kApprovalsBody = R"html(<header>流程审批</header><main>
 
 const char* const kSupplierBody = R"html(<header>网站后台</header><main>
 <div>供应商中心 · 第 <span id="page"></span> 页</div>
+<table><tr><th>栏目</th><th>内容</th><th>更新</th></tr>
+<tr><td>公司资料</td><td>华芯电子有限公司 · 深圳</td><td>今天</td></tr>
+<tr><td>在售库存</td><td>3 个型号 · 39200 件</td><td>今天</td></tr>
+<tr><td>网站询价</td><td>待回复 0 条</td><td>—</td></tr>
+<tr><td>访客记录</td><td>本周 0 人次</td><td>—</td></tr>
+</table>
 <script>document.getElementById('page').textContent = new URLSearchParams(location.search).get('page') || '0';</script>
+<div id="answer"></div></main>
+)html";
+
+const char* const kBuyerBody = R"html(<header>最新急购</header><main>
+<div>今日急购 3 条</div>
+<table><tr><th>型号</th><th>品牌</th><th>封装</th><th>数量</th><th>发布时间</th><th>采购方</th><th>操作</th></tr>
+<tr><td>TPS5430DDAR</td><td>TI</td><td>SOIC-8</td><td>5000</td><td>09:12</td><td>李四</td><td><button onclick="window.external.ze_popchat('1002')">联系</button></td></tr>
+<tr><td>AMS1117-3.3</td><td>AMS</td><td>SOT-223</td><td>20000</td><td>10:40</td><td>王五</td><td><button onclick="window.external.ze_popchat('1003')">联系</button></td></tr>
+<tr><td>ESP32-WROOM-32E</td><td>Espressif</td><td>模块</td><td>800</td><td>11:05</td><td>李四</td><td><button onclick="window.external.ze_popchat('1002')">联系</button></td></tr>
+</table>
 <div id="answer"></div></main>
 )html";
 
@@ -195,6 +211,7 @@ bool WebPageServer::Page(const std::string& path, const std::string& host, const
         {"/default.aspx", "/erp/stock.html"},
         {"/work/approvemgn.aspx", "/erp/approvals.html"},
         {"/suplier_im/supcenter_im.aspx", "/erp/supplier.html"},
+        {"/zebuyer.aspx", "/site/buyer.html"},
     };
     for (const Entry& entry : kEntries) {
         if (path == entry.entry) {
@@ -211,6 +228,7 @@ bool WebPageServer::Page(const std::string& path, const std::string& host, const
         {"/erp/stock.html", "进销存管理", kStockBody},
         {"/erp/approvals.html", "流程审批", kApprovalsBody},
         {"/erp/supplier.html", "网站后台", kSupplierBody},
+        {"/site/buyer.html", "最新急购", kBuyerBody},
     };
     for (const Shown& shown : kPages) {
         if (path == shown.path) {
