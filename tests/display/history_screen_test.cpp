@@ -44,6 +44,8 @@ TEST(HistoryOnTheScreen, TheManagerShowsTheTreeAndAPageOfTheConversation) {
     ASSERT_TRUE(IsOk(m.program->Ask(std::string("png\t") + kManager + "\t" + picture)));
     // The peer's header lines are blue; the page bar and tree are there to read.
     EXPECT_GT(PixelsNear(picture, 0x0000FF), 50);
+    // The tree counts the eight unread received inquiries in red.
+    EXPECT_GT(PixelsNear(picture, 0xF12C20), 20);
 
     // The received inquiries' page: rows with their unread marks in red.
     const int entry = RowIndex(m, kManager, "allinfolist", "终端询价");
