@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 
+#include "tools/testserver/FileServer.h"
+
 namespace testserver {
 
 namespace {
@@ -95,15 +97,19 @@ MHD_Result CollectQuery(void* out, MHD_ValueKind, const char* key, const char* v
     return MHD_YES;
 }
 
+// The state of a request this server answers itself; any other state is the file server's.
+int g_announced;
+
 MHD_Result AnswerRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
-                         const char*, const char*, size_t*, void** state) {
+                         const char*, const char* data, size_t* size, void** state) {
+    auto* server = static_cast<const WebPageServer*>(self);
+    if (std::strcmp(method, "POST") == 0 && server->Uploads() != nullptr)
+        return server->Uploads()->Answer(connection, url, method, data, size, state) != 0 ? MHD_YES : MHD_NO;
     // The first call only announces the request; the answer follows on the second.
-    static int announced;
     if (*state == nullptr) {
-        *state = &announced;
+        *state = &g_announced;
         return MHD_YES;
     }
-    auto* server = static_cast<const WebPageServer*>(self);
     std::string body;
     std::string type;
     unsigned status = MHD_HTTP_OK;
@@ -130,6 +136,11 @@ MHD_Result AnswerRequest(void* self, MHD_Connection* connection, const char* url
     return queued;
 }
 
+void OnCompleted(void*, MHD_Connection* connection, void** state, MHD_RequestTerminationCode why) {
+    if (*state != nullptr && *state != &g_announced)
+        FileServer::Completed(nullptr, connection, state, static_cast<int>(why));
+}
+
 }  // namespace
 
 WebPageServer::WebPageServer(WebPageOptions options) : m_options(std::move(options)) {}
@@ -142,7 +153,8 @@ WebPageServer::~WebPageServer() {
 bool WebPageServer::Start(std::string* error) {
     m_daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, m_options.port, nullptr,
                                 nullptr, &AnswerRequest, this, MHD_OPTION_CONNECTION_LIMIT, 64U,
-                                MHD_OPTION_CONNECTION_TIMEOUT, 10U, MHD_OPTION_END);
+                                MHD_OPTION_CONNECTION_TIMEOUT, 10U, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted,
+                                nullptr, MHD_OPTION_END);
     if (!m_daemon) {
         if (error)
             *error = "the web pages cannot listen on port " + std::to_string(m_options.port);
