@@ -190,7 +190,8 @@ void CMultiFunctionList::SetNodeTextByKind(int kind, const CDuiString& text) {
     SetNodeTextByKind(kind, text, std::wstring());
 }
 
-void CMultiFunctionList::SetNodeTextByKind(int kind, const CDuiString& text, const std::wstring& trustedMark) {
+void CMultiFunctionList::SetNodeTextByKind(int kind, const CDuiString& text,
+                                           const std::wstring& trustedMark) {
     for (int i = 0; i < GetCount(); ++i) {
         CMultiFunctionNode* node = NodeOf(GetItemAt(i));
         if (node && node->GetKind() == kind) {

@@ -125,7 +125,8 @@ TEST(Workbook, DatesAndTimesReadAsTheirNumberFormatShowsThem) {
     lxw_format* price = workbook_add_format(book);
     format_set_num_format(price, "0.00");
     for (int c = 0; c < 4; ++c)
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), ("F" + std::to_string(c)).c_str(), nullptr);
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), ("F" + std::to_string(c)).c_str(),
+                               nullptr);
     worksheet_write_number(sheet, 1, 0, 45296, builtInDate);
     worksheet_write_number(sheet, 1, 1, 45296, chineseDate);
     worksheet_write_number(sheet, 1, 2, 45296.5, stamp);
@@ -133,9 +134,11 @@ TEST(Workbook, DatesAndTimesReadAsTheirNumberFormatShowsThem) {
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
     SheetTable read;
     std::wstring error;
-    ASSERT_TRUE(CSpreadsheetDriver::ReadSheet(folder.WideFile("dates.xlsx"), L"", read, error)) << Narrow(error);
+    ASSERT_TRUE(CSpreadsheetDriver::ReadSheet(folder.WideFile("dates.xlsx"), L"", read, error))
+        << Narrow(error);
     ASSERT_EQ(read.rows.size(), 1u);
-    EXPECT_EQ(read.rows[0], (std::vector<std::wstring>{L"2024/1/5", L"2024年1月5日", L"2024-01-05 12:00", L"45296.0"}));
+    EXPECT_EQ(read.rows[0],
+              (std::vector<std::wstring>{L"2024/1/5", L"2024年1月5日", L"2024-01-05 12:00", L"45296.0"}));
 }
 
 TEST(Workbook, NumberFormatsShowSerialsAsTheSheetDoes) {

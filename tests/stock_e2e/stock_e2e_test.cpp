@@ -33,8 +33,8 @@ protected:
         folder = "/tmp/korvane_stock_e2e_" + std::to_string(getpid());
         std::filesystem::create_directories(folder);
         // The company site's upload handler is the test server's stock desk on its file server.
-        const std::string lines = server->Transfers().ServerFileLines() + "<WebService site=\"127.0.0.1:" +
-                                  std::to_string(SitePort()) + "\"/>\n";
+        const std::string lines = server->Transfers().ServerFileLines() +
+                                  "<WebService site=\"127.0.0.1:" + std::to_string(SitePort()) + "\"/>\n";
         member = std::make_unique<Member>("stock", server->AccessPort(), "headless", lines);
         ASSERT_TRUE(member->Start());
         ASSERT_TRUE(member->SignIn("zhangsan", "demo123", "张三"));
@@ -175,9 +175,8 @@ TEST_F(StockThroughTheSitePages, AnImportedListIsTakenByTheSite) {
     ASSERT_FALSE(member->WaitWindow(kImport).empty());
     ASSERT_TRUE(Ok("choosefile\t" + book));
     ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tbtnFile"));
-    ASSERT_TRUE(
-        member->program->AskUntil("text\t" + std::string(kImport) + "\tedtInfo#2",
-                                  [](const Fields& f) { return f.size() == 2 && f[1] == "BAV99"; }));
+    ASSERT_TRUE(member->program->AskUntil("text\t" + std::string(kImport) + "\tedtInfo#2",
+                                          [](const Fields& f) { return f.size() == 2 && f[1] == "BAV99"; }));
     ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tchkModel"));
     ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tchkCount"));
     ASSERT_TRUE(Ok("select\t" + std::string(kImport) + "\tcomboInfo#0\t1"));

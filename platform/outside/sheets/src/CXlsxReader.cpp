@@ -253,7 +253,8 @@ bool ReadNumberStyles(zip_t* archive, NumberStyles& styles, std::wstring& error)
     if (!ReadSmallPart(archive, "xl/styles.xml", text, error))
         return false;
     tinyxml2::XMLDocument document;
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
+    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS ||
+        document.RootElement() == nullptr)
         return true;
     std::map<int, std::string> custom;
     if (const tinyxml2::XMLElement* list = document.RootElement()->FirstChildElement("numFmts")) {
@@ -277,7 +278,8 @@ bool ReadNumberStyles(zip_t* archive, NumberStyles& styles, std::wstring& error)
 
 class SheetReader : public PartHandler {
 public:
-    SheetReader(const std::vector<std::wstring>& shared, const NumberStyles& styles, size_t& held, SheetSink& sink)
+    SheetReader(const std::vector<std::wstring>& shared, const NumberStyles& styles, size_t& held,
+                SheetSink& sink)
         : m_shared(shared), m_styles(styles), m_held(held), m_sink(sink) {}
 
     bool Read(zip_t* archive, const std::string& part, const std::wstring& name, std::wstring& error) {
