@@ -1,8 +1,9 @@
 // The web service's pages for the embedded browser: the signed-in entry addresses of the approvals,
 // stock and supplier-centre pages (each a sign-in step that moves on to the page itself, as the real
-// service does), the pages, whose script calls the program's page-script bridge, and a model page for
-// the page fetch. Served over HTTP on loopback by libmicrohttpd. Posts (the stock upload) go to the file
-// server's handler pages when one is given, as the service's own site takes them.
+// service does), the pages, whose script calls the program's page-script bridge, a delivery note the
+// stock page has printed, and a model page for the page fetch. Served over HTTP on loopback by libmicrohttpd.
+// Posts (the stock upload) go to the file server's handler pages when one is given, as the service's own site
+// takes them.
 #pragma once
 
 #include <cstdint>
