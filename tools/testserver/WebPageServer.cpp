@@ -1,6 +1,8 @@
 #include "tools/testserver/WebPageServer.h"
 
+#include <arpa/inet.h>
 #include <microhttpd.h>
+#include <netinet/in.h>
 
 #include <cstdio>
 #include <cstring>
@@ -194,10 +196,15 @@ WebPageServer::~WebPageServer() {
 }
 
 bool WebPageServer::Start(std::string* error) {
+    // Loopback only: the pages take uploads, which no other machine may leave here.
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_port = htons(m_options.port);
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     m_daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, m_options.port, nullptr,
-                                nullptr, &AnswerRequest, this, MHD_OPTION_CONNECTION_LIMIT, 64U,
-                                MHD_OPTION_CONNECTION_TIMEOUT, 10U, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted,
-                                nullptr, MHD_OPTION_END);
+                                nullptr, &AnswerRequest, this, MHD_OPTION_SOCK_ADDR, &loopback,
+                                MHD_OPTION_CONNECTION_LIMIT, 64U, MHD_OPTION_CONNECTION_TIMEOUT, 10U,
+                                MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, nullptr, MHD_OPTION_END);
     if (!m_daemon) {
         if (error)
             *error = "the web pages cannot listen on port " + std::to_string(m_options.port);
