@@ -104,6 +104,7 @@ CDuiString CMultiFunctionList::RowText(CMultiFunctionNode* node, TextFor purpose
     }
     text += kGap;
     text += EscapeShowHtml(node->GetText().str());
+    text += node->GetMark();
     return CDuiString(text);
 }
 
@@ -186,10 +187,16 @@ void CMultiFunctionList::ExpandNode(CMultiFunctionNode* node, bool expanded) {
 }
 
 void CMultiFunctionList::SetNodeTextByKind(int kind, const CDuiString& text) {
+    SetNodeTextByKind(kind, text, std::wstring());
+}
+
+void CMultiFunctionList::SetNodeTextByKind(int kind, const CDuiString& text,
+                                           const std::wstring& trustedMark) {
     for (int i = 0; i < GetCount(); ++i) {
         CMultiFunctionNode* node = NodeOf(GetItemAt(i));
         if (node && node->GetKind() == kind) {
             node->SetText(text);
+            node->SetMark(trustedMark);
             node->GetRow()->SetText(RowText(node, TextFor::SetText, false));
             return;
         }

@@ -25,6 +25,8 @@ public:
     bool RemoveNode(CMultiFunctionNode* node);
     void ExpandNode(CMultiFunctionNode* node, bool expanded);
     void SetNodeTextByKind(int kind, const DuiLib::CDuiString& text);
+    // As above, with mark-up of the program's own after the text; the text is shown as text.
+    void SetNodeTextByKind(int kind, const DuiLib::CDuiString& text, const std::wstring& trustedMark);
     bool GetSelectedNode(int* id, int* kind);
     CMultiFunctionNode* FindMemberNode(int id) const;
     CMultiFunctionNode* FindDepartmentNode(int id) const;

@@ -4,6 +4,7 @@
 
 #include <UIlib.h>
 
+#include <string>
 #include <vector>
 
 class CMultiFunctionNode {
@@ -56,6 +57,9 @@ public:
     int GetId() const { return m_id; }
     const DuiLib::CDuiString& GetText() const { return m_text; }
     void SetText(const DuiLib::CDuiString& text) { m_text = text; }
+    // Mark-up the program writes itself (a red count), shown after the text, which stays plain.
+    const std::wstring& GetMark() const { return m_mark; }
+    void SetMark(const std::wstring& mark) { m_mark = mark; }
 
 private:
     std::vector<CMultiFunctionNode*> m_children;
@@ -65,5 +69,6 @@ private:
     int m_kind = kMale;
     int m_id = 0;
     DuiLib::CDuiString m_text;
+    std::wstring m_mark;
     DuiLib::CListLabelElementUI* m_row = nullptr;
 };

@@ -160,10 +160,10 @@ void CPellithDialog::UpdateTradeTitles() {
     }
     const int outside = InquiryTab::AllUnread(InquiryTab::kRavelto);
     const int received = InquiryTab::AllUnread(InquiryTab::kTerminal);
-    m_tree->SetNodeTextByKind(Node::kQqInquiryFolder,
-                              InquiryTab::Title(InquiryTab::kRavelto, outside).c_str());
-    m_tree->SetNodeTextByKind(Node::kTerminalInquiryFolder,
-                              InquiryTab::Title(InquiryTab::kTerminal, received).c_str());
+    m_tree->SetNodeTextByKind(Node::kQqInquiryFolder, InquiryTab::Title(InquiryTab::kRavelto).c_str(),
+                              InquiryTab::TitleCount(outside));
+    m_tree->SetNodeTextByKind(Node::kTerminalInquiryFolder, InquiryTab::Title(InquiryTab::kTerminal).c_str(),
+                              InquiryTab::TitleCount(received));
     // The main panel's record button is red while anything here waits unread.
     if (MainFrame* frame = CAppContext::Instance().mainWindow)
         frame->SetXunbaoRecUnread(outside + received > 0);

@@ -225,10 +225,12 @@ std::wstring InquiryTab::Label() const {
     return m_new <= 0 ? all : L"有" + Counted(m_new) + L"条新询价," + all;
 }
 
-std::wstring InquiryTab::Title(Kind kind, int unread) {
-    const std::wstring name = kind == kRavelto ? L"Ravelto" : L"终端询价";
-    // The tree shows its texts as text, never as mark-up: the count stands in brackets.
-    return unread < 1 ? name : name + L"(" + std::to_wstring(unread) + L")";
+std::wstring InquiryTab::Title(Kind kind) {
+    return kind == kRavelto ? L"Ravelto" : L"终端询价";
+}
+
+std::wstring InquiryTab::TitleCount(int unread) {
+    return unread < 1 ? std::wstring() : L"<c #F12C20><b>(" + std::to_wstring(unread) + L")</b></c>";
 }
 
 int InquiryTab::AllUnread(Kind kind) {

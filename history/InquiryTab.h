@@ -66,8 +66,9 @@ public:
     void Arrived(int count);
 
     std::wstring Label() const;
-    // The tree titles of the received kinds with the count of all unread, as plain text.
-    static std::wstring Title(Kind kind, int unread);
+    // The tree titles of the received kinds; the count of all unread follows as red mark-up.
+    static std::wstring Title(Kind kind);
+    static std::wstring TitleCount(int unread);
     static int AllUnread(Kind kind);
 
     int Total() const { return m_total; }

@@ -1,8 +1,10 @@
 #include "trade/CStockDialog.h"
 
 #include <memory>
+#include <new>
 
 #include "core/config/CWebSignInLinks.h"
+#include "core/dialogs/CDownloadTipDialog.h"
 #include "core/mainwindow/WebLinkValuesNow.h"
 #include "foundation/InvokeScriptFunction.h"
 #include "foundation/ProgramMessages.h"
@@ -68,7 +70,15 @@ LRESULT CStockDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
     // The window owns both strings from here on.
     std::unique_ptr<std::wstring> path(reinterpret_cast<std::wstring*>(wParam));
     std::unique_ptr<std::wstring> unused(reinterpret_cast<std::wstring*>(lParam));
-    // The download-and-print window comes with the file downloads; until then the request ends here.
     bHandled = TRUE;
+    auto* download = new (std::nothrow) CDownloadTipDialog();
+    if (download == nullptr)
+        return 0;
+    if (download->Create(m_hWnd, L"下载文件", CSkinnedDialog::kDialogStyle & ~WS_VISIBLE, 0, 0, 0, 0, 0) ==
+        nullptr)
+        return 0;
+    download->CenterWindow();
+    download->StartDownload(*path);
+    download->ShowModal();
     return 0;
 }

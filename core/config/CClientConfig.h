@@ -74,10 +74,11 @@ public:
     std::wstring localMailProgram;
     std::wstring webMailPage = L"http://";
     // The maker's web site (About), the web service whose pages the program opens (feedback) and the
-    // web ERP that documents to print are fetched from.
+    // web ERP that documents to print are fetched from (empty: the web service's ERP host, the one
+    // the stock page itself comes from).
     std::wstring makerWebsite = L"https://korvane.example/";
     std::wstring webServiceBase = L"https://service.korvane.example/";
-    std::wstring webErpBase = L"https://erp.korvane.example/";
+    std::wstring webErpBase;
     std::wstring lastSearchText;
     int captureHidesWindow = 0;
     int enterSends = 0;  // 0: Ctrl+Enter sends

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/config/CClientConfig.h"
+#include "core/config/CWebServiceHosts.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CommonHelper.h"
@@ -47,7 +48,9 @@ void CDownloadTipDialog::InitWindow() {
 bool CDownloadTipDialog::StartDownload(const std::wstring& documentPath) {
     const CClientConfig& config = CClientConfig::Instance();
     m_localPath = LocalFileFor(config.receivedFilesFolder, documentPath);
-    const std::wstring address = AddressFor(config.webErpBase, documentPath);
+    const std::wstring base =
+        config.webErpBase.empty() ? L"http://" + CWebServiceHosts::Current().erp + L"/" : config.webErpBase;
+    const std::wstring address = AddressFor(base, documentPath);
     auto* download = m_localPath.empty() || !LoginPageRules::IsWebAddress(address)
                          ? nullptr
                          : new (std::nothrow) CDownloadHttpFile(address, m_localPath, m_hWnd, m_received);

@@ -44,6 +44,8 @@ TEST(HistoryOnTheScreen, TheManagerShowsTheTreeAndAPageOfTheConversation) {
     ASSERT_TRUE(IsOk(m.program->Ask(std::string("png\t") + kManager + "\t" + picture)));
     // The peer's header lines are blue; the page bar and tree are there to read.
     EXPECT_GT(PixelsNear(picture, 0x0000FF), 50);
+    // The tree counts the eight unread received inquiries in red.
+    EXPECT_GT(PixelsNear(picture, 0xF12C20), 20);
 
     // The received inquiries' page: rows with their unread marks in red.
     const int entry = RowIndex(m, kManager, "allinfolist", "终端询价");
@@ -59,6 +61,34 @@ TEST(HistoryOnTheScreen, TheManagerShowsTheTreeAndAPageOfTheConversation) {
         std::remove(picture.c_str());
         std::remove(inquiries.c_str());
     }
+    server->Stop();
+}
+
+TEST(HistoryOnTheScreen, QuotationsShowTheQuotingCompaniesGrades) {
+    if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0')
+        GTEST_SKIP() << "needs an X display (scripts/test runs these under xvfb-run)";
+    auto server = StartDemoServer();
+    Member m("historygrades", server->AccessPort(), "gtk");
+    ASSERT_TRUE(SeedQuotedInquiry(m, chate2e::kZhangsan));
+    ASSERT_TRUE(m.Start());
+    ASSERT_TRUE(m.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(IsOk(m.program->Ask(std::string("click\t") + chate2e::kMain + "\tpellith")));
+    ASSERT_FALSE(m.WaitWindow(kManager).empty());
+    const int entry = RowIndex(m, kManager, "allinfolist", "我的询价");
+    ASSERT_GE(entry, 0);
+    ASSERT_TRUE(IsOk(
+        m.program->Ask(std::string("activate\t") + kManager + "\tallinfolist\t" + std::to_string(entry))));
+    ASSERT_TRUE(m.program->AskUntil(std::string("rows\t") + kManager + "\tlstxunjiaroot",
+                                    [](const Fields& f) { return IsOk(f) && f.size() == 1 + 2 * 1; }));
+    const char* folder = std::getenv("KORVANE_SCREENSHOTS");
+    const std::string picture = (folder != nullptr && *folder ? std::string(folder) : std::string("/tmp")) +
+                                "/history_grades_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(IsOk(m.program->Ask(std::string("png\t") + kManager + "\t" + picture)));
+    // Each quoting company's grade badge is drawn in its colour: bronze, silver, gold and ruby.
+    for (uint32_t colour : {0xC2783Du, 0x7D94B3u, 0xE8A314u, 0xD4294Au})
+        EXPECT_GT(windowpicture::PixelsNear(picture, colour, 24), 40) << std::hex << colour;
+    if (folder == nullptr)
+        std::remove(picture.c_str());
     server->Stop();
 }
 

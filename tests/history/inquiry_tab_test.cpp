@@ -73,8 +73,8 @@ TEST_F(InquiryTabTest, ArrivalsAreNewUntilTheRefreshTakesThemIn) {
     EXPECT_EQ(tab.Unread(), 2);
     EXPECT_EQ(rows->received.front()->IcModel, "M11");
     EXPECT_EQ(tab.Label(), L"共有<c #F12C20><b> 12 </b></c>条询价，其中<c #F12C20><b> 2 </b></c>条未读");
-    EXPECT_EQ(InquiryTab::Title(InquiryTab::kTerminal, InquiryTab::AllUnread(InquiryTab::kTerminal)),
-              L"终端询价(2)");
+    EXPECT_EQ(InquiryTab::TitleCount(InquiryTab::AllUnread(InquiryTab::kTerminal)),
+              L"<c #F12C20><b>(2)</b></c>");
 }
 
 TEST_F(InquiryTabTest, TheReadFilterOneReadMarkAndTheSearch) {
@@ -102,8 +102,7 @@ TEST_F(InquiryTabTest, NothingStoredShowsNothingToPageAndPlainTitles) {
         const InquiryTab::Bar bar = tab.PageBar();
         EXPECT_FALSE(bar.first || bar.up || bar.down || bar.tail) << kind;
     }
-    EXPECT_EQ(InquiryTab::Title(InquiryTab::kRavelto, InquiryTab::AllUnread(InquiryTab::kRavelto)),
-              L"Ravelto");
+    EXPECT_EQ(InquiryTab::TitleCount(InquiryTab::AllUnread(InquiryTab::kRavelto)), L"");
     EXPECT_EQ(InquiryTab(InquiryTab::kMine).Label(), L"共有<c #F12C20><b> 0 </b></c>条询价");
 }
 

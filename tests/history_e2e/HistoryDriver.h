@@ -96,6 +96,25 @@ inline bool SeedReceivedInquiries(Member& m, int ownId, int count) {
     return true;
 }
 
+// One sent inquiry ("BAV99") in the member's store before sign-in, quoted by four companies of the
+// membership grades 1 to 4 (the highest grade newest).
+inline bool SeedQuotedInquiry(Member& m, int ownId) {
+    if (!OpenStoreBeforeSignIn(m, ownId))
+        return false;
+    const int now = static_cast<int>(time(nullptr)) - 3600;
+    constexpr int kInquiry = 7001;
+    std::string model = "BAV99", brand = "NXP", e, count = "3000";
+    bool ok = InsertSendXunjiaInfo(model, now, brand, e, e, count, e, 0, kInquiry);
+    for (int grade = 1; grade <= 4; ++grade) {
+        std::string text = "现货 " + std::to_string(grade * 1000), contact = "销售" + std::to_string(grade),
+                    tel = "0755-8888", company = "第" + std::to_string(grade) + "电子";
+        ok = ok && InsertBaojiaInfo(kInquiry, text, contact, e, e, tel, e, company, 500 + grade, 600 + grade,
+                                    now + grade, ownId, grade % 2, grade, 1);
+    }
+    CloseRecordTabel();
+    return ok;
+}
+
 // Purchases gathered from the outside chat in the member's store before sign-in: models "QQ0".."QQn-1",
 // newest last, every fifth one read; the last one's model carries mark-up openers.
 inline bool SeedOutsidePurchases(Member& m, int ownId, int count) {

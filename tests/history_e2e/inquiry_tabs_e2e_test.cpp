@@ -27,7 +27,7 @@ TEST(InquiryTabsE2E, ReceivedInquiriesPageCountUnreadAndRefuseQuotingOnesOwn) {
     // The tree entry counts what is unread.
     const int entry = RowIndex(a, kManager, "allinfolist", "终端询价");
     ASSERT_GE(entry, 0);
-    EXPECT_GE(RowIndex(a, kManager, "allinfolist", "终端询价(25)"), 0);
+    EXPECT_GE(RowIndex(a, kManager, "allinfolist", "终端询价<c #F12C20><b>(25)</b></c>"), 0);
     ASSERT_TRUE(IsOk(
         a.program->Ask(std::string("activate\t") + kManager + "\tallinfolist\t" + std::to_string(entry))));
     ASSERT_TRUE(a.program->AskUntil(std::string("rows\t") + kManager + "\tlstbaojiaroot",
@@ -48,7 +48,7 @@ TEST(InquiryTabsE2E, ReceivedInquiriesPageCountUnreadAndRefuseQuotingOnesOwn) {
     ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kManager + "\txunjiamodel")));
     EXPECT_TRUE(a.program->AskUntil(std::string("rows\t") + kManager + "\tallinfolist", [](const Fields& f) {
         for (const std::string& text : f)
-            if (text.find("终端询价(24)") != std::string::npos)
+            if (text.find("终端询价<c #F12C20><b>(24)</b></c>") != std::string::npos)
                 return true;
         return false;
     }));
@@ -86,7 +86,7 @@ TEST(InquiryTabsE2E, OutsidePurchasesFilterUnreadAndMarkRead) {
         return a.program->AskUntil(std::string("rows\t") + kManager + "\tlstravelto",
                                    [&](const Fields& f) { return IsOk(f) && f.size() == 1 + 2 * n; });
     };
-    ASSERT_TRUE(treeShows("Ravelto(28)"));
+    ASSERT_TRUE(treeShows("Ravelto<c #F12C20><b>(28)</b></c>"));
     const int entry = RowIndex(a, kManager, "allinfolist", "Ravelto");
     ASSERT_TRUE(IsOk(
         a.program->Ask(std::string("activate\t") + kManager + "\tallinfolist\t" + std::to_string(entry))));
@@ -104,7 +104,7 @@ TEST(InquiryTabsE2E, OutsidePurchasesFilterUnreadAndMarkRead) {
 
     // A row's model is copied and the row marked read; a second click counts nothing.
     ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kManager + "\trvtxunjiamodel")));
-    ASSERT_TRUE(treeShows("Ravelto(27)"));
+    ASSERT_TRUE(treeShows("Ravelto<c #F12C20><b>(27)</b></c>"));
     ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kManager + "\trvtxunjiamodel")));
     EXPECT_NE(Text(a, kManager, "lbNewRvt").find("> 27 <"), std::string::npos)
         << Text(a, kManager, "lbNewRvt");

@@ -61,6 +61,11 @@ TEST(MultiFunctionList, RowTextsByKindAndOperation) {
     EXPECT_EQ(Text(visitor), L"<x 18><i web_online.png><x 4>新访客");
     list.SetNodeTextByKind(Node::kRecentFolder, L"最近联系");
     EXPECT_EQ(Text(folder), L"<x 4><i list_expand.png><x 4><i Folder.png><x 4>最近联系");
+    // The program's own count stays mark-up behind a text that is still shown as text.
+    list.SetNodeTextByKind(Node::kSystemMessages, L"<b>", L"<c #F12C20><b>(3)</b></c>");
+    EXPECT_EQ(Text(notices), L"<x 4><i Notify.png><x 4><<b><c #F12C20><b>(3)</b></c>");
+    list.SetNodeTextByKind(Node::kSystemMessages, L"系统消息");
+    EXPECT_EQ(Text(notices), L"<x 4><i Notify.png><x 4>系统消息");
 }
 
 TEST(MultiFunctionList, LocateSkipsCopiesInTheRecentFolderButFindsVisitors) {

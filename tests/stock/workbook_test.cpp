@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include "CellNumberFormat.h"
 #include "sheets/CSpreadsheetDriver.h"
 #include "tests/stock/StockFixture.h"
 
@@ -108,6 +109,73 @@ TEST(Workbook, NumbersDatesAndFormulasReadAsText) {
     ASSERT_EQ(read.rows.size(), 2u);
     EXPECT_EQ(read.rows[0], (std::vector<std::wstring>{L"12.0", L"3.25", L"24.0"}));
     EXPECT_EQ(read.rows[1][0], L"TRUE");
+}
+
+TEST(Workbook, DatesAndTimesReadAsTheirNumberFormatShowsThem) {
+    TempFolder folder("dates");
+    const std::string path = folder.File("dates.xlsx");
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    lxw_format* builtInDate = workbook_add_format(book);
+    format_set_num_format_index(builtInDate, 14);
+    lxw_format* chineseDate = workbook_add_format(book);
+    format_set_num_format(chineseDate, "yyyy\"年\"m\"月\"d\"日\"");
+    lxw_format* stamp = workbook_add_format(book);
+    format_set_num_format(stamp, "yyyy-mm-dd hh:mm");
+    lxw_format* price = workbook_add_format(book);
+    format_set_num_format(price, "0.00");
+    for (int c = 0; c < 4; ++c)
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), ("F" + std::to_string(c)).c_str(),
+                               nullptr);
+    worksheet_write_number(sheet, 1, 0, 45296, builtInDate);
+    worksheet_write_number(sheet, 1, 1, 45296, chineseDate);
+    worksheet_write_number(sheet, 1, 2, 45296.5, stamp);
+    worksheet_write_number(sheet, 1, 3, 45296, price);  // a number format is no date
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    SheetTable read;
+    std::wstring error;
+    ASSERT_TRUE(CSpreadsheetDriver::ReadSheet(folder.WideFile("dates.xlsx"), L"", read, error))
+        << Narrow(error);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0],
+              (std::vector<std::wstring>{L"2024/1/5", L"2024年1月5日", L"2024-01-05 12:00", L"45296.0"}));
+}
+
+TEST(Workbook, NumberFormatsShowSerialsAsTheSheetDoes) {
+    const double kJan5 = 45296;  // 2024-01-05, a Friday
+    struct Case {
+        const char* code;
+        double serial;
+        bool date1904;
+        const wchar_t* shown;
+    } cases[] = {
+        {"yyyy-mm-dd hh:mm:ss", kJan5 + (13 * 3600 + 45 * 60 + 30) / 86400.0, false, L"2024-01-05 13:45:30"},
+        {"ddd d-mmm-yy", kJan5, false, L"Fri 5-Jan-24"},
+        {"dddd, mmmm d", kJan5, false, L"Friday, January 5"},
+        {"h:mm AM/PM", 0.75, false, L"6:00 PM"},
+        {"上午/下午h\"时\"mm\"分\"", 0.25, false, L"上午6时00分"},
+        {"[h]:mm:ss", 1.5, false, L"36:00:00"},
+        {"mm:ss.0", 61.5 / 86400, false, L"01:01.5"},
+        {"[$-804]yyyy\\/m\\/d;@", kJan5, false, L"2024/1/5"},
+        // The sheet's calendar keeps 29 February 1900; a 1904 workbook starts four years later.
+        {"yyyy/m/d", 60, false, L"1900/2/29"},
+        {"yyyy/m/d", 61, false, L"1900/3/1"},
+        {"yyyy/m/d", 0, true, L"1904/1/1"},
+        // Shown to the second, a time just before midnight rounds into the next day.
+        {"yyyy/m/d hh:mm:ss", kJan5 + 86399.6 / 86400, false, L"2024/1/6 00:00:00"},
+        // Outside the years a sheet can show there is no date.
+        {"yyyy/m/d", -1, false, L""},
+        {"yyyy/m/d", 3e6, false, L""},
+    };
+    for (const Case& c : cases) {
+        const sheets::CellNumberFormat format(c.code);
+        EXPECT_TRUE(format.IsDateTime()) << c.code;
+        EXPECT_EQ(format.Render(c.serial, c.date1904), c.shown) << c.code << " " << c.serial;
+    }
+    for (const char* plain : {"General", "0.00", "#,##0 \"ms\"", "[Red]0.0", "0.0\\h", "@"})
+        EXPECT_FALSE(sheets::CellNumberFormat(plain).IsDateTime()) << plain;
+    EXPECT_TRUE(sheets::CellNumberFormat::BuiltIn(22).IsDateTime());
+    EXPECT_FALSE(sheets::CellNumberFormat::BuiltIn(4).IsDateTime());
 }
 
 std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& parts) {

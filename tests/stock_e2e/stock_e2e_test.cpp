@@ -11,6 +11,7 @@
 #include "sheets/CSpreadsheetDriver.h"
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
+#include "tools/testserver/WebPageServer.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ protected:
         folder = "/tmp/korvane_stock_e2e_" + std::to_string(getpid());
         std::filesystem::create_directories(folder);
         // The company site's upload handler is the test server's stock desk on its file server.
-        const std::string lines = server->Transfers().ServerFileLines() + "<WebService site=\"127.0.0.1:" +
-                                  std::to_string(server->Transfers().FilePort()) + "\"/>\n";
+        const std::string lines = server->Transfers().ServerFileLines() +
+                                  "<WebService site=\"127.0.0.1:" + std::to_string(SitePort()) + "\"/>\n";
         member = std::make_unique<Member>("stock", server->AccessPort(), "headless", lines);
         ASSERT_TRUE(member->Start());
         ASSERT_TRUE(member->SignIn("zhangsan", "demo123", "张三"));
@@ -44,6 +45,7 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
+    virtual uint16_t SitePort() { return server->Transfers().FilePort(); }
     bool Ok(const std::string& line) { return IsOk(member->program->Ask(line)); }
     std::string Text(const std::string& window, const std::string& control) {
         const Fields f = member->program->Ask("text\t" + window + "\t" + control);
@@ -147,6 +149,45 @@ TEST_F(StockEndToEnd, ImportFixAndUploadAStockList) {
     server->Stock().SetUploadAnswer(std::string("-2"));
     ASSERT_TRUE(Ok("clicklater\t" + std::string(kImport) + "\tbtnStartImport"));
     EXPECT_EQ(TakeMessage(), "库存空间不足");
+}
+
+// As under scripts/run: the company site is the web service's pages, which take the upload themselves.
+class StockThroughTheSitePages : public StockEndToEnd {
+protected:
+    uint16_t SitePort() override {
+        testserver::WebPageOptions options;
+        options.uploads = &server->Transfers().Files();
+        web = std::make_unique<testserver::WebPageServer>(options);
+        std::string error;
+        EXPECT_TRUE(web->Start(&error)) << error;
+        return web->Port();
+    }
+    std::unique_ptr<testserver::WebPageServer> web;
+};
+
+TEST_F(StockThroughTheSitePages, AnImportedListIsTakenByTheSite) {
+    const std::string book = folder + "/site.xls";
+    sheets::SheetTable sheet{L"库存", {L"型号", L"数量"}, {{L"BAV99", L"3000"}}};
+    std::wstring error;
+    ASSERT_TRUE(
+        sheets::CSpreadsheetDriver::WriteWorkbook(std::wstring(book.begin(), book.end()), {sheet}, error));
+    ASSERT_TRUE(Ok("click\t" + std::string(kMain) + "\tbtnuploadstore"));
+    ASSERT_FALSE(member->WaitWindow(kImport).empty());
+    ASSERT_TRUE(Ok("choosefile\t" + book));
+    ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tbtnFile"));
+    ASSERT_TRUE(member->program->AskUntil("text\t" + std::string(kImport) + "\tedtInfo#2",
+                                          [](const Fields& f) { return f.size() == 2 && f[1] == "BAV99"; }));
+    ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tchkModel"));
+    ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tchkCount"));
+    ASSERT_TRUE(Ok("select\t" + std::string(kImport) + "\tcomboInfo#0\t1"));
+    ASSERT_TRUE(Ok("select\t" + std::string(kImport) + "\tcomboInfo#1\t2"));
+    ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tcbRowState#0"));
+    ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tbtnDelRow"));
+    ASSERT_TRUE(Ok("clicklater\t" + std::string(kImport) + "\tbtnStartImport"));
+    EXPECT_EQ(TakeMessage(), "导入成功");
+    ASSERT_EQ(server->Stock().Uploads(), 1);
+    EXPECT_EQ(server->Stock().LastUpload(),
+              (std::vector<std::vector<std::wstring>>{{L"0", L"3"}, {L"BAV99", L"3000"}}));
 }
 
 TEST_F(StockEndToEnd, AutoRefreshSendsAtItsTime) {

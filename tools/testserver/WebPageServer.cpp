@@ -1,9 +1,14 @@
 #include "tools/testserver/WebPageServer.h"
 
+#include <arpa/inet.h>
 #include <microhttpd.h>
+#include <netinet/in.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
+
+#include "tools/testserver/FileServer.h"
 
 namespace testserver {
 
@@ -42,6 +47,7 @@ const char* const kStockBody = R"html(<header>进销存管理</header><main>
 <button onclick="window.external.ze_spiderurl(location.origin + '/spider/model.html', '1')">抓取型号</button>
 <button onclick="window.external.ze_uploadstore()">导入库存</button>
 <button onclick="window.external.ze_openrec('')">消息管理器</button>
+<button onclick="window.external.printf_ru('erp/docs/CK-2023-0117.pdf','CK-2023-0117')">打印出库单</button>
 <div id="answer"></div></main>
 )html";
 
@@ -81,6 +87,47 @@ const char* const kModelPage = "<html><body><div class=\"model\">BAV99 NXP SOT-2
 // The same page of a site that writes GBK: "型号 BAV99".
 const char* const kModelPageGbk = "<html><body>\xD0\xCD\xBA\xC5 BAV99</body></html>";
 
+// The ERP's printable documents, by file name: a one-page delivery note as PDF.
+const char* const kDocumentName = "CK-2023-0117.pdf";
+const char* const kDocumentLines[] = {
+    "Delivery note CK-2023-0117",
+    "Model            Brand   Package    Batch   Quantity",
+    "BAV99            NXP     SOT-23     22+       30000",
+    "STM32F103C8T6    ST      LQFP-48    23+        1200",
+    "LM358DR          TI      SOIC-8     21+        8000",
+};
+
+std::string DeliveryNotePdf() {
+    std::string content = "BT /F1 16 Tf 56 780 Td (" + std::string(kDocumentLines[0]) + ") Tj ET\n";
+    int y = 740;
+    for (size_t i = 1; i < sizeof kDocumentLines / sizeof *kDocumentLines; ++i, y -= 22)
+        content += "BT /F2 11 Tf 56 " + std::to_string(y) + " Td (" + kDocumentLines[i] + ") Tj ET\n";
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> "
+        ">> "
+        "/Contents 6 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::string offsets;
+    int number = 1;
+    for (const std::string& object : objects) {
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "%010zu 00000 n \n", pdf.size());
+        offsets += offset;
+        pdf += std::to_string(number++) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(number) + "\n0000000000 65535 f \n" + offsets;
+    pdf += "trailer\n<< /Size " + std::to_string(number) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
@@ -111,15 +158,19 @@ MHD_Result CollectQuery(void* out, MHD_ValueKind, const char* key, const char* v
     return MHD_YES;
 }
 
+// The state of a request this server answers itself; any other state is the file server's.
+int g_announced;
+
 MHD_Result AnswerRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
-                         const char*, const char*, size_t*, void** state) {
+                         const char*, const char* data, size_t* size, void** state) {
+    auto* server = static_cast<const WebPageServer*>(self);
+    if (std::strcmp(method, "POST") == 0 && server->Uploads() != nullptr)
+        return server->Uploads()->Answer(connection, url, method, data, size, state) != 0 ? MHD_YES : MHD_NO;
     // The first call only announces the request; the answer follows on the second.
-    static int announced;
     if (*state == nullptr) {
-        *state = &announced;
+        *state = &g_announced;
         return MHD_YES;
     }
-    auto* server = static_cast<const WebPageServer*>(self);
     std::string body;
     std::string type;
     unsigned status = MHD_HTTP_OK;
@@ -146,6 +197,11 @@ MHD_Result AnswerRequest(void* self, MHD_Connection* connection, const char* url
     return queued;
 }
 
+void OnCompleted(void*, MHD_Connection* connection, void** state, MHD_RequestTerminationCode why) {
+    if (*state != nullptr && *state != &g_announced)
+        FileServer::Completed(nullptr, connection, state, static_cast<int>(why));
+}
+
 }  // namespace
 
 WebPageServer::WebPageServer(WebPageOptions options) : m_options(std::move(options)) {}
@@ -156,9 +212,15 @@ WebPageServer::~WebPageServer() {
 }
 
 bool WebPageServer::Start(std::string* error) {
+    // Loopback only: the pages take uploads, which no other machine may leave here.
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_port = htons(m_options.port);
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     m_daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, m_options.port, nullptr,
-                                nullptr, &AnswerRequest, this, MHD_OPTION_CONNECTION_LIMIT, 64U,
-                                MHD_OPTION_CONNECTION_TIMEOUT, 10U, MHD_OPTION_END);
+                                nullptr, &AnswerRequest, this, MHD_OPTION_SOCK_ADDR, &loopback,
+                                MHD_OPTION_CONNECTION_LIMIT, 64U, MHD_OPTION_CONNECTION_TIMEOUT, 10U,
+                                MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, nullptr, MHD_OPTION_END);
     if (!m_daemon) {
         if (error)
             *error = "the web pages cannot listen on port " + std::to_string(m_options.port);
@@ -236,6 +298,11 @@ bool WebPageServer::Page(const std::string& path, const std::string& host, const
                 Replace(kPageHead, "%TITLE%", shown.title) + shown.body + AutoCallScript() + "</body></html>";
             return true;
         }
+    }
+    if (path == std::string("/erp/docs/") + kDocumentName) {
+        *contentType = "application/pdf";
+        *body = DeliveryNotePdf();
+        return true;
     }
     if (path == "/spider/model.html") {
         *body = kModelPage;

@@ -1,7 +1,9 @@
 // The web service's pages for the embedded browser: the signed-in entry addresses of the approvals,
 // stock and supplier-centre pages (each a sign-in step that moves on to the page itself, as the real
-// service does), the pages, whose script calls the program's page-script bridge, and a model page for
-// the page fetch. Served over HTTP on loopback by libmicrohttpd.
+// service does), the pages, whose script calls the program's page-script bridge, a delivery note the
+// stock page has printed, and a model page for the page fetch. Served over HTTP on loopback by libmicrohttpd.
+// Posts (the stock upload) go to the file server's handler pages when one is given, as the service's own site
+// takes them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,8 @@ struct MHD_Connection;
 
 namespace testserver {
 
+class FileServer;
+
 struct WebPageOptions {
     uint16_t port = 0;  // 0 picks a free one
     // Calls every page's script makes once it has loaded: "name:arg,arg".
@@ -20,6 +24,8 @@ struct WebPageOptions {
     // Where the sign-in step sends the browser: empty for the host it was asked under, else another
     // host name for the same port (a different origin, as a foreign site would be).
     std::string pageHost;
+    // The file server whose upload and handler pages answer the posts made here; none: posts are refused.
+    FileServer* uploads = nullptr;
 };
 
 class WebPageServer {
@@ -31,6 +37,7 @@ public:
 
     bool Start(std::string* error);
     uint16_t Port() const { return m_port; }
+    FileServer* Uploads() const { return m_options.uploads; }
 
     // The page for a path (query left out) asked under host; false for an unknown path.
     bool Page(const std::string& path, const std::string& host, const std::string& query, std::string* body,

@@ -11,6 +11,7 @@
 // --web-port N also serves the web service's pages for the embedded browser (0: a free port, printed
 // as "web <port>"); --web-autocall makes every page call window.external.NAME(ARG, ...) once loaded;
 // --web-page-host sends the sign-in step on to another host name, a foreign origin for the program.
+// The web pages take the stock upload on the same handler page as the file server.
 // Prints "access <port>", "login <port>", then the file server's, relay's and rendezvous's ports
 // ("file", "relay", "p2p"), the server-file lines naming them and the web port, once all listen;
 // serves until killed.
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.Transfers().RefuseDirect(refuseDirect);
+    // The site takes stock uploads on the file server's handler page, as the service's site does.
+    webOptions.uploads = &server.Transfers().Files();
     testserver::WebPageServer web(webOptions);
     if (serveWeb && !web.Start(&error)) {
         std::fprintf(stderr, "korvane-testserver: %s\n", error.c_str());

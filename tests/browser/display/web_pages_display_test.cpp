@@ -78,6 +78,28 @@ TEST_F(WebPages, TheStockPageOpensAChatThroughTheBridge) {
     EXPECT_FALSE(member->WaitWindow("ChatDialog", 20s).empty());
 }
 
+TEST_F(WebPages, TheStockPageHasADocumentDownloadedForPrinting) {
+    testserver::WebPageOptions options;
+    options.autoCalls = {"printf_ru:erp/docs/CK-2023-0117.pdf,CK-2023-0117"};
+    Start(options, "webprint");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnStock")));
+    ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
+    ASSERT_FALSE(member->WaitWindow("download_printf", 20s).empty());
+    EXPECT_TRUE(member->program->AskUntil("text\tdownload_printf\tMsgTip", [](const Fields& f) {
+        return f.size() == 2 && f[1] == "下载完成";
+    }));
+    const Fields print = Ask("state\tdownload_printf\tButtonPrintf");
+    ASSERT_EQ(print.size(), 5u);
+    EXPECT_EQ(print[1], "1");  // shown once the file is there
+    std::ifstream saved(member->folder.Folder() + "UserData/1001/file/CK-2023-0117.pdf", std::ios::binary);
+    std::string head(5, '\0');
+    saved.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    ASSERT_TRUE(IsOk(Ask("click\tdownload_printf\tclosebtn")));
+    EXPECT_TRUE(
+        member->program->AskUntil("find\tdownload_printf\tMsgTip", [](const Fields& f) { return !IsOk(f); }));
+}
+
 TEST_F(WebPages, APageOfAnotherOriginGetsNoBridge) {
     testserver::WebPageOptions options;
     options.autoCalls = {"ze_popchat:1002"};

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "CellNumberFormat.h"
 #include "SheetText.h"
 #include "win32/utf8.h"
 
@@ -238,10 +239,48 @@ bool ReadSharedStrings(zip_t* archive, std::vector<std::wstring>& shared, size_t
     return ParsePart(archive, "xl/sharedStrings.xml", handler, present, error) || !present;
 }
 
+// What the workbook says about showing numbers: each cell style's number format, and the calendar.
+struct NumberStyles {
+    std::vector<CellNumberFormat> formats;
+    bool date1904 = false;
+};
+
+// The cell styles of xl/styles.xml; a workbook without them shows every number as a number.
+bool ReadNumberStyles(zip_t* archive, NumberStyles& styles, std::wstring& error) {
+    std::string text;
+    if (zip_name_locate(archive, "xl/styles.xml", 0) < 0)
+        return true;
+    if (!ReadSmallPart(archive, "xl/styles.xml", text, error))
+        return false;
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS ||
+        document.RootElement() == nullptr)
+        return true;
+    std::map<int, std::string> custom;
+    if (const tinyxml2::XMLElement* list = document.RootElement()->FirstChildElement("numFmts")) {
+        for (const tinyxml2::XMLElement* f = list->FirstChildElement("numFmt"); f != nullptr;
+             f = f->NextSiblingElement("numFmt")) {
+            if (f->Attribute("formatCode") != nullptr)
+                custom[f->IntAttribute("numFmtId", -1)] = f->Attribute("formatCode");
+        }
+    }
+    if (const tinyxml2::XMLElement* list = document.RootElement()->FirstChildElement("cellXfs")) {
+        for (const tinyxml2::XMLElement* xf = list->FirstChildElement("xf"); xf != nullptr;
+             xf = xf->NextSiblingElement("xf")) {
+            const int id = xf->IntAttribute("numFmtId", 0);
+            const auto code = custom.find(id);
+            styles.formats.push_back(code != custom.end() ? CellNumberFormat(code->second)
+                                                          : CellNumberFormat::BuiltIn(id));
+        }
+    }
+    return true;
+}
+
 class SheetReader : public PartHandler {
 public:
-    SheetReader(const std::vector<std::wstring>& shared, size_t& held, SheetSink& sink)
-        : m_shared(shared), m_held(held), m_sink(sink) {}
+    SheetReader(const std::vector<std::wstring>& shared, const NumberStyles& styles, size_t& held,
+                SheetSink& sink)
+        : m_shared(shared), m_styles(styles), m_held(held), m_sink(sink) {}
 
     bool Read(zip_t* archive, const std::string& part, const std::wstring& name, std::wstring& error) {
         m_name = name;
@@ -274,6 +313,7 @@ public:
         } else if (Is(name, "c") && m_inRow) {
             AttributeOf(count, attributes, "r", m_ref);
             AttributeOf(count, attributes, "t", m_type);
+            AttributeOf(count, attributes, "s", m_style);
             if (!BeginCell(error))
                 failure = Failure(error);
         } else if (m_inCell && (Is(name, "v") || (Is(name, "t") && m_inInline && m_phonetic == 0))) {
@@ -427,13 +467,27 @@ private:
             char* end = nullptr;
             const double number = std::strtod(m_value.c_str(), &end);
             if (*end == '\0')
-                return NumberText(number);
+                return ShownNumber(number);
         }
         // Formula strings, errors and dates written as text stand as they are.
         return win32::Utf8ToWideText(m_value);
     }
 
+    // A number in a date or time format reads as the sheet shows it, not as its serial.
+    std::wstring ShownNumber(double number) const {
+        char* end = nullptr;
+        const unsigned long style = std::strtoul(m_style.c_str(), &end, 10);
+        if (!m_style.empty() && *end == '\0' && style < m_styles.formats.size() &&
+            m_styles.formats[style].IsDateTime()) {
+            std::wstring shown = m_styles.formats[style].Render(number, m_styles.date1904);
+            if (!shown.empty())
+                return shown;
+        }
+        return NumberText(number);
+    }
+
     const std::vector<std::wstring>& m_shared;
+    const NumberStyles& m_styles;
     size_t& m_held;
     SheetSink& m_sink;
     std::wstring m_name;
@@ -441,6 +495,7 @@ private:
     std::vector<std::wstring> m_cells;
     std::string m_ref;
     std::string m_type;
+    std::string m_style;
     std::string m_value;
     size_t m_nextRow = 0;
     size_t m_row = 0;
@@ -527,6 +582,13 @@ bool CXlsxReader::ReadBytes(const std::string& bytes, SheetSink& sink, std::wstr
     size_t held = 0;
     if (!ReadSharedStrings(archive.get(), shared, held, error))
         return false;
+    NumberStyles styles;
+    if (!ReadNumberStyles(archive.get(), styles, error))
+        return false;
+    if (const tinyxml2::XMLElement* properties = workbook.RootElement()->FirstChildElement("workbookPr")) {
+        const char* flag = properties->Attribute("date1904");
+        styles.date1904 = flag != nullptr && (std::strcmp(flag, "1") == 0 || std::strcmp(flag, "true") == 0);
+    }
     const tinyxml2::XMLElement* list = workbook.RootElement()->FirstChildElement("sheets");
     size_t index = 0;
     for (const tinyxml2::XMLElement* s = list ? list->FirstChildElement("sheet") : nullptr;
@@ -542,7 +604,7 @@ bool CXlsxReader::ReadBytes(const std::string& bytes, SheetSink& sink, std::wstr
             name != nullptr ? win32::Utf8ToWideText(name, std::strlen(name)) : std::wstring();
         if (!sink.Wants(sheetName, index))
             continue;
-        if (!SheetReader(shared, held, sink).Read(archive.get(), target->second, sheetName, error))
+        if (!SheetReader(shared, styles, held, sink).Read(archive.get(), target->second, sheetName, error))
             return false;
     }
     return true;
