@@ -944,6 +944,21 @@ void MainFrame::ShowCompanyLogo(const std::wstring& logoUrl) {
         delete download;
 }
 
+void MainFrame::OnCompanyLogoChanged() {
+    KORVANE_DCHECK_UI_THREAD();
+    const Msg::CompanyInfo& company = CSessionData::Instance().GetMyCompanyInfo();
+    std::wstring url;
+    if (company.has_logourl())
+        Utf8ToWide(company.logourl().c_str(), url);
+    m_companyLogoPath.clear();
+    if (url.empty()) {
+        if (DuiLib::CControlUI* logo = Find(L"complogo"))
+            logo->SetBkImage(MainPanelRules::kDefaultLogo);
+        return;
+    }
+    ShowCompanyLogo(url);
+}
+
 void MainFrame::OnLogoDownloaded(WPARAM cookie, LPARAM success) {
     KORVANE_DCHECK_UI_THREAD();
     if (OnAppIconDownloaded(cookie, success))
