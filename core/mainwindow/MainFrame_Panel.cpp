@@ -956,6 +956,10 @@ void MainFrame::OnCompanyLogoChanged() {
             logo->SetBkImage(MainPanelRules::kDefaultLogo);
         return;
     }
+    // A new logo may carry an old logo's name: the copy kept under that name is fetched again.
+    const std::wstring fileName = LoginPageRules::LogoFileName(url);
+    if (!fileName.empty())
+        ::DeleteFileW((LogoFolder() + fileName).c_str());
     ShowCompanyLogo(url);
 }
 

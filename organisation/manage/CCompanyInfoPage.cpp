@@ -164,7 +164,16 @@ void CCompanyInfoPage::OnSaved(bool success) {
 
 void CCompanyInfoPage::OnLogoChanged() {
     const Msg::CompanyInfo& company = CSessionData::Instance().GetMyCompanyInfo();
-    ShowLogo(company.has_logourl() ? company.logourl() : std::string());
+    const std::string url = company.has_logourl() ? company.logourl() : std::string();
+    // Another administrator's logo may carry the name of the one kept here: it is fetched again. The
+    // copy of the logo this page has just uploaded is the new logo itself.
+    if (url != m_uploaded) {
+        const std::wstring local = LocalLogoPath(Wide(url));
+        if (!local.empty() && local != m_pendingLogo)
+            ::DeleteFileW(local.c_str());
+    }
+    m_uploaded.clear();
+    ShowLogo(url);
 }
 
 void CCompanyInfoPage::UploadLogo() {
@@ -209,7 +218,8 @@ void CCompanyInfoPage::UploadLogo() {
     // A new logo of an old name replaces the old file: the picture shown is the one just cut.
     ::CopyFileW(cut.c_str(), local.c_str(), FALSE);
     SetLogoImage(local);
-    COperatorApp::Instance().SendUpdateCompLogoInfo(Utf8(address));
+    m_uploaded = Utf8(address);
+    COperatorApp::Instance().SendUpdateCompLogoInfo(m_uploaded);
 }
 
 void CCompanyInfoPage::DeleteLogo() {

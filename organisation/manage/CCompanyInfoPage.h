@@ -39,4 +39,5 @@ private:
 
     IManagePageHost& m_host;
     std::wstring m_pendingLogo;  // the local path a download is filling
+    std::string m_uploaded;      // the address of the logo this page uploaded last, until announced
 };
