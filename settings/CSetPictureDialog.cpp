@@ -5,24 +5,19 @@
 
 #include "core/session/COrgMemData.h"
 #include "core/session/CSessionData.h"
-#include "foundation/CCommonFileDialog.h"
-#include "foundation/CGifImage.h"
+#include "core/dialogs/PictureFileCheck.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/FileHelper.h"
 #include "foundation/NamedRow.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TextConvert.h"
 #include "recordstore/RecordStore.h"
-#include "settings/CCutPictureDialog.h"
 #include "settings/HeadPictureFiles.h"
 #include "settings/SystemSetRules.h"
 
 namespace {
 
-constexpr const wchar_t kFilter[] =
-    L"图像文件(*.bmp;*.jpg;*.jpeg;*.gif;*.png)\0*.bmp;*.jpg;*.jpeg;*.gif;*.png\0";
 constexpr const wchar_t* kGroup = L"picgroup";
-constexpr DWORD kCropperStyle = 0x16000000;
 
 UINT_PTR TagValue(int tag) {
     return static_cast<UINT_PTR>(static_cast<intptr_t>(tag));
@@ -167,12 +162,10 @@ bool CSetPictureDialog::OnClick(const DuiLib::CDuiString& name) {
 
 void CSetPictureDialog::ChooseFile() {
     DuiLib::CWindowHold hold(this);
-    CCommonFileDialog chooser;
-    chooser.SetOwner(m_hWnd);
-    chooser.SetFilter(kFilter);
-    if (!chooser.ShowOpen() || hold.WindowGone())
+    std::wstring path;
+    if (!PictureFileCheck::Choose(m_hWnd, &path) || hold.WindowGone())
         return;
-    AddPictureFile(chooser.GetFilePath());
+    AddPictureFile(path);
 }
 
 // The cut area fills the page holder, whose place is known before the page first shows.
@@ -188,66 +181,29 @@ RECT CSetPictureDialog::CutArea() const {
     return RECT{r.left + border, r.top + border, r.right - border, r.bottom - border};
 }
 
-// A picture that does not load (damaged, too large to hold, vanished) is said so rather than ignored.
+// A picture that does not load (damaged, too large, vanished) is said so rather than ignored.
 bool CSetPictureDialog::AddPictureFile(const std::wstring& path) {
-    CGifImage picture;
-    if (path.empty() || !picture.LoadFromFile(path.c_str())) {
-        ShowMessageBox(m_hWnd, 0, kNotAPictureText, SystemSetRules::kNoticeCaption);
-        return false;
-    }
-    const int width = static_cast<int>(picture.GetWidth());
-    const int height = static_cast<int>(picture.GetHeight());
-    if (width < kMinSidePx || height < kMinSidePx) {
-        ShowMessageBox(m_hWnd, 0, kTooSmallText, SystemSetRules::kNoticeCaption);
+    int width = 0;
+    int height = 0;
+    if (const wchar_t* refusal = PictureFileCheck::Refusal(path, &width, &height)) {
+        ShowMessageBox(m_hWnd, 0, refusal, SystemSetRules::kNoticeCaption);
         return false;
     }
     if (auto* pages = m_PaintManager.FindControl<DuiLib::CTabLayoutUI>(L"picselect"))
         pages->SelectItem(1);
-    const RECT area = CutArea();
-    if (area.right <= area.left || area.bottom <= area.top)
-        return false;
-    const CropRect fit = CropGeometry::FitInto(width, height, area.right - area.left, area.bottom - area.top);
-    if (m_cropper != nullptr && !IsWindow(m_cropperWindow))
-        m_cropper = nullptr;  // closed with Escape: it has gone
-    if (m_cropper == nullptr) {
-        m_cropper = new (std::nothrow) CCutPictureDialog(m_hWnd);
-        if (m_cropper == nullptr)
-            return false;
-        m_cropperWindow = m_cropper->Create(m_hWnd, L"cut", kCropperStyle, 0, 0, 0, 0, 0);
-        if (m_cropperWindow == nullptr) {
-            m_cropper = nullptr;
-            return false;
-        }
-    }
-    m_cropperWidth = fit.Width();
-    m_cropperHeight = fit.Height();
-    POINT corner{area.left + fit.left, area.top + fit.top};
-    ClientToScreen(m_hWnd, &corner);
-    MoveWindow(m_cropperWindow, corner.x, corner.y, m_cropperWidth, m_cropperHeight, TRUE);
-    m_cropper->SetPicturePath(path);
-    m_cropped = true;
     m_newestCut.clear();
-    m_cropper->LoadPicture();
+    if (!m_cropper.Place(m_hWnd, path, width, height, CutArea()))
+        return false;
+    m_cropped = true;
     ShowWindow(m_hWnd, SW_SHOW);
     SetFocus(m_hWnd);
     return true;
 }
 
-void CSetPictureDialog::PlaceCropper() {
-    if (m_cropperWindow == nullptr)
-        return;
-    const RECT area = CutArea();
-    POINT corner{area.left + (area.right - area.left - m_cropperWidth) / 2,
-                 area.top + (area.bottom - area.top - m_cropperHeight) / 2};
-    ClientToScreen(m_hWnd, &corner);
-    MoveWindow(m_cropperWindow, corner.x, corner.y, m_cropperWidth, m_cropperHeight, TRUE);
-}
-
 void CSetPictureDialog::Confirm() {
     if (m_result != nullptr) {
         if (m_cropped) {
-            *m_result = m_cropper != nullptr && IsWindow(m_cropperWindow) ? m_cropper->GetCropFilePath()
-                                                                          : m_newestCut;
+            *m_result = m_cropper.IsOpen() ? m_cropper.CropFilePath() : m_newestCut;
         } else if (DuiLib::CControlUI* option = SelectedOption()) {
             const int tag = TagOf(option);
             if (tag == kManTag)
@@ -263,8 +219,8 @@ void CSetPictureDialog::Confirm() {
 
 LRESULT CSetPictureDialog::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
-    if (uMsg == ProgramMessage::kCutPictureSaved && m_cropper != nullptr && IsWindow(m_cropperWindow)) {
-        m_newestCut = m_cropper->GetCropFilePath();
+    if (uMsg == ProgramMessage::kCutPictureSaved && m_cropper.IsOpen()) {
+        m_newestCut = m_cropper.CropFilePath();
         if (!m_newestCut.empty())
             ShowLarge(m_newestCut);
     }
@@ -274,8 +230,8 @@ LRESULT CSetPictureDialog::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& 
 // The cropper is a window of its own over the cut area: it follows when this window moves.
 LRESULT CSetPictureDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CSkinnedDialog::HandleMessage(uMsg, wParam, lParam);
-    if ((uMsg == WM_MOVE || uMsg == WM_SIZE) && m_cropper != nullptr && IsWindow(m_cropperWindow))
-        PlaceCropper();
+    if (uMsg == WM_MOVE || uMsg == WM_SIZE)
+        m_cropper.Follow(CutArea());
     return result;
 }
 
@@ -285,8 +241,5 @@ LRESULT CSetPictureDialog::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
 }
 
 void CSetPictureDialog::CloseCropper() {
-    if (m_cropper != nullptr && IsWindow(m_cropperWindow))
-        m_cropper->Close(1);
-    m_cropper = nullptr;
-    m_cropperWindow = nullptr;
+    m_cropper.Close();
 }

@@ -7,20 +7,15 @@
 #include <map>
 #include <string>
 
+#include "core/dialogs/CCropperHost.h"
 #include "core/dialogs/CSkinnedDialog.h"
-#include "settings/CropGeometry.h"
-
-class CCutPictureDialog;
 
 class CSetPictureDialog : public CSkinnedDialog {
 public:
     static constexpr int kManTag = -1;
     static constexpr int kWomanTag = -2;
     static constexpr int kNoPictureTag = -1000;
-    static constexpr int kMinSidePx = 40;
     static constexpr int kOptionSidePx = 50;
-    static constexpr const wchar_t* kTooSmallText = L"图片大小最少要大于40*40";
-    static constexpr const wchar_t* kNotAPictureText = L"无法读取这个图片文件";
 
     explicit CSetPictureDialog(std::wstring* result);
 
@@ -42,7 +37,6 @@ private:
     void RemoveSelected();
     void ChooseFile();
     void Confirm();
-    void PlaceCropper();
     RECT CutArea() const;
     void ShowLarge(const std::wstring& picture);
     void CloseCropper();
@@ -50,10 +44,7 @@ private:
     std::wstring* m_result;
     int m_currentTag = -1;
     std::map<int, std::wstring> m_uploads;
-    CCutPictureDialog* m_cropper = nullptr;
-    HWND m_cropperWindow = nullptr;  // the cropper object lives while this window does
-    bool m_cropped = false;          // a file went to the cropper: OK gives its newest cut
+    CCropperHost m_cropper;
+    bool m_cropped = false;  // a file went to the cropper: OK gives its newest cut
     std::wstring m_newestCut;
-    int m_cropperWidth = 0;
-    int m_cropperHeight = 0;
 };

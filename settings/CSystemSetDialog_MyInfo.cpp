@@ -6,6 +6,7 @@
 #include "core/config/CClientConfig.h"
 #include "core/config/CLoginInfoDB.h"
 #include "core/config/CSavedLoginList.h"
+#include "core/dialogs/CUploadHeadTipDialog.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/session/COrgMemData.h"
 #include "core/session/CSessionData.h"
@@ -19,7 +20,6 @@
 #include "recordstore/RecordStore.h"
 #include "settings/CMyModifyPwdDialog.h"
 #include "settings/CSetPictureDialog.h"
-#include "settings/CUploadHeadTipDialog.h"
 #include "settings/HeadPictureFiles.h"
 
 namespace {

@@ -44,10 +44,5 @@ void CTradeContact::Remember(std::string contact, std::string email, std::string
 }
 
 void CTradeContact::OpenSiteLogin(HWND owner) {
-    const std::wstring host = WebLinkValuesNow(false).siteHost;
-    if (host.empty())
-        return;
-    const std::wstring page =
-        (host.find(L"://") == std::wstring::npos ? L"http://" + host : host) + L"/login.aspx";
-    ::ShellExecuteW(owner, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    OpenCompanySiteLogin(owner);
 }

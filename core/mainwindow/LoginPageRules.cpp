@@ -92,6 +92,15 @@ std::wstring LogoFileName(const std::wstring& logoUrl) {
     return name;
 }
 
+std::wstring LocalPicturePath(const std::wstring& folder, const std::wstring& address) {
+    const std::wstring name = LogoFileName(address);
+    if (folder.empty() || name.empty()) {
+        return std::wstring();
+    }
+    const bool separated = folder.back() == L'/' || folder.back() == L'\\';
+    return folder + (separated ? L"" : L"/") + name;
+}
+
 bool IsWebAddress(const std::wstring& address) {
     return StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://");
 }

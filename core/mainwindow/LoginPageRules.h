@@ -28,6 +28,10 @@ std::wstring AccountLabel(const std::string& utf8Account);
 // "."), reduced to a safe file name; empty when the address has no "/" or nothing usable is left.
 std::wstring LogoFileName(const std::wstring& logoUrl);
 
+// The local copy of a picture's address in a folder: the folder and the address's file name above;
+// empty when either is.
+std::wstring LocalPicturePath(const std::wstring& folder, const std::wstring& address);
+
 // Only http:// and https:// addresses (any case) are handed to the shell from the login page.
 bool IsWebAddress(const std::wstring& address);
 

@@ -271,6 +271,7 @@ public:
     void OnRemoveRecent(int id, int conversationType);  // 1240: id 0 removes every row
     void OnWebVisitorChanged(int visitorId);            // 2056
     void OnCompanyInfoChanged(WPARAM changed);          // 2051
+    void OnCompanyLogoChanged();
     void ShowNoRecentTip();
     // The rows of the panel's lists: a double click opens the conversation or folds the tree row, a
     // click on the expander folds it, and a right click opens the row's menu.

@@ -159,6 +159,9 @@ void SpiderResult(MainFrame& f, WPARAM w, LPARAM l) {
 void FunctionTip(MainFrame& f, WPARAM w, LPARAM) {
     f.OnShowFunctionTip(static_cast<int>(w));
 }
+void CompanyLogoChanged(MainFrame& f, WPARAM, LPARAM) {
+    f.OnCompanyLogoChanged();
+}
 void ScreenShotDone(MainFrame& f, WPARAM w, LPARAM) {
     f.OnScreenShotDone(w);
 }
@@ -223,11 +226,12 @@ const MainFrame::MessageRow kRows[] = {
     {ProgramMessage::kWebVisitorChanged, &WebVisitorChanged, true, true},
     {ProgramMessage::kScreenShotDone, &ScreenShotDone, false, false},  // the capture library ended
     {ProgramMessage::kUploadResult, &MsgUploadResult, true, false},
+    {ProgramMessage::kCompanyLogoChanged, &CompanyLogoChanged, true, true},
 };
 // clang-format on
 
 bool IsBroadcastNumber(UINT message) {
-    return message == ProgramMessage::kConnectionLost ||
+    return message == ProgramMessage::kConnectionLost || message == ProgramMessage::kCompanyLogoChanged ||
            (message >= ProgramMessage::kFirstBroadcast && message <= ProgramMessage::kLastBroadcast);
 }
 

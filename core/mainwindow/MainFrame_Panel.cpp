@@ -944,6 +944,25 @@ void MainFrame::ShowCompanyLogo(const std::wstring& logoUrl) {
         delete download;
 }
 
+void MainFrame::OnCompanyLogoChanged() {
+    KORVANE_DCHECK_UI_THREAD();
+    const Msg::CompanyInfo& company = CSessionData::Instance().GetMyCompanyInfo();
+    std::wstring url;
+    if (company.has_logourl())
+        Utf8ToWide(company.logourl().c_str(), url);
+    m_companyLogoPath.clear();
+    if (url.empty()) {
+        if (DuiLib::CControlUI* logo = Find(L"complogo"))
+            logo->SetBkImage(MainPanelRules::kDefaultLogo);
+        return;
+    }
+    // A new logo may carry an old logo's name: the copy kept under that name is fetched again.
+    const std::wstring fileName = LoginPageRules::LogoFileName(url);
+    if (!fileName.empty())
+        ::DeleteFileW((LogoFolder() + fileName).c_str());
+    ShowCompanyLogo(url);
+}
+
 void MainFrame::OnLogoDownloaded(WPARAM cookie, LPARAM success) {
     KORVANE_DCHECK_UI_THREAD();
     if (OnAppIconDownloaded(cookie, success))

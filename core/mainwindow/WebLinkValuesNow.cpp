@@ -33,3 +33,12 @@ WebLinkValues WebLinkValuesNow(bool takeFirstRun, int page) {
     values.supplierHost = hosts.supplier;
     return values;
 }
+
+void OpenCompanySiteLogin(HWND owner) {
+    const std::wstring host = WebLinkValuesNow(false).siteHost;
+    if (host.empty())
+        return;
+    const std::wstring page =
+        (host.find(L"://") == std::wstring::npos ? L"http://" + host : host) + L"/login.aspx";
+    ::ShellExecuteW(owner, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}

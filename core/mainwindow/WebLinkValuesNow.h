@@ -3,8 +3,14 @@
 // first-sign-in flag. UI thread.
 #pragma once
 
+#include <windows.h>
+
 #include "core/config/CWebSignInLinks.h"
 
 // takeFirstRun: the flag goes into the values and is cleared in the main window, so only the first
 // stock page after a first sign-in carries it.
 WebLinkValues WebLinkValuesNow(bool takeFirstRun, int page = 0);
+
+// The company web site's sign-in page ("/login.aspx" on the site host) in the default browser; nothing
+// when no site host is known.
+void OpenCompanySiteLogin(HWND owner);

@@ -367,4 +367,6 @@ void OnUpdateCompLogoInfoResp(ReceiveContext& context, const std::string& body) 
     const int myId = context.session.GetMyUserInfo().memid();
     CLoginInfoDB::Instance().SetLogoUrl(myId, logo);
     CSavedLoginList::Instance().SetSavedLoginLogoUrl(myId, logo);
+    // Every signed-in client hears of a new logo: the main panel and an open centre show it at once.
+    context.PostAndBroadcast(ProgramMessage::kCompanyLogoChanged, 0, 0);
 }

@@ -1,6 +1,8 @@
 #include "organisation/manage/CManageDialog.h"
 
+#include <iterator>
 #include <new>
+#include <utility>
 
 #include "Msg.pb.h"
 #include "core/interfaces/IChatSearchPopup.h"
@@ -132,9 +134,17 @@ DuiLib::CControlUI* CManageDialog::CreateControl(LPCTSTR pstrClass) {
     const DuiLib::CDuiString name(pstrClass != nullptr ? pstrClass : L"");
     if (name.CompareNoCase(L"MultiFunctionList") == 0)
         return new CMultiFunctionList(&m_PaintManager);
-    if (name.CompareNoCase(L"OrganizeSetLayout") == 0) {
-        DuiLib::CDialogBuilder builder;
-        return builder.Create(L"OrganizeSet.xml", (LPCTSTR) nullptr, this, &m_PaintManager);
+    // The pages, each built from its own skin with the centre building their custom controls.
+    static const std::pair<const wchar_t*, const wchar_t*> kPages[] = {
+        {L"OrganizeInfoLayout", L"OrganizeInfo.xml"},
+        {L"OrganizeSetLayout", L"OrganizeSet.xml"},
+        {L"PushSetLayout", L"PushSet.xml"},
+    };
+    for (const auto& page : kPages) {
+        if (name.CompareNoCase(page.first) == 0) {
+            DuiLib::CDialogBuilder builder;
+            return builder.Create(page.second, (LPCTSTR) nullptr, this, &m_PaintManager);
+        }
     }
     return nullptr;
 }
@@ -159,6 +169,12 @@ void CManageDialog::ShowBusy() {
 void CManageDialog::Expect(UINT answer, int id) {
     m_requests.Expect(answer, id);
     ShowBusy();
+}
+
+bool CManageDialog::Answered(UINT answer, int id) {
+    const bool own = m_requests.Answered(answer, id);
+    ShowBusy();
+    return own;
 }
 
 void CManageDialog::InitWindow() {
@@ -198,6 +214,8 @@ void CManageDialog::LoadPages() {
     RebuildOrgTree();
     if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth")))
         CAddMemberDialog::FillAuthorities(*combo, true);
+    m_pushPage.Fill();
+    m_companyPage.Fill();
     LocateInTree(CSessionData::Instance().GetMyUserInfo().memid(), kLocateMember);
 }
 
@@ -680,6 +698,24 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
             LocateInTree(static_cast<int>(wParam), static_cast<int>(lParam));
             bHandled = TRUE;
             return 0;
+        case ProgramMessage::kPushSettingsResult:
+            m_pushPage.OnSaved(wParam == 1);
+            bHandled = TRUE;
+            return 0;
+        case ProgramMessage::kCompanyInfoChanged:
+            // The company row of the tree carries the new name.
+            if (wParam == 1)
+                RebuildOrgTree();
+            m_companyPage.OnSaved(wParam == 1);
+            bHandled = TRUE;
+            return 0;
+        case ProgramMessage::kHttpDownloadDone:
+            bHandled = m_companyPage.OnLogoDownloaded(wParam, lParam) ? TRUE : FALSE;
+            return 0;
+        case ProgramMessage::kCompanyLogoChanged:
+            m_companyPage.OnLogoChanged();
+            bHandled = TRUE;
+            return 0;
         default:
             break;
     }
@@ -689,6 +725,18 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
         bHandled = TRUE;
     }
     return 0;
+}
+
+void CManageDialog::ShowPageOf(const DuiLib::CDuiString& option) {
+    static const wchar_t* const kPageButtons[] = {L"organizeinfo", L"organizeset", L"departhide", L"authoset",
+                                                  L"pushset"};
+    auto* pages = dynamic_cast<DuiLib::CTabLayoutUI*>(Find(L"setswitch"));
+    auto* button = dynamic_cast<DuiLib::COptionUI*>(Find(option.GetData()));
+    if (pages == nullptr || button == nullptr || !button->IsSelected())
+        return;
+    for (int index = 0; index < static_cast<int>(std::size(kPageButtons)); ++index)
+        if (option == kPageButtons[index] && pages->GetCurSel() != index)
+            pages->SelectItem(index);
 }
 
 struct CManageDialog::NotifyRow {
@@ -744,6 +792,9 @@ void CManageDialog::Notify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_ITEMSELECT, L"allinfolist", [](D& d, N&) {
             if (!d.m_quietSelection) d.ShowSelected(); }},
         {DUI_MSGTYPE_ITEMACTIVATE, nullptr, [](D& d, N& m) { d.OnRowClick(m, true); }},
+        {DUI_MSGTYPE_SELECTCHANGED, nullptr, [](D& d, N& m) { d.ShowPageOf(m.pSender->GetName()); }},
+        {DUI_MSGTYPE_CLICK, nullptr, [](D& d, N& m) {
+            if (!d.m_companyPage.OnClick(m.pSender->GetName())) d.m_pushPage.OnClick(m.pSender->GetName()); }},
     };
     // clang-format on
     if (msg.pSender == nullptr)

@@ -1,19 +1,24 @@
-// The company administrator's management centre ("管理后台"): the organisation page (the tree with the
-// department and member forms, adding, moving, removing, passwords) and the page buttons of the company
-// information, hidden departments, authorities and push settings pages, which come later and stay
-// greyed. Every change is one request; the receive handlers change the session data and announce the
+// The company administrator's management centre ("管理后台"): the company information page, the
+// organisation page (the tree with the department and member forms, adding, moving, removing,
+// passwords), the push settings page, and the page buttons of the hidden departments and authorities
+// pages, which come later and stay greyed. Every change is one request; the receive handlers change the session data and announce the
 // result, and the centre rebuilds from the session data. Only one centre is open at a time.
 #pragma once
 
 #include <string>
 
 #include "foundation/CWndShadowEx.h"
+#include "organisation/manage/CCompanyInfoPage.h"
 #include "organisation/manage/CManageRequests.h"
+#include "organisation/manage/CPushSetPage.h"
+#include "organisation/manage/IManagePageHost.h"
 
 class CAddOrgItemDialog;
 class CMultiFunctionList;
 
-class CManageDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CManageDialog : public CWndShadowEx,
+                      public ReceiverImpl<int, SkinChangedParam>,
+                      public IManagePageHost {
 public:
     // Brings the open centre to the front, or makes one registered with the opener's broadcaster.
     static CManageDialog* Open(ObserverImpl<int, SkinChangedParam>& mainObserver,
@@ -31,6 +36,15 @@ public:
     void RebuildOrgTree();
     void LocateInTree(int id, int kind);
     bool IsBusy() const;
+
+    // What the pages use of the centre.
+    DuiLib::CControlUI* FindControl(const wchar_t* name) override { return Find(name); }
+    DuiLib::CPaintManagerUI& PaintManager() override { return m_PaintManager; }
+    HWND Window() const override { return m_hWnd; }
+    bool Answered(UINT answer, int id) override;
+    ObserverImpl<int, SkinChangedParam>& DialogObserver() override { return m_observer; }
+    bool StillOpen() const override { return Current() == this; }
+    const CPushSetPage& PushPage() const { return m_pushPage; }
 
 protected:
     LPCTSTR GetWindowClassName() const override;
@@ -50,8 +64,8 @@ private:
 
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
     CMultiFunctionList* Tree();
-    void Tell(const wchar_t* text);
-    void Expect(UINT answer, int id);
+    void Tell(const wchar_t* text) override;
+    void Expect(UINT answer, int id) override;
     void ShowBusy();
     void LoadPages();
     void OnRowClick(DuiLib::TNotifyUI& msg, bool activate);
@@ -68,6 +82,7 @@ private:
     void RemoveSelected();
     void ResetMemberPassword();
     void OnAnswer(UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowPageOf(const DuiLib::CDuiString& option);
     void ShowSearchPopup(const std::wstring& text);
     void CloseSearch();
     HWND SearchPopup() const;
@@ -84,4 +99,6 @@ private:
     bool m_loading = false;
     bool m_quietSelection = false;  // set while the tree is rebuilt and its selection restored
     bool m_restricted = false;
+    CCompanyInfoPage m_companyPage{*this};
+    CPushSetPage m_pushPage{*this};
 };

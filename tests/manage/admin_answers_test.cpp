@@ -321,4 +321,26 @@ TEST_F(AdminAnswersTest, APasswordAnswerIsOnlyAnnounced) {
     EXPECT_EQ(Posted(), (Posts{{ProgramMessage::kMemberPasswordModified, 0, 200}}));
 }
 
+// Every client hears of a new logo or of its removal; a refused change leaves the logo as it was.
+TEST_F(AdminAnswersTest, ALogoAnswerSetsOrClearsTheLogoAndTellsEveryWindow) {
+    PushPack::UpdateCompLogoInfoResp answer;
+    answer.set_result(true);
+    answer.set_memheadicon("http://img.example/logos/acme.png");
+    Feed(&OnUpdateCompLogoInfoResp, answer);
+    EXPECT_EQ(session.GetMyCompanyInfo().logourl(), "http://img.example/logos/acme.png");
+    EXPECT_EQ(Posted(), (Posts{{ProgramMessage::kCompanyLogoChanged, 0, 0}}));
+
+    answer.set_result(false);
+    answer.set_memheadicon("http://img.example/logos/other.png");
+    Feed(&OnUpdateCompLogoInfoResp, answer);
+    EXPECT_EQ(session.GetMyCompanyInfo().logourl(), "http://img.example/logos/acme.png");
+    EXPECT_TRUE(Posted().empty());
+
+    answer.set_result(true);
+    answer.clear_memheadicon();
+    Feed(&OnUpdateCompLogoInfoResp, answer);
+    EXPECT_FALSE(session.GetMyCompanyInfo().has_logourl());
+    EXPECT_EQ(Posted(), (Posts{{ProgramMessage::kCompanyLogoChanged, 0, 0}}));
+}
+
 }  // namespace

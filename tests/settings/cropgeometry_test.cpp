@@ -2,7 +2,7 @@
 // crossed edges and the window's borders do to it.
 #include <gtest/gtest.h>
 
-#include "settings/CropGeometry.h"
+#include "core/dialogs/CropGeometry.h"
 
 namespace {
 

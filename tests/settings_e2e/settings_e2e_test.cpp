@@ -13,6 +13,7 @@
 
 #include "LoginMsg.pb.h"
 #include "duilib/UISnapshot.h"
+#include "tests/app/ProgramSteps.h"
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
 #include "tools/testserver/TestServer.h"
@@ -23,53 +24,22 @@ using namespace std::chrono_literals;
 using chate2e::IsOk;
 using chate2e::Member;
 using programtest::Fields;
+using programtest::BkImage;
+using programtest::Click;
 using programtest::Program;
+using programtest::Retype;
+using programtest::Shows;
+using programtest::TakeMessageBox;
+using programtest::Text;
 
 constexpr const char* kMain = "ZEGuiMainFrame";
 constexpr const char* kSettings = "SystemSetDialog";
 constexpr int kZhangsanId = 1001;
 
-std::string Text(Program& p, const std::string& window, const std::string& control) {
-    const Fields f = p.Ask("text\t" + window + "\t" + control);
-    return f.size() == 2 && f[0] == "ok" ? f[1] : std::string("<none>");
-}
-
 // "1" when the option or check box is selected.
 std::string Selected(Program& p, const std::string& window, const std::string& control) {
     const Fields f = p.Ask("state\t" + window + "\t" + control);
     return f.size() == 5 && f[0] == "ok" ? f[4] : std::string("<none>");
-}
-
-std::string BkImage(Program& p, const std::string& window, const std::string& control) {
-    const Fields f = p.Ask("look\t" + window + "\t" + control);
-    return f.size() == 3 && f[0] == "ok" ? f[2] : std::string();
-}
-
-bool Click(Program& p, const std::string& window, const std::string& control) {
-    return IsOk(p.Ask("click\t" + window + "\t" + control));
-}
-
-bool Shows(Program& p, const std::string& windowClass, bool shown = true) {
-    return apptest::WaitFor([&] { return p.VisibleWindow(windowClass).empty() != shown; }, 10s);
-}
-
-// Empties a text box and types the text.
-bool Retype(Program& p, const std::string& window, const std::string& control, const std::string& text) {
-    if (!Click(p, window, control) || !IsOk(p.Ask("key\t" + window + "\tEND")))
-        return false;
-    for (int i = 0; i < 20; ++i)
-        p.Ask("key\t" + window + "\tBACK");
-    return text.empty() || IsOk(p.Ask("type\t" + window + "\t" + control + "\t" + text));
-}
-
-// The message box's text, after which its OK button closes it.
-std::string TakeMessageBox(Program& p) {
-    if (!Shows(p, "MessageBoxDialog"))
-        return "<no box>";
-    const std::string text = Text(p, "MessageBoxDialog", "TipMsg");
-    Click(p, "MessageBoxDialog", "ButtonMiddleOK");
-    Shows(p, "MessageBoxDialog", false);
-    return text;
 }
 
 bool OpenSettings(Member& m, const std::string& button = "bottomSetbtn") {
@@ -299,10 +269,7 @@ TEST(SettingsEndToEnd, ACroppedPictureIsUploadedAndAColleagueSeesIt) {
     ASSERT_TRUE(z.SignIn("zhangsan", "demo123", "张三"));
 
     const std::string picture = z.folder.Folder() + "shelf.png";
-    std::vector<uint32_t> pixels(300 * 200);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000u | static_cast<uint32_t>((i % 300) * 0x000300 + (i / 300));
-    ASSERT_TRUE(DuiLib::testing::WritePng(pixels, 300, 200, std::wstring(picture.begin(), picture.end())));
+    ASSERT_TRUE(programtest::WriteTestPicture(picture, 300, 200));
     const std::string tiny = z.folder.Folder() + "tiny.png";
     ASSERT_TRUE(DuiLib::testing::WritePng(std::vector<uint32_t>(30 * 30, 0xFF336699u), 30, 30,
                                           std::wstring(tiny.begin(), tiny.end())));
@@ -328,14 +295,7 @@ TEST(SettingsEndToEnd, ACroppedPictureIsUploadedAndAColleagueSeesIt) {
     ASSERT_TRUE(Click(p, "AddAppDialog", "btnaddpic"));
     ASSERT_TRUE(Shows(p, "ScreenDialog"));
     // The cropper saves its first cut at once, in the user's picture folder, and the preview shows it.
-    std::string cut;
-    ASSERT_TRUE(apptest::WaitFor(
-        [&] {
-            cut = BkImage(p, "AddAppDialog", "bkheadimg");
-            return cut.find("/img/") != std::string::npos;
-        },
-        10s))
-        << cut;
+    ASSERT_TRUE(programtest::PreviewShowsACut(p, "AddAppDialog", "bkheadimg"));
     ASSERT_TRUE(Click(p, "AddAppDialog", "okbtn"));
     ASSERT_TRUE(apptest::WaitFor([&] { return !server->MemberHeadIcon(kZhangsanId).empty(); }, 20s));
     const std::string address = server->MemberHeadIcon(kZhangsanId);

@@ -972,6 +972,89 @@ TEST_F(AdminServerTest, ANewPasswordReplacesTheOldOne) {
     EXPECT_TRUE(login.result());
 }
 
+// The company's own settings: only right 6 changes them, what they name is checked, and an applied
+// change reaches every signed-in client, the next sign-in and the administrator's member list.
+TEST_F(AdminServerTest, CompanySettingsNeedRightSixAndRefuseWhatTheyCannotHold) {
+    auto push = [](const std::string& members) {
+        PushPack::SetPushInfo request;
+        request.set_memid(11);
+        request.set_mode(Msg::login_pc);
+        Msg::PushSetInfo* info = request.mutable_pushinfo();
+        info->set_compid(7);
+        info->set_memberstr(members);
+        info->set_allocrule(1);
+        info->set_tertype(2);
+        info->set_modeltype(0);
+        return request;
+    };
+    std::string many = ",";
+    for (int i = 0; i < 10000; ++i)
+        many += "11,";
+    PushPack::SetPushInfo_resp pushed;
+    ASSERT_TRUE(Exchange(*bob_, Msg::Set_Push_Info, push(",11,"), Msg::Set_Push_Info_Resp, &pushed));
+    EXPECT_FALSE(pushed.result());  // right 5 is not enough
+    for (const std::string& bad : {std::string(",11,999,"), std::string("11"), std::string(",1x,"), many}) {
+        ASSERT_TRUE(Exchange(*alice_, Msg::Set_Push_Info, push(bad), Msg::Set_Push_Info_Resp, &pushed));
+        EXPECT_FALSE(pushed.result()) << bad.substr(0, 20);
+    }
+    EXPECT_FALSE(server_->HasPushSettings());
+    ASSERT_TRUE(Exchange(*alice_, Msg::Set_Push_Info, push(",11,12,"), Msg::Set_Push_Info_Resp, &pushed));
+    ASSERT_TRUE(pushed.result());
+    EXPECT_EQ(pushed.pushinfo().memberstr(), ",11,12,");
+    for (RawClient* other : {bob_.get(), carol_.get()})
+        EXPECT_TRUE(other->ReadType(Msg::Set_Push_Info_Resp).has_value());
+    OrganizePack::GetAllMemberByAdmin ask;
+    ask.set_memid(11);
+    ask.set_compid(7);
+    OrganizePack::GetAllMemberByAdminResp list;
+    ASSERT_TRUE(Exchange(*alice_, Msg::Get_All_Member_By_Admin, ask, Msg::Get_All_Member_By_Admin_Resp, &list));
+    EXPECT_EQ(list.pushinfo().memberstr(), ",11,12,");
+
+    auto logo = [](const char* url) {
+        PushPack::UpdateCompLogoInfo request;
+        request.set_memid(11);
+        request.set_compid(7);
+        if (url != nullptr)
+            request.set_memheadicon(url);
+        return request;
+    };
+    PushPack::UpdateCompLogoInfoResp logoAnswer;
+    ASSERT_TRUE(Exchange(*carol_, Msg::Update_Comp_Logo_Info, logo("http://img/a.png"), Msg::Update_Comp_Logo_Info_Resp,
+                         &logoAnswer));
+    EXPECT_FALSE(logoAnswer.result());
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "http://img", "http://img/a\n.png"}) {
+        ASSERT_TRUE(Exchange(*alice_, Msg::Update_Comp_Logo_Info, logo(bad), Msg::Update_Comp_Logo_Info_Resp,
+                             &logoAnswer));
+        EXPECT_FALSE(logoAnswer.result()) << bad;
+    }
+    ASSERT_TRUE(Exchange(*alice_, Msg::Update_Comp_Logo_Info, logo("http://img/logos/acme.png"),
+                         Msg::Update_Comp_Logo_Info_Resp, &logoAnswer));
+    ASSERT_TRUE(logoAnswer.result());
+    EXPECT_TRUE(carol_->ReadType(Msg::Update_Comp_Logo_Info_Resp).has_value());
+
+    PushPack::ModifyCompanyInfo details;
+    details.set_memid(11);
+    details.set_compid(7);
+    details.set_mode(Msg::login_pc);
+    details.set_companyname("新名字");
+    details.set_simpname("新");
+    details.set_compaddr(std::string(300, 'x'));
+    PushPack::ModifyCompanyInfo_Resp detailAnswer;
+    ASSERT_TRUE(Exchange(*alice_, Msg::Modify_Company_Info, details, Msg::Modify_Company_Info_Resp, &detailAnswer));
+    EXPECT_FALSE(detailAnswer.result());  // an address longer than the server keeps
+    details.set_compaddr("深圳");
+    ASSERT_TRUE(Exchange(*alice_, Msg::Modify_Company_Info, details, Msg::Modify_Company_Info_Resp, &detailAnswer));
+    ASSERT_TRUE(detailAnswer.result());
+    EXPECT_FALSE(detailAnswer.has_comptel());
+    // The next sign-in carries the new details and logo.
+    LoginMsgPack::LoginResponse login;
+    SignIn("carol", "secret", &login);
+    ASSERT_TRUE(login.result());
+    EXPECT_EQ(login.compinfo().companyname(), "新名字");
+    EXPECT_EQ(login.compinfo().compaddr(), "深圳");
+    EXPECT_EQ(login.compinfo().logourl(), "http://img/logos/acme.png");
+}
+
 TEST_F(TestServerTest, InquiriesAreAnsweredAndRelayedAndOnlyKnownOnesTakeAQuotation) {
     LoginMsgPack::LoginResponse a, b;
     auto alice = SignIn("alice", "secret", &a);

@@ -568,6 +568,7 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
     company->set_isauth(true);
     company->set_tertype(0);
     company->set_commcount(static_cast<int>(fixture_.communities.size()));
+    FillCompanyDetails(company);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         answer.set_version(options_.serverVersion);
@@ -624,6 +625,8 @@ void TestServer::HandleSignedIn(Connection& c, uint32_t type, const std::string&
     if (HandleOfficeRequest(c, type, body))
         return;
     if (HandleAdminRequest(c, type, body))
+        return;
+    if (HandleCompanyRequest(c, type, body))
         return;
     if (HandleTradeRequest(c, type, body))
         return;

@@ -35,6 +35,8 @@ class ChatMessageInfo;
 }
 namespace Msg {
 class CommunityInfo;
+class CompanyInfo;
+class PushSetInfo;
 class UserBriefAndState;
 class UserInfo;
 }  // namespace Msg
@@ -196,6 +198,13 @@ public:
     void PushWebInquiry(int memberId, const std::string& model, const std::string& contact,
                         const std::string& source = "1");
     void PushVisitorClick(int memberId, const std::string& ip, const std::string& city, const std::string& model);
+    // The company's own settings (TestServer_Company.cpp): the push members last stored (",3,5,"),
+    // whether any were, and the logo's address; a test may store push members as an earlier
+    // administrator did.
+    std::string PushMemberStr() const;
+    bool HasPushSettings() const;
+    std::string CompanyLogoUrl() const;
+    void SetCompanyPushMembers(const std::string& memberStr);
 
 private:
     enum class Role { Access, Login };
@@ -286,6 +295,11 @@ private:
     // The administrator's requests 1404 to 1426 (TestServer_Admin.cpp): applied when the asker holds
     // the right, answered to everybody signed in when applied and to the asker alone when refused.
     bool HandleAdminRequest(Connection& c, uint32_t type, const std::string& body);
+    // The push settings, company details and logo (1442, 1610, 1612), and what sign-in and the
+    // administrator's member list carry of them.
+    bool HandleCompanyRequest(Connection& c, uint32_t type, const std::string& body);
+    void FillCompanyDetails(Msg::CompanyInfo* company) const;
+    void FillPushSettings(Msg::PushSetInfo* info) const;
     void ToEveryoneSignedIn(uint32_t type, const std::string& body);
     std::string MemberCommunities(int memberId) const;
     std::string MemberDiscGroups(int memberId) const;
@@ -338,6 +352,15 @@ private:
 
     // Shared with the controls.
     mutable std::mutex mutex_;
+    struct CompanyDetails {
+        std::string address, tel, webSite, phone, logoUrl;
+        bool pushSet = false;
+        std::string pushMembers;
+        int pushAlloc = 0;
+        int pushBuyers = 2;
+        int pushModels = 0;
+    };
+    CompanyDetails companyDetails_;  // guarded by mutex_
     std::condition_variable changed_;
     std::vector<std::function<void()>> tasks_;
     std::vector<RecordedPacket> received_;

@@ -13,6 +13,7 @@
 #include "Msg.pb.h"
 #include "OrganizeMsg.pb.h"
 #include "proto/OrganizeBody.h"
+#include "tools/testserver/AdminWire.h"
 #include "tools/testserver/TestServer.h"
 
 namespace testserver {
@@ -31,21 +32,6 @@ constexpr size_t kMaxAccountChars = 29;
 constexpr size_t kDigestChars = 32;
 constexpr int kErrNoRight = 1;
 constexpr int kErrBadRequest = 2;
-
-std::string Body(const google::protobuf::MessageLite& m) {
-    std::string body;
-    m.SerializePartialToString(&body);
-    return body;
-}
-
-bool Grants(const std::string& rights, unsigned index) {
-    return rights.size() > index && rights[index] == '1';
-}
-
-size_t Utf8Chars(const std::string& text) {
-    return static_cast<size_t>(std::count_if(
-        text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
-}
 
 bool ValidName(const std::string& name) {
     return !name.empty() && Utf8Chars(name) <= kMaxNameChars;
@@ -501,6 +487,8 @@ bool TestServer::HandleAdminRequest(Connection& c, uint32_t type, const std::str
             }
             answer.set_result(true);
             answer.set_reldata(OrganizeBody::Deflate(Body(list)));
+            if (HasPushSettings())
+                FillPushSettings(answer.mutable_pushinfo());
             Send(c, Msg::Get_All_Member_By_Admin_Resp, Body(answer));
             return true;
         }

@@ -1,6 +1,6 @@
-#include "settings/CCutCanvasUI.h"
+#include "core/dialogs/CCutCanvasUI.h"
 
-#include "settings/CCutPictureDialog.h"
+#include "core/dialogs/CCutPictureDialog.h"
 
 void CCutCanvasUI::DoPaint(HDC hDC, const RECT&) {
     m_owner->PaintInto(hDC);

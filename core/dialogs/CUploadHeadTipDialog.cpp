@@ -1,4 +1,4 @@
-#include "settings/CUploadHeadTipDialog.h"
+#include "core/dialogs/CUploadHeadTipDialog.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "duilib/WinImplBase.h"
-#include "settings/CropGeometry.h"
+#include "core/dialogs/CropGeometry.h"
 
 class CCutPictureDialog : public DuiLib::WindowImplBase {
 public:

@@ -1,6 +1,6 @@
-#include "settings/CCutPictureDialog.h"
+#include "core/dialogs/CCutPictureDialog.h"
 
-#include "settings/CCutCanvasUI.h"
+#include "core/dialogs/CCutCanvasUI.h"
 
 #include <algorithm>
 #include <cstring>

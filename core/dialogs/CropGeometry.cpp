@@ -1,4 +1,4 @@
-#include "settings/CropGeometry.h"
+#include "core/dialogs/CropGeometry.h"
 
 #include <algorithm>
 #include <utility>
