@@ -120,6 +120,12 @@ private:
     // original system, so open menus close.
     void FollowFocusLeaving();
     bool focusLeft_ = false;
+    // Without a window manager nobody tells us of a click on the bare desktop: while a menu or a drop
+    // list holds the model's activation, the pointer is grabbed on its window (our other windows still
+    // get their own clicks), and a press outside all of them ends the activation, so the menu closes.
+    void FollowMenuGrab();
+    bool PressedOutsideMenu(HWND root, POINT screen, bool press);
+    HWND grabbed_ = nullptr;
     static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
     static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
