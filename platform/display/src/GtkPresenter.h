@@ -53,6 +53,7 @@ public:
     bool CaptureScreen(std::vector<uint32_t>* pixels, int* width, int* height) override;
     bool ShowTrayIcon(const win32::TrayIcon& icon) override;
     void RemoveTrayIcon(HWND hwnd, UINT id) override;
+    bool FileTypeIcon(const std::wstring& fileName, int sizePx, std::vector<uint32_t>* pixels) override;
 
     // win32::DialogPresenter
     bool ChooseFile(const win32::FileDialogRequest& request, std::wstring* path, DWORD* filterIndex) override;
