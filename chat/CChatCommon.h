@@ -1,7 +1,8 @@
 // The base of the chat windows (one-to-one and web visitor, community, discussion group): the three
 // boxes (message view, input, history page), the rendering and storing of sent, received and stored
 // messages, notice lines, received-file blocks with their links, history paging and search, pictures,
-// faces, screenshots, voice playback, the edit menus, the paste path, the own font and the send key.
+// faces, screenshots, voice playback, the edit menus, the paste path, the own font and the send key,
+// and the controls every chat skin has with the first and last steps of their initialisation.
 // The derived window owns the skin and binds the boxes and history controls in its initialisation;
 // every operation is safe while a box is not bound. Its HandleMessage passes every message to
 // HandleChatWindowMessage first, and its Notify passes control notifications to HandleChatNotify.
@@ -202,6 +203,58 @@ protected:
     // A change on the bar becomes the user's chat font and is applied; the change's bit is added to
     // changedBits. True when the event was the bar's.
     bool HandleFontBarEvent(DuiLib::TNotifyUI& msg, const FontBarControls& bar, int* changedBits);
+
+    // ---- What every chat window's skin has ----
+    DuiLib::CDuiString GetSkinFolder() override;
+    void InitWindow() override;
+    DuiLib::CControlUI* Find(const wchar_t* name) const;
+    // The controls all chat skins have, and the three boxes; the derived window binds its own after.
+    void BindCommonControls();
+    // "windowinit" after the binding: the send key, the history record hidden, the history controls
+    // and the boxes' callbacks.
+    void PrepareCommonWindow();
+    // The boxes' events, the user's font and the background in the main window's colour.
+    void ShowBoxesAndBackground();
+    FontBarControls FontBar() const {
+        return {m_fontType, m_fontSize, m_bold, m_italic, m_underline, m_colorBtn};
+    }
+    SearchBoxControls SearchBox() const { return {m_searchEdit, m_searchTip, m_searchOkBtn, m_searchClose}; }
+
+    DuiLib::CRichEditUI* m_view = nullptr;
+    DuiLib::CRichEditUI* m_input = nullptr;
+    DuiLib::CRichEditUI* m_historyView = nullptr;
+    DuiLib::CControlUI* m_fontBar = nullptr;
+    DuiLib::CComboUI* m_fontType = nullptr;
+    DuiLib::CComboUI* m_fontSize = nullptr;
+    DuiLib::COptionUI* m_bold = nullptr;
+    DuiLib::COptionUI* m_italic = nullptr;
+    DuiLib::COptionUI* m_underline = nullptr;
+    DuiLib::CControlUI* m_colorBtn = nullptr;
+    DuiLib::COptionUI* m_emotionBtn = nullptr;
+    DuiLib::CControlUI* m_sendBtn = nullptr;
+    DuiLib::CControlUI* m_maxBtn = nullptr;
+    DuiLib::CControlUI* m_restoreBtn = nullptr;
+    DuiLib::COptionUI* m_recordBtn = nullptr;
+    DuiLib::CControlUI* m_chatRecord = nullptr;
+    DuiLib::CControlUI* m_chatSearch = nullptr;
+    DuiLib::CControlUI* m_rightPart = nullptr;
+    DuiLib::CControlUI* m_rigContact = nullptr;
+    DuiLib::CControlUI* m_rigSetBox = nullptr;
+    DuiLib::CControlUI* m_hideRigBtn = nullptr;
+    DuiLib::CControlUI* m_showRigBtn = nullptr;
+    DuiLib::CControlUI* m_searchEdit = nullptr;
+    DuiLib::CControlUI* m_searchTip = nullptr;
+    DuiLib::CControlUI* m_searchOkBtn = nullptr;
+    DuiLib::CControlUI* m_searchClose = nullptr;
+    DuiLib::CControlUI* m_serContact = nullptr;
+    DuiLib::CControlUI* m_bg = nullptr;
+    // Font bar changes since it was opened, as HandleFontBarEvent counts them.
+    int m_fontChangedBits = 0;
+    // Whether the history panel shows the result of a search.
+    bool m_searchTextActive = false;
+    // The last skin change the main window broadcast, and the background colour shown.
+    DuiLib::CDuiString m_bgImage;
+    DWORD m_bgColor = 0;
     // Things dragged onto the window land in the input box.
     void RegisterInputDropTarget();
     // No text limit on the bound boxes; links, mouse, key and scroll events and link detection in the

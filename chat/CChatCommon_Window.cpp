@@ -284,3 +284,65 @@ bool CChatCommon::HandleFontBarEvent(DuiLib::TNotifyUI& msg, const FontBarContro
     }
     return false;
 }
+
+DuiLib::CDuiString CChatCommon::GetSkinFolder() {
+    return DialogSkinFolder();
+}
+
+void CChatCommon::InitWindow() {
+    InitShadow();
+}
+
+DuiLib::CControlUI* CChatCommon::Find(const wchar_t* name) const {
+    return const_cast<DuiLib::CPaintManagerUI&>(m_PaintManager).FindControl(name);
+}
+
+void CChatCommon::BindCommonControls() {
+    auto& pm = m_PaintManager;
+    m_view = pm.FindControl<DuiLib::CRichEditUI>(L"view_richedit");
+    m_input = pm.FindControl<DuiLib::CRichEditUI>(L"input_richedit");
+    m_historyView = pm.FindControl<DuiLib::CRichEditUI>(L"rechatrecord");
+    m_fontBar = Find(L"fontbar");
+    m_fontType = pm.FindControl<DuiLib::CComboUI>(L"font_type");
+    m_fontSize = pm.FindControl<DuiLib::CComboUI>(L"font_size");
+    m_bold = pm.FindControl<DuiLib::COptionUI>(L"boldbtn");
+    m_italic = pm.FindControl<DuiLib::COptionUI>(L"italicbtn");
+    m_underline = pm.FindControl<DuiLib::COptionUI>(L"underlinebtn");
+    m_colorBtn = Find(L"colorbtn");
+    m_emotionBtn = pm.FindControl<DuiLib::COptionUI>(L"emotionbtn");
+    m_sendBtn = Find(L"sendbtn");
+    m_maxBtn = Find(L"maxbtn");
+    m_restoreBtn = Find(L"restorebtn");
+    m_recordBtn = pm.FindControl<DuiLib::COptionUI>(L"recordbtn");
+    m_chatRecord = Find(L"chatrecord");
+    m_chatSearch = Find(L"chatsearch");
+    m_rightPart = Find(L"right_part");
+    m_rigContact = Find(L"rigcontact");
+    m_rigSetBox = Find(L"rigsetbox");
+    m_hideRigBtn = Find(L"hiderigbtn");
+    m_showRigBtn = Find(L"showrigbtn");
+    m_searchEdit = Find(L"search_edit");
+    m_searchTip = Find(L"search_tip");
+    m_searchOkBtn = Find(L"searchokbtn");
+    m_searchClose = Find(L"searchclose");
+    m_serContact = Find(L"sercontact");
+    m_bg = Find(L"bg");
+    BindBoxes(m_view, m_input, m_historyView);
+}
+
+void CChatCommon::PrepareCommonWindow() {
+    ApplySendKey();
+    if (m_chatRecord != nullptr) {
+        m_chatRecord->SetVisible(false);
+    }
+    BindHistoryControls();
+    InstallOleCallbacks();
+}
+
+void CChatCommon::ShowBoxesAndBackground() {
+    PrepareBoxes();
+    ApplyOwnFont(true);
+    if (m_bg != nullptr) {
+        m_bgColor = ShowChatBackground(m_bg);
+    }
+}

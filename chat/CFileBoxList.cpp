@@ -1,5 +1,6 @@
 #include "chat/CFileBoxList.h"
 
+#include <duilib/UICommon.h>
 #include <duilib/UIContainer.h>
 #include <duilib/UIManager.h>
 
@@ -39,6 +40,33 @@ CFileBoxList::CFileBoxList(DuiLib::CPaintManagerUI* manager, ITransferRowHandler
 
 CFileBoxList::~CFileBoxList() {
     delete m_root;
+    for (const auto& kind : m_kindIcons) {
+        if (kind.second != nullptr) {
+            DestroyIcon(kind.second);
+        }
+    }
+}
+
+HICON CFileBoxList::KindIcon(const std::wstring& name) {
+    const std::wstring kind = TransferRules::KindOf(name);
+    if (kind.empty()) {
+        return nullptr;
+    }
+    auto known = m_kindIcons.find(kind);
+    if (known != m_kindIcons.end()) {
+        return known->second;
+    }
+    if (m_kindIcons.size() >= kMaxKindIcons) {
+        return nullptr;
+    }
+    SHFILEINFOW info{};
+    const std::wstring pattern = L"." + kind;
+    HICON icon =
+        SHGetFileInfoW(pattern.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_USEFILEATTRIBUTES) != 0
+            ? info.hIcon
+            : nullptr;
+    m_kindIcons.emplace(kind, icon);
+    return icon;
 }
 
 bool CFileBoxList::Add(DuiLib::CControlUI* control) {
@@ -114,9 +142,18 @@ CTransferSession* CFileBoxList::AddItem(int direction, int taskId, const std::ws
         label->SetText((shownName + FormatFileSize(size)).c_str());
         label->SetToolTip((shownName + FormatFileSize(size)).c_str());
     }
-    if (DuiLib::CControlUI* icon = RowControl(*node, sending ? L"sendFileIcon" : L"recvFileIcon")) {
-        icon->SetText(TransferRules::KindMark(shownName).c_str());
-        icon->SetBkColor(TransferRules::KindColour(shownName));
+    if (DuiLib::CControlUI* control = RowControl(*node, sending ? L"sendFileIcon" : L"recvFileIcon")) {
+        auto* icon = static_cast<DuiLib::CIconUI*>(control->GetInterface(L"Icon"));
+        HICON picture = icon != nullptr ? KindIcon(shownName) : nullptr;
+        if (picture != nullptr) {
+            icon->SetIcon(picture);
+            icon->SetText(L"");
+            icon->SetBkColor(0);
+        } else {
+            // Where the desktop has no icon for the kind, its mark stands in.
+            control->SetText(TransferRules::KindMark(shownName).c_str());
+            control->SetBkColor(TransferRules::KindColour(shownName));
+        }
     }
     row->SetVisible(parent->expanded);
     row->SetFixedHeight(TransferRules::kRowHeightPx);

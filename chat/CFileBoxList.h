@@ -8,6 +8,7 @@
 #include <duilib/UIMarkup.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "chat/CTransferSession.h"
@@ -58,10 +59,15 @@ private:
     bool OnItemButton(void* param);
     DuiLib::CControlUI* RowControl(CTransferSession& node, const wchar_t* name) const;
     void Bind(DuiLib::CControlUI* row, const wchar_t* name);
+    // The desktop's icon of the file's kind, asked once per kind; null when it has none.
+    HICON KindIcon(const std::wstring& name);
 
     CTransferSession* m_root;
     DuiLib::CPaintManagerUI* m_manager;
     ITransferRowHandler* m_handler;
     DuiLib::CDialogBuilder m_sendBuilder;
     DuiLib::CDialogBuilder m_recvBuilder;
+    // Kinds come from the peer's names: a bounded number of them gets an icon, the rest the mark.
+    static constexpr size_t kMaxKindIcons = 64;
+    std::map<std::wstring, HICON> m_kindIcons;
 };

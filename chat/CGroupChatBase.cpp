@@ -48,21 +48,9 @@ CGroupChatBase::CGroupChatBase(int groupId, int kind, int chatType, CSessionData
 
 CGroupChatBase::~CGroupChatBase() = default;
 
-DuiLib::CDuiString CGroupChatBase::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
 // Escape never closes a chat window.
 LRESULT CGroupChatBase::ResponseDefaultKeyEvent(WPARAM wParam) {
     return wParam == VK_ESCAPE ? TRUE : FALSE;
-}
-
-void CGroupChatBase::InitWindow() {
-    InitShadow();
-}
-
-DuiLib::CControlUI* CGroupChatBase::Find(const wchar_t* name) const {
-    return const_cast<DuiLib::CPaintManagerUI&>(m_PaintManager).FindControl(name);
 }
 
 int CGroupChatBase::OwnId() const {
@@ -70,54 +58,16 @@ int CGroupChatBase::OwnId() const {
 }
 
 void CGroupChatBase::BindControls() {
-    auto& pm = m_PaintManager;
-    m_view = pm.FindControl<DuiLib::CRichEditUI>(L"view_richedit");
-    m_input = pm.FindControl<DuiLib::CRichEditUI>(L"input_richedit");
-    m_historyView = pm.FindControl<DuiLib::CRichEditUI>(L"rechatrecord");
-    m_emotionBtn = pm.FindControl<DuiLib::COptionUI>(L"emotionbtn");
-    m_recordBtn = pm.FindControl<DuiLib::COptionUI>(L"recordbtn");
-    m_sendBtn = Find(L"sendbtn");
-    m_memberList = pm.FindControl<DuiLib::CListUI>(MemberListName());
-    m_fontBar = Find(L"fontbar");
-    m_fontType = pm.FindControl<DuiLib::CComboUI>(L"font_type");
-    m_fontSize = pm.FindControl<DuiLib::CComboUI>(L"font_size");
-    m_bold = pm.FindControl<DuiLib::COptionUI>(L"boldbtn");
-    m_italic = pm.FindControl<DuiLib::COptionUI>(L"italicbtn");
-    m_underline = pm.FindControl<DuiLib::COptionUI>(L"underlinebtn");
-    m_colorBtn = Find(L"colorbtn");
-    m_chatRecord = Find(L"chatrecord");
-    m_chatSearch = Find(L"chatsearch");
-    m_rightPart = Find(L"right_part");
-    m_rigContact = Find(L"rigcontact");
-    m_rigSetBox = Find(L"rigsetbox");
-    m_hideRigBtn = Find(L"hiderigbtn");
-    m_showRigBtn = Find(L"showrigbtn");
-    m_maxBtn = Find(L"maxbtn");
-    m_restoreBtn = Find(L"restorebtn");
-    m_searchEdit = Find(L"search_edit");
-    m_searchTip = Find(L"search_tip");
-    m_searchOkBtn = Find(L"searchokbtn");
-    m_searchClose = Find(L"searchclose");
-    m_serContact = Find(L"sercontact");
+    BindCommonControls();
+    m_memberList = m_PaintManager.FindControl<DuiLib::CListUI>(MemberListName());
     m_memberLine = Find(L"memberline");
-    m_bg = Find(L"bg");
-    BindBoxes(m_view, m_input, m_historyView);
 }
 
 void CGroupChatBase::OnWindowInit() {
     BindControls();
-    ApplySendKey();
-    if (m_chatRecord != nullptr) {
-        m_chatRecord->SetVisible(false);
-    }
-    BindHistoryControls();
-    InstallOleCallbacks();
+    PrepareCommonWindow();
     RegisterInputDropTarget();
-    PrepareBoxes();
-    ApplyOwnFont(true);
-    if (m_bg != nullptr) {
-        m_bgColor = ShowChatBackground(m_bg);
-    }
+    ShowBoxesAndBackground();
     LoadInfo();
     SetTimer(m_hWnd, ProgramTimer::kPending, ChatDialogRules::kPendingDelayMs, nullptr);
 }
@@ -322,10 +272,8 @@ void CGroupChatBase::Notify(DuiLib::TNotifyUI& msg) {
         OnWindowInit();
         return;
     }
-    if (msg.pSender == nullptr ||
-        HandleSearchBoxEvent(msg, {m_searchEdit, m_searchTip, m_searchOkBtn, m_searchClose}) ||
-        HandleFontBarEvent(msg, {m_fontType, m_fontSize, m_bold, m_italic, m_underline, m_colorBtn},
-                           &m_fontChangedBits)) {
+    if (msg.pSender == nullptr || HandleSearchBoxEvent(msg, SearchBox()) ||
+        HandleFontBarEvent(msg, FontBar(), &m_fontChangedBits)) {
         return;
     }
     if (Is(msg, DUI_MSGTYPE_RETURN) && msg.pSender == m_input) {
@@ -444,7 +392,7 @@ void CGroupChatBase::ToggleFontBar() {
         const bool show = !m_fontBar->IsVisible();
         m_fontBar->SetVisible(show);
         if (show) {
-            LoadFontBar({m_fontType, m_fontSize, m_bold, m_italic, m_underline, m_colorBtn});
+            LoadFontBar(FontBar());
         }
     }
     if (m_input != nullptr) {

@@ -1,5 +1,5 @@
-// What the community and discussion-group windows share on top of the chat window base: the controls
-// both skins have, the initialisation, the send step with its limits, the pending messages of the
+// What the community and discussion-group windows share on top of the chat window base: the member
+// list and its line, the initialisation, the send step with its limits, the pending messages of the
 // conversation, the font bar, history panel and search, the contact search box, the member card and
 // the window buttons. The derived window adds its member list, its roles and its own notifications.
 #pragma once
@@ -36,9 +36,7 @@ public:
     void OnNotify(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    DuiLib::CDuiString GetSkinFolder() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
-    void InitWindow() override;
     void Notify(DuiLib::TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -64,7 +62,6 @@ protected:
     virtual void ShowMemberMenu(int memId, POINT screenPoint) = 0;
 
     // ---- For the derived window ----
-    DuiLib::CControlUI* Find(const wchar_t* name) const;
     DuiLib::CListUI* MemberList() const { return m_memberList; }
     // The members are re-ordered: on-line first.
     void SortMembers();
@@ -79,12 +76,6 @@ protected:
     int OwnId() const;
     ObserverImpl<int, SkinChangedParam>& OwnObserver() { return m_observer; }
 
-    DuiLib::CRichEditUI* m_view = nullptr;
-    DuiLib::CRichEditUI* m_input = nullptr;
-    DuiLib::CRichEditUI* m_historyView = nullptr;
-    DuiLib::COptionUI* m_emotionBtn = nullptr;
-    DuiLib::COptionUI* m_recordBtn = nullptr;
-    DuiLib::CControlUI* m_sendBtn = nullptr;
 
 private:
     void BindControls();
@@ -103,34 +94,8 @@ private:
     int m_groupId;
     int m_kind;
     int m_chatType;
-    int m_fontChangedBits = 0;
-    bool m_searchTextActive = false;
     ObserverImpl<int, SkinChangedParam> m_observer;
-    DuiLib::CDuiString m_bgImage;
-    DWORD m_bgColor = 0;
 
     DuiLib::CListUI* m_memberList = nullptr;
-    DuiLib::CControlUI* m_fontBar = nullptr;
-    DuiLib::CComboUI* m_fontType = nullptr;
-    DuiLib::CComboUI* m_fontSize = nullptr;
-    DuiLib::COptionUI* m_bold = nullptr;
-    DuiLib::COptionUI* m_italic = nullptr;
-    DuiLib::COptionUI* m_underline = nullptr;
-    DuiLib::CControlUI* m_colorBtn = nullptr;
-    DuiLib::CControlUI* m_chatRecord = nullptr;
-    DuiLib::CControlUI* m_chatSearch = nullptr;
-    DuiLib::CControlUI* m_rightPart = nullptr;
-    DuiLib::CControlUI* m_rigContact = nullptr;
-    DuiLib::CControlUI* m_rigSetBox = nullptr;
-    DuiLib::CControlUI* m_hideRigBtn = nullptr;
-    DuiLib::CControlUI* m_showRigBtn = nullptr;
-    DuiLib::CControlUI* m_maxBtn = nullptr;
-    DuiLib::CControlUI* m_restoreBtn = nullptr;
-    DuiLib::CControlUI* m_searchEdit = nullptr;
-    DuiLib::CControlUI* m_searchTip = nullptr;
-    DuiLib::CControlUI* m_searchOkBtn = nullptr;
-    DuiLib::CControlUI* m_searchClose = nullptr;
-    DuiLib::CControlUI* m_serContact = nullptr;
     DuiLib::CControlUI* m_memberLine = nullptr;
-    DuiLib::CControlUI* m_bg = nullptr;
 };

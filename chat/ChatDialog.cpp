@@ -29,10 +29,6 @@ LPCTSTR ChatDialog::GetWindowClassName() const {
     return kClassName;
 }
 
-DuiLib::CDuiString ChatDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
 DuiLib::CDuiString ChatDialog::GetSkinFile() {
     return kSkinFile;
 }
@@ -48,43 +44,14 @@ DuiLib::CControlUI* ChatDialog::CreateControl(LPCTSTR pstrClass) {
     return nullptr;
 }
 
-void ChatDialog::InitWindow() {
-    InitShadow();
-}
-
-DuiLib::CControlUI* ChatDialog::Find(LPCTSTR name) const {
-    return const_cast<DuiLib::CPaintManagerUI&>(m_PaintManager).FindControl(name);
-}
-
 void ChatDialog::BindControls() {
-    m_view = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"view_richedit");
-    m_input = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"input_richedit");
-    m_historyView = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"rechatrecord");
+    BindCommonControls();
     m_fontBtn = Find(L"fontbtn");
-    m_fontBar = Find(L"fontbar");
-    m_fontType = m_PaintManager.FindControl<DuiLib::CComboUI>(L"font_type");
-    m_fontSize = m_PaintManager.FindControl<DuiLib::CComboUI>(L"font_size");
-    m_bold = m_PaintManager.FindControl<DuiLib::COptionUI>(L"boldbtn");
-    m_italic = m_PaintManager.FindControl<DuiLib::COptionUI>(L"italicbtn");
-    m_underline = m_PaintManager.FindControl<DuiLib::COptionUI>(L"underlinebtn");
-    m_colorBtn = Find(L"colorbtn");
-    m_emotionBtn = m_PaintManager.FindControl<DuiLib::COptionUI>(L"emotionbtn");
     m_imageBtn = Find(L"imagebtn");
     m_sendPicBtn = Find(L"btn_sendpic");
     m_screenShotBtn = Find(L"screenshotsbtn");
     m_shockBtn = Find(L"shockbtn");
-    m_sendBtn = Find(L"sendbtn");
     m_sendMenuBtn = Find(L"sendbtnmenu");
-    m_maxBtn = Find(L"maxbtn");
-    m_restoreBtn = Find(L"restorebtn");
-    m_recordBtn = m_PaintManager.FindControl<DuiLib::COptionUI>(L"recordbtn");
-    m_chatRecord = Find(L"chatrecord");
-    m_chatSearch = Find(L"chatsearch");
-    m_rightPart = Find(L"right_part");
-    m_rigContact = Find(L"rigcontact");
-    m_rigSetBox = Find(L"rigsetbox");
-    m_hideRigBtn = Find(L"hiderigbtn");
-    m_showRigBtn = Find(L"showrigbtn");
     m_fileLayout = Find(L"filelayout");
     m_fileList = m_PaintManager.FindControl<DuiLib::CListUI>(L"fileoperlist");
     m_memName = Find(L"memname");
@@ -102,32 +69,16 @@ void ChatDialog::BindControls() {
     m_tipText = Find(L"lbTipCtn");
     m_shieldTempBtn = Find(L"btn_shieldtemp");
     m_shieldIpBtn = Find(L"btn_shieldip");
-    m_searchEdit = Find(L"search_edit");
-    m_searchTip = Find(L"search_tip");
-    m_searchOkBtn = Find(L"searchokbtn");
-    m_searchClose = Find(L"searchclose");
-    m_serContact = Find(L"sercontact");
-    m_bg = Find(L"bg");
-    BindBoxes(m_view, m_input, m_historyView);
 }
 
 void ChatDialog::OnWindowInit() {
     BindControls();
-    ApplySendKey();
-    if (m_chatRecord != nullptr) {
-        m_chatRecord->SetVisible(false);
-    }
-    BindHistoryControls();
-    InstallOleCallbacks();
+    PrepareCommonWindow();
     if (m_kind == ChatDialogRules::kMemberKind) {
         RegisterInputDropTarget();
         DragAcceptFiles(m_hWnd, TRUE);
     }
-    PrepareBoxes();
-    ApplyOwnFont(true);
-    if (m_bg != nullptr) {
-        m_bgColor = ShowChatBackground(m_bg);
-    }
+    ShowBoxesAndBackground();
     ShowTitle();
     if (m_kind == ChatDialogRules::kMemberKind) {
         FillMemberCard(true);

@@ -81,11 +81,9 @@ public:
 
 protected:
     LPCTSTR GetWindowClassName() const override;
-    DuiLib::CDuiString GetSkinFolder() override;
     DuiLib::CDuiString GetSkinFile() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
-    void InitWindow() override;
     void Notify(DuiLib::TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -101,7 +99,6 @@ private:
     void StartShakeMotion();
     void StepShakeMotion();
     void CloseWindow();
-    DuiLib::CControlUI* Find(LPCTSTR name) const;
     // ChatDialog_Transfer.cpp
     void OfferOnline(CTransferSession& node, bool colleague);
     CTransferSession* AddOffer(const std::string& key, const std::string& fileName, uint64_t size, int mode);
@@ -149,8 +146,6 @@ private:
     void SearchHistory();
     void ConfirmBlock(int type);
     bool HasTransfers() const;
-    FontBarControls FontBar() const { return {m_fontType, m_fontSize, m_bold, m_italic, m_underline, m_colorBtn}; }
-    SearchBoxControls SearchBox() const { return {m_searchEdit, m_searchTip, m_searchOkBtn, m_searchClose}; }
 
     int m_peerId;
     int m_kind;
@@ -162,41 +157,13 @@ private:
     // The received shake in motion: the corner it started from and the next move of the path.
     CWindowShake m_shake;
     bool m_loadingFontBar = false;
-    int m_fontChangedBits = 0;
-    // Whether the history panel shows the result of a search.
-    bool m_searchTextActive = false;
-    // The last skin change the main window broadcast.
-    DuiLib::CDuiString m_bgImage;
-    DWORD m_bgColor = 0;
 
-    DuiLib::CRichEditUI* m_view = nullptr;
-    DuiLib::CRichEditUI* m_input = nullptr;
-    DuiLib::CRichEditUI* m_historyView = nullptr;
     DuiLib::CControlUI* m_fontBtn = nullptr;
-    DuiLib::CControlUI* m_fontBar = nullptr;
-    DuiLib::CComboUI* m_fontType = nullptr;
-    DuiLib::CComboUI* m_fontSize = nullptr;
-    DuiLib::COptionUI* m_bold = nullptr;
-    DuiLib::COptionUI* m_italic = nullptr;
-    DuiLib::COptionUI* m_underline = nullptr;
-    DuiLib::CControlUI* m_colorBtn = nullptr;
-    DuiLib::COptionUI* m_emotionBtn = nullptr;
     DuiLib::CControlUI* m_imageBtn = nullptr;
     DuiLib::CControlUI* m_sendPicBtn = nullptr;
     DuiLib::CControlUI* m_screenShotBtn = nullptr;
     DuiLib::CControlUI* m_shockBtn = nullptr;
-    DuiLib::CControlUI* m_sendBtn = nullptr;
     DuiLib::CControlUI* m_sendMenuBtn = nullptr;
-    DuiLib::CControlUI* m_maxBtn = nullptr;
-    DuiLib::CControlUI* m_restoreBtn = nullptr;
-    DuiLib::COptionUI* m_recordBtn = nullptr;
-    DuiLib::CControlUI* m_chatRecord = nullptr;
-    DuiLib::CControlUI* m_chatSearch = nullptr;
-    DuiLib::CControlUI* m_rightPart = nullptr;
-    DuiLib::CControlUI* m_rigContact = nullptr;
-    DuiLib::CControlUI* m_rigSetBox = nullptr;
-    DuiLib::CControlUI* m_hideRigBtn = nullptr;
-    DuiLib::CControlUI* m_showRigBtn = nullptr;
     DuiLib::CControlUI* m_fileLayout = nullptr;
     DuiLib::CListUI* m_fileList = nullptr;
     DuiLib::CControlUI* m_memName = nullptr;
@@ -214,10 +181,4 @@ private:
     DuiLib::CControlUI* m_tipText = nullptr;
     DuiLib::CControlUI* m_shieldTempBtn = nullptr;
     DuiLib::CControlUI* m_shieldIpBtn = nullptr;
-    DuiLib::CControlUI* m_searchEdit = nullptr;
-    DuiLib::CControlUI* m_searchTip = nullptr;
-    DuiLib::CControlUI* m_searchOkBtn = nullptr;
-    DuiLib::CControlUI* m_searchClose = nullptr;
-    DuiLib::CControlUI* m_serContact = nullptr;
-    DuiLib::CControlUI* m_bg = nullptr;
 };

@@ -116,9 +116,9 @@ void ChatDialog::OnClick(DuiLib::TNotifyUI& msg) {
         {L"btnMemMyHead", [](D&, N&) {
             if (IChatHost* main = IChatHost::Installed())
                 main->ShowSystemSetDialog(1); }},
-        {L"btn_creategroup", [](D&, N&) {
+        {L"btn_creategroup", [](D& d, N&) {
             if (IChatHost* main = IChatHost::Installed())
-                main->ShowCreateDiscGroupDialog(); }},
+                main->ShowCreateDiscGroupDialog({d.PeerId()}); }},
         {L"btn_sendemail", [](D&, N&) {
             if (IChatHost* main = IChatHost::Installed())
                 main->OpenMail(); }},

@@ -243,7 +243,7 @@ bool CommChatDialog::OnGroupClick(DuiLib::TNotifyUI& msg) {
         {L"btn_invitecomm", [](D& d) { d.InviteMembers(); }},
         {L"btn_creategroup", [](D&) {
             if (IChatHost* main = IChatHost::Installed())
-                main->ShowCreateDiscGroupDialog(); }},
+                main->ShowCreateDiscGroupDialog({}); }},
         {L"btn_leavecomm", [](D& d) { d.LeaveOrDismiss(); }},
         {L"opsilenced", [](D& d) { d.ToggleSilenced(); }},
         {L"opsermember", [](D& d) {

@@ -24,6 +24,10 @@ std::wstring LowerExtension(const std::wstring& name) {
 
 }  // namespace
 
+std::wstring TransferRules::KindOf(const std::wstring& name) {
+    return LowerExtension(name);
+}
+
 std::wstring TransferRules::PercentText(int percent) {
     return L"%" + std::to_wstring(percent);
 }

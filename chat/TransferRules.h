@@ -21,6 +21,8 @@ public:
     static bool IsLocalNetworkAddress(const std::string& dotted);
     // Whether a received TCP offer may be connected to; anything else falls back to the relay.
     static bool CanConnectDirectly(const std::string& dotted, uint32_t port);
+    // A file's kind: the extension after the name's first dot, in small letters; empty without one.
+    static std::wstring KindOf(const std::wstring& name);
     // The mark of a file's kind: its extension in capitals (at most four characters), or "FILE".
     static std::wstring KindMark(const std::wstring& name);
     // The colour of the mark by kind: documents, spreadsheets, pictures, archives, the rest.

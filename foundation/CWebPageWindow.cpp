@@ -75,7 +75,8 @@ void CWebPageWindow::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 void CWebPageWindow::OnFinalMessage(HWND hWnd) {
-    // The object is deleted by the base: the pointer goes first.
-    Forget();
+    // The object is deleted by the base: the registry's pointer goes first.
+    if (m_slot != nullptr && m_slot->Window() == this)
+        m_slot->Clear();
     DialogFinalMessage(hWnd, this);
 }

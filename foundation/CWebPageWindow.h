@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/CWebBrowserEventHandlerEx.h"
+#include "foundation/CWindowRegistry.h"
 #include "foundation/CWndShadowEx.h"
 #include "foundation/ObserverImpl.h"
 
@@ -23,20 +24,22 @@ public:
     CWebPageWindow(const wchar_t* className, const wchar_t* skinFile, bool bridge);
     ~CWebPageWindow() override;
 
-    // The one window of its kind: an open one comes to the front; otherwise it is made, centred and
-    // shown. Null when it could not be made.
+    // The one window of its kind, kept in its slot of the window registry so that logout and exit
+    // close it with the other dialogs: an open one comes to the front; otherwise it is made, centred
+    // and shown. Null when it could not be made.
     template <class Window, class... Args>
-    static Window* OpenOnce(Window*& instance, HWND owner, const wchar_t* title, Args&&... args) {
-        if (instance != nullptr) {
-            instance->ShowAndActivate();
-            return instance;
+    static Window* OpenOnce(CSingleWindow<Window>& slot, HWND owner, const wchar_t* title, Args&&... args) {
+        if (Window* open = slot.Get()) {
+            open->ShowAndActivate();
+            return open;
         }
         auto* window = new (std::nothrow) Window(std::forward<Args>(args)...);
         if (window == nullptr)
             return nullptr;
-        instance = window;
+        slot.Set(window);
+        window->m_slot = &slot;
         if (window->Create(owner, title, kStyle, 0, 0, 0, 0, 0) == nullptr) {
-            instance = nullptr;  // the window has ended itself
+            slot.Clear();  // the window has ended itself
             return nullptr;
         }
         window->CenterWindow();
@@ -62,8 +65,6 @@ protected:
     virtual std::wstring PageAddress() = 0;
     // A click the window buttons do not take; true when handled.
     virtual bool OnPageClick(const DuiLib::CDuiString&) { return false; }
-    // Called last in OnFinalMessage, before the object is deleted: clear the single-instance pointer.
-    virtual void Forget() {}
 
     LPCTSTR GetWindowClassName() const override;
     void OnFinalMessage(HWND hWnd) override;
@@ -79,4 +80,5 @@ private:
     const wchar_t* m_skinFile;
     bool m_bridge;
     DuiLib::CWebBrowserUI* m_browser = nullptr;
+    CSingleWindowBase* m_slot = nullptr;
 };

@@ -52,7 +52,7 @@ CWindowRegistry::CWindowRegistry() {
                        &uploadStoreDialog,  &popupTipDialog,   &searchDialog,          &pellithDialog,
                        &systemSetDialog,    &webNotifyDialog,  &showReceiptDialog,     &xunjiaDialog,
                        &qqBuyTipDialog,     &tradeTipDialog,   &xunjiaTipDialog,       &noteBookDialog,
-                       &vcardDialog,        &copyDialog,       &depCardDialog,
+                       &vcardDialog,        &copyDialog,       &depCardDialog,         &versionInfoDialog,
                        &norvexManageDialog, &buyIcDialog,      &stockDialog,           &newVerMessageBox,
                        &approceDialog,      &webContactDialog, &dayScheduleDialog,     &calendarDialog,
                        &nowSchduleDialog,   &functionTip};

@@ -46,6 +46,7 @@ class CNorvexManageDialog;
 class CBuyIcDialog;
 class CStockDialog;
 class CNewVerMessageBox;
+class CVersionInfoDialog;
 class CApproceDialog;
 class CWebContactDialog;
 class CDayScheduleDialog;
@@ -248,6 +249,7 @@ public:
     CSingleWindow<CVCardDialog> vcardDialog;
     CSingleWindow<CCopyDialog> copyDialog;
     CSingleWindow<CDepCardDialog> depCardDialog;
+    CSingleWindow<CVersionInfoDialog> versionInfoDialog;
     CSingleWindow<CNorvexManageDialog> norvexManageDialog;
     CSingleWindow<CBuyIcDialog> buyIcDialog;
     CSingleWindow<CStockDialog> stockDialog;

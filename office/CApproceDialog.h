@@ -15,5 +15,4 @@ public:
 
 protected:
     std::wstring PageAddress() override;
-    void Forget() override;
 };

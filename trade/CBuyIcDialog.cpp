@@ -9,6 +9,7 @@
 #include "core/config/CWebSignInLinks.h"
 #include "core/mainwindow/WebLinkValuesNow.h"
 #include "core/session/CSessionData.h"
+#include "foundation/CWindowRegistry.h"
 #include "core/wire/TradePushRows.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CZEWebBrowser.h"
@@ -27,8 +28,6 @@ constexpr int kFindTab = 0;
 constexpr int kSentTab = 1;
 constexpr int kReceivedTab = 2;
 constexpr int kAnyRead = -1;
-
-CBuyIcDialog* g_buyIcDialog = nullptr;
 
 std::string Utf8(const std::wstring& text) {
     std::string out;
@@ -52,25 +51,27 @@ CBuyIcDialog::CBuyIcDialog()
 CBuyIcDialog::~CBuyIcDialog() = default;
 
 CBuyIcDialog* CBuyIcDialog::Current() {
-    return g_buyIcDialog;
+    return CWindowRegistry::Instance().buyIcDialog.Get();
 }
 
 CBuyIcDialog* CBuyIcDialog::Show() {
-    if (g_buyIcDialog == nullptr) {
+    CBuyIcDialog* open = Current();
+    if (open == nullptr) {
         auto* dialog = new (std::nothrow) CBuyIcDialog();
         if (dialog == nullptr || dialog->Create(nullptr, L"最新急购", kDialogStyle, 0, 0, 0, 0, 0) == nullptr)
             return nullptr;  // a dialog that failed in its creation has ended itself
-        g_buyIcDialog = dialog;
+        CWindowRegistry::Instance().buyIcDialog.Set(dialog);  // so that logout and exit close it
         dialog->CenterWindow();
+        open = dialog;
     }
-    g_buyIcDialog->ShowWindow(true, true);
-    ::SetForegroundWindow(g_buyIcDialog->GetHWND());
-    return g_buyIcDialog;
+    open->ShowWindow(true, true);
+    ::SetForegroundWindow(open->GetHWND());
+    return open;
 }
 
 void CBuyIcDialog::OnGone() {
-    if (g_buyIcDialog == this)
-        g_buyIcDialog = nullptr;
+    if (Current() == this)
+        CWindowRegistry::Instance().buyIcDialog.Clear();
 }
 
 DuiLib::CControlUI* CBuyIcDialog::CreateControl(LPCTSTR pstrClass) {

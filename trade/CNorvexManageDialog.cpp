@@ -3,28 +3,19 @@
 #include "core/config/CWebSignInLinks.h"
 #include "core/mainwindow/WebLinkValuesNow.h"
 
-namespace {
-CNorvexManageDialog* g_norvexDialog = nullptr;
-}  // namespace
-
 CNorvexManageDialog::CNorvexManageDialog(int page)
     : CWebPageWindow(L"SysTipDialog", L"norvexmanage.xml", false), m_page(page) {}
 
 CNorvexManageDialog* CNorvexManageDialog::Current() {
-    return g_norvexDialog;
+    return CWindowRegistry::Instance().norvexManageDialog.Get();
 }
 
 CNorvexManageDialog* CNorvexManageDialog::Show(int page) {
-    if (g_norvexDialog != nullptr) {
-        g_norvexDialog->m_page = page;
-        g_norvexDialog->NavigateToPage();
+    if (CNorvexManageDialog* open = Current()) {
+        open->m_page = page;
+        open->NavigateToPage();
     }
-    return OpenOnce(g_norvexDialog, nullptr, L"网站后台", page);
-}
-
-void CNorvexManageDialog::Forget() {
-    if (g_norvexDialog == this)
-        g_norvexDialog = nullptr;
+    return OpenOnce(CWindowRegistry::Instance().norvexManageDialog, nullptr, L"网站后台", page);
 }
 
 std::wstring CNorvexManageDialog::PageAddress() {

@@ -19,7 +19,6 @@ public:
 protected:
     std::wstring PageAddress() override;
     bool OnPageClick(const DuiLib::CDuiString& name) override;
-    void Forget() override;
 
 private:
     int m_page;

@@ -9,23 +9,14 @@
 #include "foundation/InvokeScriptFunction.h"
 #include "foundation/ProgramMessages.h"
 
-namespace {
-CStockDialog* g_stockDialog = nullptr;
-}  // namespace
-
 CStockDialog::CStockDialog() : CWebPageWindow(L"ErpStockDialog", L"erpstockmanage.xml", true) {}
 
 CStockDialog* CStockDialog::Current() {
-    return g_stockDialog;
+    return CWindowRegistry::Instance().stockDialog.Get();
 }
 
 CStockDialog* CStockDialog::Show() {
-    return OpenOnce(g_stockDialog, nullptr, L"进销存管理");
-}
-
-void CStockDialog::Forget() {
-    if (g_stockDialog == this)
-        g_stockDialog = nullptr;
+    return OpenOnce(CWindowRegistry::Instance().stockDialog, nullptr, L"进销存管理");
 }
 
 void CStockDialog::InitWindow() {

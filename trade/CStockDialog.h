@@ -23,7 +23,6 @@ public:
 protected:
     std::wstring PageAddress() override;
     bool OnPageClick(const DuiLib::CDuiString& name) override;
-    void Forget() override;
     void InitWindow() override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 };

@@ -8,6 +8,7 @@
 #include "core/mainwindow/MainFrame.h"
 #include "core/session/COrgMemData.h"
 #include "core/session/CSessionData.h"
+#include "foundation/CWindowRegistry.h"
 #include "core/wire/COperatorApp.h"
 #include "core/wire/TradePushRows.h"
 #include "core/workers/CTimeSync.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int64_t kDuplicateWindowSeconds = 86400;
 constexpr int kFullProgress = 100;
-
-CXunjiaDialog* g_xunjiaDialog = nullptr;
 
 std::string Utf8(const std::wstring& text) {
     std::string out;
@@ -46,19 +45,19 @@ CXunjiaDialog::CXunjiaDialog()
 CXunjiaDialog::~CXunjiaDialog() = default;
 
 CXunjiaDialog* CXunjiaDialog::Current() {
-    return g_xunjiaDialog;
+    return CWindowRegistry::Instance().xunjiaDialog.Get();
 }
 
 CXunjiaDialog* CXunjiaDialog::Show() {
-    if (g_xunjiaDialog != nullptr) {
-        g_xunjiaDialog->ShowWindow(true, true);
-        ::SetForegroundWindow(g_xunjiaDialog->GetHWND());
-        return g_xunjiaDialog;
+    if (CXunjiaDialog* open = Current()) {
+        open->ShowWindow(true, true);
+        ::SetForegroundWindow(open->GetHWND());
+        return open;
     }
     auto* dialog = new (std::nothrow) CXunjiaDialog();
     if (dialog == nullptr || dialog->Create(nullptr, L"云询价", kDialogStyle, 0, 0, 0, 0, 0) == nullptr)
         return nullptr;  // a dialog that failed in its creation has ended itself
-    g_xunjiaDialog = dialog;
+    CWindowRegistry::Instance().xunjiaDialog.Set(dialog);  // so that logout and exit close it
     if (MainFrame* frame = CAppContext::Instance().mainWindow)
         frame->Observer().AddReceiver(dialog);
     dialog->CenterWindow();
@@ -67,8 +66,8 @@ CXunjiaDialog* CXunjiaDialog::Show() {
 }
 
 void CXunjiaDialog::OnGone() {
-    if (g_xunjiaDialog == this)
-        g_xunjiaDialog = nullptr;
+    if (Current() == this)
+        CWindowRegistry::Instance().xunjiaDialog.Clear();
 }
 
 DuiLib::CListUI* CXunjiaDialog::List() {

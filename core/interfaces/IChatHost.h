@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <list>
+#include <set>
 #include <string>
 
 #include "foundation/ObserverImpl.h"
@@ -29,7 +30,9 @@ public:
     virtual HWND OpenChatDialog(int memId) = 0;
     // The community's settings (1237), owned by `owner`.
     virtual int ShowCommunitySetDialog(int communityId, HWND owner) = 0;
-    virtual void ShowCreateDiscGroupDialog() = 0;
+    // The discussion-group dialog with these colleagues or outside persons checked at opening (a
+    // one-to-one chat's partner); an open dialog only comes to the front.
+    virtual void ShowCreateDiscGroupDialog(const std::set<int>& preselected) = 0;
     virtual void OpenMail() = 0;
     virtual void ShowPellithDialog() = 0;
     virtual HWND PellithDialogWindow() const = 0;

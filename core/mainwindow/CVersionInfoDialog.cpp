@@ -2,26 +2,17 @@
 
 #include "foundation/FileHelper.h"
 
-namespace {
-CVersionInfoDialog* g_versionInfoDialog = nullptr;
-}  // namespace
-
 CVersionInfoDialog::CVersionInfoDialog() : CWebPageWindow(L"AddAppDialog", L"versioninfo.xml", true) {
     // The local page has no sign-in step before it.
     RevealOnFirstNavigation();
 }
 
 CVersionInfoDialog* CVersionInfoDialog::Current() {
-    return g_versionInfoDialog;
+    return CWindowRegistry::Instance().versionInfoDialog.Get();
 }
 
 CVersionInfoDialog* CVersionInfoDialog::Show(HWND owner) {
-    return OpenOnce(g_versionInfoDialog, owner, L"新版本特性");
-}
-
-void CVersionInfoDialog::Forget() {
-    if (g_versionInfoDialog == this)
-        g_versionInfoDialog = nullptr;
+    return OpenOnce(CWindowRegistry::Instance().versionInfoDialog, owner, L"新版本特性");
 }
 
 std::wstring CVersionInfoDialog::PageAddress() {

@@ -160,7 +160,8 @@ public:
     // The menus' and the chat windows' targets (MainFrame_Menus.cpp). The discussion-group dialog, the
     // message manager, the mail entry and the settings dialog are not in the program: these open nothing
     // and report no window.
-    void ShowCreateDiscGroupDialog() override;
+    void ShowCreateDiscGroupDialog();
+    void ShowCreateDiscGroupDialog(const std::set<int>& preselected) override;
     void ShowPellithDialog() override;
     void OpenMail() override;
     void ShowSystemSetDialog(int page) override;

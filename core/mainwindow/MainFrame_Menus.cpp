@@ -23,12 +23,15 @@ HWND HandleOf(DuiLib::CWindowWnd* window) {
 
 // The discussion-group dialogs fill in the window itself; the right is checked here.
 void MainFrame::ShowCreateDiscGroupDialog() {
+    ShowCreateDiscGroupDialog(std::set<int>());
+}
+void MainFrame::ShowCreateDiscGroupDialog(const std::set<int>& preselected) {
     KORVANE_DCHECK_UI_THREAD();
     if (RefusedRight(MainWindowRights::kCreateDiscGroup)) {
         return;
     }
     if (ICommunityDialogs* dialogs = ICommunityDialogs::Installed()) {
-        dialogs->ShowCreateDiscGroup({});
+        dialogs->ShowCreateDiscGroup(preselected);
     }
 }
 void MainFrame::ShowPellithDialog() {

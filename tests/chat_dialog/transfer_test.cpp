@@ -16,8 +16,11 @@
 #include "chat/TransferRules.h"
 #include "core/config/CClientConfig.h"
 #include "foundation/ProgramMessages.h"
+#include "duilib/UICommon.h"
+#include "duilib/UIContainer.h"
 #include "proto/PeerSignal.h"
 #include "tests/chat_dialog/ChatDialogFixture.h"
+#include "win32/presenter.h"
 
 namespace chatdialogtest {
 namespace {
@@ -424,6 +427,43 @@ TEST_F(TransferTest, CancelsAndRowTexts) {
     Report(ProgramMessage::kTcpSendDone, 1, task);
     EXPECT_FALSE(List()->RemoveById(task));
     EXPECT_EQ(List()->GetDirectionById(task), 1);
+}
+
+// A desktop whose icon theme knows PDF files only; it counts what it is asked.
+class PdfOnlyDesktop : public win32::Presenter {
+public:
+    bool FileTypeIcon(const std::wstring& name, int sizePx, std::vector<uint32_t>* pixels) override {
+        ++asked;
+        if (name != L".pdf")
+            return false;
+        pixels->assign(size_t(sizePx) * size_t(sizePx), 0xFFCC0000u);
+        return true;
+    }
+    int asked = 0;
+};
+
+// The desktop's icon of the kind where it has one, asked once per kind, and the kind's mark elsewhere.
+TEST_F(TransferTest, ARowShowsTheDesktopsIconOfTheFileKindOrElseItsMark) {
+    PdfOnlyDesktop desktop;
+    win32::InstallPresenter(&desktop);
+    Signal(DuplexMsg::Duplex_Send_File_By_TCP, TcpOffer("I1", "报价单.PDF"));
+    Signal(DuplexMsg::Duplex_Send_File_By_TCP, TcpOffer("I2", "合同.pdf"));
+    Signal(DuplexMsg::Duplex_Send_File_By_TCP, TcpOffer("I3", "清单.xyz"));
+    win32::InstallPresenter(nullptr);
+    ASSERT_EQ(List()->GetCount(), 3);
+    auto icon = [&](int index) {
+        auto* row = static_cast<DuiLib::CContainerUI*>(List()->GetNodeAt(index)->row);
+        DuiLib::CControlUI* control = row->FindSubControl(L"recvFileIcon");
+        return control != nullptr ? static_cast<DuiLib::CIconUI*>(control->GetInterface(L"Icon")) : nullptr;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(icon(i), nullptr) << i;
+    EXPECT_NE(icon(0)->GetIcon(), nullptr);
+    EXPECT_EQ(icon(0)->GetText().str(), L"");
+    EXPECT_EQ(icon(1)->GetIcon(), icon(0)->GetIcon());
+    EXPECT_EQ(icon(2)->GetIcon(), nullptr);
+    EXPECT_EQ(icon(2)->GetText().str(), L"XYZ");
+    EXPECT_EQ(desktop.asked, 2);
 }
 
 }  // namespace chatdialogtest

@@ -127,11 +127,15 @@ TEST(GroupChatE2E, ACommunityConversationSilenceAndDismissal) {
     EXPECT_TRUE(ListHolds(b, commB, "commember", "王五", false));
     EXPECT_TRUE(ListHolds(c, kMain, "community", "现货交流群", false));
 
-    // The creator invites a fourth colleague, who finds the community in the list and joins the talk.
+    // The creator invites a fourth colleague, who agrees, finds the community in the list and joins
+    // the talk.
     ASSERT_TRUE(IsOk(a.program->Ask("click\t" + commA + "\tbtn_invitecomm")));
     ASSERT_FALSE(a.WaitWindow("MulSelectDialog").empty());
     ASSERT_TRUE(a.CheckInTree("MulSelectDialog", "listfindOrg", {"赵六"}));
     ASSERT_TRUE(IsOk(a.program->Ask("click\tMulSelectDialog\tokbtn")));
+    const std::string invitation = d.WaitWindow("requestcomm", 10s);
+    ASSERT_FALSE(invitation.empty());
+    ASSERT_TRUE(IsOk(d.program->Ask("click\t" + invitation + "\tagreebtn")));
     EXPECT_TRUE(ListHolds(d, kMain, "community", "现货交流群", true));
     EXPECT_TRUE(ListHolds(a, commA, "commember", "赵六", true));
     EXPECT_TRUE(a.ViewShows(commA, "赵六 加入该群"));

@@ -2,11 +2,12 @@
 // discussion groups through the test server: a community created with two colleagues picked in the
 // people picker, an application found by number and granted by the creator, a notice changed in the
 // settings and seen by the others, a name the server refuses, and a discussion group started from a
-// one-to-one chat window.
+// one-to-one chat window with the chat partner chosen at opening.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "tests/chat_e2e/ChatMember.h"
@@ -20,9 +21,12 @@ using chate2e::kMain;
 using chate2e::Member;
 using programtest::Fields;
 
+constexpr int kZhangsan = 1001;
+constexpr int kLisi = 1002;
 constexpr int kWangwu = 1003;
 constexpr int kAdmin = 1004;
 constexpr int kNewCommunity = 5002;  // the server numbers new communities after the demo's 5001
+constexpr int kNewDiscGroup = 6002;  // and new discussion groups after its 6001
 constexpr const char* kNoParent = "\x01";
 
 // One request that must succeed; its answer is shown when it does not.
@@ -223,12 +227,13 @@ TEST(CommunitiesE2E, ADiscussionGroupStartedFromAOneToOneChat) {
     ASSERT_TRUE(Do(a, "click\t" + chat + "\tbtn_creategroup"));
     const std::string create = a.WaitWindow("MulSelectDialog");
     ASSERT_FALSE(create.empty());
-    // Nobody chosen yet: refused, and the window stays.
-    ASSERT_TRUE(Do(a, "type\t" + create + "\tdiscontent\t样品报价"));
+    // The chat partner is chosen already; without a subject nothing is sent and the window stays.
+    EXPECT_TRUE(ListHolds(a, create, "selectMemList", "李四", true));
     ASSERT_TRUE(Do(a, "clickmodal\tButtonMiddleOK"));
     ASSERT_TRUE(Do(a, "click\t" + create + "\tokbtn"));
     ASSERT_TRUE(BoxGone(a));
     EXPECT_FALSE(a.WaitWindow("MulSelectDialog").empty());
+    ASSERT_TRUE(Do(a, "type\t" + create + "\tdiscontent\t样品报价"));
     // The colleague found with the organisation search box: Return takes the first hit, and the tree
     // opens the department to show the colleague.
     ASSERT_TRUE(Do(a, "click\t" + create + "\tser_org_tip"));
@@ -243,14 +248,16 @@ TEST(CommunitiesE2E, ADiscussionGroupStartedFromAOneToOneChat) {
     const std::string group = a.WaitWindow("GroupChatDialog", 10s);
     ASSERT_FALSE(group.empty());
     EXPECT_TRUE(ListHolds(c, kMain, "groups", "样品报价", true));
+    const std::optional<std::vector<int>> members = server->GroupMembers(false, kNewDiscGroup);
+    ASSERT_TRUE(members.has_value());
+    EXPECT_EQ(std::set<int>(members->begin(), members->end()), (std::set<int>{kZhangsan, kLisi, kWangwu}));
     server->Stop();
 }
 
-// Invitations left to the invitee: a refusal reaches the inviter in its own window, an agreement
+// The invitee answers an invitation: a refusal reaches the inviter in its own window, an agreement
 // makes the invitee a member.
 TEST(CommunitiesE2E, AnInvitationRefusedAndThenAccepted) {
     std::unique_ptr<testserver::TestServer> server = StartDemoServer();
-    server->AcceptInvitationsAtOnce(false);
     Member a("ia", server->AccessPort());
     Member d("id", server->AccessPort());
     ASSERT_TRUE(a.Start() && d.Start());

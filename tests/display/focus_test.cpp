@@ -184,7 +184,11 @@ TEST_F(FocusOnScreen, AWindowOpenedFromTheToolPanelComesInFrontOfIt) {
     DestroyWindow(panel);
 }
 
+int g_menuPresses = 0;
+
 LRESULT CALLBACK MenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN)
+        ++g_menuPresses;
     // A menu closes when it loses activation.
     if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
@@ -215,6 +219,38 @@ TEST_F(FocusOnScreen, AnOpenMenuClosesWhenAnotherProgramTakesTheKeyboard) {
     XSync(x, False);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(menu); })) << "the menu stays open";
     XDestroyWindow(x, other);
+    DestroyWindow(main);
+}
+
+TEST_F(FocusOnScreen, WithoutAWindowManagerAClickOnTheBareDesktopClosesAnOpenMenu) {
+    if (gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()) != std::string("unknown"))
+        GTEST_SKIP() << "a window manager decides what a click on the desktop does";
+    HWND main = Open(L"MenuOwner", 10);
+    ASSERT_TRUE(PumpUntil([&] { return (realMain = FindXWindow("MenuOwner")) != 0; }));
+    Register(L"ClosingMenu", MenuProc);
+    auto openMenu = [&] {
+        HWND menu = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"ClosingMenu", L"Menu",
+                                    WS_POPUP | WS_VISIBLE, 40, 40, 120, 160, main, nullptr, nullptr, nullptr);
+        SetActiveWindow(menu);
+        return menu;
+    };
+    HWND menu = openMenu();
+    ASSERT_TRUE(
+        PumpUntil([&] { return FindXWindow("Menu") != 0 && win32::testing::ActiveWindow() == menu; }));
+    // A click inside the menu is the menu's own.
+    g_menuPresses = 0;
+    ClickAt(60, 60);
+    ASSERT_TRUE(PumpUntil([] { return g_menuPresses == 1; })) << "the menu did not get its click";
+    ASSERT_TRUE(IsWindow(menu)) << "a click on the menu closed it";
+    // Far from every window of the program: only the desktop is there.
+    ClickAt(900, 600);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(menu); })) << "the menu stays open";
+    // The pointer is the person's again: a second menu closes the same way.
+    menu = openMenu();
+    ASSERT_TRUE(
+        PumpUntil([&] { return FindXWindow("Menu") != 0 && win32::testing::ActiveWindow() == menu; }));
+    ClickAt(1000, 700);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(menu); })) << "the second menu stays open";
     DestroyWindow(main);
 }
 

@@ -412,6 +412,50 @@ TEST_F(ServicesOnScreen, TrayIconsAreKeptWithoutATrayOnTheDesktop) {
     DestroyWindow(hwnd);
 }
 
+// ---- File-type icons ----
+
+// The icon theme decides, not the test: a machine without one gives no icon, and the program shows the
+// kind's mark instead.
+TEST_F(ServicesOnScreen, AFileKindsIconComesFromTheIconThemeAndIsDrawn) {
+    const bool themed = gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), "text-x-generic");
+    SHFILEINFOW info{};
+    const DWORD_PTR found =
+        SHGetFileInfoW(L".txt", 0, &info, sizeof info, SHGFI_ICON | SHGFI_USEFILEATTRIBUTES);
+    EXPECT_EQ(found != 0, themed);
+    EXPECT_EQ(info.hIcon != nullptr, themed);
+    if (info.hIcon != nullptr) {
+        // Drawn into a 48-pixel surface at 32 pixels: the icon's pixels land there and nowhere else.
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+        bmi.bmiHeader.biWidth = 48;
+        bmi.bmiHeader.biHeight = -48;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        EXPECT_TRUE(DrawIconEx(dc, 8, 8, info.hIcon, 32, 32, 0, nullptr, DI_NORMAL));
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int c = 0; c < 48; ++c)
+                if (pixels[y * 48 + c] >> 24)
+                    (y >= 8 && y < 40 && c >= 8 && c < 40 ? inside : outside) += 1;
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(outside, 0);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        EXPECT_TRUE(DestroyIcon(info.hIcon));
+    }
+    // A kind the desktop does not know gives no icon on any machine.
+    SHFILEINFOW none{};
+    EXPECT_EQ(SHGetFileInfoW(L".zq7kx9", 0, &none, sizeof none, SHGFI_ICON | SHGFI_USEFILEATTRIBUTES), 0u);
+    EXPECT_EQ(none.hIcon, nullptr);
+}
+
 // ---- Sound ----
 
 TEST_F(ServicesOnScreen, WaveFilesPlayWithoutHoldingTheCaller) {

@@ -1,5 +1,6 @@
 // The transfer list of a real chat window on the X screen: the offered file's row is painted where the
-// program says it stands, and the screen is photographed for a person to look at.
+// program says it stands, with the desktop's icon of the file's kind where there is one, and the
+// screen is photographed for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,6 +94,10 @@ TEST(TransferListOnScreen, AnOfferedFileShowsItsRowInTheTransferPanel) {
         },
         10s);
     EXPECT_TRUE(painted) << "the transfer row is not on the screen";
+    // The desktop's spreadsheet icon where its icon theme has one, else the kind's mark.
+    const Fields kind = b.program->Ask("text\t" + chatB + "\trecvFileIcon");
+    ASSERT_EQ(kind.size(), 2u);
+    EXPECT_TRUE(kind[1].empty() || kind[1] == "XLSX") << kind[1];
     if (const char* folder = std::getenv("KORVANE_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
         const std::string command =
             programtest::ProgramFolder() + "korvane-screenshot '" + folder + "/transfer_list.png'";

@@ -40,16 +40,25 @@ public:
     SignedIn(const testserver::TestServer& server, const std::string& tag)
         : m_folder(tag, server.AccessPort()), m_program(m_folder, tag) {}
 
+    // The login page as it stands after a logout keeps the account: typed only when it differs. The
+    // feature tips come with the first sign-in in the folder only.
     bool SignIn(const std::string& account, const std::string& name) {
-        if (!m_program.Connect() || !m_program.MainWindowShown())
+        if (!m_signedInBefore && (!m_program.Connect() || !m_program.MainWindowShown()))
             return false;
-        if (!IsOk(Ask("type\t" + Main("username") + "\t" + account)) ||
-            !IsOk(Ask("type\t" + Main("userpwd") + "\tdemo123")) || !IsOk(Ask("click\t" + Main("btnlogin"))))
+        if (Ask("text\t" + Main("username")) != Fields({"ok", account}) &&
+            !IsOk(Ask("type\t" + Main("username") + "\t" + account)))
             return false;
-        return m_program.AskUntil(
-                   "text\t" + Main("mainMemName"),
-                   [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 20s) &&
-               m_program.CloseFeatureTips();
+        if (Ask("text\t" + Main("userpwd")) == Fields({"ok", ""}) &&
+            !IsOk(Ask("type\t" + Main("userpwd") + "\tdemo123")))
+            return false;
+        if (!IsOk(Ask("click\t" + Main("btnlogin"))) ||
+            !m_program.AskUntil(
+                "text\t" + Main("mainMemName"),
+                [&](const Fields& f) { return f.size() == 2 && f[1] == name; }, 20s))
+            return false;
+        const bool first = !m_signedInBefore;
+        m_signedInBefore = true;
+        return !first || m_program.CloseFeatureTips();
     }
     Fields Ask(const std::string& line) { return m_program.Ask(line); }
     bool Shows(const std::string& windowClass, bool shown = true) {
@@ -84,6 +93,7 @@ public:
 private:
     ProgramFolderCopy m_folder;
     Program m_program;
+    bool m_signedInBefore = false;
 };
 
 TEST(MainDialogsEndToEnd, AboutOpensOnceAndTheVersionHistoryShowsItsPage) {
@@ -104,6 +114,49 @@ TEST(MainDialogsEndToEnd, AboutOpensOnceAndTheVersionHistoryShowsItsPage) {
     EXPECT_EQ(zhangsan.CountWindows("AddAppDialog"), 1);
     ASSERT_TRUE(IsOk(zhangsan.Ask("click\tAddAppDialog\tclosebtn")));
     EXPECT_TRUE(zhangsan.Shows("AddAppDialog", false));
+}
+
+// The windows of the web service's pages and the trade windows belong to the signed-in user: logout
+// closes them with the other dialogs, and after the next sign-in each opens afresh.
+TEST(MainDialogsEndToEnd, LogoutClosesTheWebPageAndTradeWindows) {
+    auto server = StartServer();
+    SignedIn zhangsan(*server, "webclose");
+    ASSERT_TRUE(zhangsan.SignIn("zhangsan", "张三"));
+    const char* const windows[] = {"ErpStockDialog", "ErpCumtomerDialog", "MulSelectDialog", "XunjiaDialog",
+                                   "AddAppDialog"};
+    auto openAll = [&] {
+        for (const char* button : {"btnStock", "btnapprove", "btnbuyic", "btnXunjia"})
+            // The workspace's tiles come once the panel has been built after the sign-in.
+            if (!apptest::WaitFor([&] { return IsOk(zhangsan.Ask("click\t" + SignedIn::Main(button))); },
+                                  10s)) {
+                ADD_FAILURE() << "no " << button;
+                return false;
+            }
+        if (!zhangsan.FromSystemMenu("menu_function"))
+            return false;
+        for (const char* window : windows)
+            if (!zhangsan.Shows(window)) {
+                ADD_FAILURE() << "no window " << window;
+                return false;
+            }
+        return true;
+    };
+    ASSERT_TRUE(openAll());
+
+    ASSERT_TRUE(zhangsan.FromSystemMenu("menu_reboot"));
+    ASSERT_TRUE(apptest::WaitFor(
+        [&] {
+            const Fields f = zhangsan.Ask("state\t" + SignedIn::Main("btnlogin"));
+            return f.size() == 5 && f[1] == "1";
+        },
+        10s));
+    for (const char* window : windows)
+        EXPECT_TRUE(zhangsan.Shows(window, false)) << window;
+
+    ASSERT_TRUE(zhangsan.SignIn("zhangsan", "张三"));
+    ASSERT_TRUE(openAll());
+    for (const char* window : windows)
+        EXPECT_EQ(zhangsan.CountWindows(window), 1) << window;
 }
 
 TEST(MainDialogsEndToEnd, ACardFromTheTreeCopiesItsTextAndARefusedRightSaysWhichOne) {

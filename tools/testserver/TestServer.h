@@ -165,8 +165,8 @@ public:
     // recorded, for tests that give the client its answers themselves.
     void AnswerShieldRequests(bool answer);
 
-    // Communities and discussion groups (TestServer_Groups.cpp). An invitation to a community joins the
-    // invitee at once (the default) or is handed to the invitee to answer.
+    // Communities and discussion groups (TestServer_Groups.cpp). An invitation to a community is handed
+    // to the invitee to answer, as the service does (the default), or joins the invitee at once.
     void AcceptInvitationsAtOnce(bool accept);
     // Chat messages to a community or group refused: from a non-member, or from a plain member while
     // everybody is silenced.
@@ -340,7 +340,7 @@ private:
     std::atomic<bool> answerShields_{true};
     std::atomic<bool> loginSilent_{false};
     std::atomic<uint32_t> dropOnRequest_{0};
-    std::atomic<bool> acceptInvitations_{true};
+    std::atomic<bool> acceptInvitations_{false};
     // Bulletin receipt id -> members who confirmed reading it (loop thread).
     std::map<std::string, std::set<int>> bulletinReceipts_;
     std::optional<std::vector<Application>> applications_;  // guarded by mutex_

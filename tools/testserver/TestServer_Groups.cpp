@@ -1,5 +1,5 @@
-// The server side of communities and discussion groups: invitations (answered at once on the invitee's
-// behalf unless told otherwise), administrators, silencing, details, leaving, removal and dismissal,
+// The server side of communities and discussion groups: invitations (handed to the invitee to answer,
+// or answered at once on the invitee's behalf when a test asks), administrators, silencing, details, leaving, removal and dismissal,
 // each checked as a server checks it (only an administrator silences, changes details or removes, only
 // the creator sets administrators or dismisses, only the initiator removes from a group), with the
 // answer to the requester and the notice to every member. The fixture's communities and groups are the

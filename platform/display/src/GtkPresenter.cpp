@@ -296,6 +296,7 @@ void GtkPresenter::Sync() {
     if (publish)
         PublishNow(items);
     FollowFocusLeaving();
+    FollowMenuGrab();
     // A new activation of the model brings the real window to the front and gives it the keyboard;
     // one the server told us of is there already. A window about to be shown is presented once mapped.
     // While an earlier request is unanswered the latest activation waits its turn.

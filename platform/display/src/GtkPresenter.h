@@ -53,6 +53,7 @@ public:
     bool CaptureScreen(std::vector<uint32_t>* pixels, int* width, int* height) override;
     bool ShowTrayIcon(const win32::TrayIcon& icon) override;
     void RemoveTrayIcon(HWND hwnd, UINT id) override;
+    bool FileTypeIcon(const std::wstring& fileName, int sizePx, std::vector<uint32_t>* pixels) override;
 
     // win32::DialogPresenter
     bool ChooseFile(const win32::FileDialogRequest& request, std::wstring* path, DWORD* filterIndex) override;
@@ -120,6 +121,12 @@ private:
     // original system, so open menus close.
     void FollowFocusLeaving();
     bool focusLeft_ = false;
+    // Without a window manager nobody tells us of a click on the bare desktop: while a menu or a drop
+    // list holds the model's activation, the pointer is grabbed on its window (our other windows still
+    // get their own clicks), and a press outside all of them ends the activation, so the menu closes.
+    void FollowMenuGrab();
+    bool PressedOutsideMenu(HWND root, POINT screen, bool press);
+    HWND grabbed_ = nullptr;
     static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
     static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);

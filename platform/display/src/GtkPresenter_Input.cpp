@@ -97,9 +97,50 @@ HWND GtkPresenter::TargetAt(HWND root, POINT screen) const {
     }
 }
 
+void GtkPresenter::FollowMenuGrab() {
+    HWND wanted = nullptr;
+    if (!WindowManagerRuns()) {
+        HWND active = win32::testing::ActiveWindow();
+        auto it = shown_.find(active);
+        if (it != shown_.end() && it->second.popup && it->second.mapped)
+            wanted = active;
+    }
+    if (wanted == grabbed_)
+        return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (grabbed_ != nullptr) {
+        grabbed_ = nullptr;
+        if (seat != nullptr)
+            gdk_seat_ungrab(seat);
+    }
+    if (wanted == nullptr || seat == nullptr)
+        return;
+    GdkWindow* window = gtk_widget_get_window(shown_[wanted].window);
+    // Not on the screen yet: asked again once it is.
+    if (window == nullptr || !gdk_window_is_viewable(window))
+        return;
+    if (gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr,
+                      nullptr) == GDK_GRAB_SUCCESS)
+        grabbed_ = wanted;
+}
+
+bool GtkPresenter::PressedOutsideMenu(HWND root, POINT screen, bool press) {
+    RECT menu{};
+    if (root == nullptr || root != grabbed_ || !GetWindowRect(root, &menu) || PtInRect(&menu, screen))
+        return false;
+    if (press) {
+        lastActive_ = nullptr;
+        SetActiveWindow(nullptr);
+    }
+    return true;
+}
+
 gboolean GtkPresenter::OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
     auto* self = static_cast<GtkPresenter*>(data);
     HWND root = self->ShownFor(widget);
+    if (self->PressedOutsideMenu(root, ScreenPoint(event->x_root, event->y_root),
+                                 event->type == GDK_BUTTON_PRESS))
+        return TRUE;
     Button button;
     // The model makes its own double clicks from two presses; GTK's extra events would be a third.
     if (!root || !ButtonOf(event->button, &button) || event->type == GDK_2BUTTON_PRESS ||

@@ -739,4 +739,47 @@ int64_t GtkPresenter::IdleMs() {
     return idle;
 }
 
+// The kind comes from the name as the desktop's content types read it, the icon from the icon theme.
+// A name the desktop cannot place, or a theme without the kind's icon, gives none.
+bool GtkPresenter::FileTypeIcon(const std::wstring& fileName, int sizePx, std::vector<uint32_t>* pixels) {
+    if (pixels == nullptr || sizePx <= 0 || fileName.empty())
+        return false;
+    gboolean uncertain = FALSE;
+    // ".pdf" alone is a hidden file's name to some readers: a base name goes before it.
+    const std::string name = (fileName[0] == L'.' ? "file" : "") + ToUtf8(fileName);
+    gchar* type = g_content_type_guess(name.c_str(), nullptr, 0, &uncertain);
+    if (type == nullptr)
+        return false;
+    GIcon* icon = uncertain ? nullptr : g_content_type_get_icon(type);
+    g_free(type);
+    if (icon == nullptr)
+        return false;
+    GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon(gtk_icon_theme_get_default(), icon, sizePx,
+                                                       GTK_ICON_LOOKUP_FORCE_SIZE);
+    g_object_unref(icon);
+    if (info == nullptr)
+        return false;
+    GdkPixbuf* picture = gtk_icon_info_load_icon(info, nullptr);
+    g_object_unref(info);
+    if (picture == nullptr)
+        return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sizePx, sizePx);
+    cairo_t* cr = cairo_create(surface);
+    // Centred when the theme's picture is not quite the size asked for.
+    gdk_cairo_set_source_pixbuf(cr, picture, (sizePx - gdk_pixbuf_get_width(picture)) / 2.0,
+                                (sizePx - gdk_pixbuf_get_height(picture)) / 2.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    g_object_unref(picture);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    pixels->assign(size_t(sizePx) * size_t(sizePx), 0);
+    for (int y = 0; y < sizePx; ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(data + size_t(y) * stride), sizePx,
+                    pixels->data() + size_t(y) * sizePx);
+    cairo_surface_destroy(surface);
+    return true;
+}
+
 }  // namespace display

@@ -723,7 +723,7 @@ LPCTSTR CIconUI::GetClass() const {
 LPVOID CIconUI::GetInterface(LPCTSTR pstrName) {
     if (Same(pstrName, L"Icon"))
         return static_cast<CIconUI*>(this);
-    return CControlUI::GetInterface(pstrName);
+    return CLabelUI::GetInterface(pstrName);
 }
 void CIconUI::SetIcon(HICON hIcon) {
     m_hIcon = hIcon;
@@ -731,6 +731,20 @@ void CIconUI::SetIcon(HICON hIcon) {
 }
 HICON CIconUI::GetIcon() const {
     return m_hIcon;
+}
+void CIconUI::PaintText(HDC hDC) {
+    if (m_hIcon == nullptr) {
+        CLabelUI::PaintText(hDC);
+        return;
+    }
+    // The shell's large icon size, smaller when the control is.
+    constexpr int kIconPx = 32;
+    const int width = m_rcItem.right - m_rcItem.left;
+    const int height = m_rcItem.bottom - m_rcItem.top;
+    const int side = std::min({kIconPx, width, height});
+    if (side > 0)
+        DrawIconEx(hDC, m_rcItem.left + (width - side) / 2, m_rcItem.top + (height - side) / 2, m_hIcon, side,
+                   side, 0, nullptr, DI_NORMAL);
 }
 
 // ---- CActiveXUI and CWebBrowserUI

@@ -1,10 +1,12 @@
 // The recorded tray: the icons the program put there, each shown by the presenter when it can.
 #include "win32/tray.h"
 
+#include "win32/gdi.h"
 #include "win32/message.h"
 #include "win32/presenter.h"
 #include "win32/window.h"
 
+#include <cairo.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,10 +18,16 @@
 
 namespace {
 
+// An icon is a picture file (a resource) or pixels the desktop gave (a file kind's icon).
 struct IconObject {
     int resourceId;
     std::string file;
+    std::vector<uint32_t> pixels;  // premultiplied 0xAARRGGBB, size x size
+    int size = 0;
 };
+
+constexpr int kLargeIconPx = 32;
+constexpr int kSmallIconPx = 16;
 
 struct TrayModel {
     std::mutex lock;
@@ -72,7 +80,8 @@ WIN32_API BOOL Shell_NotifyIconW(DWORD dwMessage, PNOTIFYICONDATAW lpData) {
         TrayModel& tray = Tray();
         std::lock_guard<std::mutex> guard(tray.lock);
         tray.calls.push_back({dwMessage, lpData->hWnd, lpData->uID, lpData->uFlags, lpData->hIcon,
-                              (lpData->uFlags & NIF_TIP) ? FieldText(lpData->szTip) : std::wstring(), result});
+                              (lpData->uFlags & NIF_TIP) ? FieldText(lpData->szTip) : std::wstring(),
+                              result});
     }
     return result;
 }
@@ -165,10 +174,81 @@ WIN32_API HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
-    auto* object = new IconObject{id, file};
+    auto* object = new IconObject{id, file, {}, 0};
     std::lock_guard<std::mutex> guard(Tray().lock);
     Tray().iconObjects.insert(object);
     return reinterpret_cast<HICON>(object);
+}
+
+WIN32_API DWORD_PTR SHGetFileInfoW(LPCWSTR pszPath, DWORD, SHFILEINFOW* psfi, UINT cbFileInfo, UINT uFlags) {
+    // Only the kind's icon by name is asked for: nothing here reads the file.
+    if (pszPath == nullptr || psfi == nullptr || cbFileInfo < sizeof(SHFILEINFOW) || !(uFlags & SHGFI_ICON) ||
+        !(uFlags & SHGFI_USEFILEATTRIBUTES)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    psfi->hIcon = nullptr;
+    std::wstring name(pszPath);
+    const size_t slash = name.find_last_of(L"/\\");
+    if (slash != std::wstring::npos)
+        name.erase(0, slash + 1);
+    const int size = (uFlags & SHGFI_SMALLICON) ? kSmallIconPx : kLargeIconPx;
+    std::vector<uint32_t> pixels;
+    if (name.empty() || !win32::CurrentPresenter().FileTypeIcon(name, size, &pixels) ||
+        pixels.size() != size_t(size) * size_t(size))
+        return 0;
+    auto* object = new IconObject{0, std::string(), std::move(pixels), size};
+    {
+        std::lock_guard<std::mutex> guard(Tray().lock);
+        Tray().iconObjects.insert(object);
+    }
+    psfi->hIcon = reinterpret_cast<HICON>(object);
+    return 1;
+}
+
+WIN32_API BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH,
+                          UINT) {
+    cairo_surface_t* picture = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(Tray().lock);
+        IconObject* object = KnownIcon(hIcon);
+        if (object == nullptr) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (!object->pixels.empty()) {
+            // A copy, so the icon may be destroyed while the drawing goes on elsewhere.
+            picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, object->size, object->size);
+            cairo_surface_flush(picture);
+            unsigned char* data = cairo_image_surface_get_data(picture);
+            const int stride = cairo_image_surface_get_stride(picture);
+            for (int y = 0; y < object->size; ++y)
+                std::copy_n(object->pixels.data() + size_t(y) * object->size, object->size,
+                            reinterpret_cast<uint32_t*>(data + size_t(y) * stride));
+            cairo_surface_mark_dirty(picture);
+        } else {
+            picture = cairo_image_surface_create_from_png(object->file.c_str());
+        }
+    }
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(picture);
+        return FALSE;
+    }
+    const int width = cairo_image_surface_get_width(picture);
+    const int height = cairo_image_surface_get_height(picture);
+    const int cx = cxWidth > 0 ? cxWidth : width;
+    const int cy = cyWidth > 0 ? cyWidth : height;
+    const bool drawn = win32::gdi::WithCairo(hdc, [&](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_translate(cr, xLeft, yTop);
+        if (width > 0 && height > 0)
+            cairo_scale(cr, double(cx) / width, double(cy) / height);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    });
+    cairo_surface_destroy(picture);
+    return drawn ? TRUE : FALSE;
 }
 
 WIN32_API BOOL DestroyIcon(HICON hIcon) {

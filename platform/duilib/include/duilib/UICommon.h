@@ -370,13 +370,16 @@ protected:
     bool m_bReadOnly;
 };
 
-class UILIB_API CIconUI : public CControlUI {
+// An icon centred in the control at its own size; without one the control is a label (its text and
+// background colour stand in). The control does not own the icon.
+class UILIB_API CIconUI : public CLabelUI {
 public:
     CIconUI();
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
     void SetIcon(HICON hIcon);
     HICON GetIcon() const;
+    void PaintText(HDC hDC) override;
 
 protected:
     HICON m_hIcon;

@@ -70,6 +70,13 @@ public:
     // recorded model has it either way), or removed.
     virtual bool ShowTrayIcon(const TrayIcon& /*icon*/) { return false; }
     virtual void RemoveTrayIcon(HWND /*hwnd*/, UINT /*id*/) {}
+
+    // The desktop's icon for files named like this (the kind its name says), sizePx square, as
+    // top-down premultiplied 0xAARRGGBB rows; false when the desktop has none for that kind.
+    virtual bool FileTypeIcon(const std::wstring& /*fileName*/, int /*sizePx*/,
+                              std::vector<uint32_t>* /*pixels*/) {
+        return false;
+    }
 };
 
 // The headless presenter until another is installed; never NULL.

@@ -75,6 +75,28 @@ WIN32_API BOOL Shell_NotifyIconW(DWORD dwMessage, PNOTIFYICONDATAW lpData);
 WIN32_API HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
 WIN32_API BOOL DestroyIcon(HICON hIcon);
 #define LoadIcon LoadIconW
+
+// The icon of a file kind from the desktop's icon theme. With SHGFI_USEFILEATTRIBUTES the file need
+// not exist: its name alone says the kind. Nonzero with hIcon set (the caller destroys it), or 0 when
+// the desktop has no icon for the kind.
+typedef struct _SHFILEINFOW {
+    HICON hIcon;
+    int iIcon;
+    DWORD dwAttributes;
+    WCHAR szDisplayName[MAX_PATH];
+    WCHAR szTypeName[80];
+} SHFILEINFOW;
+#define SHGFI_LARGEICON 0x000u
+#define SHGFI_SMALLICON 0x001u
+#define SHGFI_USEFILEATTRIBUTES 0x010u
+#define SHGFI_ICON 0x100u
+WIN32_API DWORD_PTR SHGetFileInfoW(LPCWSTR pszPath, DWORD dwFileAttributes, SHFILEINFOW* psfi,
+                                   UINT cbFileInfo, UINT uFlags);
+
+// Draws the icon scaled to cx by cy (0: its own size) with its top-left corner at (x, y).
+#define DI_NORMAL 0x0003u
+WIN32_API BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+                          UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 typedef NOTIFYICONDATAW NOTIFYICONDATA;
 
 #ifdef __cplusplus
