@@ -30,6 +30,21 @@ std::wstring TextOf(const std::string& utf8) {
     return text;
 }
 
+// The signed-in user's own authority changed hands or rights: the own record follows, so that every
+// rights check from now on reads the new string. The rights come with the authority's own answer when
+// this client does not know the authority.
+void AdoptOwnAuthority(CSessionData& session, int authId) {
+    Msg::UserInfo& me = session.MutableMyUserInfo();
+    me.set_authid(static_cast<uint32_t>(authId));
+    if (const CAuthRecord* record = session.FindAuthRecord(authId))
+        me.set_authstr(record->AuthStr ? *record->AuthStr : std::string());
+}
+
+bool IsOwnAuthority(const CSessionData& session, int authId) {
+    const Msg::UserInfo& me = session.GetMyUserInfo();
+    return me.has_authid() && static_cast<int>(me.authid()) == authId;
+}
+
 // An optional field of a change answer: absent clears, present and converting replaces, present but
 // converting to nothing leaves the old value.
 void ApplyOptional(bool present, const std::string& utf8, std::optional<std::wstring>& field) {
@@ -195,6 +210,9 @@ void OnModifyMemberInfoResp(ReceiveContext& context, const std::string& body) {
             view->SetBirthday(text(answer.has_birthday(), answer.birthday()));
             view->SetIntroduce(text(answer.has_introduce(), answer.introduce()));
         }
+        if (answer.modifyid() == context.session.GetMyUserInfo().memid() &&
+            !IsOwnAuthority(context.session, answer.authid()))
+            AdoptOwnAuthority(context.session, answer.authid());
     }
     context.PostAndBroadcast(ProgramMessage::kMemberModified, Flag(ok),
                              static_cast<LPARAM>(answer.modifyid()));
@@ -273,8 +291,11 @@ void OnModifyOrganizeAuthInfoResp(ReceiveContext& context, const std::string& bo
     if (!ReceiveContext::Parse(body, answer))
         return;
     const int authId = static_cast<int>(answer.authinfo().authid());
-    if (answer.result())
+    if (answer.result()) {
         context.session.SetAuthRecordString(authId, answer.authinfo().authstr());
+        if (IsOwnAuthority(context.session, authId))
+            context.session.MutableMyUserInfo().set_authstr(answer.authinfo().authstr());
+    }
     context.PostAndBroadcast(ProgramMessage::kAuthorityModified, Flag(answer.result()),
                              answer.result() ? static_cast<LPARAM>(authId) : 0);
 }
@@ -286,6 +307,8 @@ void OnDeleteOrganizeAuthInfoResp(ReceiveContext& context, const std::string& bo
     if (answer.result()) {
         context.session.RemoveAuthRecord(answer.authid());
         context.session.ReplaceUserAuthId(answer.authid(), CAuthRecord::kDefaultAuthId);
+        if (IsOwnAuthority(context.session, answer.authid()))
+            AdoptOwnAuthority(context.session, CAuthRecord::kDefaultAuthId);
     }
     context.PostAndBroadcast(ProgramMessage::kAuthorityDeleted, Flag(answer.result()),
                              answer.result() ? static_cast<LPARAM>(answer.authid()) : 0);
@@ -302,6 +325,10 @@ void OnModifyDepartmentHideInfoResp(ReceiveContext& context, const std::string& 
         for (int memId : answer.modifyid()) {
             if (CUserInfoByAdmin* view = context.session.FindUserInfoByAdmin(memId))
                 view->SetDepHide(hidden);
+            // The user's own lists lose (or get back) the departments at once; the main window
+            // rebuilds its tree on the announcement.
+            if (memId == context.session.GetMyUserInfo().memid())
+                context.session.SetHiddenDepartments(hidden);
         }
     }
     context.PostAndBroadcast(ProgramMessage::kHiddenDepartmentsSaved, Flag(answer.result()), 0);

@@ -14,7 +14,9 @@
 #include "foundation/ProgramMessages.h"
 #include "foundation/TextConvert.h"
 #include "organisation/manage/CAddDepartDialog.h"
+#include "organisation/manage/CAddAuthDialog.h"
 #include "organisation/manage/CAddMemberDialog.h"
+#include "organisation/manage/CDepartHideList.h"
 #include "organisation/manage/CAdminModifyPwdDialog.h"
 #include "organisation/manage/CManageFormRules.h"
 #include "organisation/manage/CManageTreeFill.h"
@@ -89,7 +91,16 @@ CManageDialog* CManageDialog::Open(ObserverImpl<int, SkinChangedParam>& mainObse
 }
 
 CManageDialog::CManageDialog(const std::wstring& background, DWORD colour)
-    : m_background(background), m_colour(colour) {}
+    : m_background(background),
+      m_colour(colour),
+      m_authorities({m_PaintManager, m_requests, [this] { return m_hWnd; }, [this] { ShowBusy(); }},
+                    [this] {
+                        std::wstring look;
+                        DWORD tint = 0;
+                        CManageChildDialog::LookOf(m_PaintManager, &look, &tint);
+                        RunChild(new (std::nothrow) CAddAuthDialog(look, tint), L"添加身份");
+                    }),
+      m_hiddenDepartments({m_PaintManager, m_requests, [this] { return m_hWnd; }, [this] { ShowBusy(); }}) {}
 
 CManageDialog::~CManageDialog() = default;
 
@@ -136,6 +147,16 @@ DuiLib::CControlUI* CManageDialog::CreateControl(LPCTSTR pstrClass) {
         DuiLib::CDialogBuilder builder;
         return builder.Create(L"OrganizeSet.xml", (LPCTSTR) nullptr, this, &m_PaintManager);
     }
+    if (name.CompareNoCase(L"AuthoSetLayout") == 0) {
+        DuiLib::CDialogBuilder builder;
+        return builder.Create(L"AuthoSet.xml", (LPCTSTR) nullptr, this, &m_PaintManager);
+    }
+    if (name.CompareNoCase(L"DepartHideLayout") == 0) {
+        DuiLib::CDialogBuilder builder;
+        return builder.Create(L"DepartHide.xml", (LPCTSTR) nullptr, this, &m_PaintManager);
+    }
+    if (name.CompareNoCase(L"DepartHideList") == 0)
+        return new CDepartHideList(&m_PaintManager);
     return nullptr;
 }
 
@@ -173,6 +194,9 @@ void CManageDialog::InitWindow() {
         detail->SetLimitText(static_cast<int>(CManageFormRules::kMemberDetailChars));
     CSessionData& session = CSessionData::Instance();
     m_restricted = !session.HasRight(kRightManageCompany);
+    for (const wchar_t* page : {L"departhide", L"authoset"})
+        if (DuiLib::CControlUI* button = Find(page))
+            button->SetEnabled(true);
     if (m_restricted) {
         if (auto* page = dynamic_cast<DuiLib::COptionUI*>(Find(L"organizeset")))
             page->Selected(true);
@@ -198,6 +222,7 @@ void CManageDialog::LoadPages() {
     RebuildOrgTree();
     if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth")))
         CAddMemberDialog::FillAuthorities(*combo, true);
+    m_authorities.Fill();
     LocateInTree(CSessionData::Instance().GetMyUserInfo().memid(), kLocateMember);
 }
 
@@ -208,6 +233,7 @@ void CManageDialog::RebuildOrgTree() {
     list->RemoveAll();
     CSessionData& session = CSessionData::Instance();
     CManageTreeFill::Fill(*list, session);
+    m_hiddenDepartments.Rebuild();
     // The company row is no target of the forms.
     if (DuiLib::CControlUI* first = list->GetItemAt(0))
         first->SetMouseEnabled(false);
@@ -663,6 +689,11 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
                 if (SelectedItem(&id, &kind) && IsMemberKind(kind))
                     FillMemberForm(id);
             }
+            m_authorities.OnAnswer(uMsg, wParam, lParam);
+            return 0;
+        case ProgramMessage::kHiddenDepartmentsSaved:
+            m_hiddenDepartments.OnSaved(wParam != 0);
+            bHandled = TRUE;
             return 0;
         case ProgramMessage::kFocusSearchEdit:
             if (auto* edit = dynamic_cast<DuiLib::CEditUI*>(Find(L"search_edit"))) {
@@ -689,6 +720,20 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
         bHandled = TRUE;
     }
     return 0;
+}
+
+bool CManageDialog::SelectPage(const DuiLib::CDuiString& button) {
+    static const wchar_t* const kPageButtons[] = {L"organizeinfo", L"organizeset", L"departhide", L"authoset",
+                                                  L"pushset"};
+    auto* pages = dynamic_cast<DuiLib::CTabLayoutUI*>(Find(L"setswitch"));
+    for (int page = 0; page < 5; ++page) {
+        if (button != kPageButtons[page])
+            continue;
+        if (pages != nullptr && pages->GetCurSel() != page)
+            pages->SelectItem(page);
+        return true;
+    }
+    return false;
 }
 
 struct CManageDialog::NotifyRow {
@@ -746,7 +791,9 @@ void CManageDialog::Notify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_ITEMACTIVATE, nullptr, [](D& d, N& m) { d.OnRowClick(m, true); }},
     };
     // clang-format on
-    if (msg.pSender == nullptr)
+    if (msg.pSender == nullptr || m_authorities.Notify(msg) || m_hiddenDepartments.Notify(msg))
+        return;
+    if (msg.sType == DUI_MSGTYPE_SELECTCHANGED && SelectPage(msg.pSender->GetName()))
         return;
     const DuiLib::CDuiString& name = msg.pSender->GetName();
     for (const NotifyRow& row : kRows) {

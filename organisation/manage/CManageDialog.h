@@ -8,6 +8,8 @@
 #include <string>
 
 #include "foundation/CWndShadowEx.h"
+#include "organisation/manage/CAuthorityPage.h"
+#include "organisation/manage/CHiddenDepartmentPage.h"
 #include "organisation/manage/CManageRequests.h"
 
 class CAddOrgItemDialog;
@@ -69,6 +71,7 @@ private:
     void ResetMemberPassword();
     void OnAnswer(UINT message, WPARAM wParam, LPARAM lParam);
     void ShowSearchPopup(const std::wstring& text);
+    bool SelectPage(const DuiLib::CDuiString& button);
     void CloseSearch();
     HWND SearchPopup() const;
     bool SelectedItem(int* id, int* kind);
@@ -80,6 +83,8 @@ private:
     DWORD m_colour;
     ObserverImpl<int, SkinChangedParam> m_observer;
     CManageRequests m_requests;
+    CAuthorityPage m_authorities;
+    CHiddenDepartmentPage m_hiddenDepartments;
     CAddOrgItemDialog* m_adding = nullptr;  // the open add window, cleared when it goes
     bool m_loading = false;
     bool m_quietSelection = false;  // set while the tree is rebuilt and its selection restored

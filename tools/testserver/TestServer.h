@@ -287,6 +287,10 @@ private:
     // the right, answered to everybody signed in when applied and to the asker alone when refused.
     bool HandleAdminRequest(Connection& c, uint32_t type, const std::string& body);
     void ToEveryoneSignedIn(uint32_t type, const std::string& body);
+    // The member's authority as its own answer (1423), so its signed-in client takes the rights at once.
+    void TellRights(int memberId);
+    // The member's authority id; the company's authorities are made from the fixture the first time.
+    int AuthorityOf(int memberId);
     std::string MemberCommunities(int memberId) const;
     std::string MemberDiscGroups(int memberId) const;
 
