@@ -69,7 +69,9 @@ void CAuthorityPage::Fill() {
             reselect = list->GetCount() - 1;
     }
     if (reselect >= 0) {
+        m_filling = true;
         list->SelectItem(reselect);
+        m_filling = false;
         if (!Editing())
             ShowRights(chosenId);
     }
@@ -86,6 +88,14 @@ bool CAuthorityPage::Notify(DuiLib::TNotifyUI& msg) {
         if (std::wcscmp(msg.pSender->GetClass(), L"ListLabelElementUI") == 0) {
             LeaveEdit();
             ShowRights(AuthIdOf(msg.pSender));
+        }
+        return true;
+    }
+    // A row chosen with the keyboard shows its rights as a click does.
+    if (msg.sType == DUI_MSGTYPE_ITEMSELECT && msg.pSender == List()) {
+        if (const CAuthRecord* record = m_filling ? nullptr : Selected()) {
+            LeaveEdit();
+            ShowRights(record->AuthId);
         }
         return true;
     }

@@ -40,4 +40,5 @@ private:
 
     CManagePageHost m_host;
     std::function<void()> m_openAddDialog;
+    bool m_filling = false;  // the refill's own selection is no choice of the administrator's
 };

@@ -14,8 +14,16 @@ const wchar_t kHiddenLogo[] = L"DepartHide.png";
 void CDepartHideList::FillAll(const CSessionData& session) {
     m_hidden.clear();
     Fill(session);
-    for (int i = 0; i < GetCount(); ++i)
+    // The page may be filled while another page of the centre shows, when no row counts as visible
+    // and opening the company shows nothing: each row's own state follows its ancestors instead.
+    for (int i = 0; i < GetCount(); ++i) {
+        bool shown = true;
+        for (CListTreeNode* at = NodeAt(i)->GetParent(); at != nullptr && at->GetParent() != nullptr && shown;
+             at = at->GetParent())
+            shown = at->IsExpanded();
+        GetItemAt(i)->SetVisible(shown);
         GetItemAt(i)->SetEnabled(true);
+    }
     SelectItem(-1, false);
 }
 
