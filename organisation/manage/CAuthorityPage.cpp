@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kRowHeightPx = 28;
+constexpr int kLabelsPerLine = 3;  // as the page's skin lays them out
 constexpr int kLabelsPage = 0;
 constexpr int kEditPage = 1;
 const wchar_t kChooseToModify[] = L"请选择要修改的身份权限!";
@@ -160,8 +161,19 @@ void CAuthorityPage::ShowRights(int authId) {
     auto granted = [record](unsigned index) { return record->HasRight(index); };
     for (unsigned i = 0; i < CAuthorityRights::kCount; ++i)
         labels[i]->SetVisible(granted(i));
-    for (unsigned g = 0; g < CAuthorityRights::kGroups; ++g)
+    for (unsigned g = 0; g < CAuthorityRights::kGroups; ++g) {
         headings[g]->SetText(CAuthorityRights::Heading(g, granted).c_str());
+        // The group's row of labels is as tall as its granted rights need: none leaves no gap.
+        const CAuthorityRights::Group& group = CAuthorityRights::GroupAt(g);
+        int shown = 0;
+        for (unsigned i = group.first; i <= group.last; ++i)
+            shown += granted(i) ? 1 : 0;
+        if (DuiLib::CControlUI* tile = labels[group.first]->GetParent()) {
+            tile->SetVisible(shown > 0);
+            if (shown > 0)
+                tile->SetFixedHeight((shown + kLabelsPerLine - 1) / kLabelsPerLine * kRowHeightPx);
+        }
+    }
 }
 
 void CAuthorityPage::Edit() {
