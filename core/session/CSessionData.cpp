@@ -431,21 +431,40 @@ void CSessionData::SetHiddenDepartments(const std::string& depHide) {
     KORVANE_DCHECK_UI_THREAD();
     m_myUserInfo->set_dephide(depHide);
     // What an earlier set held back comes back first, so that a department no longer named shows again.
+    RestoreWithheld();
+    WithholdHidden();
+}
+
+void CSessionData::ChangeWholeOrganisation(const std::function<void()>& change) {
+    KORVANE_DCHECK_UI_THREAD();
+    RestoreWithheld();
+    change();
+    WithholdHidden();
+}
+
+void CSessionData::RestoreWithheld() {
     for (std::unique_ptr<COrgDepData>& department : m_withheldDepartments)
         m_departments.Append(department.release());
     for (std::unique_ptr<COrgMemData>& member : m_withheldMembers)
         m_members.Append(member.release());
     m_withheldDepartments.clear();
     m_withheldMembers.clear();
-    const COrgDepData* root = GetRootDepartment();
-    const int myId = m_myUserInfo->memid();
-    for (int id : CUserInfoByAdmin::HiddenDepartmentIds(depHide)) {
-        // Never the company itself, nor the user's own department or one above it: the server
-        // refuses such marks, and a client that hid them would hide its own user.
-        const bool ownTree = FindMember(myId) != nullptr && IsMemberInDepartmentTree(id, myId);
-        if (FindDepartment(id) != nullptr && (root == nullptr || root->DepId != id) && !ownTree)
-            TakeDepartmentTree(id, m_withheldDepartments, m_withheldMembers);
+}
+
+void CSessionData::WithholdHidden() {
+    // Never the company itself, nor the user's own department or one above it: the server refuses
+    // such marks, and a client that hid them would hide its own user. That chain is read once, so a
+    // long list of ids over a deep company stays linear.
+    std::unordered_set<int> kept;
+    const COrgMemData* me = FindMember(m_myUserInfo->memid());
+    for (const COrgDepData* at = me != nullptr ? FindDepartment(me->DepId) : nullptr;
+         at != nullptr && kept.insert(at->DepId).second; at = FindDepartment(at->ParentId)) {
     }
+    if (const COrgDepData* root = GetRootDepartment())
+        kept.insert(root->DepId);
+    for (int id : CUserInfoByAdmin::HiddenDepartmentIds(m_myUserInfo->dephide()))
+        if (kept.count(id) == 0 && FindDepartment(id) != nullptr)
+            TakeDepartmentTree(id, m_withheldDepartments, m_withheldMembers);
 }
 
 bool CSessionData::MoveMember(int memId, int newDepId) {

@@ -14,6 +14,7 @@
 // The other lists are short (the user's own groups and contacts) and are searched linearly.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -94,6 +95,9 @@ public:
     // everything below it and its members, so every tree, picker and search built from the lists goes
     // without them; a later set brings back what it no longer names.
     void SetHiddenDepartments(const std::string& depHide);
+    // Runs a change of the organisation answers on the whole organisation, the hidden part included
+    // (a member moved out of a hidden department shows, one moved into it goes), then holds back again.
+    void ChangeWholeOrganisation(const std::function<void()>& change);
     // The first member with the id takes the department; the first department with the id takes the
     // parent. False, nothing changed, when there is none.
     bool MoveMember(int memId, int newDepId);
@@ -169,6 +173,8 @@ public:
 private:
     void CountIds(const std::set<int>& ids, bool colleagues, bool outsiders, int* total, int* online) const;
     std::vector<COrgDepData*> SortedChildren(int parentId) const;
+    void RestoreWithheld();
+    void WithholdHidden();
     void TakeDepartmentTree(int depId, std::vector<std::unique_ptr<COrgDepData>>& departments,
                             std::vector<std::unique_ptr<COrgMemData>>& members);
     template <typename Enter, typename Leave>

@@ -135,8 +135,11 @@ void OnAddOrganizeDepartmentResp(ReceiveContext& context, const std::string& bod
     OrganizePack::AddOrganizeDepartmentResp answer;
     if (!ReceiveContext::Parse(body, answer))
         return;
-    const bool ok =
-        answer.result() && answer.has_depinfo() && AddAnsweredDepartment(context.session, answer.depinfo());
+    bool ok = false;
+    context.session.ChangeWholeOrganisation([&] {
+        ok = answer.result() && answer.has_depinfo() &&
+             AddAnsweredDepartment(context.session, answer.depinfo());
+    });
     context.PostAndBroadcast(ProgramMessage::kDepartmentAdded, Flag(ok),
                              ok ? static_cast<LPARAM>(answer.depinfo().depid()) : 0);
 }
@@ -145,7 +148,9 @@ void OnAddOrganizeMemberResp(ReceiveContext& context, const std::string& body) {
     OrganizePack::AddOrganizeMemberResp answer;
     if (!ReceiveContext::Parse(body, answer))
         return;
-    const bool ok = answer.result() && AddAnsweredMember(context.session, answer);
+    bool ok = false;
+    context.session.ChangeWholeOrganisation(
+        [&] { ok = answer.result() && AddAnsweredMember(context.session, answer); });
     context.PostAndBroadcast(ProgramMessage::kMemberAdded, Flag(ok),
                              ok ? static_cast<LPARAM>(answer.memid()) : 0);
 }
@@ -154,7 +159,9 @@ void OnMoveMemberDepartmentResp(ReceiveContext& context, const std::string& body
     OrganizePack::MoveMemberDepartmentResp answer;
     if (!ReceiveContext::Parse(body, answer))
         return;
-    const bool ok = answer.result() && MoveAnswered(context.session, answer);
+    bool ok = false;
+    context.session.ChangeWholeOrganisation(
+        [&] { ok = answer.result() && MoveAnswered(context.session, answer); });
     const UINT message = answer.idtype() == Msg::ID_TYPE_DEPARTMENT ? ProgramMessage::kDepartmentMoved
                                                                     : ProgramMessage::kMemberMoved;
     context.PostAndBroadcast(message, Flag(ok), static_cast<LPARAM>(answer.id()));
@@ -167,17 +174,20 @@ void OnRemoveMemberDepartmentResp(ReceiveContext& context, const std::string& bo
     CSessionData& session = context.session;
     const bool department = answer.idtype() == Msg::ID_TYPE_DEPARTMENT;
     bool ok = answer.result();
-    if (ok && department) {
-        // The company itself is never removed: every list hangs under it.
-        const COrgDepData* dep = session.FindDepartment(answer.delid());
-        ok = dep != nullptr && dep->ParentId != 0;
-        if (ok) {
-            session.RemoveDepartmentTree(answer.delid());
+    // Also what is hidden from the user goes: it must not come back when it is shown again.
+    session.ChangeWholeOrganisation([&] {
+        if (ok && department) {
+            // The company itself is never removed: every list hangs under it.
+            const COrgDepData* dep = session.FindDepartment(answer.delid());
+            ok = dep != nullptr && dep->ParentId != 0;
+            if (ok) {
+                session.RemoveDepartmentTree(answer.delid());
+            }
+        } else if (ok) {
+            ok = session.FindMember(answer.delid()) != nullptr;
+            session.RemoveMember(answer.delid());
         }
-    } else if (ok) {
-        ok = session.FindMember(answer.delid()) != nullptr;
-        session.RemoveMember(answer.delid());
-    }
+    });
     // The own record may be among the removed ones: the pointer must not dangle.
     if (session.GetMyMember() != nullptr && session.FindMember(session.GetMyUserInfo().memid()) == nullptr)
         session.SetMyMember(nullptr);

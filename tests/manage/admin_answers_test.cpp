@@ -367,6 +367,16 @@ TEST_F(AdminAnswersTest, DepartmentsHiddenFromTheUserLeaveAndComeBack) {
     SearchDepartments(session, L"d4", found);
     EXPECT_EQ(found.size(), 1u);
 
+    // Changes to what is hidden apply to it: a removed hidden department does not come back, a member
+    // moved out of a hidden department shows, one moved into it goes.
+    hide({2});
+    Feed(&OnRemoveMemberDepartmentResp, Remove(true, 4, Msg::ID_TYPE_DEPARTMENT));
+    Feed(&OnMoveMemberDepartmentResp, Move(true, 200, Msg::ID_TYPE_MEM, 3));
+    Feed(&OnMoveMemberDepartmentResp, Move(true, 400, Msg::ID_TYPE_MEM, 2));
+    EXPECT_EQ(shown(), (std::vector<int>{1, 3, 100, 200}));
+    hide({});
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 100, 200, 400}));
+
     // Another member's marks leave the user's lists alone.
     OrganizePack::ModifyDepartmentHideInfoResp other;
     other.set_result(true);
