@@ -122,6 +122,29 @@ TEST(ManageAuthorities, AGrantedRightShowsInTheHoldersClientAtOnce) {
     // And the server lets him manage his department now.
     ASSERT_TRUE(IsOk(zhang.program->Ask("click\t" + kMain + "\tbtnDepartMgn")));
     EXPECT_FALSE(zhang.WaitWindow(kCentre).empty());
+
+    // A new authority from the staff authority's rights, then deleted after the question.
+    ASSERT_TRUE(IsOk(admin.program->Ask("click\t" + kCentre + "\tbtnauthcancel")));
+    ASSERT_TRUE(IsOk(admin.program->Ask("clicklater\t" + kCentre + "\tbtnaddauth")));
+    ASSERT_FALSE(admin.WaitWindow("AddAuthDialog").empty());
+    ASSERT_TRUE(IsOk(admin.program->Ask("click\tAddAuthDialog\tokbtn")));
+    EXPECT_EQ(AnswerNotice(admin), "请输入身份权限名称");
+    ASSERT_TRUE(IsOk(admin.program->Ask("type\tAddAuthDialog\teditName\t仓库管理员")));
+    ASSERT_TRUE(IsOk(admin.program->Ask("click\tAddAuthDialog\tckAllowStock")));
+    server->ClearReceived();
+    ASSERT_TRUE(IsOk(admin.program->Ask("click\tAddAuthDialog\tokbtn")));
+    const auto added = server->WaitForPacket(Msg::Add_Organize_Auth_Info, 1004, 5s);
+    ASSERT_TRUE(added.has_value());
+    OrganizePack::AddOrganizeAuthInfo addition;
+    ASSERT_TRUE(addition.ParseFromString(added->body));
+    EXPECT_EQ(addition.authstr(), "110000000000001");
+    ASSERT_TRUE(apptest::WaitFor([&] { return admin.program->VisibleWindow("AddAuthDialog").empty(); }, 10s));
+    ASSERT_TRUE(Shows(admin, kCentre, "authlist", "仓库管理员"));
+    ASSERT_TRUE(Select(admin, "authlist", "仓库管理员"));
+    ASSERT_TRUE(IsOk(admin.program->Ask("clicklater\t" + kCentre + "\tbtndelauth")));
+    ASSERT_TRUE(
+        apptest::WaitFor([&] { return IsOk(admin.program->Ask("click\tMessageBoxDialog\tButtonOK")); }, 5s));
+    EXPECT_TRUE(Shows(admin, kCentre, "authlist", "仓库管理员", false));
 }
 
 // Li Si is not to see the buying department: once saved, her organisation tree and her searches go
