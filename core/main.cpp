@@ -33,6 +33,9 @@ std::string AutomationPath(int argc, char** argv) {
     return fromEnvironment != nullptr ? fromEnvironment : "";
 }
 
+// The thread that takes the closing signals; written once before any handler can run.
+pthread_t g_signalWatcher;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +61,14 @@ int main(int argc, char** argv) {
             }
         }
     });
+    // Libraries may start threads of their own while they load, before the mask above: a closing
+    // signal that lands on one of them is handed to the watcher instead of ending the program.
+    g_signalWatcher = watcher.native_handle();
+    struct sigaction forward {};
+    forward.sa_handler = [](int signal) { pthread_kill(g_signalWatcher, signal); };
+    sigemptyset(&forward.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &forward, nullptr);
 
     // The presenter comes before the first window: the windows live in the model either way, and it
     // decides whether a person sees them. Asked for a screen that cannot be opened, the program says so

@@ -141,6 +141,8 @@ public:
     void ShowToday();
     void SetPresence(int state);
     void OnMemberChanged(WPARAM memId);
+    // The main panel's management buttons, shown by the own rights.
+    void ShowRightsControls();
     void OnContactsLoading(WPARAM done);
     void OnGroupsLoading(WPARAM done);
     void ShowWorkspace();

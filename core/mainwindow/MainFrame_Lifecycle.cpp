@@ -180,16 +180,7 @@ void MainFrame::ContinueSignIn(bool fresh) {
         m_reconnectAttempts = 0;
         m_reconnectPending = false;
     }
-    const CSessionData& session = CSessionData::Instance();
-    DuiLib::CControlUI* mgnlayout = Find(L"mgnlayout");
-    DuiLib::CControlUI* departMgn = Find(L"btnDepartMgn");
-    const bool management = session.HasRight(kRightManagement);
-    if (mgnlayout != nullptr) {
-        mgnlayout->SetVisible(management);
-    }
-    if (departMgn != nullptr) {
-        departMgn->SetVisible(!management && session.HasRight(kRightDepartmentAdmin));
-    }
+    ShowRightsControls();
 
     SOCKET socket = fresh ? m_signedInSocket : m_loginThread.TakeSocket();
     m_signedInSocket = INVALID_SOCKET;
@@ -632,6 +623,21 @@ void MainFrame::PrepareUserFolders() {
     SetUserFileFolders(config.receivedFilesFolder, config.picturesFolder, config.voiceFolder);
     std::string store = Utf8Of(base + L"plugs.dll");
     OpenRecordTabel(store);
+}
+
+void MainFrame::ShowRightsControls() {
+    KORVANE_DCHECK_UI_THREAD();
+    // Read again whenever the own rights string changes, so a granted or withdrawn right shows at once.
+    const CSessionData& session = CSessionData::Instance();
+    DuiLib::CControlUI* mgnlayout = Find(L"mgnlayout");
+    DuiLib::CControlUI* departMgn = Find(L"btnDepartMgn");
+    const bool management = session.HasRight(kRightManagement);
+    if (mgnlayout != nullptr) {
+        mgnlayout->SetVisible(management);
+    }
+    if (departMgn != nullptr) {
+        departMgn->SetVisible(!management && session.HasRight(kRightDepartmentAdmin));
+    }
 }
 
 void MainFrame::StartStockRefreshThread() {

@@ -58,6 +58,11 @@ void OrganisationChanged(MainFrame& f, WPARAM w, LPARAM) {
         f.RebuildOrganizeList();
     }
 }
+void RightsMayHaveChanged(MainFrame& f, WPARAM w, LPARAM) {
+    if (w == 1) {
+        f.ShowRightsControls();
+    }
+}
 void ListsLoaded(MainFrame& f, WPARAM, LPARAM) {
     // Before the rest of the loading end, which shows today's schedules from the loaded cache.
     f.LoadPendingAndSchedules();
@@ -220,6 +225,9 @@ const MainFrame::MessageRow kRows[] = {
     {ProgramMessage::kMemberMoved, &OrganisationChanged, true, true},
     {ProgramMessage::kDepartmentModified, &OrganisationChanged, true, true},
     {ProgramMessage::kMemberModified, &OrganisationChanged, true, true},
+    {ProgramMessage::kAuthorityModified, &RightsMayHaveChanged, true, true},
+    {ProgramMessage::kAuthorityDeleted, &RightsMayHaveChanged, true, true},
+    {ProgramMessage::kHiddenDepartmentsSaved, &OrganisationChanged, true, true},
     {ProgramMessage::kListsLoaded, &ListsLoaded, true, true},
     {ProgramMessage::kMemberChanged, &MemberChanged, true, true},
     {ProgramMessage::kCompanyInfoChanged, &CompanyInfoChanged, true, true},

@@ -220,6 +220,8 @@ void CSessionData::ClearOrganization() {
     KORVANE_DCHECK_UI_THREAD();
     m_departments.Clear();
     m_members.Clear();
+    m_withheldDepartments.clear();
+    m_withheldMembers.clear();
     m_myMember = nullptr;
 }
 
@@ -391,29 +393,78 @@ void CSessionData::RemoveMember(int memId) {
 
 void CSessionData::RemoveDepartmentTree(int depId) {
     KORVANE_DCHECK_UI_THREAD();
+    std::vector<std::unique_ptr<COrgDepData>> departments;
+    std::vector<std::unique_ptr<COrgMemData>> members;
+    TakeDepartmentTree(depId, departments, members);
+}
+
+void CSessionData::TakeDepartmentTree(int depId, std::vector<std::unique_ptr<COrgDepData>>& departments,
+                                      std::vector<std::unique_ptr<COrgMemData>>& members) {
     // The departments go as one walk, each after its children. Members come off the member list
     // independently of departments, so they are taken after the walk: at once when no id among them
     // repeats, else one by one per department in walk order, as RemoveMember would at each visit.
     std::vector<int> visited;
     WalkTree(
-        depId, [&](int id) { visited.push_back(id); }, [&](int id) { m_departments.TakeFirst(id); });
-    std::vector<std::unique_ptr<COrgMemData>> taken;
-    if (m_members.TakeGroups(visited, taken)) {
-        for (const std::unique_ptr<COrgMemData>& member : taken) {
-            if (member.get() == m_myMember) {
-                m_myMember = nullptr;
-            }
+        depId, [&](int id) { visited.push_back(id); },
+        [&](int id) {
+            if (std::unique_ptr<COrgDepData> taken = m_departments.TakeFirst(id))
+                departments.push_back(std::move(taken));
+        });
+    const size_t first = members.size();
+    if (!m_members.TakeGroups(visited, members)) {
+        std::vector<int> memberIds;
+        for (int id : visited) {
+            memberIds.clear();
+            m_members.ForEachInGroup(id,
+                                     [&](const COrgMemData* member) { memberIds.push_back(member->MemId); });
+            for (int memId : memberIds)
+                if (std::unique_ptr<COrgMemData> taken = m_members.TakeFirst(memId))
+                    members.push_back(std::move(taken));
         }
-        return;
     }
-    std::vector<int> memberIds;
-    for (int id : visited) {
-        memberIds.clear();
-        m_members.ForEachInGroup(id, [&](const COrgMemData* member) { memberIds.push_back(member->MemId); });
-        for (int memId : memberIds) {
-            RemoveMember(memId);
-        }
+    for (size_t i = first; i < members.size(); ++i)
+        if (members[i].get() == m_myMember)
+            m_myMember = nullptr;
+}
+
+void CSessionData::SetHiddenDepartments(const std::string& depHide) {
+    KORVANE_DCHECK_UI_THREAD();
+    m_myUserInfo->set_dephide(depHide);
+    // What an earlier set held back comes back first, so that a department no longer named shows again.
+    RestoreWithheld();
+    WithholdHidden();
+}
+
+void CSessionData::ChangeWholeOrganisation(const std::function<void()>& change) {
+    KORVANE_DCHECK_UI_THREAD();
+    RestoreWithheld();
+    change();
+    WithholdHidden();
+}
+
+void CSessionData::RestoreWithheld() {
+    for (std::unique_ptr<COrgDepData>& department : m_withheldDepartments)
+        m_departments.Append(department.release());
+    for (std::unique_ptr<COrgMemData>& member : m_withheldMembers)
+        m_members.Append(member.release());
+    m_withheldDepartments.clear();
+    m_withheldMembers.clear();
+}
+
+void CSessionData::WithholdHidden() {
+    // Never the company itself, nor the user's own department or one above it: the server refuses
+    // such marks, and a client that hid them would hide its own user. That chain is read once, so a
+    // long list of ids over a deep company stays linear.
+    std::unordered_set<int> kept;
+    const COrgMemData* me = FindMember(m_myUserInfo->memid());
+    for (const COrgDepData* at = me != nullptr ? FindDepartment(me->DepId) : nullptr;
+         at != nullptr && kept.insert(at->DepId).second; at = FindDepartment(at->ParentId)) {
     }
+    if (const COrgDepData* root = GetRootDepartment())
+        kept.insert(root->DepId);
+    for (int id : CUserInfoByAdmin::HiddenDepartmentIds(m_myUserInfo->dephide()))
+        if (kept.count(id) == 0 && FindDepartment(id) != nullptr)
+            TakeDepartmentTree(id, m_withheldDepartments, m_withheldMembers);
 }
 
 bool CSessionData::MoveMember(int memId, int newDepId) {

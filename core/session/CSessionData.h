@@ -14,6 +14,7 @@
 // The other lists are short (the user's own groups and contacts) and are searched linearly.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -89,6 +90,14 @@ public:
     bool IsMemberInDepartmentTree(int depId, int memId) const;
     void RemoveMember(int memId);
     void RemoveDepartmentTree(int depId);
+    // The departments hidden from the signed-in user (decimal ids separated by ","; empty parts and
+    // anything else are skipped), kept in the own record. Each named department leaves the lists with
+    // everything below it and its members, so every tree, picker and search built from the lists goes
+    // without them; a later set brings back what it no longer names.
+    void SetHiddenDepartments(const std::string& depHide);
+    // Runs a change of the organisation answers on the whole organisation, the hidden part included
+    // (a member moved out of a hidden department shows, one moved into it goes), then holds back again.
+    void ChangeWholeOrganisation(const std::function<void()>& change);
     // The first member with the id takes the department; the first department with the id takes the
     // parent. False, nothing changed, when there is none.
     bool MoveMember(int memId, int newDepId);
@@ -164,6 +173,10 @@ public:
 private:
     void CountIds(const std::set<int>& ids, bool colleagues, bool outsiders, int* total, int* online) const;
     std::vector<COrgDepData*> SortedChildren(int parentId) const;
+    void RestoreWithheld();
+    void WithholdHidden();
+    void TakeDepartmentTree(int depId, std::vector<std::unique_ptr<COrgDepData>>& departments,
+                            std::vector<std::unique_ptr<COrgMemData>>& members);
     template <typename Enter, typename Leave>
     void WalkTree(int depId, Enter enter, Leave leave) const;
 
@@ -174,6 +187,9 @@ private:
     std::unique_ptr<Msg::PushSetInfo> m_pushSetInfo;
     COrgList<COrgDepData, &COrgDepData::DepId, &COrgDepData::ParentId> m_departments;
     COrgList<COrgMemData, &COrgMemData::MemId, &COrgMemData::DepId> m_members;
+    // The records hidden from the user, held until the hidden set changes or the organisation goes.
+    std::vector<std::unique_ptr<COrgDepData>> m_withheldDepartments;
+    std::vector<std::unique_ptr<COrgMemData>> m_withheldMembers;
     COwnedList<CAuthRecord> m_authRecords;
     COwnedList<CUserInfoByAdmin> m_userInfosByAdmin;
     COwnedList<CCommunityData> m_communities;

@@ -38,3 +38,22 @@ void CUserInfoByAdmin::FromProto(const Msg::UserInfoByAdmin& info) {
     if (info.has_dephide())
         DepHide = info.dephide();
 }
+
+std::vector<int> CUserInfoByAdmin::HiddenDepartmentIds(const std::string& text) {
+    std::vector<int> ids;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        // Digits only, short enough to be an id.
+        const size_t length = end - start;
+        bool digits = length > 0 && length <= 9;
+        for (size_t i = start; i < end && digits; ++i)
+            digits = text[i] >= '0' && text[i] <= '9';
+        if (digits)
+            ids.push_back(std::stoi(text.substr(start, length)));
+        start = end + 1;
+    }
+    return ids;
+}

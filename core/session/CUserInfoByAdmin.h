@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Msg {
 class UserInfoByAdmin;
@@ -25,6 +26,9 @@ public:
     void SetTel(const std::wstring& text) { Keep(Tel, text); }
     void SetBirthday(const std::wstring& text) { Keep(Birthday, text); }
     void SetDepHide(const std::string& text) { Keep(DepHide, text); }
+    // The department numbers of a hidden-department text: decimal parts between ",", empty and other
+    // parts skipped, in the text's order.
+    static std::vector<int> HiddenDepartmentIds(const std::string& text);
 
     int MemId = 0;
     int AuthId = -1;

@@ -30,6 +30,21 @@ std::wstring TextOf(const std::string& utf8) {
     return text;
 }
 
+// The signed-in user's own authority changed hands or rights: the own record follows, so that every
+// rights check from now on reads the new string. The rights come with the authority's own answer when
+// this client does not know the authority.
+void AdoptOwnAuthority(CSessionData& session, int authId) {
+    Msg::UserInfo& me = session.MutableMyUserInfo();
+    me.set_authid(static_cast<uint32_t>(authId));
+    if (const CAuthRecord* record = session.FindAuthRecord(authId))
+        me.set_authstr(record->AuthStr ? *record->AuthStr : std::string());
+}
+
+bool IsOwnAuthority(const CSessionData& session, int authId) {
+    const Msg::UserInfo& me = session.GetMyUserInfo();
+    return me.has_authid() && static_cast<int>(me.authid()) == authId;
+}
+
 // An optional field of a change answer: absent clears, present and converting replaces, present but
 // converting to nothing leaves the old value.
 void ApplyOptional(bool present, const std::string& utf8, std::optional<std::wstring>& field) {
@@ -120,8 +135,11 @@ void OnAddOrganizeDepartmentResp(ReceiveContext& context, const std::string& bod
     OrganizePack::AddOrganizeDepartmentResp answer;
     if (!ReceiveContext::Parse(body, answer))
         return;
-    const bool ok =
-        answer.result() && answer.has_depinfo() && AddAnsweredDepartment(context.session, answer.depinfo());
+    bool ok = false;
+    context.session.ChangeWholeOrganisation([&] {
+        ok = answer.result() && answer.has_depinfo() &&
+             AddAnsweredDepartment(context.session, answer.depinfo());
+    });
     context.PostAndBroadcast(ProgramMessage::kDepartmentAdded, Flag(ok),
                              ok ? static_cast<LPARAM>(answer.depinfo().depid()) : 0);
 }
@@ -130,7 +148,9 @@ void OnAddOrganizeMemberResp(ReceiveContext& context, const std::string& body) {
     OrganizePack::AddOrganizeMemberResp answer;
     if (!ReceiveContext::Parse(body, answer))
         return;
-    const bool ok = answer.result() && AddAnsweredMember(context.session, answer);
+    bool ok = false;
+    context.session.ChangeWholeOrganisation(
+        [&] { ok = answer.result() && AddAnsweredMember(context.session, answer); });
     context.PostAndBroadcast(ProgramMessage::kMemberAdded, Flag(ok),
                              ok ? static_cast<LPARAM>(answer.memid()) : 0);
 }
@@ -139,7 +159,9 @@ void OnMoveMemberDepartmentResp(ReceiveContext& context, const std::string& body
     OrganizePack::MoveMemberDepartmentResp answer;
     if (!ReceiveContext::Parse(body, answer))
         return;
-    const bool ok = answer.result() && MoveAnswered(context.session, answer);
+    bool ok = false;
+    context.session.ChangeWholeOrganisation(
+        [&] { ok = answer.result() && MoveAnswered(context.session, answer); });
     const UINT message = answer.idtype() == Msg::ID_TYPE_DEPARTMENT ? ProgramMessage::kDepartmentMoved
                                                                     : ProgramMessage::kMemberMoved;
     context.PostAndBroadcast(message, Flag(ok), static_cast<LPARAM>(answer.id()));
@@ -152,17 +174,20 @@ void OnRemoveMemberDepartmentResp(ReceiveContext& context, const std::string& bo
     CSessionData& session = context.session;
     const bool department = answer.idtype() == Msg::ID_TYPE_DEPARTMENT;
     bool ok = answer.result();
-    if (ok && department) {
-        // The company itself is never removed: every list hangs under it.
-        const COrgDepData* dep = session.FindDepartment(answer.delid());
-        ok = dep != nullptr && dep->ParentId != 0;
-        if (ok) {
-            session.RemoveDepartmentTree(answer.delid());
+    // Also what is hidden from the user goes: it must not come back when it is shown again.
+    session.ChangeWholeOrganisation([&] {
+        if (ok && department) {
+            // The company itself is never removed: every list hangs under it.
+            const COrgDepData* dep = session.FindDepartment(answer.delid());
+            ok = dep != nullptr && dep->ParentId != 0;
+            if (ok) {
+                session.RemoveDepartmentTree(answer.delid());
+            }
+        } else if (ok) {
+            ok = session.FindMember(answer.delid()) != nullptr;
+            session.RemoveMember(answer.delid());
         }
-    } else if (ok) {
-        ok = session.FindMember(answer.delid()) != nullptr;
-        session.RemoveMember(answer.delid());
-    }
+    });
     // The own record may be among the removed ones: the pointer must not dangle.
     if (session.GetMyMember() != nullptr && session.FindMember(session.GetMyUserInfo().memid()) == nullptr)
         session.SetMyMember(nullptr);
@@ -195,6 +220,9 @@ void OnModifyMemberInfoResp(ReceiveContext& context, const std::string& body) {
             view->SetBirthday(text(answer.has_birthday(), answer.birthday()));
             view->SetIntroduce(text(answer.has_introduce(), answer.introduce()));
         }
+        if (answer.modifyid() == context.session.GetMyUserInfo().memid() &&
+            !IsOwnAuthority(context.session, answer.authid()))
+            AdoptOwnAuthority(context.session, answer.authid());
     }
     context.PostAndBroadcast(ProgramMessage::kMemberModified, Flag(ok),
                              static_cast<LPARAM>(answer.modifyid()));
@@ -273,8 +301,11 @@ void OnModifyOrganizeAuthInfoResp(ReceiveContext& context, const std::string& bo
     if (!ReceiveContext::Parse(body, answer))
         return;
     const int authId = static_cast<int>(answer.authinfo().authid());
-    if (answer.result())
+    if (answer.result()) {
         context.session.SetAuthRecordString(authId, answer.authinfo().authstr());
+        if (IsOwnAuthority(context.session, authId))
+            context.session.MutableMyUserInfo().set_authstr(answer.authinfo().authstr());
+    }
     context.PostAndBroadcast(ProgramMessage::kAuthorityModified, Flag(answer.result()),
                              answer.result() ? static_cast<LPARAM>(authId) : 0);
 }
@@ -286,6 +317,8 @@ void OnDeleteOrganizeAuthInfoResp(ReceiveContext& context, const std::string& bo
     if (answer.result()) {
         context.session.RemoveAuthRecord(answer.authid());
         context.session.ReplaceUserAuthId(answer.authid(), CAuthRecord::kDefaultAuthId);
+        if (IsOwnAuthority(context.session, answer.authid()))
+            AdoptOwnAuthority(context.session, CAuthRecord::kDefaultAuthId);
     }
     context.PostAndBroadcast(ProgramMessage::kAuthorityDeleted, Flag(answer.result()),
                              answer.result() ? static_cast<LPARAM>(answer.authid()) : 0);
@@ -302,6 +335,10 @@ void OnModifyDepartmentHideInfoResp(ReceiveContext& context, const std::string& 
         for (int memId : answer.modifyid()) {
             if (CUserInfoByAdmin* view = context.session.FindUserInfoByAdmin(memId))
                 view->SetDepHide(hidden);
+            // The user's own lists lose (or get back) the departments at once; the main window
+            // rebuilds its tree on the announcement.
+            if (memId == context.session.GetMyUserInfo().memid())
+                context.session.SetHiddenDepartments(hidden);
         }
     }
     context.PostAndBroadcast(ProgramMessage::kHiddenDepartmentsSaved, Flag(answer.result()), 0);

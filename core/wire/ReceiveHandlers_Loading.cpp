@@ -152,6 +152,8 @@ void StoreOrganisation(ReceiveContext& context, const OrganizePack::OrganizeResp
                                                      info.realname());
         }
     }
+    // What the company hides from the user is held back here, before any list is built.
+    session.SetHiddenDepartments(session.GetMyUserInfo().dephide());
 }
 
 // Outside persons without a name yet: the given ids minus every organisation member.

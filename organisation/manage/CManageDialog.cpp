@@ -16,7 +16,9 @@
 #include "foundation/ProgramMessages.h"
 #include "foundation/TextConvert.h"
 #include "organisation/manage/CAddDepartDialog.h"
+#include "organisation/manage/CAddAuthDialog.h"
 #include "organisation/manage/CAddMemberDialog.h"
+#include "organisation/manage/CDepartHideList.h"
 #include "organisation/manage/CAdminModifyPwdDialog.h"
 #include "organisation/manage/CManageFormRules.h"
 #include "organisation/manage/CManageTreeFill.h"
@@ -91,7 +93,16 @@ CManageDialog* CManageDialog::Open(ObserverImpl<int, SkinChangedParam>& mainObse
 }
 
 CManageDialog::CManageDialog(const std::wstring& background, DWORD colour)
-    : m_background(background), m_colour(colour) {}
+    : m_background(background),
+      m_colour(colour),
+      m_authorities({m_PaintManager, m_requests, [this] { return m_hWnd; }, [this] { ShowBusy(); }},
+                    [this] {
+                        std::wstring look;
+                        DWORD tint = 0;
+                        CManageChildDialog::LookOf(m_PaintManager, &look, &tint);
+                        RunChild(new (std::nothrow) CAddAuthDialog(look, tint), L"添加身份");
+                    }),
+      m_hiddenDepartments({m_PaintManager, m_requests, [this] { return m_hWnd; }, [this] { ShowBusy(); }}) {}
 
 CManageDialog::~CManageDialog() = default;
 
@@ -139,6 +150,8 @@ DuiLib::CControlUI* CManageDialog::CreateControl(LPCTSTR pstrClass) {
         {L"OrganizeInfoLayout", L"OrganizeInfo.xml"},
         {L"OrganizeSetLayout", L"OrganizeSet.xml"},
         {L"PushSetLayout", L"PushSet.xml"},
+        {L"AuthoSetLayout", L"AuthoSet.xml"},
+        {L"DepartHideLayout", L"DepartHide.xml"},
     };
     for (const auto& page : kPages) {
         if (name.CompareNoCase(page.first) == 0) {
@@ -146,6 +159,8 @@ DuiLib::CControlUI* CManageDialog::CreateControl(LPCTSTR pstrClass) {
             return builder.Create(page.second, (LPCTSTR) nullptr, this, &m_PaintManager);
         }
     }
+    if (name.CompareNoCase(L"DepartHideList") == 0)
+        return new CDepartHideList(&m_PaintManager);
     return nullptr;
 }
 
@@ -216,6 +231,7 @@ void CManageDialog::LoadPages() {
         CAddMemberDialog::FillAuthorities(*combo, true);
     m_pushPage.Fill();
     m_companyPage.Fill();
+    m_authorities.Fill();
     LocateInTree(CSessionData::Instance().GetMyUserInfo().memid(), kLocateMember);
 }
 
@@ -226,6 +242,7 @@ void CManageDialog::RebuildOrgTree() {
     list->RemoveAll();
     CSessionData& session = CSessionData::Instance();
     CManageTreeFill::Fill(*list, session);
+    m_hiddenDepartments.Rebuild();
     // The company row is no target of the forms.
     if (DuiLib::CControlUI* first = list->GetItemAt(0))
         first->SetMouseEnabled(false);
@@ -681,6 +698,11 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
                 if (SelectedItem(&id, &kind) && IsMemberKind(kind))
                     FillMemberForm(id);
             }
+            m_authorities.OnAnswer(uMsg, wParam, lParam);
+            return 0;
+        case ProgramMessage::kHiddenDepartmentsSaved:
+            m_hiddenDepartments.OnSaved(wParam != 0);
+            bHandled = TRUE;
             return 0;
         case ProgramMessage::kFocusSearchEdit:
             if (auto* edit = dynamic_cast<DuiLib::CEditUI*>(Find(L"search_edit"))) {
@@ -797,7 +819,7 @@ void CManageDialog::Notify(DuiLib::TNotifyUI& msg) {
             if (!d.m_companyPage.OnClick(m.pSender->GetName())) d.m_pushPage.OnClick(m.pSender->GetName()); }},
     };
     // clang-format on
-    if (msg.pSender == nullptr)
+    if (msg.pSender == nullptr || m_authorities.Notify(msg) || m_hiddenDepartments.Notify(msg))
         return;
     const DuiLib::CDuiString& name = msg.pSender->GetName();
     for (const NotifyRow& row : kRows) {

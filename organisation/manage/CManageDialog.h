@@ -8,7 +8,9 @@
 #include <string>
 
 #include "foundation/CWndShadowEx.h"
+#include "organisation/manage/CAuthorityPage.h"
 #include "organisation/manage/CCompanyInfoPage.h"
+#include "organisation/manage/CHiddenDepartmentPage.h"
 #include "organisation/manage/CManageRequests.h"
 #include "organisation/manage/CPushSetPage.h"
 #include "organisation/manage/IManagePageHost.h"
@@ -95,6 +97,8 @@ private:
     DWORD m_colour;
     ObserverImpl<int, SkinChangedParam> m_observer;
     CManageRequests m_requests;
+    CAuthorityPage m_authorities;
+    CHiddenDepartmentPage m_hiddenDepartments;
     CAddOrgItemDialog* m_adding = nullptr;  // the open add window, cleared when it goes
     bool m_loading = false;
     bool m_quietSelection = false;  // set while the tree is rebuilt and its selection restored

@@ -3,6 +3,8 @@
 // every signed-in client, also for records that are gone or never were, and from a hostile server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "OrganizeMsg.pb.h"
 #include "PushMsg.pb.h"
 #include "core/session/CSessionData.h"
+#include "core/session/SessionSearch.h"
 #include "core/wire/COperatorApp.h"
 #include "core/wire/ReceiveHandlers.h"
 #include "foundation/ProgramMessages.h"
@@ -275,6 +278,112 @@ TEST_F(AdminAnswersTest, HiddenDepartmentsAreWrittenEachWithACommaAndEmptyClears
     answer.clear_hidedep();
     Feed(&OnModifyDepartmentHideInfoResp, answer);
     EXPECT_FALSE(session.FindUserInfoByAdmin(200)->DepHide.has_value());
+}
+
+// The signed-in user's own authority: its changes and its deletion reach the own rights string, which
+// every rights check reads; another authority's do not.
+TEST_F(AdminAnswersTest, TheOwnRightsFollowTheOwnAuthority) {
+    session.MutableMyUserInfo().set_authid(10002);
+    session.MutableMyUserInfo().set_authstr("000000000000000");
+    auto* staff = new CAuthRecord();
+    staff->AuthId = CAuthRecord::kDefaultAuthId;
+    staff->SetAuthString("110000000000000");
+    session.AddAuthRecord(staff);
+    auto modified = [](bool result, int authId, const std::string& rights) {
+        OrganizePack::ModifyOrganizeAuthInfoResp answer;
+        answer.set_result(result);
+        answer.mutable_authinfo()->set_authid(static_cast<uint32_t>(authId));
+        answer.mutable_authinfo()->set_authstr(rights);
+        answer.mutable_authinfo()->set_authname("");
+        return answer;
+    };
+    Feed(&OnModifyOrganizeAuthInfoResp, modified(true, 10003, "111111111111111"));
+    Feed(&OnModifyOrganizeAuthInfoResp, modified(false, 10002, "111111111111111"));
+    EXPECT_FALSE(session.HasRight(5));
+    Feed(&OnModifyOrganizeAuthInfoResp, modified(true, 10002, "000001000000000"));
+    EXPECT_TRUE(session.HasRight(5));
+    EXPECT_EQ(Posted().back(), (std::vector<long long>{ProgramMessage::kAuthorityModified, 1, 10002}));
+
+    // Deleted: the user holds the staff authority now, with the rights this client knows of it.
+    OrganizePack::DeleteOrganizeAuthInfoResp deleted;
+    deleted.set_result(true);
+    deleted.set_authid(10002);
+    Feed(&OnDeleteOrganizeAuthInfoResp, deleted);
+    EXPECT_EQ(session.GetMyUserInfo().authid(), static_cast<uint32_t>(CAuthRecord::kDefaultAuthId));
+    EXPECT_EQ(session.GetMyUserInfo().authstr(), "110000000000000");
+
+    // Given an authority this client does not know: its rights come with that authority's answer.
+    OrganizePack::ModifyMemberInfoResp moved;
+    moved.set_result(true);
+    moved.set_memid(1);
+    moved.set_modifyid(100);
+    moved.set_realname("");
+    moved.set_sex(Msg::male);
+    moved.set_authid(10007);
+    Feed(&OnModifyMemberInfoResp, moved);
+    EXPECT_EQ(session.GetMyUserInfo().authid(), 10007u);
+    Feed(&OnModifyOrganizeAuthInfoResp, modified(true, 10007, "000000100000000"));
+    EXPECT_TRUE(session.HasRight(6));
+    EXPECT_FALSE(session.HasRight(0));
+}
+
+// Departments hidden from the user leave the lists with everything below them, so trees, pickers and
+// searches go without them; the company and the own department never do; a new set brings back what it
+// no longer names.
+TEST_F(AdminAnswersTest, DepartmentsHiddenFromTheUserLeaveAndComeBack) {
+    auto hide = [&](std::vector<int> ids) {
+        OrganizePack::ModifyDepartmentHideInfoResp answer;
+        answer.set_result(true);
+        answer.add_modifyid(100);
+        for (int id : ids)
+            answer.add_hidedep(id);
+        Feed(&OnModifyDepartmentHideInfoResp, answer);
+    };
+    auto shown = [&] {
+        std::vector<int> ids;
+        for (const COrgDepData* dep : session.GetDepartments())
+            ids.push_back(dep->DepId);
+        for (const COrgMemData* member : session.GetMembers())
+            ids.push_back(member->MemId);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    hide({2, 77, 1});
+    EXPECT_EQ(shown(), (std::vector<int>{1, 3, 100, 400}));
+    EXPECT_EQ(session.GetMyUserInfo().dephide(), "2,77,1,");
+    SearchResults found;
+    SearchDepartments(session, L"d4", found);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(session.FindMember(300), nullptr);
+
+    hide({3});
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 4, 100, 200, 300}));
+    std::list<COrgMemData*> members;
+    session.GetSubtreeMembers(2, members);
+    EXPECT_EQ(members.size(), 2u);
+    hide({});
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 4, 100, 200, 300, 400}));
+    EXPECT_EQ(session.GetMyMember(), session.FindMember(100));
+    SearchDepartments(session, L"d4", found);
+    EXPECT_EQ(found.size(), 1u);
+
+    // Changes to what is hidden apply to it: a removed hidden department does not come back, a member
+    // moved out of a hidden department shows, one moved into it goes.
+    hide({2});
+    Feed(&OnRemoveMemberDepartmentResp, Remove(true, 4, Msg::ID_TYPE_DEPARTMENT));
+    Feed(&OnMoveMemberDepartmentResp, Move(true, 200, Msg::ID_TYPE_MEM, 3));
+    Feed(&OnMoveMemberDepartmentResp, Move(true, 400, Msg::ID_TYPE_MEM, 2));
+    EXPECT_EQ(shown(), (std::vector<int>{1, 3, 100, 200}));
+    hide({});
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 100, 200, 400}));
+
+    // Another member's marks leave the user's lists alone.
+    OrganizePack::ModifyDepartmentHideInfoResp other;
+    other.set_result(true);
+    other.add_modifyid(200);
+    other.add_hidedep(3);
+    Feed(&OnModifyDepartmentHideInfoResp, other);
+    EXPECT_NE(session.FindDepartment(3), nullptr);
 }
 
 TEST_F(AdminAnswersTest, AdministratorListLoadsOrKeepsTheOldAuthoritiesWhenItDoesNotInflate) {

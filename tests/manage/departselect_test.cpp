@@ -4,6 +4,7 @@
 
 #include "Msg.pb.h"
 #include "organisation/COrgRowTemplate.h"
+#include "organisation/manage/CDepartHideList.h"
 #include "organisation/manage/CDepartSelectList.h"
 #include "tests/lists/ListFixtures.h"
 
@@ -93,6 +94,61 @@ TEST_F(DepartSelectTest, ADeepCompanyFillsAndOpensOnTheBottomDepartment) {
     EXPECT_TRUE(list.GetItemAt(list.GetCount() - 1)->IsVisible());
     EXPECT_TRUE(list.GetItemAt(list.GetCount() - 1)->IsEnabled());
     EXPECT_FALSE(list.GetItemAt(list.GetCount() - 2)->IsEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+class DepartHideTest : public DepartSelectTest {
+protected:
+    // The marked departments and the logo of each row, in row order.
+    std::vector<int> Hidden() {
+        std::vector<int> ids;
+        hide.GetHiddenIds(ids);
+        return ids;
+    }
+    std::wstring Logo(int row) {
+        DuiLib::CControlUI* logo = COrgRowTemplate::Part(hide.GetItemAt(row), L"logo");
+        return logo != nullptr ? std::wstring(logo->GetBkImage()) : L"";
+    }
+    CListTreeNode* Node(int depId) {
+        for (int i = 0; i < hide.GetCount(); ++i)
+            if (CDepartSelectList::DepIdOf(hide.NodeAt(i)) == depId)
+                return hide.NodeAt(i);
+        return nullptr;
+    }
+
+    CDepartHideList hide{nullptr};
+};
+
+// Rows: 1 company, 2 销售部, 4 采购组 (under 2), 3 采购部, 5 空部门.
+TEST_F(DepartHideTest, MarksGoDownTheTreeAndAParentStaysMarkedOnlyWhileAllItsChildrenAre) {
+    SignedInAs(1001, "000000100000000");
+    hide.FillAll(CSessionData::Instance());
+    EXPECT_EQ(hide.GetCurSel(), -1);
+    hide.SetHidden(Node(2), true);
+    EXPECT_EQ(Hidden(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(Logo(2), L"DepartHide.png");
+    // Showing the child again shows its parent; the company row is never marked.
+    hide.SetHidden(Node(4), false);
+    hide.UpdateParentHidden(Node(4)->GetParent());
+    EXPECT_TRUE(Hidden().empty());
+    EXPECT_EQ(Logo(1), L"Department.png");
+    hide.SetHidden(Node(1), true);
+    EXPECT_TRUE(Hidden().empty());
+    EXPECT_EQ(Logo(0), L"Corp.png");
+
+    // A member's stored text, with empty and bad parts and a number the tree does not have.
+    hide.SetHiddenIds(CUserInfoByAdmin::HiddenDepartmentIds(",3,,5,99,x1,"));
+    EXPECT_EQ(Hidden(), (std::vector<int>{3, 5}));
+    hide.SetHiddenIds({});
+    EXPECT_TRUE(Hidden().empty());
+    // Rows that go take their marks with them.
+    hide.SetHidden(Node(2), true);
+    hide.RemoveAll();
+    hide.FillAll(CSessionData::Instance());
+    EXPECT_TRUE(Hidden().empty());
 }
 
 }  // namespace

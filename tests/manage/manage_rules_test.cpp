@@ -1,9 +1,12 @@
 // The management centre's form rules and the matching of answers to the centre's own requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/ProgramMessages.h"
+#include "organisation/manage/CAuthorityRights.h"
 #include "organisation/manage/CManageFormRules.h"
 #include "organisation/manage/CManageRequests.h"
 
@@ -100,3 +103,31 @@ TEST(ManageFormRules, WipedTextsAreEmpty) {
 }
 
 }  // namespace
+
+TEST(AuthorityRights, StringsHoldFifteenRightsAndHeadingsCountTheirGroup) {
+    struct Case {
+        std::vector<unsigned> ticked;
+        const char* rights;
+    };
+    const Case cases[] = {
+        {{}, "000000000000000"},
+        {{14}, "000000000000001"},
+        {{0, 6, 9}, "100000100100000"},
+    };
+    for (const Case& c : cases) {
+        auto ticked = [&](unsigned i) {
+            return std::find(c.ticked.begin(), c.ticked.end(), i) != c.ticked.end();
+        };
+        EXPECT_EQ(CAuthorityRights::Build(ticked), c.rights);
+    }
+    // The trade group holds rights 9 to 14.
+    auto granted = [](unsigned i) { return i == 9 || i == 14 || i == 6; };
+    EXPECT_EQ(CAuthorityRights::Heading(3, granted), L"{x 10}买卖专区权限 (2/6)");
+    EXPECT_EQ(CAuthorityRights::Heading(1, granted), L"{x 10}管理权限 (1/5)");
+    EXPECT_EQ(CAuthorityRights::Heading(0, granted), L"{x 10}常规权限 (0/2)");
+    // The two check box columns differ where the dialog's skin names them differently.
+    EXPECT_STREQ(CAuthorityRights::At(12).pageBox, L"ckAllowConfig");
+    EXPECT_STREQ(CAuthorityRights::At(12).dialogBox, L"ckAllowAutoCfg");
+    EXPECT_TRUE(CAuthorityRights::IsBuiltIn(10000) && CAuthorityRights::IsBuiltIn(10001));
+    EXPECT_FALSE(CAuthorityRights::IsBuiltIn(10002));
+}

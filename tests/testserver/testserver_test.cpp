@@ -1055,6 +1055,111 @@ TEST_F(AdminServerTest, CompanySettingsNeedRightSixAndRefuseWhatTheyCannotHold) 
     EXPECT_EQ(login.compinfo().logourl(), "http://img/logos/acme.png");
 }
 
+// Bob's rights string "000001000000000" becomes an authority of its own (10002), carol holds the staff
+// authority 10001.
+TEST_F(AdminServerTest, AuthorityChangesAreCheckedAndReachTheMembersWhoHoldThem) {
+    auto modify = [](int authId, const std::string& rights) {
+        OrganizePack::ModifyOrganizeAuthInfo request;
+        request.set_memid(11);
+        request.set_compid(7);
+        request.mutable_authinfo()->set_authid(static_cast<uint32_t>(authId));
+        request.mutable_authinfo()->set_authstr(rights);
+        request.mutable_authinfo()->set_authname("");
+        return request;
+    };
+    LoginMsgPack::LoginResponse login;
+    auto bob = SignIn("bob", "secret", &login);
+    ASSERT_EQ(login.userdetail().authid(), 10002u);
+    OrganizePack::ModifyOrganizeAuthInfoResp answer;
+    // Wrong lengths and characters, the built-in authorities, and a member without the right.
+    const std::pair<RawClient*, OrganizePack::ModifyOrganizeAuthInfo> refused[] = {
+        {alice_.get(), modify(10002, "00000110000000")},  {alice_.get(), modify(10002, "0000011000000001")},
+        {alice_.get(), modify(10002, "00000110000000x")}, {alice_.get(), modify(10002, "")},
+        {alice_.get(), modify(10001, "111111111111111")}, {bob.get(), modify(10002, "111111111111111")},
+    };
+    for (const auto& [asker, request] : refused) {
+        ASSERT_TRUE(Exchange(*asker, Msg::Modify_Organize_Auth_Info, request,
+                             Msg::Modify_Organize_Auth_Info_Resp, &answer));
+        EXPECT_FALSE(answer.result()) << request.authinfo().authstr();
+    }
+    ASSERT_TRUE(Exchange(*alice_, Msg::Modify_Organize_Auth_Info, modify(10002, "000001100000000"),
+                         Msg::Modify_Organize_Auth_Info_Resp, &answer));
+    ASSERT_TRUE(answer.result());
+    // The holder hears which authority changed, and the server checks the new string from now on.
+    auto heard = bob->ReadType(Msg::Modify_Organize_Auth_Info_Resp);
+    ASSERT_TRUE(heard.has_value());
+    ASSERT_TRUE(answer.ParseFromString(heard->body));
+    EXPECT_EQ(answer.authinfo().authid(), 10002u);
+    EXPECT_EQ(answer.authinfo().authstr(), "000001100000000");
+    ASSERT_TRUE(carol_->ReadType(Msg::Modify_Organize_Auth_Info_Resp).has_value());
+
+    // Deleted: its holders move to the staff authority and are told its rights.
+    OrganizePack::DeleteOrganizeAuthInfo remove;
+    remove.set_memid(11);
+    remove.set_authid(10002);
+    remove.set_compid(7);
+    OrganizePack::DeleteOrganizeAuthInfoResp removed;
+    ASSERT_TRUE(Exchange(*alice_, Msg::Delete_Organize_Auth_Info, remove, Msg::Delete_Organize_Auth_Info_Resp,
+                         &removed));
+    ASSERT_TRUE(removed.result());
+    ASSERT_TRUE(bob->ReadType(Msg::Delete_Organize_Auth_Info_Resp).has_value());
+    heard = bob->ReadType(Msg::Modify_Organize_Auth_Info_Resp);
+    ASSERT_TRUE(heard.has_value());
+    ASSERT_TRUE(answer.ParseFromString(heard->body));
+    EXPECT_EQ(answer.authinfo().authid(), 10001u);
+    // Only the moved members are told.
+    EXPECT_FALSE(carol_->ReadType(Msg::Modify_Organize_Auth_Info_Resp, 200ms).has_value());
+}
+
+TEST_F(AdminServerTest, HiddenDepartmentsNameKnownDepartmentsAndNeverTheMembersOwn) {
+    auto hide = [](std::vector<int> members, std::vector<int> departments) {
+        OrganizePack::ModifyDepartmentHideInfo request;
+        request.set_memid(11);
+        request.set_compid(7);
+        for (int id : members)
+            request.add_modifyid(id);
+        for (int id : departments)
+            request.add_hidedep(id);
+        return request;
+    };
+    OrganizePack::ModifyDepartmentHideInfoResp answer;
+    struct Refused {
+        OrganizePack::ModifyDepartmentHideInfo request;
+        int errCode;
+    };
+    const Refused refused[] = {
+        {hide({13}, {77}), 4},                       // no such department
+        {hide({99}, {3}), 5},                        // no such member
+        {hide({12}, {2}), 6},                        // bob's own department
+        {hide({12}, {3, 3}), 4},                     // the same department twice
+        {hide({13}, {1}), 2},                        // the company
+        {hide({13}, std::vector<int>(5000, 3)), 2},  // more than the company has
+    };
+    for (const Refused& r : refused) {
+        ASSERT_TRUE(Exchange(*alice_, Msg::Modify_Department_Hide_Info, r.request,
+                             Msg::Modify_Department_Hide_Info_Resp, &answer));
+        EXPECT_FALSE(answer.result());
+        EXPECT_EQ(answer.errcode(), r.errCode);
+    }
+    // Bob may manage his department only: hiding is the whole company's business.
+    ASSERT_TRUE(Exchange(*bob_, Msg::Modify_Department_Hide_Info, hide({13}, {3}),
+                         Msg::Modify_Department_Hide_Info_Resp, &answer));
+    EXPECT_FALSE(answer.result());
+
+    ASSERT_TRUE(Exchange(*alice_, Msg::Modify_Department_Hide_Info, hide({13}, {3}),
+                         Msg::Modify_Department_Hide_Info_Resp, &answer));
+    ASSERT_TRUE(answer.result());
+    auto heard = carol_->ReadType(Msg::Modify_Department_Hide_Info_Resp);
+    ASSERT_TRUE(heard.has_value());
+    ASSERT_TRUE(answer.ParseFromString(heard->body));
+    ASSERT_EQ(answer.modifyid_size(), 1);
+    EXPECT_EQ(answer.modifyid(0), 13);
+    // The next sign-in carries the member's hidden departments.
+    LoginMsgPack::LoginResponse login;
+    SignIn("carol", "secret", &login);
+    EXPECT_EQ(login.userdetail().dephide(), "3,");
+}
+
 TEST_F(TestServerTest, InquiriesAreAnsweredAndRelayedAndOnlyKnownOnesTakeAQuotation) {
     LoginMsgPack::LoginResponse a, b;
     auto alice = SignIn("alice", "secret", &a);

@@ -150,6 +150,16 @@ void Department(cairo_t* cr) {
     DepartmentGlyph(cr, kTeal);
 }
 
+// A department hidden from the chosen member: the glyph greyed, struck through.
+void HiddenDepartment(cairo_t* cr) {
+    DepartmentGlyph(cr, {0.62, 0.64, 0.67});
+    SetColour(cr, {0.84, 0.26, 0.22});
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 3, 17);
+    cairo_line_to(cr, 17, 3);
+    cairo_stroke(cr);
+}
+
 // The department card's picture: the tree's glyph, large and white on a teal tile.
 void DepartmentHead(cairo_t* cr) {
     RoundedRect(cr, 0.5, 0.5, 79, 79, 8);
@@ -359,6 +369,7 @@ KORVANE_SKINART({
     {"person_other.png", 20, 20, OtherUser},
     {"Corp.png", 20, 20, Building},
     {"Department.png", 20, 20, Department},
+    {"DepartHide.png", 20, 20, HiddenDepartment},
     {"dep_head.png", 80, 80, DepartmentHead},
     {"group_inner.png", 20, 20, Pair(kManBlue, {0.45, 0.68, 0.93})},
     {"group_outer.png", 20, 20, Pair(kOrange, {0.97, 0.72, 0.45})},

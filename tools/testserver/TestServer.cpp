@@ -549,6 +549,9 @@ void TestServer::HandleLogin(Connection& c, const std::string& body) {
         user->set_job(member->job);
     if (!member->authString.empty())
         user->set_authstr(member->authString);
+    user->set_authid(static_cast<uint32_t>(AuthorityOf(member->id)));
+    if (!member->depHide.empty())
+        user->set_dephide(member->depHide);
     std::string communities = MemberCommunities(member->id);
     if (!communities.empty())
         user->set_memcommunity(communities);

@@ -301,6 +301,10 @@ private:
     void FillCompanyDetails(Msg::CompanyInfo* company) const;
     void FillPushSettings(Msg::PushSetInfo* info) const;
     void ToEveryoneSignedIn(uint32_t type, const std::string& body);
+    // The member's authority as its own answer (1423), so its signed-in client takes the rights at once.
+    void TellRights(int memberId);
+    // The member's authority id; the company's authorities are made from the fixture the first time.
+    int AuthorityOf(int memberId);
     std::string MemberCommunities(int memberId) const;
     std::string MemberDiscGroups(int memberId) const;
 

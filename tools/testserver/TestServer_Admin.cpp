@@ -5,6 +5,7 @@
 // nothing. An applied change is answered to every signed-in member, so every client's lists follow it
 // at once; a refusal goes to the asker alone and changes nothing.
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <unordered_map>
@@ -32,6 +33,35 @@ constexpr size_t kMaxAccountChars = 29;
 constexpr size_t kDigestChars = 32;
 constexpr int kErrNoRight = 1;
 constexpr int kErrBadRequest = 2;
+constexpr int kErrRightsLength = 3;
+constexpr int kErrUnknownDepartment = 4;
+constexpr int kErrUnknownMember = 5;
+constexpr int kErrOwnDepartment = 6;
+// One character per right, as every client writes it.
+constexpr size_t kRightsChars = 15;
+
+bool ValidRights(const std::string& rights) {
+    return rights.size() == kRightsChars &&
+           std::all_of(rights.begin(), rights.end(), [](char ch) { return ch == '0' || ch == '1'; });
+}
+
+// The reason of a refusal, for the person watching the server: the answer itself carries only the code.
+const char* RefusalText(int errCode) {
+    switch (errCode) {
+        case kErrNoRight:
+            return "the asker lacks the right";
+        case kErrRightsLength:
+            return "a rights string is 15 characters of 0 and 1";
+        case kErrUnknownDepartment:
+            return "a department id is not the company's";
+        case kErrUnknownMember:
+            return "a member id is not the company's";
+        case kErrOwnDepartment:
+            return "a member's own department, or one above it, cannot be hidden from the member";
+        default:
+            return "the request is malformed or names nothing the server has";
+    }
+}
 
 bool ValidName(const std::string& name) {
     return !name.empty() && Utf8Chars(name) <= kMaxNameChars;
@@ -176,6 +206,27 @@ void TestServer::SetMemberRights(int memberId, const std::string& rights) {
     applied.wait_for(std::chrono::seconds(5));
 }
 
+void TestServer::TellRights(int memberId) {
+    const FixtureMember* m = FindMember(fixture_, memberId);
+    const FixtureAuthority* authority = m != nullptr ? FindAuthority(fixture_, m->authId) : nullptr;
+    Connection* c = MemberConnection(memberId);
+    if (authority == nullptr || c == nullptr)
+        return;
+    OrganizePack::ModifyOrganizeAuthInfoResp answer;
+    answer.set_result(true);
+    Msg::AuthStrInfo* info = answer.mutable_authinfo();
+    info->set_authid(static_cast<uint32_t>(authority->id));
+    info->set_authname(authority->name);
+    info->set_authstr(authority->rights);
+    Send(*c, Msg::Modify_Organize_Auth_Info_Resp, Body(answer));
+}
+
+int TestServer::AuthorityOf(int memberId) {
+    EnsureAuthorities(fixture_);
+    const FixtureMember* m = FindMember(fixture_, memberId);
+    return m != nullptr ? m->authId : 0;
+}
+
 void TestServer::ToEveryoneSignedIn(uint32_t type, const std::string& body) {
     for (auto& [id, other] : connections_)
         if (other.memberId != 0 && !other.closing)
@@ -198,6 +249,8 @@ bool TestServer::HandleAdminRequest(Connection& c, uint32_t type, const std::str
         return wholeCompany || (ownDepartment && InTree(fixture_, depId, askerDep));
     };
     auto refuse = [&](auto& answer, uint32_t answerType, int errCode) {
+        std::fprintf(stderr, "testserver: refused request %u of member %d: %s\n", type, c.memberId,
+                     RefusalText(errCode));
         answer.set_result(false);
         answer.set_errcode(errCode);
         Send(c, answerType, Body(answer));
@@ -372,6 +425,7 @@ bool TestServer::HandleAdminRequest(Connection& c, uint32_t type, const std::str
             m->realName = request.realname();
             m->sex = request.sex() == Msg::female ? 1 : 0;
             // A member does not change its own authority.
+            const bool newAuthority = m->id != c.memberId && m->authId != authority->id;
             if (m->id != c.memberId) {
                 m->authId = authority->id;
                 m->authString = authority->rights;
@@ -398,6 +452,8 @@ bool TestServer::HandleAdminRequest(Connection& c, uint32_t type, const std::str
                 if (!text.first->empty())
                     (answer.*text.second)(*text.first);
             ToEveryoneSignedIn(Msg::Modify_Member_Info_Resp, Body(answer));
+            if (newAuthority)
+                TellRights(m->id);
             return true;
         }
         case Msg::Modify_Department_Info: {
@@ -501,6 +557,8 @@ bool TestServer::HandleAdminRequest(Connection& c, uint32_t type, const std::str
                 return refuse(answer, Msg::Add_Organize_Auth_Info_Resp, kErrNoRight);
             if (!ValidName(request.authname()))
                 return refuse(answer, Msg::Add_Organize_Auth_Info_Resp, kErrBadRequest);
+            if (!ValidRights(request.authstr()))
+                return refuse(answer, Msg::Add_Organize_Auth_Info_Resp, kErrRightsLength);
             int next = kFirstCustomAuthId;
             for (const auto& a : fixture_.authorities)
                 next = std::max(next, a.id + 1);
@@ -530,7 +588,11 @@ bool TestServer::HandleAdminRequest(Connection& c, uint32_t type, const std::str
                 return refuse(answer, Msg::Modify_Organize_Auth_Info_Resp, kErrNoRight);
             if (found == fixture_.authorities.end() || id == kAdminAuthId || id == kDefaultAuthId)
                 return refuse(answer, Msg::Modify_Organize_Auth_Info_Resp, kErrBadRequest);
+            if (!ValidRights(request.authinfo().authstr()))
+                return refuse(answer, Msg::Modify_Organize_Auth_Info_Resp, kErrRightsLength);
             found->rights = request.authinfo().authstr();
+            // The name stays the server's: the answer says which authority changed and how.
+            echo->set_authname(found->name);
             for (auto& m : fixture_.members)
                 if (m.authId == id)
                     m.authString = found->rights;
@@ -555,14 +617,19 @@ bool TestServer::HandleAdminRequest(Connection& c, uint32_t type, const std::str
                                      [id](const FixtureAuthority& a) { return a.id == id; }),
                       all.end());
             const FixtureAuthority* fallback = FindAuthority(fixture_, kDefaultAuthId);
+            std::vector<int> moved;
             for (auto& m : fixture_.members) {
                 if (m.authId == id) {
                     m.authId = kDefaultAuthId;
                     m.authString = fallback != nullptr ? fallback->rights : std::string();
+                    moved.push_back(m.id);
                 }
             }
             answer.set_result(true);
             ToEveryoneSignedIn(Msg::Delete_Organize_Auth_Info_Resp, Body(answer));
+            // The moved members' clients learn the rights of the authority they hold now.
+            for (int memberId : moved)
+                TellRights(memberId);
             return true;
         }
         case Msg::Modify_Department_Hide_Info: {
@@ -572,6 +639,26 @@ bool TestServer::HandleAdminRequest(Connection& c, uint32_t type, const std::str
                 return refuse(answer, Msg::Modify_Department_Hide_Info_Resp, kErrBadRequest);
             if (!wholeCompany)
                 return refuse(answer, Msg::Modify_Department_Hide_Info_Resp, kErrNoRight);
+            // Each id once; a list longer than the company is a list of repeats and is refused whole.
+            if (static_cast<size_t>(request.hidedep_size()) > fixture_.departments.size() ||
+                static_cast<size_t>(request.modifyid_size()) > fixture_.members.size())
+                return refuse(answer, Msg::Modify_Department_Hide_Info_Resp, kErrBadRequest);
+            std::unordered_set<int> hiddenIds;
+            for (int id : request.hidedep()) {
+                const FixtureDepartment* d = FindDepartment(fixture_, id);
+                if (d == nullptr || !hiddenIds.insert(id).second)
+                    return refuse(answer, Msg::Modify_Department_Hide_Info_Resp, kErrUnknownDepartment);
+                if (d->parentId == 0)
+                    return refuse(answer, Msg::Modify_Department_Hide_Info_Resp, kErrBadRequest);
+            }
+            for (int id : request.modifyid()) {
+                const FixtureMember* m = FindMember(fixture_, id);
+                if (m == nullptr)
+                    return refuse(answer, Msg::Modify_Department_Hide_Info_Resp, kErrUnknownMember);
+                for (int hiddenId : hiddenIds)
+                    if (InTree(fixture_, m->departmentId, hiddenId))
+                        return refuse(answer, Msg::Modify_Department_Hide_Info_Resp, kErrOwnDepartment);
+            }
             std::string hidden;
             for (int id : request.hidedep())
                 hidden += std::to_string(id) + ",";

@@ -1,0 +1,33 @@
+// The management centre's hidden-departments page ("DepartHide.xml"): a member or department chosen
+// in the source tree, the departments hidden from them marked in the department tree, and the save.
+// It works on the centre's controls and queues its request in the centre's request list.
+#pragma once
+
+#include "organisation/manage/CManagePageHost.h"
+
+class CDepartHideList;
+class CListTreeNode;
+class CMultiFunctionList;
+
+class CHiddenDepartmentPage {
+public:
+    explicit CHiddenDepartmentPage(CManagePageHost host) : m_host(std::move(host)) {}
+
+    void Rebuild();
+    bool Notify(DuiLib::TNotifyUI& msg);
+    void OnSaved(bool success);
+
+    void ShowHiddenFor();
+    void OnDepartmentClick(DuiLib::CControlUI* row, int xInRow);
+    void Save();
+
+private:
+    DuiLib::CControlUI* Find(const wchar_t* name) { return m_host.manager.FindControl(name); }
+    CMultiFunctionList* Sources();
+    CDepartHideList* Departments();
+    void Tell(const std::wstring& text);
+    // The chosen source row and both trees; false when a tree is missing or nothing is chosen.
+    bool Chosen(CMultiFunctionList** sources, CDepartHideList** departments, int* id, int* kind);
+
+    CManagePageHost m_host;
+};
