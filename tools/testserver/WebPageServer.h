@@ -4,6 +4,7 @@
 // the page fetch. Served over HTTP on loopback by libmicrohttpd.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct WebPageOptions {
     // Where the sign-in step sends the browser: empty for the host it was asked under, else another
     // host name for the same port (a different origin, as a foreign site would be).
     std::string pageHost;
+    // When set, every shown page frames a page of this host (another origin) whose script tries the
+    // page bridge every way a frame can reach it, then asks for "/frame/tried".
+    std::string framedHost;
 };
 
 class WebPageServer {
@@ -31,6 +35,8 @@ public:
 
     bool Start(std::string* error);
     uint16_t Port() const { return m_port; }
+    // How often the framed page has said it tried the bridge.
+    int FrameTries() const { return m_frameTries.load(); }
 
     // The page for a path (query left out) asked under host; false for an unknown path.
     bool Page(const std::string& path, const std::string& host, const std::string& query, std::string* body,
@@ -41,6 +47,7 @@ private:
     std::string SignInStep(const std::string& host, const std::string& page, const std::string& query) const;
 
     WebPageOptions m_options;
+    mutable std::atomic<int> m_frameTries{0};
     MHD_Daemon* m_daemon = nullptr;
     uint16_t m_port = 0;
 };
