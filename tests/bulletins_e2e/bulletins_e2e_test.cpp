@@ -129,12 +129,7 @@ TEST(BulletinsEndToEnd, AFailedEditorPageAndARefusedBulletinAreToldToTheWriter) 
     Member admin("bulletinrefused", server->AccessPort());
     ASSERT_TRUE(admin.Start());
     ASSERT_TRUE(admin.SignIn("admin", "admin123", "赵六"));
-    const Fields shown = admin.program->Ask("state\t" + std::string(kMain) + "\tbtnnotify");
-    if (!IsOk(shown) || shown.size() < 2 || shown[1] != "1")
-        ASSERT_TRUE(Ok(admin, "click\t" + std::string(kMain) + "\tbtnShowSpace"));
-    ASSERT_TRUE(Ok(admin, "click\t" + std::string(kMain) + "\tbtnnotify"));
-    ASSERT_FALSE(admin.WaitWindow(kBulletinClass).empty());
-    ASSERT_TRUE(ClickUntilShown(admin, kBulletins, "optsend", "sendbtn"));
+    ASSERT_TRUE(OpenSendPage(admin));
     ASSERT_TRUE(Ok(admin, "type\t" + std::string(kBulletins) + "\tedittitle\t仓库搬迁"));
     const std::string editor = "\tnotifyedit\t";
 
