@@ -106,7 +106,8 @@ inline std::string ClickForWindow(Member& m, const std::string& window, const st
 // The bulletin window from the workspace's button (the workspace shown first), on its send page.
 inline bool OpenSendPage(Member& m) {
     const Fields shown = m.program->Ask("state\t" + std::string(kMain) + "\tbtnnotify");
-    if ((!IsOk(shown) || shown.size() < 2 || shown[1] != "1") && !Ok(m, "click\t" + std::string(kMain) + "\tbtnShowSpace")) {
+    if ((!IsOk(shown) || shown.size() < 2 || shown[1] != "1") &&
+        !Ok(m, "click\t" + std::string(kMain) + "\tbtnShowSpace")) {
         return false;
     }
     return Ok(m, "click\t" + std::string(kMain) + "\tbtnnotify") && !m.WaitWindow(kBulletinClass).empty() &&

@@ -57,7 +57,8 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
 
     // The editor page's bulletin (played here by the recording engine): markup it typed as text stays text.
     ASSERT_TRUE(Ok(admin, "page\t" + std::string(kBulletins) +
-                              "\tnotifyedit\trecording:answer\tgetnotify\t<p>周五<b>盘点</b>&lt;script&gt;alert(1)&lt;/script&gt;</p>"));
+                              "\tnotifyedit\trecording:answer\tgetnotify\t<p>周五<b>盘点</"
+                              "b>&lt;script&gt;alert(1)&lt;/script&gt;</p>"));
     ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tchkreceipt"));
     ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tsendbtn"));
     const auto sent = server->WaitForPacket(1434, 1004, 5s);
@@ -140,14 +141,16 @@ TEST(BulletinsEndToEnd, AFailedEditorPageAndARefusedBulletinAreToldToTheWriter) 
     EXPECT_FALSE(server->WaitForPacket(1434, 1004, 500ms).has_value());
 
     // Spaces, ASCII and ideographic, are no bulletin.
-    ASSERT_TRUE(Ok(admin, "page\t" + std::string(kBulletins) + editor + "recording:answer\tgetnotify\t \u3000 "));
+    ASSERT_TRUE(
+        Ok(admin, "page\t" + std::string(kBulletins) + editor + "recording:answer\tgetnotify\t \u3000 "));
     ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tsendbtn"));
     EXPECT_EQ(TakeMessage(admin), "请输入公告内容");
 
     // Characters no Chinese code page holds arrive as they were written.
     server->RefuseBulletins(7);
     const std::string content = "<p>下周一搬迁 ✓ 𠀀 Größe</p>";
-    ASSERT_TRUE(Ok(admin, "page\t" + std::string(kBulletins) + editor + "recording:answer\tgetnotify\t" + content));
+    ASSERT_TRUE(
+        Ok(admin, "page\t" + std::string(kBulletins) + editor + "recording:answer\tgetnotify\t" + content));
     ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tsendbtn"));
     const auto sent = server->WaitForPacket(1434, 1004, 5s);
     ASSERT_TRUE(sent.has_value());
@@ -169,10 +172,11 @@ TEST(BulletinsEndToEnd, SelectAllTicksEveryReceivedBulletinAlsoThoseWithoutRowsY
     std::string store = base + "plugs.dll";
     ASSERT_TRUE(OpenRecordTabel(store));
     for (int i = 0; i < kStored; ++i) {
-        std::string receivers = "销售部", title = "公告" + std::to_string(i), content = "<p>第" + std::to_string(i) + "条</p>",
-                    none;
+        std::string receivers = "销售部", title = "公告" + std::to_string(i),
+                    content = "<p>第" + std::to_string(i) + "条</p>", none;
         st_TextFormat font;
-        ASSERT_GT(InsertRecvWebNotify(1001, receivers, title, 1700000000 + i, content, none, 0, 0, 1, &font), 0);
+        ASSERT_GT(InsertRecvWebNotify(1001, receivers, title, 1700000000 + i, content, none, 0, 0, 1, &font),
+                  0);
     }
     CloseRecordTabel();
     ASSERT_TRUE(admin.Start());

@@ -95,7 +95,8 @@ TEST(BulletinsOnTheScreen, AFormattedBulletinIsWrittenInTheEditorPageAndShownInT
     EXPECT_NE(html.find("7030a0"), std::string::npos) << html;
     EXPECT_NE(html.find("周五下午盘点仓库，请各部门准备。&lt;script&gt;"), std::string::npos) << html;
     // A function the page does not have is a failure of the call, as a thrown one is.
-    EXPECT_FALSE(IsOk(admin.program->Ask("page\t" + std::string(kBulletins) + "\tnotifyedit\tnosuchfunction")));
+    EXPECT_FALSE(
+        IsOk(admin.program->Ask("page\t" + std::string(kBulletins) + "\tnotifyedit\tnosuchfunction")));
     const std::string editor = PicturePath("bulletin_editor");
     EXPECT_GT(ColourOnScreen(editor, kPurple, 400), 400) << "the editor page does not show the bulletin";
     ASSERT_TRUE(Ok(admin, "png\t" + std::string(kBulletins) + "\t" + PicturePath("bulletin_send")));

@@ -229,7 +229,8 @@ bool WebPageServer::Page(const std::string& path, const std::string& host, const
         // guessed signature, and the framing page's window.external.
         *body =
             "<!DOCTYPE html><html><body><script>\n"
-            "var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.korvaneExternal;\n"
+            "var h = window.webkit && window.webkit.messageHandlers && "
+            "window.webkit.messageHandlers.korvaneExternal;\n"
             "if (h) { h.postMessage(['ze_popchat', '1002']); h.postMessage(['', ['ze_popchat', '1002']]);\n"
             "  h.postMessage([undefined, ['ze_popchat', '1002']]); }\n"
             "try { parent.external.ze_popchat('1002'); } catch (e) {}\n"

@@ -57,10 +57,9 @@ IDispatch* RecordingView::ScriptWindow() {
     if (m_navigations.empty())
         return nullptr;
     if (!m_script) {
-        m_script = new PageScriptWindow(
-            [this](const std::wstring& name, const std::vector<const VARIANT*>& arguments, VARIANT* result) {
-                return Run(name, arguments, result);
-            });
+        m_script = new PageScriptWindow([this](const std::wstring& name,
+                                               const std::vector<const VARIANT*>& arguments,
+                                               VARIANT* result) { return Run(name, arguments, result); });
         m_script->AddRef();
     }
     return m_script;

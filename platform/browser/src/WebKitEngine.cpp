@@ -242,10 +242,9 @@ public:
         if (!m_view || !webkit_web_view_get_uri(WEBKIT_WEB_VIEW(m_view)))
             return nullptr;
         if (!m_script) {
-            m_script = new PageScriptWindow(
-                [this](const std::wstring& name, const std::vector<const VARIANT*>& args, VARIANT* result) {
-                    return RunFunction(name, args, result);
-                });
+            m_script =
+                new PageScriptWindow([this](const std::wstring& name, const std::vector<const VARIANT*>& args,
+                                            VARIANT* result) { return RunFunction(name, args, result); });
             m_script->AddRef();
         }
         return m_script;
@@ -429,7 +428,8 @@ private:
             PendingCall call = std::move(self->m_pending.front());
             self->m_pending.pop_front();
             // The bridge judges the page by where it is now.
-            self->m_owner->OnPageLocation(Wide(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->m_view))).c_str());
+            self->m_owner->OnPageLocation(
+                Wide(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->m_view))).c_str());
             CallExternal(self->m_owner, call.name, call.arguments);
         }
         return G_SOURCE_REMOVE;
@@ -437,7 +437,8 @@ private:
 
     // Runs the page's function and waits, a bounded time, for what it returns; the GLib loop runs
     // meanwhile, as the page's answer comes through it.
-    HRESULT RunFunction(const std::wstring& name, const std::vector<const VARIANT*>& arguments, VARIANT* result) {
+    HRESULT RunFunction(const std::wstring& name, const std::vector<const VARIANT*>& arguments,
+                        VARIANT* result) {
         if (!m_view || !IsScriptName(name))
             return DISP_E_UNKNOWNNAME;
         // A missing function throws, so the call fails as a missing one does on the platform.
@@ -454,7 +455,8 @@ private:
         script += ");";
         auto evaluation = std::make_shared<Evaluation>();
         webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(m_view), script.c_str(), -1, nullptr, nullptr,
-                                            nullptr, OnEvaluated, new std::shared_ptr<Evaluation>(evaluation));
+                                            nullptr, OnEvaluated,
+                                            new std::shared_ptr<Evaluation>(evaluation));
         bool timedOut = false;
         const guint timer = g_timeout_add(kPageFunctionTimeoutMs, StopWaiting, &timedOut);
         ++s_waiting;

@@ -212,7 +212,8 @@ std::string PageCall(const std::vector<std::string>& f, HWND, CControlUI* c) {
     std::wstring name = Wide(f[3]);
     LPOLESTR names[] = {&name[0]};
     DISPID id = DISPID_UNKNOWN;
-    if (FAILED(script->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id)) || id == DISPID_UNKNOWN) {
+    if (FAILED(script->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id)) ||
+        id == DISPID_UNKNOWN) {
         return Error("no such page function");
     }
     // Dispatch arguments go last first.
@@ -229,8 +230,8 @@ std::string PageCall(const std::vector<std::string>& f, HWND, CControlUI* c) {
                       static_cast<UINT>(arguments.size()), 0};
     VARIANT result;
     VariantInit(&result);
-    const HRESULT hr =
-        script->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+    const HRESULT hr = script->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, &result,
+                                      nullptr, nullptr);
     std::string text;
     if (result.vt == VT_BSTR && result.bstrVal != nullptr) {
         text = Utf8(std::wstring(result.bstrVal, SysStringLen(result.bstrVal)));
