@@ -34,6 +34,8 @@ constexpr guint kAttachRetryMs = 100;
 // hangs must not hold the program's windows.
 constexpr guint kPageFunctionTimeoutMs = 5000;
 constexpr size_t kSecretBytes = 16;
+// Page calls held while the host waits for a page function.
+constexpr size_t kMaxPendingCalls = 64;
 
 // Arguments are texts: numbers and booleans become their text, anything else is passed as nothing.
 // An overlong call is dropped in the page already.
@@ -373,7 +375,6 @@ private:
     }
 
     void TakeCall(JSCValue* call) {
-        WebKitView* self = this;
         if (!call || !jsc_value_is_array(call))
             return;
         JSCValue* lengthValue = jsc_value_object_get_property(call, "length");
@@ -403,10 +404,12 @@ private:
             }
         }
         // While the host waits for a page function, a call from the page waits its turn: the host's
-        // action must not run inside another one of its own.
-        self->m_pending.push_back({std::move(name), std::move(arguments)});
+        // action must not run inside another one of its own. A page that floods calls loses the excess.
+        if (m_pending.size() >= kMaxPendingCalls)
+            return;
+        m_pending.push_back({std::move(name), std::move(arguments)});
         if (s_waiting == 0)
-            self->ScheduleFlush();
+            ScheduleFlush();
     }
 
     struct PendingCall {
@@ -422,16 +425,17 @@ private:
     static gboolean OnFlush(gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         self->m_flush = 0;
-        if (s_waiting > 0)
+        if (s_waiting > 0 || self->m_pending.empty())
             return G_SOURCE_REMOVE;  // the wait that ends schedules the rest
-        while (!self->m_pending.empty() && s_waiting == 0) {
-            PendingCall call = std::move(self->m_pending.front());
-            self->m_pending.pop_front();
-            // The bridge judges the page by where it is now.
-            self->m_owner->OnPageLocation(
-                Wide(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->m_view))).c_str());
-            CallExternal(self->m_owner, call.name, call.arguments);
-        }
+        // One call at a time, the next one scheduled first: the action may close the window and with
+        // it this view, whose destruction then removes what was scheduled.
+        PendingCall call = std::move(self->m_pending.front());
+        self->m_pending.pop_front();
+        self->ScheduleFlush();
+        DuiLib::CWebBrowserUI* owner = self->m_owner;
+        // The bridge judges the page by where it is now.
+        owner->OnPageLocation(Wide(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->m_view))).c_str());
+        CallExternal(owner, call.name, call.arguments);
         return G_SOURCE_REMOVE;
     }
 
