@@ -10,11 +10,17 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChatMsg.pb.h"
 #include "tests/bulletins_e2e/BulletinDriver.h"
 #include "tests/login/DemoServer.h"
 #include "tests/display/WindowPicture.h"
+
+// Last: Xlib's macros would clash with the names of the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -46,6 +52,31 @@ int ColourOnScreen(const std::string& path, uint32_t colour, int wanted) {
         found = Photograph(path) ? PixelsNear(path, colour) : 0;
     }
     return found;
+}
+
+// A click at the point of the screen, then the keys, as a person gives them.
+void ClickAndType(int sx, int sy, const std::vector<KeySym>& keys) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    XTestFakeMotionEvent(x, -1, sx, sy, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
+    // The web view takes the keyboard on the click, in its own process.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+    for (KeySym key : keys) {
+        const bool upper = key >= XK_A && key <= XK_Z;
+        const KeyCode code = XKeysymToKeycode(x, upper ? key + (XK_a - XK_A) : key);
+        if (upper)
+            XTestFakeKeyEvent(x, shift, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        if (upper)
+            XTestFakeKeyEvent(x, shift, False, CurrentTime);
+    }
+    XSync(x, False);
+    XCloseDisplay(x);
 }
 
 std::string Page(Member& m, const std::string& control, const std::string& call) {
@@ -85,6 +116,13 @@ TEST(BulletinsOnTheScreen, AFormattedBulletinIsWrittenInTheEditorPageAndShownInT
     ASSERT_TRUE(admin.program->AskUntil(
         "page\t" + std::string(kBulletins) + "\tnotifyedit\tgetnotify",
         [](const Fields& f) { return IsOk(f) && f.size() == 2 && f[1].empty(); }, 20s));
+    // Typed on the keyboard into the page, as a person writes.
+    const Fields where = admin.program->Ask("where\t" + std::string(kBulletins) + "\tnotifyedit");
+    ASSERT_EQ(where.size(), 5u);
+    ClickAndType(std::stoi(where[1]) + 60, std::stoi(where[2]) + 80, {XK_H, XK_i, XK_space});
+    EXPECT_TRUE(admin.program->AskUntil(
+        "page\t" + std::string(kBulletins) + "\tnotifyedit\tgetnotify",
+        [](const Fields& f) { return IsOk(f) && f.size() == 2 && f[1].find("Hi") != std::string::npos; }, 10s));
     ASSERT_EQ(Page(admin, "notifyedit", "inserttext\t周五下午盘点仓库，请各部门准备。<script>"), "true");
     ASSERT_EQ(Page(admin, "notifyedit", "selectall"), "true");
     ASSERT_EQ(Page(admin, "notifyedit", "editcommand\tbold"), "true");
