@@ -119,10 +119,16 @@ TEST(BulletinsOnTheScreen, AFormattedBulletinIsWrittenInTheEditorPageAndShownInT
     // Typed on the keyboard into the page, as a person writes.
     const Fields where = admin.program->Ask("where\t" + std::string(kBulletins) + "\tnotifyedit");
     ASSERT_EQ(where.size(), 5u);
-    ClickAndType(std::stoi(where[1]) + 60, std::stoi(where[2]) + 80, {XK_H, XK_i, XK_space});
-    EXPECT_TRUE(admin.program->AskUntil(
-        "page\t" + std::string(kBulletins) + "\tnotifyedit\tgetnotify",
-        [](const Fields& f) { return IsOk(f) && f.size() == 2 && f[1].find("Hi") != std::string::npos; }, 10s));
+    // Keys that come before the web view has taken the keyboard go to the window: typed again.
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+        ClickAndType(std::stoi(where[1]) + 60, std::stoi(where[2]) + 80, {XK_H, XK_i, XK_space});
+        typed = admin.program->AskUntil(
+            "page\t" + std::string(kBulletins) + "\tnotifyedit\tgetnotify",
+            [](const Fields& f) { return IsOk(f) && f.size() == 2 && f[1].find("Hi") != std::string::npos; },
+            3s);
+    }
+    EXPECT_TRUE(typed) << "the keys did not reach the editor page";
     ASSERT_EQ(Page(admin, "notifyedit", "inserttext\t周五下午盘点仓库，请各部门准备。<script>"), "true");
     ASSERT_EQ(Page(admin, "notifyedit", "selectall"), "true");
     ASSERT_EQ(Page(admin, "notifyedit", "editcommand\tbold"), "true");
