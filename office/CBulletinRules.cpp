@@ -129,42 +129,6 @@ std::wstring CBulletinRules::TrimSpaces(const std::wstring& text) {
     return text.substr(begin, end - begin);
 }
 
-std::wstring CBulletinRules::TextToHtml(const std::wstring& text) {
-    std::wstring html;
-    html.reserve(text.size() + 16);
-    html += L"<p>";
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        switch (c) {
-            case L'<':
-                html += L"&lt;";
-                break;
-            case L'>':
-                html += L"&gt;";
-                break;
-            case L'&':
-                html += L"&amp;";
-                break;
-            case L'"':
-                html += L"&quot;";
-                break;
-            case L'\r':
-                if (i + 1 < text.size() && text[i + 1] == L'\n') {
-                    ++i;
-                }
-                html += L"</p><p>";
-                break;
-            case L'\n':
-                html += L"</p><p>";
-                break;
-            default:
-                html += c;
-        }
-    }
-    html += L"</p>";
-    return html;
-}
-
 std::wstring CBulletinRules::FillTemplate(std::wstring page, const std::wstring& title,
                                           const std::wstring& sender, const std::wstring& time,
                                           const std::wstring& receivers, const std::wstring& content) {

@@ -46,9 +46,6 @@ public:
 
     // The leading and trailing blanks, ASCII and ideographic, taken off.
     static std::wstring TrimSpaces(const std::wstring& text);
-    // What the writer typed, as the HTML the bulletin carries: markup characters escaped, each line a
-    // paragraph of its own.
-    static std::wstring TextToHtml(const std::wstring& text);
 
     // The export template with each placeholder replaced everywhere, in the fixed order.
     static std::wstring FillTemplate(std::wstring page, const std::wstring& title, const std::wstring& sender,

@@ -12,6 +12,7 @@
 #include "core/workers/CTimeSync.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/CWindowRegistry.h"
+#include "foundation/CZEWebBrowser.h"
 #include "foundation/FileHelper.h"
 #include "foundation/FileSystemHelper.h"
 #include "foundation/InvokeScriptFunction.h"
@@ -36,6 +37,7 @@ constexpr int kUnreadFont = 1;
 constexpr const wchar_t* kRecvRowSkin = L"seenotifylistele.xml";
 constexpr const wchar_t* kSendRowSkin = L"sendnotifylistele.xml";
 constexpr const wchar_t* kViewerPage = L"html/zeeditor/examples/see_notify.html";
+constexpr const wchar_t* kEditorPage = L"html/zeeditor/examples/simple.html";
 constexpr const wchar_t* kTemplate = L"html/webnotify.html";
 constexpr const wchar_t* kNoRight = L"对不起，您没有【允许使用电子公告】的权限，如需该权限，请与管理员联系。";
 // Who may write bulletins at all: to contacts, to the own department tree or to everyone.
@@ -69,6 +71,19 @@ void SetSubText(DuiLib::CControlUI* row, const wchar_t* name, const std::wstring
 bool Ticked(DuiLib::CControlUI* row) {
     auto* box = dynamic_cast<DuiLib::CCheckBoxUI*>(Sub(row, L"ele_select"));
     return box != nullptr && box->GetCheck();
+}
+
+bool IsInside(const DuiLib::CControlUI* control, const DuiLib::CControlUI* container) {
+    for (; control != nullptr; control = control->GetParent()) {
+        if (control == container) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::wstring BrowserPage(const wchar_t* page) {
+    return std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + page;
 }
 
 // The name of a colleague or outside person; empty for an id nobody has.
@@ -145,8 +160,10 @@ LPCTSTR CWebNotifyDialog::GetWindowClassName() const {
 }
 
 void CWebNotifyDialog::OnFinalMessage(HWND hWnd) {
-    if (auto* viewer = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifysee")) {
-        viewer->SetWebBrowserEventHandler(nullptr);
+    for (const wchar_t* name : {L"notifysee", L"notifyedit"}) {
+        if (auto* page = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(name)) {
+            page->SetWebBrowserEventHandler(nullptr);
+        }
     }
     if (Single().Get() == this) {
         Single().Clear();
@@ -166,7 +183,10 @@ DuiLib::CDuiString CWebNotifyDialog::GetSkinFile() {
     return L"webnotify.xml";
 }
 
-DuiLib::CControlUI* CWebNotifyDialog::CreateControl(LPCTSTR) {
+DuiLib::CControlUI* CWebNotifyDialog::CreateControl(LPCTSTR pstrClass) {
+    if (pstrClass != nullptr && std::wcscmp(pstrClass, L"ZEWebBrowser") == 0) {
+        return new CZEWebBrowser;
+    }
     return nullptr;
 }
 
@@ -218,12 +238,14 @@ void CWebNotifyDialog::OnWindowInit() {
     ApplyPreset();
     LoadLists();
     m_initialised = true;
+    if (auto* editor = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifyedit")) {
+        editor->SetWebBrowserEventHandler(&m_editorEvents);
+        editor->Navigate2(BrowserPage(kEditorPage).c_str());
+    }
     if (auto* viewer = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifysee")) {
         viewer->SetWebBrowserEventHandler(&m_viewerEvents);
         // A plain browser control: the page shows what a colleague wrote and gets no bridge to the program.
-        const std::wstring page =
-            std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + kViewerPage;
-        viewer->Navigate2(page.c_str());
+        viewer->Navigate2(BrowserPage(kViewerPage).c_str());
     }
 }
 
@@ -336,17 +358,34 @@ void CWebNotifyDialog::ChooseReceivers() {
     }
 }
 
+bool CWebNotifyDialog::ReadEditorContent(std::wstring& content) {
+    auto* editor = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"notifyedit");
+    if (editor == nullptr) {
+        return false;
+    }
+    VARIANT result;
+    VariantInit(&result);
+    const HRESULT hr = InvokeScriptFunction(editor->GetHtmlWindow(), L"getnotify", &result, nullptr, 0);
+    // The page's text stays the Unicode it is: no code page in between to lose characters.
+    content.clear();
+    if (hr == S_OK && result.vt == VT_BSTR && result.bstrVal != nullptr) {
+        content.assign(result.bstrVal, SysStringLen(result.bstrVal));
+    }
+    VariantClear(&result);
+    content = CBulletinRules::TrimSpaces(content);
+    return hr == S_OK;
+}
+
 void CWebNotifyDialog::SendNotify() {
     DuiLib::CControlUI* titleEdit = m_PaintManager.FindControl(L"edittitle");
     DuiLib::CControlUI* receiversEdit = m_PaintManager.FindControl(L"rerecver");
-    auto* editor = m_PaintManager.FindControl<DuiLib::CRichEditUI>(L"notifyedit");
-    if (titleEdit == nullptr || receiversEdit == nullptr || editor == nullptr) {
+    std::wstring content;
+    if (titleEdit == nullptr || receiversEdit == nullptr || !ReadEditorContent(content)) {
         Box(L"取公告内容失败!");
         return;
     }
     const std::wstring title = titleEdit->GetText().GetData();
     const std::wstring receivers = receiversEdit->GetText().GetData();
-    const std::wstring typed = CBulletinRules::TrimSpaces(editor->GetText().GetData());
     if (title.empty()) {
         Box(L"请输入公告标题");
         return;
@@ -355,11 +394,10 @@ void CWebNotifyDialog::SendNotify() {
         Box(L"请选择接收者");
         return;
     }
-    if (typed.empty()) {
+    if (content.empty()) {
         Box(L"请输入公告内容");
         return;
     }
-    const std::wstring content = CBulletinRules::TextToHtml(typed);
     if (content.size() >= CBulletinRules::kMaxContentChars) {
         Box(L"公告内容太长，请分次发送");
         return;
@@ -431,6 +469,9 @@ DuiLib::CControlUI* CWebNotifyDialog::MakeRecvRow(const st_RecvNotify& record) {
         if (DuiLib::CControlUI* control = Sub(row, name)) {
             control->SetTag(static_cast<UINT_PTR>(record.Id));
         }
+    }
+    if (auto* box = dynamic_cast<DuiLib::CCheckBoxUI*>(Sub(row, L"ele_select"))) {
+        box->SetCheck(m_ticked.count(record.Id) != 0, false);
     }
     if (!record.ReceiptId.empty()) {
         DuiLib::CControlUI* sent = Sub(row, L"ele_receipt_sended");
@@ -636,25 +677,26 @@ void CWebNotifyDialog::SendReceipt(int id) {
 void CWebNotifyDialog::DeleteSelectedRecv() {
     if (ShowMessageBox(m_hWnd, 1, L"你真的要删除选中的公告?", kNoticeCaption) == CMessageBoxEx::kResultOk &&
         m_recvList != nullptr) {
+        // Ticked bulletins go whether their rows were built yet or not; rows stay the first records.
         for (int i = m_recvList->GetCount() - 1; i >= 0; --i) {
-            DuiLib::CControlUI* row = m_recvList->GetItemAt(i);
-            if (!Ticked(row)) {
+            if (m_ticked.count(static_cast<int>(m_recvList->GetItemAt(i)->GetTag())) != 0) {
+                m_recvList->RemoveAt(i);
+            }
+        }
+        for (auto it = m_received.end(); it != m_received.begin();) {
+            --it;
+            const int id = (*it)->Id;
+            if (m_ticked.count(id) == 0) {
                 continue;
             }
-            const int id = static_cast<int>(row->GetTag());
             DeleteRecvNotifyById(id);
-            for (auto it = m_received.begin(); it != m_received.end(); ++it) {
-                if ((*it)->Id == id) {
-                    delete *it;
-                    m_received.erase(it);
-                    break;
-                }
-            }
+            delete *it;
+            it = m_received.erase(it);
             if (id == m_shownId) {
                 m_shownId = -1;
             }
-            m_recvList->RemoveAt(i);
         }
+        m_ticked.clear();
         UpdateUnreadCount();
     }
     UpdateActionButtons();
@@ -692,9 +734,8 @@ void CWebNotifyDialog::ExportSelected() {
     }
     const std::wstring stamp = FormatLocalTime(SyncedNow(), L"%Y-%m-%d-%H-%M-%S");
     int written = 0;
-    for (int i = m_recvList->GetCount() - 1; i >= 0; --i) {
-        DuiLib::CControlUI* row = m_recvList->GetItemAt(i);
-        if (Ticked(row) && ExportNotifyHtml(static_cast<int>(row->GetTag()), folder, stamp)) {
+    for (auto it = m_received.rbegin(); it != m_received.rend(); ++it) {
+        if (m_ticked.count((*it)->Id) != 0 && ExportNotifyHtml((*it)->Id, folder, stamp)) {
             ++written;
         }
     }
@@ -839,12 +880,34 @@ void CWebNotifyDialog::UpdatePageButtons() {
     }
 }
 
+void CWebNotifyDialog::OnRowTicked(DuiLib::CControlUI* box) {
+    auto* check = dynamic_cast<DuiLib::CCheckBoxUI*>(box);
+    if (check == nullptr || !IsInside(box, m_recvList)) {
+        return;
+    }
+    const int id = static_cast<int>(box->GetTag());
+    if (check->GetCheck()) {
+        m_ticked.insert(id);
+    } else {
+        m_ticked.erase(id);
+    }
+}
+
 void CWebNotifyDialog::SelectAll() {
     auto* all = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkSelectall");
     const int page = CurrentPage();
     DuiLib::CListUI* list = page == kRecvPage ? m_recvList : page == kRecordPage ? m_sendList : nullptr;
     if (all == nullptr || list == nullptr) {
         return;
+    }
+    // Every received bulletin, also those whose rows the list has not built yet.
+    if (list == m_recvList) {
+        m_ticked.clear();
+        if (all->GetCheck()) {
+            for (const st_RecvNotify* record : m_received) {
+                m_ticked.insert(record->Id);
+            }
+        }
     }
     for (int i = 0; i < list->GetCount(); ++i) {
         if (auto* box = dynamic_cast<DuiLib::CCheckBoxUI*>(Sub(list->GetItemAt(i), L"ele_select"))) {
@@ -875,7 +938,7 @@ void CWebNotifyDialog::UpdateActionButtons() {
     del->SetVisible(page != kSendPage);
     exp->SetVisible(page != kSendPage);
     if (page == kRecvPage) {
-        const bool any = AnyTicked(m_recvList);
+        const bool any = !m_ticked.empty();
         del->SetEnabled(any);
         exp->SetEnabled(any);
     } else if (page == kRecordPage) {
@@ -970,6 +1033,8 @@ void CWebNotifyDialog::Notify(DuiLib::TNotifyUI& msg) {
          [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SwitchPage(kRecordPage); }},
         {DUI_MSGTYPE_SELECTCHANGED, L"chkSelectall",
          [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SelectAll(); }},
+        {DUI_MSGTYPE_SELECTCHANGED, L"ele_select",
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI& m) { d.OnRowTicked(m.pSender); }},
     };
     for (const Row& row : kRows) {
         if (msg.sType == row.type && IsNamed(msg, row.name)) {

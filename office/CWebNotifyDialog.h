@@ -51,13 +51,17 @@ protected:
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
+    // The editor page's events: no context menu.
+    class EditorEvents : public DuiLib::CWebBrowserEventHandler {
+    public:
+        HRESULT ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override { return S_OK; }
+    };
     // The viewer page's events: no context menu, no bridge, and the shown bulletin handed over again once
     // the page has loaded (a click can come before it has).
-    class ViewerEvents : public DuiLib::CWebBrowserEventHandler {
+    class ViewerEvents : public EditorEvents {
     public:
         explicit ViewerEvents(CWebNotifyDialog& owner) : m_owner(owner) {}
         void NavigateComplete2(IDispatch*, LPCTSTR) override { m_owner.OnViewerLoaded(); }
-        HRESULT ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override { return S_OK; }
 
     private:
         CWebNotifyDialog& m_owner;
@@ -68,6 +72,8 @@ private:
     void OnWindowInit();
     void ApplyPreset();
     void ChooseReceivers();
+    // The editor page's bulletin, trimmed; false when its "getnotify" did not succeed.
+    bool ReadEditorContent(std::wstring& content);
     void SendNotify();
     void SwitchPage(int page);
     void OnSendPageChosen();
@@ -88,6 +94,7 @@ private:
     void FillSendList(int first, int end);
     void TurnPage(int button);
     void SelectAll();
+    void OnRowTicked(DuiLib::CControlUI* box);
     void UpdateActionButtons();
     void UpdateUnreadCount();
     void UpdatePageButtons();
@@ -118,6 +125,9 @@ private:
     bool m_sendRowLoaded = false;
     DuiLib::CListUI* m_recvList = nullptr;
     DuiLib::CListUI* m_sendList = nullptr;
+    // The ticked received bulletins by id: rows are built a batch at a time, the ticks belong to all.
+    std::set<int> m_ticked;
+    EditorEvents m_editorEvents;
     ViewerEvents m_viewerEvents{*this};
     std::wstring m_shownContent;
 };

@@ -36,6 +36,8 @@ public:
     virtual bool ShowRequestAddContactDialog(const PendingContactRequest& request) = 0;
     // A bulletin arrived: the bulletin window comes up (made or raised) and lists it.
     virtual void OnWebNotifyArrived(const ChatMsgPack::WebNotifyMsg_s2c&) {}
+    // The server refused a bulletin the user sent: the user is told.
+    virtual void OnWebNotifyRefused(int /*errorCode*/) {}
     // The main panel's inquiry-record button: its unread picture while anything waits unread.
     virtual void SetXunbaoRecUnread(bool) {}
 

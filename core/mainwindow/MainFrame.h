@@ -156,6 +156,7 @@ public:
     void ShowTip(const std::wstring& text) override;
     void OnGetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse& answer) override;
     void OnWebNotifyArrived(const ChatMsgPack::WebNotifyMsg_s2c& message) override;
+    void OnWebNotifyRefused(int errorCode) override;
     // ---- end of the life cycle and messages -------------------------------------------------------------
 
     // ---- Main panel, its menus and the windows they open ---------------------------------------------

@@ -115,6 +115,16 @@ void MainFrame::OnWebNotifyArrived(const ChatMsgPack::WebNotifyMsg_s2c& message)
     }
 }
 
+void MainFrame::OnWebNotifyRefused(int errorCode) {
+    KORVANE_DCHECK_UI_THREAD();
+    // The writer's window has closed and the bulletin reached nobody: say so, with the server's code.
+    std::wstring text = L"发送电子公告失败，服务器拒绝了这条公告";
+    if (errorCode != 0) {
+        text += L"（错误码 " + std::to_wstring(errorCode) + L"）";
+    }
+    ShowMessageBox(m_hWnd, kBoxNotice, text.c_str(), kNoticeCaption);
+}
+
 void MainFrame::ShowAboutDialog() {
     KORVANE_DCHECK_UI_THREAD();
     // Asked for again while it is up (its modal loop still runs the main window's messages): the one

@@ -55,10 +55,16 @@ void AnnounceReceivedInquiry(ReceiveContext& context, const Push& push,
 
 }  // namespace
 
-// The server's acknowledgement of a sent bulletin: nothing to show.
-void OnWebNotifyMsgC2sResp(ReceiveContext&, const std::string& body) {
+// The server's answer to a sent bulletin. The bulletin window closed when it was sent, so a refusal
+// is told to the writer by the main window; an acceptance needs nothing.
+void OnWebNotifyMsgC2sResp(ReceiveContext& context, const std::string& body) {
     ChatMsgPack::WebNotifyMsg_c2s_resp answer;
-    ReceiveContext::Parse(body, answer);
+    if (!ReceiveContext::Parse(body, answer) || answer.result()) {
+        return;
+    }
+    if (MainWindowCalls* window = context.window) {
+        window->OnWebNotifyRefused(answer.has_errcode() ? answer.errcode() : 0);
+    }
 }
 
 // The stock-refresh answer: the refresh itself is all that was asked.

@@ -82,7 +82,7 @@ const ReceiveRow kRows[] = {
     {Msg::Get_ALL_Contact_LoginInfo_Resp, &OnGetAllContactLoginInfoResp, kInline},
     {Msg::Member_State_Notify_s2c, &OnMemberStateNotify, kInline},
     {Msg::Shake_Msg_Notify_s2c, &OnShakeMsgNotifyS2c, kInline},
-    {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kInline},
+    {Msg::Web_Notify_Msg_c2s_resp, &OnWebNotifyMsgC2sResp, kDeferred},
     {Msg::Web_Notify_Msg_s2c, &OnWebNotifyMsgS2c, kDeferred},
     {Msg::Get_Notify_Receipt_Resp, &OnGetNotifyReceiptResp, kInline},
     {Msg::Set_Push_Info_Resp, &OnSetPushInfoResp, kInline},

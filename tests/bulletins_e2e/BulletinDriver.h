@@ -103,6 +103,17 @@ inline std::string ClickForWindow(Member& m, const std::string& window, const st
     return {};
 }
 
+// The bulletin window from the workspace's button (the workspace shown first), on its send page.
+inline bool OpenSendPage(Member& m) {
+    const Fields shown = m.program->Ask("state\t" + std::string(kMain) + "\tbtnnotify");
+    if ((!IsOk(shown) || shown.size() < 2 || shown[1] != "1") &&
+        !Ok(m, "click\t" + std::string(kMain) + "\tbtnShowSpace")) {
+        return false;
+    }
+    return Ok(m, "click\t" + std::string(kMain) + "\tbtnnotify") && !m.WaitWindow(kBulletinClass).empty() &&
+           ClickUntilShown(m, kBulletins, "optsend", "sendbtn");
+}
+
 // The text of the message box that shows, which is then closed with OK; empty when none shows.
 inline std::string TakeMessage(Member& m) {
     const std::string box = m.WaitWindow("MessageBoxDialog");

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <memory>
 
+#include "ChatMsg.pb.h"
+#include "recordstore/RecordStore.h"
 #include "tests/bulletins_e2e/BulletinDriver.h"
 #include "tests/login/DemoServer.h"
 
@@ -53,9 +55,10 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tsendbtn"));
     EXPECT_EQ(TakeMessage(admin), "请输入公告内容");
 
-    // A body with markup and script travels as text.
-    ASSERT_TRUE(
-        Ok(admin, "type\t" + std::string(kBulletins) + "\tnotifyedit\t周五盘点<script>alert(1)</script>"));
+    // The editor page's bulletin (played here by the recording engine): markup it typed as text stays text.
+    ASSERT_TRUE(Ok(admin, "page\t" + std::string(kBulletins) +
+                              "\tnotifyedit\trecording:answer\tgetnotify\t<p>周五<b>盘点</"
+                              "b>&lt;script&gt;alert(1)&lt;/script&gt;</p>"));
     ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tchkreceipt"));
     ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tsendbtn"));
     const auto sent = server->WaitForPacket(1434, 1004, 5s);
@@ -120,6 +123,84 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     EXPECT_EQ(Text(admin, kReceipts, "rerecvmember"), "张三，");
     EXPECT_EQ(Text(admin, kReceipts, "renorecvmember"), "李四，赵六，");
     ASSERT_TRUE(Ok(admin, "close\t" + std::string(kReceipts)));
+}
+
+// What the writer is told when the editor page cannot give the bulletin, and when the server refuses it.
+TEST(BulletinsEndToEnd, AFailedEditorPageAndARefusedBulletinAreToldToTheWriter) {
+    auto server = StartDemoServer();
+    Member admin("bulletinrefused", server->AccessPort());
+    ASSERT_TRUE(admin.Start());
+    ASSERT_TRUE(admin.SignIn("admin", "admin123", "赵六"));
+    ASSERT_TRUE(OpenSendPage(admin));
+    ASSERT_TRUE(Ok(admin, "type\t" + std::string(kBulletins) + "\tedittitle\t仓库搬迁"));
+    const std::string editor = "\tnotifyedit\t";
+
+    ASSERT_TRUE(Ok(admin, "page\t" + std::string(kBulletins) + editor + "recording:fail\tgetnotify"));
+    ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tsendbtn"));
+    EXPECT_EQ(TakeMessage(admin), "取公告内容失败!");
+    EXPECT_FALSE(server->WaitForPacket(1434, 1004, 500ms).has_value());
+
+    // Spaces, ASCII and ideographic, are no bulletin.
+    ASSERT_TRUE(
+        Ok(admin, "page\t" + std::string(kBulletins) + editor + "recording:answer\tgetnotify\t \u3000 "));
+    ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tsendbtn"));
+    EXPECT_EQ(TakeMessage(admin), "请输入公告内容");
+
+    // Characters no Chinese code page holds arrive as they were written.
+    server->RefuseBulletins(7);
+    const std::string content = "<p>下周一搬迁 ✓ 𠀀 Größe</p>";
+    ASSERT_TRUE(
+        Ok(admin, "page\t" + std::string(kBulletins) + editor + "recording:answer\tgetnotify\t" + content));
+    ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tsendbtn"));
+    const auto sent = server->WaitForPacket(1434, 1004, 5s);
+    ASSERT_TRUE(sent.has_value());
+    ChatMsgPack::WebNotifyMsg_c2s bulletin;
+    ASSERT_TRUE(bulletin.ParseFromString(sent->body));
+    EXPECT_EQ(bulletin.msgctn(), content);
+    EXPECT_EQ(TakeMessage(admin), "发送电子公告失败，服务器拒绝了这条公告（错误码 7）");
+}
+
+// The received list builds its rows a hundred at a time as it scrolls; "全选" still ticks every bulletin,
+// and the export writes every one.
+TEST(BulletinsEndToEnd, SelectAllTicksEveryReceivedBulletinAlsoThoseWithoutRowsYet) {
+    constexpr int kAdmin = 1004;
+    constexpr int kStored = 150;
+    auto server = StartDemoServer();
+    Member admin("bulletinmany", server->AccessPort());
+    const std::string base = admin.folder.Folder() + "UserData/" + std::to_string(kAdmin) + "/";
+    std::filesystem::create_directories(base);
+    std::string store = base + "plugs.dll";
+    ASSERT_TRUE(OpenRecordTabel(store));
+    for (int i = 0; i < kStored; ++i) {
+        std::string receivers = "销售部", title = "公告" + std::to_string(i),
+                    content = "<p>第" + std::to_string(i) + "条</p>", none;
+        st_TextFormat font;
+        ASSERT_GT(InsertRecvWebNotify(1001, receivers, title, 1700000000 + i, content, none, 0, 0, 1, &font),
+                  0);
+    }
+    CloseRecordTabel();
+    ASSERT_TRUE(admin.Start());
+    ASSERT_TRUE(admin.SignIn("admin", "admin123", "赵六"));
+    const Fields shown = admin.program->Ask("state\t" + std::string(kMain) + "\tbtnnotify");
+    if (!IsOk(shown) || shown.size() < 2 || shown[1] != "1") {
+        ASSERT_TRUE(Ok(admin, "click\t" + std::string(kMain) + "\tbtnShowSpace"));
+    }
+    ASSERT_TRUE(Ok(admin, "click\t" + std::string(kMain) + "\tbtnnotify"));
+    ASSERT_FALSE(admin.WaitWindow(kBulletinClass).empty());
+    ASSERT_TRUE(admin.program->AskUntil("rows\t" + std::string(kBulletins) + "\tnotifylist",
+                                        [](const Fields& f) { return f.size() == 1 + 2 * 100; }));
+
+    ASSERT_TRUE(Ok(admin, "click\t" + std::string(kBulletins) + "\tchkSelectall"));
+    char pattern[] = "/tmp/bulletin_all_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    ASSERT_TRUE(Ok(admin, "choosefolder\t" + folder));
+    ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\texportbtn"));
+    EXPECT_EQ(TakeMessage(admin), "导出完成。");
+    int files = 0;
+    for (const auto& sub : std::filesystem::recursive_directory_iterator(folder))
+        files += sub.path().extension() == ".html" ? 1 : 0;
+    EXPECT_EQ(files, kStored);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

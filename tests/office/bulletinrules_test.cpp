@@ -62,10 +62,9 @@ TEST(BulletinRules, PagesOfFiftyAndWhatEachButtonLoads) {
     }
 }
 
-TEST(BulletinRules, WrittenTextBecomesEscapedParagraphsAndBlanksGo) {
+TEST(BulletinRules, BlanksAroundTheTextGo) {
     EXPECT_EQ(CBulletinRules::TrimSpaces(L"\u3000 标题 \t"), L"标题");
     EXPECT_EQ(CBulletinRules::TrimSpaces(L"   "), L"");
-    EXPECT_EQ(CBulletinRules::TextToHtml(L"a<script>&\r\nb"), L"<p>a&lt;script&gt;&amp;</p><p>b</p>");
 }
 
 TEST(BulletinRules, TemplatePlaceholdersAreReplacedEverywhereInTheirOrder) {

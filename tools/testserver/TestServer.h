@@ -176,6 +176,10 @@ public:
     // from now on (the member's signed-in client keeps the one it was given); waits until it holds.
     void SetMemberRights(int memberId, const std::string& rights);
 
+    // Bulletins (TestServer_Office.cpp): from now on every bulletin is refused with this error code and
+    // delivered to nobody; 0 accepts them again.
+    void RefuseBulletins(int errorCode) { refusedBulletinCode_ = errorCode; }
+
     // The members of the community (true) or group as the server has them now; none when it is gone.
     std::optional<std::vector<int>> GroupMembers(bool community, int id);
 
@@ -347,6 +351,7 @@ private:
     std::atomic<bool> acceptInvitations_{false};
     // Bulletin receipt id -> members who confirmed reading it (loop thread).
     std::map<std::string, std::set<int>> bulletinReceipts_;
+    std::atomic<int> refusedBulletinCode_{0};
     std::optional<std::vector<Application>> applications_;  // guarded by mutex_
 
     // Profiles members changed, by member id; the loop thread writes them, a test may read them.

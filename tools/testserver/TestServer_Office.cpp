@@ -17,6 +17,13 @@ bool TestServer::HandleOfficeRequest(Connection& c, uint32_t type, const std::st
                 BadInput(c, "bulletin");
                 return true;
             }
+            if (const int refused = refusedBulletinCode_.load()) {
+                ChatMsgPack::WebNotifyMsg_c2s_resp answer;
+                answer.set_result(false);
+                answer.set_errcode(refused);
+                Send(c, Msg::Web_Notify_Msg_c2s_resp, answer.SerializeAsString());
+                return true;
+            }
             ChatMsgPack::WebNotifyMsg_s2c relayed;
             relayed.set_sendid(bulletin.sendid());
             relayed.set_recvname(bulletin.recvname());

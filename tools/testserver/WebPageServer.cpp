@@ -294,14 +294,40 @@ bool WebPageServer::Page(const std::string& path, const std::string& host, const
     };
     for (const Shown& shown : kPages) {
         if (path == shown.path) {
-            *body =
-                Replace(kPageHead, "%TITLE%", shown.title) + shown.body + AutoCallScript() + "</body></html>";
+            const std::string frame =
+                m_options.framedHost.empty()
+                    ? std::string()
+                    : "<iframe src=\"http://" + m_options.framedHost + ":" + std::to_string(m_port) +
+                          "/frame/bridge.html\" style=\"width:10px;height:10px;border:0\"></iframe>";
+            *body = Replace(kPageHead, "%TITLE%", shown.title) + shown.body + frame + AutoCallScript() +
+                    "</body></html>";
             return true;
         }
     }
     if (path == std::string("/erp/docs/") + kDocumentName) {
         *contentType = "application/pdf";
         *body = DeliveryNotePdf();
+        return true;
+    }
+    if (path == "/frame/bridge.html") {
+        // A foreign page inside a trusted one: the handler WebKit offers every frame, with and without a
+        // guessed signature, and the framing page's window.external.
+        *body =
+            "<!DOCTYPE html><html><body><script>\n"
+            "var h = window.webkit && window.webkit.messageHandlers && "
+            "window.webkit.messageHandlers.korvaneExternal;\n"
+            "if (h) { h.postMessage(['ze_popchat', '1002']); h.postMessage(['', ['ze_popchat', '1002']]);\n"
+            "  h.postMessage([undefined, ['ze_popchat', '1002']]); }\n"
+            "try { parent.external.ze_popchat('1002'); } catch (e) {}\n"
+            "try { window.external.ze_popchat('1002'); } catch (e) {}\n"
+            "new Image().src = '/frame/tried';\n"
+            "</script></body></html>";
+        return true;
+    }
+    if (path == "/frame/tried") {
+        ++m_frameTries;
+        *contentType = "text/plain";
+        *body = "ok";
         return true;
     }
     if (path == "/spider/model.html") {

@@ -6,6 +6,7 @@
 // takes them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct WebPageOptions {
     std::string pageHost;
     // The file server whose upload and handler pages answer the posts made here; none: posts are refused.
     FileServer* uploads = nullptr;
+    // When set, every shown page frames a page of this host (another origin) whose script tries the
+    // page bridge every way a frame can reach it, then asks for "/frame/tried".
+    std::string framedHost;
 };
 
 class WebPageServer {
@@ -38,6 +42,8 @@ public:
     bool Start(std::string* error);
     uint16_t Port() const { return m_port; }
     FileServer* Uploads() const { return m_options.uploads; }
+    // How often the framed page has said it tried the bridge.
+    int FrameTries() const { return m_frameTries.load(); }
 
     // The page for a path (query left out) asked under host; false for an unknown path.
     bool Page(const std::string& path, const std::string& host, const std::string& query, std::string* body,
@@ -48,6 +54,7 @@ private:
     std::string SignInStep(const std::string& host, const std::string& page, const std::string& query) const;
 
     WebPageOptions m_options;
+    mutable std::atomic<int> m_frameTries{0};
     MHD_Daemon* m_daemon = nullptr;
     uint16_t m_port = 0;
 };

@@ -50,7 +50,15 @@ STDMETHODIMP PageScriptWindow::Invoke(DISPID dispIdMember, REFIID riid, LCID, WO
     }
     if (pVarResult)
         VariantInit(pVarResult);
-    return m_run ? m_run(m_names[static_cast<size_t>(index)], arguments) : E_FAIL;
+    return m_run ? m_run(m_names[static_cast<size_t>(index)], arguments, pVarResult) : E_FAIL;
+}
+
+void PageScriptWindow::SetText(VARIANT* result, const std::wstring& text) {
+    if (!result)
+        return;
+    VariantClear(result);
+    result->vt = VT_BSTR;
+    result->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
 std::wstring PageScriptWindow::TextOf(const VARIANT& value) {

@@ -14,8 +14,10 @@ namespace browser {
 
 class PageScriptWindow : public ComObject<IDispatch, ComEntry<IDispatch, &IID_IDispatch>> {
 public:
-    // The function's name and its arguments in page order.
-    using Runner = std::function<HRESULT(const std::wstring&, const std::vector<const VARIANT*>&)>;
+    // The function's name, its arguments in page order, and where its result goes (empty when the
+    // function gave none; the caller may pass no place when it wants none).
+    using Runner =
+        std::function<HRESULT(const std::wstring&, const std::vector<const VARIANT*>&, VARIANT* result)>;
     // The most function names one page is asked for; a host asks for a handful.
     static constexpr size_t kMaxNames = 256;
     static constexpr DISPID kFirstId = 1000;
@@ -31,6 +33,8 @@ public:
 
     // An argument as text: strings as they are, integers in decimal, anything else empty.
     static std::wstring TextOf(const VARIANT& value);
+    // A text result: a string variant the caller frees.
+    static void SetText(VARIANT* result, const std::wstring& text);
 
 private:
     Runner m_run;

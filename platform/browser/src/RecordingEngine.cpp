@@ -57,17 +57,42 @@ IDispatch* RecordingView::ScriptWindow() {
     if (m_navigations.empty())
         return nullptr;
     if (!m_script) {
-        m_script = new PageScriptWindow(
-            [this](const std::wstring& name, const std::vector<const VARIANT*>& arguments) {
-                PageFunctionCall call{name, {}};
-                for (const VARIANT* argument : arguments)
-                    call.arguments.push_back(PageScriptWindow::TextOf(*argument));
-                m_calls.push_back(std::move(call));
-                return S_OK;
-            });
+        m_script = new PageScriptWindow([this](const std::wstring& name,
+                                               const std::vector<const VARIANT*>& arguments,
+                                               VARIANT* result) { return Run(name, arguments, result); });
         m_script->AddRef();
     }
     return m_script;
+}
+
+void RecordingView::SetPageFunction(const std::wstring& name, PageFunction function) {
+    m_functions[name] = std::move(function);
+}
+
+HRESULT RecordingView::Run(const std::wstring& name, const std::vector<const VARIANT*>& arguments,
+                           VARIANT* result) {
+    PageFunctionCall call{name, {}};
+    for (const VARIANT* argument : arguments)
+        call.arguments.push_back(PageScriptWindow::TextOf(*argument));
+    if (name == kAnswerFunction || name == kFailFunction) {
+        if (call.arguments.empty() || call.arguments[0].empty())
+            return E_INVALIDARG;
+        PageAnswer answer;
+        if (name == kFailFunction)
+            answer.hr = E_FAIL;
+        else
+            answer.result = call.arguments.size() > 1 ? call.arguments[1] : std::wstring();
+        SetPageFunction(call.arguments[0], [answer](const std::vector<std::wstring>&) { return answer; });
+        return S_OK;
+    }
+    m_calls.push_back(call);
+    auto it = m_functions.find(name);
+    if (it == m_functions.end())
+        return S_OK;
+    const PageAnswer answer = it->second(call.arguments);
+    if (SUCCEEDED(answer.hr) && answer.result)
+        PageScriptWindow::SetText(result, *answer.result);
+    return answer.hr;
 }
 
 void RecordingView::FinishNavigation(const std::wstring& url) {

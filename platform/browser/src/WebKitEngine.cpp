@@ -1,12 +1,18 @@
 // The page engine on the screen: a WebKitGTK web view inside the real window that shows the control's
 // window, placed and cut to the control. window.external is a script injected into every top-level
 // page that hands each call to a script-message handler; the call then goes to the control's external
-// object like any platform dispatch call.
+// object like any platform dispatch call. WebKit offers the handler to every frame, so the injected
+// script (top frame only) signs each call with the view's secret, and calls without it are dropped:
+// a page of another origin framed by a trusted page can reach the handler but not the secret.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <cwctype>
+#include <deque>
+#include <memory>
 
 #include <display/Presenters.h>
 
@@ -24,14 +30,23 @@ namespace {
 
 constexpr const char* kHandlerName = "korvaneExternal";
 constexpr guint kAttachRetryMs = 100;
+// How long the host waits for a page function's result before the call counts as failed: a page that
+// hangs must not hold the program's windows.
+constexpr guint kPageFunctionTimeoutMs = 5000;
+constexpr size_t kSecretBytes = 16;
+// Page calls held while the host waits for a page function.
+constexpr size_t kMaxPendingCalls = 64;
 
 // Arguments are texts: numbers and booleans become their text, anything else is passed as nothing.
 // An overlong call is dropped in the page already.
 const char* const kBridgeScript = R"js(
 (function () {
   var limit = %LIMIT%;
+  var secret = '%SECRET%';
   var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.korvaneExternal;
   if (!handler) return;
+  // Taken before the page's own script runs, so the page cannot wrap what carries the secret.
+  var post = handler.postMessage.bind(handler);
   var external = new Proxy({}, {
     get: function (target, name) {
       if (typeof name !== 'string') return undefined;
@@ -44,7 +59,7 @@ const char* const kBridgeScript = R"js(
           if (v !== null && v.length > limit) return;
           call.push(v);
         }
-        handler.postMessage(call);
+        post([secret, call]);
       };
     }
   });
@@ -101,6 +116,69 @@ void AppendLiteral(std::string& out, const std::string& text) {
     out += '"';
 }
 
+// A fresh secret for each view; without a random source the bridge stays shut (an empty secret
+// matches nothing).
+std::string NewSecret() {
+    unsigned char bytes[kSecretBytes];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n <= 0)
+            return std::string();
+        got += static_cast<size_t>(n);
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char b : bytes) {
+        text += kHex[b >> 4];
+        text += kHex[b & 15];
+    }
+    return text;
+}
+
+// A page function's result as the host reads it: texts as they are, numbers and truth values as their
+// text, anything else (undefined, null, objects) no result.
+std::optional<std::wstring> ResultText(JSCValue* value) {
+    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value))
+        return std::nullopt;
+    if (!jsc_value_is_string(value) && !jsc_value_is_number(value) && !jsc_value_is_boolean(value))
+        return std::nullopt;
+    gchar* utf8 = jsc_value_to_string(value);
+    std::wstring text = Wide(utf8);
+    g_free(utf8);
+    return text;
+}
+
+// One evaluation's outcome, shared with its callback, which may come after the host gave up waiting.
+struct Evaluation {
+    bool done = false;
+    HRESULT hr = E_FAIL;
+    std::optional<std::wstring> result;
+};
+
+void OnEvaluated(GObject* view, GAsyncResult* answer, gpointer data) {
+    std::unique_ptr<std::shared_ptr<Evaluation>> holder(static_cast<std::shared_ptr<Evaluation>*>(data));
+    Evaluation& evaluation = **holder;
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), answer, &error);
+    if (value) {
+        evaluation.hr = S_OK;
+        evaluation.result = ResultText(value);
+        g_object_unref(value);
+    } else {
+        // Thrown in the page, or no such function: the call failed.
+        evaluation.hr = DISP_E_EXCEPTION;
+        if (error)
+            g_error_free(error);
+    }
+    evaluation.done = true;
+}
+
+gboolean StopWaiting(gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+}
+
 bool IsScriptName(const std::wstring& name) {
     if (name.empty() || iswdigit(name[0]))
         return false;
@@ -118,6 +196,8 @@ public:
     ~WebKitView() override {
         if (m_retry)
             g_source_remove(m_retry);
+        if (m_flush)
+            g_source_remove(m_flush);
         if (m_script)
             m_script->Release();
         if (m_view) {
@@ -164,10 +244,9 @@ public:
         if (!m_view || !webkit_web_view_get_uri(WEBKIT_WEB_VIEW(m_view)))
             return nullptr;
         if (!m_script) {
-            m_script = new PageScriptWindow(
-                [this](const std::wstring& name, const std::vector<const VARIANT*>& args) {
-                    return RunFunction(name, args);
-                });
+            m_script =
+                new PageScriptWindow([this](const std::wstring& name, const std::vector<const VARIANT*>& args,
+                                            VARIANT* result) { return RunFunction(name, args, result); });
             m_script->AddRef();
         }
         return m_script;
@@ -184,6 +263,8 @@ private:
         std::string source = kBridgeScript;
         const std::string limit = std::to_string(kMaxArgumentChars);
         source.replace(source.find("%LIMIT%"), 7, limit);
+        m_secret = NewSecret();
+        source.replace(source.find("%SECRET%"), 8, m_secret);
         WebKitUserScript* script =
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -272,7 +353,28 @@ private:
 
     static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
-        JSCValue* call = webkit_javascript_result_get_js_value(result);
+        JSCValue* message = webkit_javascript_result_get_js_value(result);
+        if (!message || !jsc_value_is_array(message) || self->m_secret.empty())
+            return;
+        // [secret, call]: anything else did not come from the script of the top frame.
+        JSCValue* signature = jsc_value_object_get_property_at_index(message, 0);
+        bool signed_ = false;
+        if (signature && jsc_value_is_string(signature)) {
+            gchar* text = jsc_value_to_string(signature);
+            signed_ = text && self->m_secret == text;
+            g_free(text);
+        }
+        if (signature)
+            g_object_unref(signature);
+        if (!signed_)
+            return;
+        JSCValue* call = jsc_value_object_get_property_at_index(message, 1);
+        self->TakeCall(call);
+        if (call)
+            g_object_unref(call);
+    }
+
+    void TakeCall(JSCValue* call) {
         if (!call || !jsc_value_is_array(call))
             return;
         JSCValue* lengthValue = jsc_value_object_get_property(call, "length");
@@ -301,15 +403,50 @@ private:
                 arguments.push_back(std::move(text));
             }
         }
-        // The bridge judges the page by where it is now.
-        self->m_owner->OnPageLocation(Wide(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->m_view))).c_str());
-        CallExternal(self->m_owner, name, arguments);
+        // While the host waits for a page function, a call from the page waits its turn: the host's
+        // action must not run inside another one of its own. A page that floods calls loses the excess.
+        if (m_pending.size() >= kMaxPendingCalls)
+            return;
+        m_pending.push_back({std::move(name), std::move(arguments)});
+        if (s_waiting == 0)
+            ScheduleFlush();
     }
 
-    HRESULT RunFunction(const std::wstring& name, const std::vector<const VARIANT*>& arguments) {
+    struct PendingCall {
+        std::wstring name;
+        std::vector<PageArgument> arguments;
+    };
+
+    void ScheduleFlush() {
+        if (!m_flush && !m_pending.empty())
+            m_flush = g_idle_add(OnFlush, this);
+    }
+
+    static gboolean OnFlush(gpointer data) {
+        auto* self = static_cast<WebKitView*>(data);
+        self->m_flush = 0;
+        if (s_waiting > 0 || self->m_pending.empty())
+            return G_SOURCE_REMOVE;  // the wait that ends schedules the rest
+        // One call at a time, the next one scheduled first: the action may close the window and with
+        // it this view, whose destruction then removes what was scheduled.
+        PendingCall call = std::move(self->m_pending.front());
+        self->m_pending.pop_front();
+        self->ScheduleFlush();
+        DuiLib::CWebBrowserUI* owner = self->m_owner;
+        // The bridge judges the page by where it is now.
+        owner->OnPageLocation(Wide(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->m_view))).c_str());
+        CallExternal(owner, call.name, call.arguments);
+        return G_SOURCE_REMOVE;
+    }
+
+    // Runs the page's function and waits, a bounded time, for what it returns; the GLib loop runs
+    // meanwhile, as the page's answer comes through it.
+    HRESULT RunFunction(const std::wstring& name, const std::vector<const VARIANT*>& arguments,
+                        VARIANT* result) {
         if (!m_view || !IsScriptName(name))
             return DISP_E_UNKNOWNNAME;
-        std::string script = "if (typeof " + Narrow(name) + " === 'function') " + Narrow(name) + "(";
+        // A missing function throws, so the call fails as a missing one does on the platform.
+        std::string script = Narrow(name) + "(";
         for (size_t i = 0; i < arguments.size(); ++i) {
             if (i)
                 script += ',';
@@ -320,9 +457,25 @@ private:
                 AppendLiteral(script, Narrow(PageScriptWindow::TextOf(v)));
         }
         script += ");";
+        auto evaluation = std::make_shared<Evaluation>();
         webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(m_view), script.c_str(), -1, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
-        return S_OK;
+                                            nullptr, OnEvaluated,
+                                            new std::shared_ptr<Evaluation>(evaluation));
+        bool timedOut = false;
+        const guint timer = g_timeout_add(kPageFunctionTimeoutMs, StopWaiting, &timedOut);
+        ++s_waiting;
+        while (!evaluation->done && !timedOut)
+            g_main_context_iteration(nullptr, TRUE);
+        --s_waiting;
+        if (!timedOut)
+            g_source_remove(timer);
+        if (s_waiting == 0)
+            ScheduleFlush();
+        if (!evaluation->done)
+            return E_FAIL;
+        if (SUCCEEDED(evaluation->hr) && evaluation->result)
+            PageScriptWindow::SetText(result, *evaluation->result);
+        return evaluation->hr;
     }
 
     DuiLib::CWebBrowserUI* m_owner;
@@ -334,6 +487,11 @@ private:
     RECT m_place{};
     bool m_shown = false;
     PageScriptWindow* m_script = nullptr;
+    std::string m_secret;
+    std::deque<PendingCall> m_pending;
+    guint m_flush = 0;
+    // Page-function waits under way on the UI thread, of every view.
+    static inline int s_waiting = 0;
 };
 
 DuiLib::IWebPageView* MakeWebKitView(DuiLib::CWebBrowserUI* owner) {

@@ -147,6 +147,10 @@ gboolean GtkPresenter::OnButton(GtkWidget* widget, GdkEventButton* event, gpoint
         event->type == GDK_3BUTTON_PRESS)
         return TRUE;
     self->focus_.PersonActed();
+    // A click on the window itself (a page's web view takes its own) gives the keyboard back to the
+    // window's controls.
+    if (event->type == GDK_BUTTON_PRESS && GTK_IS_WINDOW(widget))
+        gtk_window_set_focus(GTK_WINDOW(widget), nullptr);
     const POINT screen = ScreenPoint(event->x_root, event->y_root);
     HWND target = GetCapture() ? GetCapture() : self->TargetAt(root, screen);
     const POINT client = ClientPoint(target, screen);
@@ -256,6 +260,10 @@ gboolean GtkPresenter::OnKey(GtkWidget* widget, GdkEventKey* event, gpointer dat
     HWND root = self->ShownFor(widget);
     if (!root)
         return TRUE;
+    // A page's web view that the person clicked into has the keyboard: GTK hands it the key.
+    GtkWidget* focused = GTK_IS_WINDOW(widget) ? gtk_window_get_focus(GTK_WINDOW(widget)) : nullptr;
+    if (focused != nullptr && focused != widget)
+        return FALSE;
     Shown& shown = self->shown_[root];
     self->PlaceImeWindow(shown);
     const bool press = event->type == GDK_KEY_PRESS;

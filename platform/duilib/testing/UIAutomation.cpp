@@ -1,5 +1,8 @@
 #include "duilib/UIAutomation.h"
 
+// Before the system headers, whose lock macros would clash with the storage constants.
+#include <com.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -196,6 +199,53 @@ std::string HoverControl(const std::vector<std::string>&, HWND, CControlUI* c) {
 
 std::string Type(const std::vector<std::string>& f, HWND, CControlUI* c) {
     return TypeText(c, Wide(f[3])) ? Ok() : Error("the control cannot take text");
+}
+
+// A function of the page a browser control shows, called the way the page's host calls one (by name,
+// as a method, the texts as arguments); its result as text, empty when it gave none.
+std::string PageCall(const std::vector<std::string>& f, HWND, CControlUI* c) {
+    auto* browser = static_cast<CWebBrowserUI*>(c->GetInterface(L"WebBrowser"));
+    IDispatch* script = browser != nullptr ? browser->GetHtmlWindow() : nullptr;
+    if (script == nullptr) {
+        return Error("no page");
+    }
+    std::wstring name = Wide(f[3]);
+    LPOLESTR names[] = {&name[0]};
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(script->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id)) ||
+        id == DISPID_UNKNOWN) {
+        return Error("no such page function");
+    }
+    // Dispatch arguments go last first.
+    std::vector<VARIANT> arguments;
+    for (size_t i = f.size(); i > 4; --i) {
+        const std::wstring text = Wide(f[i - 1]);
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        arguments.push_back(v);
+    }
+    DISPPARAMS params{arguments.empty() ? nullptr : arguments.data(), nullptr,
+                      static_cast<UINT>(arguments.size()), 0};
+    VARIANT result;
+    VariantInit(&result);
+    const HRESULT hr = script->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, &result,
+                                      nullptr, nullptr);
+    std::string text;
+    if (result.vt == VT_BSTR && result.bstrVal != nullptr) {
+        text = Utf8(std::wstring(result.bstrVal, SysStringLen(result.bstrVal)));
+    }
+    VariantClear(&result);
+    for (VARIANT& v : arguments) {
+        VariantClear(&v);
+    }
+    if (hr != S_OK) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+        return Error(std::string("the page function failed: ") + code);
+    }
+    return Ok({text});
 }
 
 std::string Key(const std::vector<std::string>& f, HWND hwnd, CControlUI*) {
@@ -447,6 +497,7 @@ const std::map<std::string, Operation>& Operations() {
         {"advance", {2, AdvanceClock, false, false}},
         {"compose", {3, Compose, true, false}},
         {"commit", {3, Commit, true, false}},
+        {"page", {4, PageCall, true, true}},
     };
     return operations;
 }
@@ -520,7 +571,7 @@ std::string AutomationServer::Execute(const std::string& line) {
         return Error("unknown operation");
     }
     const Operation& op = it->second;
-    const bool variadic = f[0] == "key" || f[0] == "clickmodal";
+    const bool variadic = f[0] == "key" || f[0] == "clickmodal" || f[0] == "page";
     if (variadic ? f.size() < op.fields : f.size() != op.fields) {
         return Error("wrong number of fields");
     }

@@ -115,6 +115,21 @@ TEST_F(WebPages, APageOfAnotherOriginGetsNoBridge) {
     Photograph("stock-window.png");
 }
 
+TEST_F(WebPages, AForeignPageFramedByATrustedOneGetsNoBridge) {
+    testserver::WebPageOptions options;
+    options.framedHost = "localhost";
+    Start(options, "webframed");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnStock")));
+    ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
+    ASSERT_TRUE(PageShows("ErpStockDialog"));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (web->FrameTries() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_GT(web->FrameTries(), 0) << "the framed page never ran";
+    // Its calls went the way the top page's do, which takes far less than this.
+    EXPECT_TRUE(member->WaitWindow("ChatDialog", 3s).empty());
+}
+
 TEST_F(WebPages, TheApprovalsPageShowsAfterItsSecondNavigation) {
     Start({}, "webapprove");
     ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnapprove")));

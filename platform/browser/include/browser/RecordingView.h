@@ -2,6 +2,9 @@
 // control, and lets a test play the page: finish a navigation, call window.external.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,21 @@ struct PageFunctionCall {
     std::vector<std::wstring> arguments;  // in page order, each as text
 };
 
+// What the played page's function gives back: a failure, or success with a text result or none.
+struct PageAnswer {
+    HRESULT hr = S_OK;
+    std::optional<std::wstring> result;
+};
+using PageFunction = std::function<PageAnswer(const std::vector<std::wstring>& arguments)>;
+
 class RecordingView : public DuiLib::IWebPageView {
 public:
+    // Page functions of the played page that another process sets through the script window (the
+    // automation channel reaches no test object): "recording:answer"(name, text) makes name answer
+    // text, "recording:fail"(name) makes it fail. The colon keeps them apart from any page's names.
+    static constexpr const wchar_t* kAnswerFunction = L"recording:answer";
+    static constexpr const wchar_t* kFailFunction = L"recording:fail";
+
     explicit RecordingView(DuiLib::CWebBrowserUI* owner);
     ~RecordingView() override;
 
@@ -36,11 +52,18 @@ public:
     void FinishNavigation(const std::wstring& url = std::wstring());
     // The page at url could not be loaded; the navigation then completes as the engine's does.
     void FailNavigation(const std::wstring& url = std::wstring());
+    // The page's function name answers from now on as `function` says. A function without one
+    // succeeds with no result, as a page function that returns nothing.
+    void SetPageFunction(const std::wstring& name, PageFunction function);
+
     // The page calls window.external.name(arguments...).
     HRESULT CallExternal(const std::wstring& name, const std::vector<PageArgument>& arguments);
 
 private:
+    HRESULT Run(const std::wstring& name, const std::vector<const VARIANT*>& arguments, VARIANT* result);
+
     DuiLib::CWebBrowserUI* m_owner;
+    std::map<std::wstring, PageFunction> m_functions;
     std::vector<std::wstring> m_navigations;
     std::vector<PageFunctionCall> m_calls;
     IDispatch* m_script = nullptr;

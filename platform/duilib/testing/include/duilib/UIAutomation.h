@@ -62,6 +62,10 @@
 //   compose WINDOW TEXT               ok: the window's input method shows TEXT as pre-edit text (its
 //                                     caret at the end), as an input method on the screen does
 //   commit WINDOW TEXT                ok: the window's input method commits TEXT and ends composing
+//   page WINDOW CONTROL FUNCTION [ARG...]
+//                                     ok RESULT: calls the function of the page that the browser control
+//                                     shows, as its host does, with the texts as arguments; RESULT is
+//                                     its text result (empty when none); error when it fails
 #pragma once
 
 #include <UIlib.h>
