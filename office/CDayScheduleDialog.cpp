@@ -252,21 +252,6 @@ void CDayScheduleDialog::SetEditorDate(int year, int month, int day) {
     m_date->SetTime(&time);
 }
 
-void CDayScheduleDialog::MoveEditorDate(int days) {
-    if (m_date == nullptr) {
-        return;
-    }
-    const SYSTEMTIME& shown = m_date->GetTime();
-    // Whole days in UTC, so no local clock change moves the date by more or less than a day.
-    const std::time_t moved = static_cast<std::time_t>(
-        (CLunarCalendar::DaysBetween(shown.wYear, shown.wMonth, shown.wDay, 1970, 1, 1) + days) *
-        kSecondsPerDay);
-    std::tm date{};
-    gmtime_r(&moved, &date);
-    SetEditorDate(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
-    UpdateRepeatTexts();
-}
-
 void CDayScheduleDialog::OpenNewSchedule() {
     m_editedId = 0;
     FillEditorHeading(L"新建日程");
@@ -527,8 +512,6 @@ void CDayScheduleDialog::OnClick(DuiLib::TNotifyUI& msg) {
         {L"btnsave", [](D& d, N&) { d.SaveSchedule(); }},
         {L"btnReturn", [](D& d, N&) { d.BackToCalendar(); }},
         {L"btnCancelEdit", [](D& d, N&) { d.BackToCalendar(); }},
-        {L"btnDatePrev", [](D& d, N&) { d.MoveEditorDate(-1); }},
-        {L"btnDateNext", [](D& d, N&) { d.MoveEditorDate(1); }},
         {L"scheset", [](D& d, N& m) { d.OpenScheduleSettings(m.pSender); }},
     };
     // clang-format on
@@ -549,7 +532,10 @@ void CDayScheduleDialog::Notify(DuiLib::TNotifyUI& msg) {
         OnClick(msg);
     } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
         OnSelectChanged(msg);
-    } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_KILLFOCUS) == 0 && IsNamed(msg, L"dtStartTime")) {
+    } else if ((msg.sType.CompareNoCase(DUI_MSGTYPE_KILLFOCUS) == 0 ||
+                msg.sType.CompareNoCase(DUI_MSGTYPE_VALUECHANGED) == 0) &&
+               IsNamed(msg, L"dtStartTime")) {
+        // A day chosen in the drop-down calendar counts as leaving the picker: the texts follow at once.
         UpdateRepeatTexts();
     } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMCLICK) == 0 && m_tabs != nullptr &&
                m_tabs->GetCurSel() == kRecentPage && m_recentList != nullptr) {

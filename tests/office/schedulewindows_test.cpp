@@ -136,9 +136,16 @@ TEST_F(ScheduleWindowsTest, TheEditorWritesTheRepeatTextsOf29February) {
     EXPECT_STREQ(repeat->GetItemAt(3)->GetText().GetData(), L" 每月29号");
     EXPECT_STREQ(repeat->GetItemAt(4)->GetText().GetData(), L" 每年2月29号");
     EXPECT_STREQ(repeat->GetItemAt(5)->GetText().GetData(), L" 每年农历1月20号");
-    // A day on: the texts follow the editor's date.
-    ASSERT_TRUE(drv::Click(hwnd, L"btnDateNext"));
+    // A day chosen in the picker's calendar (the first of March, greyed after February): the texts
+    // follow the editor's date at once.
+    ASSERT_TRUE(drv::Click(hwnd, L"dtStartTime"));
+    const HWND calendar = drv::FindWindowHandle(L"DateTimeWnd");
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_STREQ(drv::FindControl(calendar, L"lblMonth")->GetText().GetData(), L"2024年2月");
+    ASSERT_TRUE(drv::Click(calendar, L"nextday1"));
     drv::Pump();
+    EXPECT_STREQ(drv::FindControl(hwnd, L"dtStartTime")->GetText().GetData(), L"2024-03-01");
+    EXPECT_STREQ(repeat->GetItemAt(2)->GetText().GetData(), L" 每周五");
     EXPECT_STREQ(repeat->GetItemAt(4)->GetText().GetData(), L" 每年3月1号");
 }
 
