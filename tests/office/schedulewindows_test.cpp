@@ -57,6 +57,16 @@ protected:
         }
         return false;
     }
+    // Today's popup over the stored schedules, and its list.
+    static void OpenToday(HWND& hwnd, DuiLib::CSchduleList*& list) {
+        Reload();
+        CNowSchduleDialog* today = CNowSchduleDialog::ShowIfAnyToday(nullptr);
+        ASSERT_NE(today, nullptr);
+        drv::Pump();
+        hwnd = today->GetHWND();
+        list = List(hwnd, L"lstRecentSchdule");
+        ASSERT_NE(list, nullptr);
+    }
     static st_Schedule Titled(st_Schedule s, const char* title) {
         s.sch_title = title;
         return s;
@@ -67,13 +77,9 @@ TEST_F(ScheduleWindowsTest, TodaysSchedulesInTimeOrderAndEmptyAfterTheirDeletes)
     Store(Titled(Make(1, 2024, 1, 3, 9, 0, {0}), "A"));   // daily 09:00
     Store(Titled(Make(1, 2024, 1, 3, 8, 0, {0}), "B"));   // daily 08:00
     Store(Titled(Make(0, 2024, 2, 27, 7, 0, {0}), "C"));  // yesterday only
-    Reload();
-    CNowSchduleDialog* today = CNowSchduleDialog::ShowIfAnyToday(nullptr);
-    ASSERT_NE(today, nullptr);
-    drv::Pump();
-    const HWND hwnd = today->GetHWND();
-    DuiLib::CSchduleList* list = List(hwnd, L"lstRecentSchdule");
-    ASSERT_NE(list, nullptr);
+    HWND hwnd = nullptr;
+    DuiLib::CSchduleList* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenToday(hwnd, list));
     EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"B", L"A"}));
 
     ASSERT_TRUE(DeleteRow(hwnd, list, L"B"));
@@ -87,6 +93,43 @@ TEST_F(ScheduleWindowsTest, TodaysSchedulesInTimeOrderAndEmptyAfterTheirDeletes)
     std::vector<st_Schedule*> left;
     CSchduleTipThread::Instance().GetSchedulesOnDate(2024, 2, 28, left);
     EXPECT_TRUE(left.empty());
+}
+
+TEST_F(ScheduleWindowsTest, ALongListShowsEveryRowItIsScrolledToAndItsButtonsWork) {
+    constexpr int kSchedules = 200;
+    for (int i = 0; i < kSchedules; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "s%03d", i);
+        Store(Titled(Make(1, 2024, 1, 3, i / 60, i % 60, {0}), title));
+    }
+    HWND hwnd = nullptr;
+    DuiLib::CSchduleList* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenToday(hwnd, list));
+    ASSERT_EQ(list->GetCount(), kSchedules);
+    drv::PaintNow(hwnd);
+
+    // Scrolled to the end, the last row is laid out in view with its parts, as the first one was.
+    list->EndDown();
+    drv::Pump();
+    drv::PaintNow(hwnd);
+    const RECT view = list->GetPos();
+    for (int index : {0, kSchedules - 1}) {
+        auto* row = static_cast<DuiLib::CContainerUI*>(list->GetItemAt(index));
+        DuiLib::CControlUI* title = row->FindSubControl(L"txtScheTitle");
+        ASSERT_NE(title, nullptr) << index;
+        EXPECT_STREQ(title->GetText().GetData(), index == 0 ? L"s000" : L"s199");
+        EXPECT_STREQ(row->FindSubControl(L"txtScheBottomTime")->GetText().GetData(),
+                     index == 0 ? L"00:00" : L"03:19");
+        const RECT at = title->GetPos();
+        if (index == kSchedules - 1) {
+            EXPECT_GT(at.right, at.left);
+            EXPECT_GE(at.top, view.top);
+            EXPECT_LE(at.bottom, view.bottom);
+        }
+    }
+    ASSERT_TRUE(DeleteRow(hwnd, list, L"s199"));
+    EXPECT_EQ(list->GetCount(), kSchedules - 1);
+    EXPECT_EQ(Rows(list).back(), L"s198");
 }
 
 TEST_F(ScheduleWindowsTest, RecentPageHeadsOpenFromTodayAndADeleteTakesEveryRowAndItsHeads) {
