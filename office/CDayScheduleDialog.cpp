@@ -14,6 +14,7 @@
 #include "foundation/TextConvert.h"
 #include "foundation/menus/CScheduleSetMenu.h"
 #include "office/CLunarCalendar.h"
+#include "office/CalendarGrid.h"
 #include "office/CNowSchduleDialog.h"
 #include "office/CSchduleList.h"
 #include "office/CSchduleTipThread.h"
@@ -536,6 +537,13 @@ void CDayScheduleDialog::Notify(DuiLib::TNotifyUI& msg) {
                 msg.sType.CompareNoCase(DUI_MSGTYPE_VALUECHANGED) == 0) &&
                IsNamed(msg, L"dtStartTime")) {
         // A day chosen in the drop-down calendar counts as leaving the picker: the texts follow at once.
+        // The date stays within the calendar's years, where the weekday and lunar texts are known: a day
+        // beyond them is taken as the nearest day within.
+        if (m_date != nullptr && m_date->GetTime().wYear < CalendarGrid::kFirstYear) {
+            SetEditorDate(CalendarGrid::kFirstYear, 1, 1);
+        } else if (m_date != nullptr && m_date->GetTime().wYear > CalendarGrid::kLastYear) {
+            SetEditorDate(CalendarGrid::kLastYear, 12, 31);
+        }
         UpdateRepeatTexts();
     } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMCLICK) == 0 && m_tabs != nullptr &&
                m_tabs->GetCurSel() == kRecentPage && m_recentList != nullptr) {

@@ -190,6 +190,21 @@ TEST_F(ScheduleWindowsTest, TheEditorWritesTheRepeatTextsOf29February) {
     EXPECT_STREQ(drv::FindControl(hwnd, L"dtStartTime")->GetText().GetData(), L"2024-03-01");
     EXPECT_STREQ(repeat->GetItemAt(2)->GetText().GetData(), L" 每周五");
     EXPECT_STREQ(repeat->GetItemAt(4)->GetText().GetData(), L" 每年3月1号");
+
+    // The picker's calendar pages past 2049; a day chosen there is taken as the calendar's last day,
+    // whose weekday and lunar texts are known.
+    ASSERT_TRUE(drv::Click(hwnd, L"dtStartTime"));
+    const HWND far = drv::FindWindowHandle(L"DateTimeWnd");
+    ASSERT_NE(far, nullptr);
+    for (int month = 0; month < (2050 - 2024) * 12; ++month) {
+        ASSERT_TRUE(drv::Click(far, L"btnNextMonth"));
+    }
+    EXPECT_STREQ(drv::FindControl(far, L"lblMonth")->GetText().GetData(), L"2050年3月");
+    ASSERT_TRUE(drv::Click(far, L"day1"));
+    drv::Pump();
+    EXPECT_STREQ(drv::FindControl(hwnd, L"dtStartTime")->GetText().GetData(), L"2049-12-31");
+    EXPECT_STREQ(repeat->GetItemAt(2)->GetText().GetData(), L" 每周五");
+    EXPECT_EQ(std::wstring(repeat->GetItemAt(5)->GetText().GetData()).rfind(L" 每年农历", 0), 0u);
 }
 
 TEST_F(ScheduleWindowsTest, OneReminderPopupPerScheduleShakesAgainAndEndsWhereItStood) {

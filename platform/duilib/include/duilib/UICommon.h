@@ -354,7 +354,7 @@ protected:
 
 class CDateTimeWnd;
 
-// A date picker shown as "yyyy-mm-dd". A click (or F4, Alt+Down) drops a month calendar under it, whose
+// A date picker shown as "yyyy-mm-dd". A click (or F4, Return, Space) drops a month calendar under it, whose
 // chosen day becomes the date and is told as "valuechanged"; Up and Down move the date a day.
 class UILIB_API CDateTimeUI : public CLabelUI {
 public:
