@@ -139,16 +139,26 @@ void CPinyinNameCache::SearchAddressBook(const std::wstring& query, const std::l
     if (m_bookStale || m_book != &book || m_bookOrder.size() != book.size()) {
         m_bookOrder.clear();
         m_bookOrder.reserve(book.size());
+        m_bookChars.clear();
+        m_bookChars.reserve(book.size());
+        m_bookSpans.clear();
+        m_bookSpans.reserve(book.size());
+        m_bookNames.clear();
         m_bookPlaceOfId.clear();
         m_bookPlaceOfId.reserve(book.size());
         for (const st_ContactBook* entry : book) {
             m_bookPlaceOfId[entry->Id] = m_bookOrder.size();
-            BookPlace place{entry->Id, MakeForm(Utf8ToWideString(entry->ContName)), {}};
-            for (const std::wstring* text :
-                 {&place.form.name, &place.form.forms.initials, &place.form.forms.pinyin}) {
+            BookPlace place{entry->Id, MakeForm(Utf8ToWideString(entry->ContName))};
+            BookChars chars;
+            for (wchar_t c : place.form.name)
+                chars.name.Add(c);
+            for (const std::wstring* text : {&place.form.forms.initials, &place.form.forms.pinyin}) {
                 for (wchar_t c : *text)
-                    place.chars.Add(c);
+                    chars.forms.Add(c);
             }
+            m_bookChars.push_back(chars);
+            m_bookSpans.push_back(BookSpan{uint32_t(m_bookNames.size()), uint32_t(place.form.name.size())});
+            m_bookNames += place.form.name;
             m_bookOrder.push_back(std::move(place));
         }
         m_book = &book;
@@ -159,7 +169,11 @@ void CPinyinNameCache::SearchAddressBook(const std::wstring& query, const std::l
                            query.compare(0, m_bookQuery.size(), m_bookQuery) == 0;
     // A one-letter query can match most of the book: room for every candidate at once.
     const size_t candidates = narrowing ? m_bookMatched.size() : m_bookOrder.size();
+    // The places of this keystroke go into the buffer of the keystroke before the last: typing makes
+    // no new buffer once the first search has made both.
     std::vector<size_t> matched;
+    matched.swap(m_bookSpare);
+    matched.clear();
     matched.reserve(candidates);
     results.hits.reserve(results.size() + candidates);
     const std::wstring lowerQuery = LowerAscii(query);
@@ -172,11 +186,27 @@ void CPinyinNameCache::SearchAddressBook(const std::wstring& query, const std::l
     CSearchResult hit;
     // Kept small, like the members: the row's result is made with the name only when it is shown.
     auto offer = [&](size_t index) {
-        const BookPlace& place = m_bookOrder[index];
-        if (!place.chars.Holds(typed) && !place.chars.Holds(lowered))
+        const BookChars& chars = m_bookChars[index];
+        const bool maybePlain = chars.name.Holds(typed);
+        const bool maybePinyin = chars.forms.Holds(lowered);
+        const BookSpan span = m_bookSpans[index];
+        if ((!maybePlain && !maybePinyin) || span.length == 0)
             return;
-        if (!place.form.name.empty() &&
-            MatchSearchName(place.form.name, place.form.forms, query, lowerQuery, hit)) {
+        // The matcher's first step, a plain substring, read from the names side by side; the entry's
+        // forms are visited only for a name that does not hold the query as typed.
+        if (maybePlain) {
+            const size_t plain = FindNamePart(m_bookNames.data() + span.start, span.length, query);
+            if (plain != std::wstring::npos) {
+                results.AddRecord(m_bookOrder[index].id, CSearchResult::kContactBookEntry, int(plain),
+                                  query.size());
+                matched.push_back(index);
+                return;
+            }
+        }
+        if (!maybePinyin)
+            return;
+        const BookPlace& place = m_bookOrder[index];
+        if (MatchSearchName(place.form.name, place.form.forms, query, lowerQuery, hit)) {
             results.AddRecord(place.id, CSearchResult::kContactBookEntry, hit.Position,
                               hit.MatchedText.size());
             matched.push_back(index);
@@ -191,6 +221,7 @@ void CPinyinNameCache::SearchAddressBook(const std::wstring& query, const std::l
     }
     m_bookQuery = query;
     m_bookMatched.swap(matched);
+    m_bookSpare.swap(matched);
 }
 
 const std::wstring* CPinyinNameCache::BookName(int id) const {

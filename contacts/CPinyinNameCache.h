@@ -50,8 +50,12 @@ public:
         m_memberOrder.clear();
         m_departmentOrder.clear();
         m_bookOrder.clear();
+        m_bookChars.clear();
+        m_bookSpans.clear();
+        m_bookNames.clear();
         m_bookPlaceOfId.clear();
         m_bookMatched.clear();
+        m_bookSpare.clear();
         m_bookQuery.clear();
         m_bookStale = true;
     }
@@ -76,28 +80,48 @@ private:
     std::unordered_map<const void*, Form> m_recordForms;
     std::vector<Placed> m_memberOrder;
     std::vector<Placed> m_departmentOrder;
-    // Which characters a text holds, by their code modulo 128: a text holds a query only when it has
-    // every one of the query's bits (other characters may share a bit, never the reverse).
+    // Which characters a text holds: a bit of its own for each ASCII character, and one of 128 bits,
+    // by a hash of the code, for any other. A text holds a query only when it has every one of the
+    // query's bits (other characters may share a bit, never the reverse). ASCII stays apart because
+    // the pinyin forms are ASCII: were an ideograph to share a letter's bit, every name would hold it.
     struct CharSet {
-        uint64_t bits[2] = {0, 0};
-        void Add(wchar_t c) { bits[(unsigned(c) / 64) % 2] |= uint64_t(1) << (unsigned(c) % 64); }
+        uint64_t bits[4] = {0, 0, 0, 0};
+        void Add(wchar_t c) {
+            const unsigned code = unsigned(c);
+            const unsigned bit = code < 128 ? code : 128 + ((code * 2654435761u) >> 25);
+            bits[bit / 64] |= uint64_t(1) << (bit % 64);
+        }
         bool Holds(const CharSet& other) const {
-            return (bits[0] & other.bits[0]) == other.bits[0] && (bits[1] & other.bits[1]) == other.bits[1];
+            return (bits[0] & other.bits[0]) == other.bits[0] && (bits[1] & other.bits[1]) == other.bits[1] &&
+                   (bits[2] & other.bits[2]) == other.bits[2] && (bits[3] & other.bits[3]) == other.bits[3];
         }
     };
     struct BookPlace {
         int id = 0;
         Form form;
-        // Of the name, its initials and its full pinyin together: a name matches only a query whose
-        // characters, as typed or lowered, it all holds.
-        CharSet chars;
     };
     std::vector<BookPlace> m_bookOrder;
+    // What a keystroke reads of every place, kept side by side in the book's order so that a walk over
+    // the whole book reads memory in one sweep: the characters of the name (a plain match needs every
+    // character of the query as typed) and of its initials and full pinyin (a pinyin match needs every
+    // character of the lowered query), and where the name stands in one text of all names.
+    struct BookChars {
+        CharSet name;
+        CharSet forms;
+    };
+    struct BookSpan {
+        uint32_t start = 0;
+        uint32_t length = 0;
+    };
+    std::vector<BookChars> m_bookChars;
+    std::vector<BookSpan> m_bookSpans;
+    std::wstring m_bookNames;
     std::unordered_map<int, size_t> m_bookPlaceOfId;
     // The last query and the places it matched: a name that matches a longer query matches every
     // start of it, so a keystroke that extends the query looks at those places alone.
     std::wstring m_bookQuery;
     std::vector<size_t> m_bookMatched;
+    std::vector<size_t> m_bookSpare;
     const void* m_book = nullptr;
     bool m_bookStale = true;
 };

@@ -5,17 +5,47 @@
 
 namespace {
 
+size_t FindPart(const std::wstring& text, const std::wstring& part, size_t from = 0) {
+    return FindNamePart(text.data(), text.size(), part, from);
+}
+
 bool MatchPlain(const std::wstring& name, const std::wstring& query, CSearchResult& hit) {
-    const size_t found = name.find(query);
+    const size_t found = FindPart(name, query);
     if (found == std::wstring::npos) {
         return false;
     }
     hit.Position = static_cast<int>(found);
-    hit.MatchedText = name.substr(found, query.size());
+    // Into the text the hit already holds: a caller matching many names reuses one hit.
+    hit.MatchedText.assign(name, found, query.size());
     return true;
 }
 
 }  // namespace
+
+size_t FindNamePart(const wchar_t* text, size_t length, const std::wstring& part, size_t from) {
+    const size_t m = part.size();
+    if (m == 0) {
+        return from <= length ? from : std::wstring::npos;
+    }
+    if (m > length) {
+        return std::wstring::npos;
+    }
+    const wchar_t* p = part.data();
+    const wchar_t first = p[0];
+    for (size_t i = from; i + m <= length; ++i) {
+        if (text[i] != first) {
+            continue;
+        }
+        size_t k = 1;
+        while (k < m && text[i + k] == p[k]) {
+            ++k;
+        }
+        if (k == m) {
+            return i;
+        }
+    }
+    return std::wstring::npos;
+}
 
 CSearchNameForm MakeSearchNameForm(const std::wstring& name) {
     CSearchNameForm form;
@@ -52,16 +82,16 @@ bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, cons
     if (MatchPlain(name, query, hit)) {
         return true;
     }
-    const size_t found = form.initials.find(lowerQuery);
+    const size_t found = FindPart(form.initials, lowerQuery);
     if (found != std::wstring::npos) {
         hit.Position = static_cast<int>(found);
-        hit.MatchedText = name.substr(found, lowerQuery.size());
+        hit.MatchedText.assign(name, found, lowerQuery.size());
         return true;
     }
     // Full pinyin: only a match that begins at a syllable's start counts. Every occurrence is tried,
     // so a query that first appears inside a syllable can still match a later syllable.
-    for (size_t k = form.pinyin.find(lowerQuery); k != std::wstring::npos;
-         k = form.pinyin.find(lowerQuery, k + 1)) {
+    for (size_t k = FindPart(form.pinyin, lowerQuery); k != std::wstring::npos;
+         k = FindPart(form.pinyin, lowerQuery, k + 1)) {
         const int start = static_cast<int>(k);
         const int end = start + static_cast<int>(lowerQuery.size());
         const CSearchNameForm::Char* first = nullptr;

@@ -22,6 +22,11 @@ struct CSearchNameForm {
 
 CSearchNameForm MakeSearchNameForm(const std::wstring& name);
 
+// Where `part` first stands in the text from `from` on, or npos. Names and their forms are a few
+// characters long and a search walks many thousands of them: a plain loop finds a part sooner than
+// the library's search, whose set-up costs more than such a text.
+size_t FindNamePart(const wchar_t* text, size_t length, const std::wstring& part, size_t from = 0);
+
 // Matches one name; fills position and matched text of `hit` and returns true on a match.
 bool MatchSearchName(const std::wstring& name, const std::wstring& query, CSearchResult& hit);
 // The same with the name's forms already made.

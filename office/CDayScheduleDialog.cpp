@@ -14,6 +14,7 @@
 #include "foundation/TextConvert.h"
 #include "foundation/menus/CScheduleSetMenu.h"
 #include "office/CLunarCalendar.h"
+#include "office/CalendarGrid.h"
 #include "office/CNowSchduleDialog.h"
 #include "office/CSchduleList.h"
 #include "office/CSchduleTipThread.h"
@@ -250,21 +251,6 @@ void CDayScheduleDialog::SetEditorDate(int year, int month, int day) {
     time.wDay = static_cast<WORD>(day);
     time.wDayOfWeek = static_cast<WORD>(DayOfWeek(year, month, day));
     m_date->SetTime(&time);
-}
-
-void CDayScheduleDialog::MoveEditorDate(int days) {
-    if (m_date == nullptr) {
-        return;
-    }
-    const SYSTEMTIME& shown = m_date->GetTime();
-    // Whole days in UTC, so no local clock change moves the date by more or less than a day.
-    const std::time_t moved = static_cast<std::time_t>(
-        (CLunarCalendar::DaysBetween(shown.wYear, shown.wMonth, shown.wDay, 1970, 1, 1) + days) *
-        kSecondsPerDay);
-    std::tm date{};
-    gmtime_r(&moved, &date);
-    SetEditorDate(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
-    UpdateRepeatTexts();
 }
 
 void CDayScheduleDialog::OpenNewSchedule() {
@@ -527,8 +513,6 @@ void CDayScheduleDialog::OnClick(DuiLib::TNotifyUI& msg) {
         {L"btnsave", [](D& d, N&) { d.SaveSchedule(); }},
         {L"btnReturn", [](D& d, N&) { d.BackToCalendar(); }},
         {L"btnCancelEdit", [](D& d, N&) { d.BackToCalendar(); }},
-        {L"btnDatePrev", [](D& d, N&) { d.MoveEditorDate(-1); }},
-        {L"btnDateNext", [](D& d, N&) { d.MoveEditorDate(1); }},
         {L"scheset", [](D& d, N& m) { d.OpenScheduleSettings(m.pSender); }},
     };
     // clang-format on
@@ -549,7 +533,17 @@ void CDayScheduleDialog::Notify(DuiLib::TNotifyUI& msg) {
         OnClick(msg);
     } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_SELECTCHANGED) == 0) {
         OnSelectChanged(msg);
-    } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_KILLFOCUS) == 0 && IsNamed(msg, L"dtStartTime")) {
+    } else if ((msg.sType.CompareNoCase(DUI_MSGTYPE_KILLFOCUS) == 0 ||
+                msg.sType.CompareNoCase(DUI_MSGTYPE_VALUECHANGED) == 0) &&
+               IsNamed(msg, L"dtStartTime")) {
+        // A day chosen in the drop-down calendar counts as leaving the picker: the texts follow at once.
+        // The date stays within the calendar's years, where the weekday and lunar texts are known: a day
+        // beyond them is taken as the nearest day within.
+        if (m_date != nullptr && m_date->GetTime().wYear < CalendarGrid::kFirstYear) {
+            SetEditorDate(CalendarGrid::kFirstYear, 1, 1);
+        } else if (m_date != nullptr && m_date->GetTime().wYear > CalendarGrid::kLastYear) {
+            SetEditorDate(CalendarGrid::kLastYear, 12, 31);
+        }
         UpdateRepeatTexts();
     } else if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMCLICK) == 0 && m_tabs != nullptr &&
                m_tabs->GetCurSel() == kRecentPage && m_recentList != nullptr) {

@@ -66,7 +66,6 @@ private:
     void ShowListTips();
     void ToggleLunarLine();
     void ApplyLunarSetting();
-    void MoveEditorDate(int days);
     void SetEditorDate(int year, int month, int day);
     void BackToCalendar();
     void OpenScheduleSettings(DuiLib::CControlUI* anchor);

@@ -21,6 +21,26 @@ void CSchduleContainerElementUI::DoEvent(TEventUI& event) {
     }
 }
 
+void CSchduleContainerElementUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    if (m_fill && m_pParent != nullptr) {
+        RECT shown{};
+        const RECT view = m_pParent->GetPos();
+        if (::IntersectRect(&shown, &rc, &view)) {
+            EnsureContent();
+        }
+    }
+    CListContainerElementUI::SetPos(rc, bNeedInvalidate);
+}
+
+void CSchduleContainerElementUI::EnsureContent() {
+    if (!m_fill) {
+        return;
+    }
+    Filler fill = std::move(m_fill);
+    m_fill = nullptr;
+    fill(*this);
+}
+
 void CSchduleContainerElementUI::ShowOperations(bool show) {
     if (CControlUI* operations = FindSubControl(kOperations)) {
         operations->SetVisible(show);

@@ -114,6 +114,104 @@ CControlUI* CSchduleList::BuildRow(IDialogBuilderCallback* owner) {
     return row;
 }
 
+CControlUI* CSchduleList::NewRow(const RowContent& content, IDialogBuilderCallback* owner) {
+    CMarkupNode root = m_builder.GetMarkup()->GetRoot();
+    CControlUI* shell = nullptr;
+    if (m_builderLoaded && owner != nullptr && root.IsValid()) {
+        shell = owner->CreateControl(root.GetName());
+    }
+    auto* lazy = dynamic_cast<CSchduleContainerElementUI*>(shell);
+    if (lazy == nullptr) {
+        if (shell != nullptr) {
+            shell->Delete();
+        }
+        CControlUI* row = BuildRow(owner);
+        if (row != nullptr) {
+            ShowContent(row, content);
+        }
+        return row;
+    }
+    // The skin's own settings of the row; its parts come when it is filled.
+    for (int i = 0; i < root.GetAttributeCount(); ++i) {
+        lazy->SetAttribute(root.GetAttributeName(i), root.GetAttributeValue(i));
+    }
+    lazy->DeferContent(
+        [this, content, owner](CSchduleContainerElementUI& row) { FillRow(row, content, owner); });
+    return lazy;
+}
+
+void CSchduleList::FillRow(CContainerUI& row, const RowContent& content, IDialogBuilderCallback* owner) {
+    CControlUI* whole = m_builder.Create(owner, m_manager);
+    auto* parts = whole != nullptr ? static_cast<CContainerUI*>(whole->GetInterface(L"Container")) : nullptr;
+    if (parts != nullptr) {
+        parts->SetAutoDestroy(false);
+        while (parts->GetCount() > 0) {
+            CControlUI* part = parts->GetItemAt(0);
+            parts->RemoveAt(0);
+            row.Add(part);
+        }
+    }
+    if (whole != nullptr) {
+        whole->Delete();
+    }
+    ShowContent(&row, content);
+    if (const CListTreeNode* node = NodeOf(&row); node != nullptr && content.header) {
+        SetSub(&row, L"sche_expante", node->IsExpanded() ? kExpandedText : kCollapsedText);
+    }
+}
+
+void CSchduleList::ShowContent(CControlUI* row, const RowContent& content) {
+    if (content.header) {
+        Show(row, L"hlayoutEleTop", true);
+        Show(row, L"hlayoutEleBottom", false);
+        SetSub(row, L"txtScheTime", content.timeText);
+        SetSub(row, L"txtScheDate", content.dateText);
+        SetSub(row, L"sche_expante", kCollapsedText);
+        return;
+    }
+    const st_Schedule& schedule = content.schedule;
+    Show(row, L"hlayoutEleTop", false);
+    Show(row, L"hlayoutEleBottom", true);
+    const DWORD colour = MarkColour(schedule.sch_event_type);
+    if (CControlUI* mark = Sub(row, L"hLayoutEleColor")) {
+        mark->SetBkColor(colour != 0 ? colour : kWhite);
+        mark->SetVisible(colour != 0);
+    }
+    wchar_t time[16];
+    std::swprintf(time, 16, L"%02d:%02d", schedule.sch_hours, schedule.sch_minute);
+    if (CControlUI* timeLabel = Sub(row, L"txtScheBottomTime")) {
+        timeLabel->SetText(time);
+        timeLabel->SetPadding(RECT{colour != 0 ? 0 : kTimeInsetPx, 0, 0, 0});
+    }
+    std::wstring title;
+    Utf8ToWide(schedule.sch_title.c_str(), title);
+    SetSub(row, L"txtScheTitle", title);
+    std::wstring note;
+    Utf8ToWide(schedule.sch_tag.c_str(), note);
+    if (CControlUI* noteLabel = Sub(row, L"txtScheCtn")) {
+        noteLabel->SetText(note.c_str());
+        noteLabel->SetVisible(!note.empty());
+        if (!note.empty()) {
+            if (CControlUI* titleLabel = Sub(row, L"txtScheTitle")) {
+                titleLabel->SetFixedHeight(kTitleHeightWithNote);
+            }
+        }
+    }
+    for (const wchar_t* button : {L"btnModifySchdule", L"btnDeleteSchdule"}) {
+        if (CControlUI* control = Sub(row, button)) {
+            control->SetTag(static_cast<UINT_PTR>(schedule.Id));
+        }
+    }
+}
+
+CControlUI* CSchduleList::GetItemAt(int iIndex) const {
+    CControlUI* row = RowAt(iIndex);
+    if (auto* lazy = dynamic_cast<CSchduleContainerElementUI*>(row)) {
+        lazy->EnsureContent();
+    }
+    return row;
+}
+
 int CSchduleList::RowIndex(CControlUI* row) {
     // Rows keep their index, so finding one does not walk the list.
     auto* item = row != nullptr ? static_cast<IListItemUI*>(row->GetInterface(L"ListItem")) : nullptr;
@@ -152,58 +250,27 @@ CListTreeNode* CSchduleList::Insert(CControlUI* row, void* payload, CListTreeNod
 
 CListTreeNode* CSchduleList::AddScheduleRow(const st_Schedule& schedule, CListTreeNode* parent,
                                             IDialogBuilderCallback* owner) {
-    CControlUI* row = BuildRow(owner);
+    RowContent content;
+    content.schedule = schedule;
+    CControlUI* row = NewRow(content, owner);
     if (row == nullptr) {
         return nullptr;
     }
     row->SetFixedHeight(kScheduleRowHeight);
-    Show(row, L"hlayoutEleTop", false);
-    Show(row, L"hlayoutEleBottom", true);
-    const DWORD colour = MarkColour(schedule.sch_event_type);
-    if (CControlUI* mark = Sub(row, L"hLayoutEleColor")) {
-        mark->SetBkColor(colour != 0 ? colour : kWhite);
-        mark->SetVisible(colour != 0);
-    }
-    wchar_t time[16];
-    std::swprintf(time, 16, L"%02d:%02d", schedule.sch_hours, schedule.sch_minute);
-    if (CControlUI* timeLabel = Sub(row, L"txtScheBottomTime")) {
-        timeLabel->SetText(time);
-        timeLabel->SetPadding(RECT{colour != 0 ? 0 : kTimeInsetPx, 0, 0, 0});
-    }
-    std::wstring title;
-    Utf8ToWide(schedule.sch_title.c_str(), title);
-    SetSub(row, L"txtScheTitle", title);
-    std::wstring note;
-    Utf8ToWide(schedule.sch_tag.c_str(), note);
-    if (CControlUI* noteLabel = Sub(row, L"txtScheCtn")) {
-        noteLabel->SetText(note.c_str());
-        noteLabel->SetVisible(!note.empty());
-        if (!note.empty()) {
-            if (CControlUI* titleLabel = Sub(row, L"txtScheTitle")) {
-                titleLabel->SetFixedHeight(kTitleHeightWithNote);
-            }
-        }
-    }
-    for (const wchar_t* button : {L"btnModifySchdule", L"btnDeleteSchdule"}) {
-        if (CControlUI* control = Sub(row, button)) {
-            control->SetTag(static_cast<UINT_PTR>(schedule.Id));
-        }
-    }
     return Insert(row, reinterpret_cast<void*>(static_cast<intptr_t>(schedule.Id)), parent);
 }
 
 CListTreeNode* CSchduleList::AddDateHeader(const std::wstring& timeText, const std::wstring& dateText,
                                            CListTreeNode* parent, IDialogBuilderCallback* owner) {
-    CControlUI* row = BuildRow(owner);
+    RowContent content;
+    content.header = true;
+    content.timeText = timeText;
+    content.dateText = dateText;
+    CControlUI* row = NewRow(content, owner);
     if (row == nullptr) {
         return nullptr;
     }
     row->SetFixedHeight(kHeaderRowHeight);
-    Show(row, L"hlayoutEleTop", true);
-    Show(row, L"hlayoutEleBottom", false);
-    SetSub(row, L"txtScheTime", timeText);
-    SetSub(row, L"txtScheDate", dateText);
-    SetSub(row, L"sche_expante", kCollapsedText);
     return Insert(row, nullptr, parent);
 }
 
@@ -221,7 +288,7 @@ void CSchduleList::SetNodeExpanded(CListTreeNode* node, bool expanded) {
     const int first = RowIndex(node->GetChild(0)->GetRowControl());
     const int last = RowIndex(node->GetLastDescendant()->GetRowControl());
     for (int i = first; i >= 0 && i <= last; ++i) {
-        CControlUI* row = GetItemAt(i);
+        CControlUI* row = RowAt(i);
         CListTreeNode* below = NodeOf(row);
         if (row != nullptr) {
             row->SetVisible(expanded && below != nullptr && IsNodeShown(below));
@@ -248,13 +315,13 @@ bool CSchduleList::RemoveNode(CListTreeNode* node) {
 
 void CSchduleList::RemoveScheduleRows(int scheduleId) {
     for (int i = GetCount() - 1; i >= 0; --i) {
-        CListTreeNode* node = NodeOf(GetItemAt(i));
+        CListTreeNode* node = NodeOf(RowAt(i));
         if (node != nullptr && node->GetPayload() != nullptr && ScheduleIdOf(node) == scheduleId) {
             RemoveNode(node);
         }
     }
     for (int i = GetCount() - 1; i >= 0; --i) {
-        CListTreeNode* node = NodeOf(GetItemAt(i));
+        CListTreeNode* node = NodeOf(RowAt(i));
         if (node != nullptr && node->GetPayload() == nullptr && !node->HasChildren()) {
             RemoveNode(node);
         }
@@ -275,7 +342,7 @@ bool CSchduleList::RemoveAt(int iIndex) {
     if (iIndex < 0) {
         return false;
     }
-    return Remove(GetItemAt(iIndex));
+    return Remove(RowAt(iIndex));
 }
 
 void CSchduleList::RemoveAll() {
@@ -288,7 +355,7 @@ bool CSchduleList::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == GetCurSel()) {
         return true;
     }
-    if (auto* previous = dynamic_cast<CSchduleContainerElementUI*>(GetItemAt(GetCurSel()))) {
+    if (auto* previous = dynamic_cast<CSchduleContainerElementUI*>(RowAt(GetCurSel()))) {
         previous->Select(false);
         previous->ShowOperations(false);
     }

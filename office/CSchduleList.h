@@ -53,10 +53,25 @@ public:
     bool RemoveAt(int iIndex) override;
     void RemoveAll() override;
     bool SelectItem(int iIndex, bool bTakeFocus = false) override;
+    // The row with its parts: a row not yet shown is filled first.
+    CControlUI* GetItemAt(int iIndex) const override;
 
 private:
+    // What a row shows, kept until the row is filled.
+    struct RowContent {
+        bool header = false;
+        std::wstring timeText;  // a head's two texts
+        std::wstring dateText;
+        st_Schedule schedule;  // a schedule row's
+    };
+    // A row of the item skin: the first one whole, the others empty and filled when first shown.
+    CControlUI* NewRow(const RowContent& content, IDialogBuilderCallback* owner);
     CControlUI* BuildRow(IDialogBuilderCallback* owner);
+    void FillRow(CContainerUI& row, const RowContent& content, IDialogBuilderCallback* owner);
+    static void ShowContent(CControlUI* row, const RowContent& content);
     CListTreeNode* Insert(CControlUI* row, void* payload, CListTreeNode* parent);
+    // The row as it stands, filled or not, for walks over the rows.
+    CControlUI* RowAt(int iIndex) const { return CInertialListUI::GetItemAt(iIndex); }
     static int RowIndex(CControlUI* row);
     static CListTreeNode* NewRoot();
 

@@ -16,6 +16,11 @@
 #include "foundation/SearchMatch.h"
 #include "contacts/SearchQuery.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/TextConvert.h"
+#include "recordstore/RecordTypes.h"
+
+#include <list>
+#include <tuple>
 
 using namespace lists_test;
 
@@ -338,6 +343,48 @@ TEST(PinyinNameCache, MatchesExactlyAsTheMatcherDoes) {
                 EXPECT_EQ(got.MatchedText, expected.MatchedText);
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The address book's search over its prepared tables finds, keystroke after keystroke (typing on,
+// deleting back, starting again), exactly what the matcher finds name by name.
+TEST(PinyinNameCache, TheAddressBookFindsWhatTheMatcherFindsAsTheQueryChanges) {
+    const char* const names[] = {"张三",    "李四", "欧阳娜娜", "王小明",   "Zhang Wei", "A张b",
+                                 "客户9号", "长安", "",         "ＡＢ客户", "zhao客户",  "赵客户19"};
+    std::list<st_ContactBook*> book;
+    for (const char* name : names) {
+        auto* entry = new st_ContactBook;
+        entry->Id = int(book.size()) + 1;
+        entry->ContName = name;
+        book.push_back(entry);
+    }
+    const std::wstring typed[] = {L"z",     L"zh",    L"zha", L"zhao", L"zhao客", L"zha", L"客",  L"客户",
+                                  L"客户9", L"客户1", L"Z",   L"ZS",   L"Ａ",     L"b",   L"oyn", L""};
+    CSessionData session;
+    CPinyinNameCache::Instance().AddressBookChanged();
+    for (const std::wstring& query : typed) {
+        search_query::Hits hits;
+        search_query::Run(session, {search_query::Search::AddressBook, query, 0, &book}, hits);
+        std::vector<std::tuple<int, int, int>> got;
+        for (const search_query::Hit& hit : hits.hits) {
+            got.emplace_back(hit.id, hit.position, hit.length);
+        }
+        std::vector<std::tuple<int, int, int>> expected;
+        for (const st_ContactBook* entry : book) {
+            CSearchResult match;
+            const std::wstring name = Utf8ToWideString(entry->ContName);
+            if (MatchSearchName(name, query, match)) {
+                expected.emplace_back(entry->Id, match.Position, int(match.MatchedText.size()));
+            }
+        }
+        EXPECT_EQ(got, expected) << query.size();
+    }
+    for (st_ContactBook* entry : book) {
+        delete entry;
     }
 }
 

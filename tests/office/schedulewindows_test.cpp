@@ -57,6 +57,16 @@ protected:
         }
         return false;
     }
+    // Today's popup over the stored schedules, and its list.
+    static void OpenToday(HWND& hwnd, DuiLib::CSchduleList*& list) {
+        Reload();
+        CNowSchduleDialog* today = CNowSchduleDialog::ShowIfAnyToday(nullptr);
+        ASSERT_NE(today, nullptr);
+        drv::Pump();
+        hwnd = today->GetHWND();
+        list = List(hwnd, L"lstRecentSchdule");
+        ASSERT_NE(list, nullptr);
+    }
     static st_Schedule Titled(st_Schedule s, const char* title) {
         s.sch_title = title;
         return s;
@@ -67,13 +77,9 @@ TEST_F(ScheduleWindowsTest, TodaysSchedulesInTimeOrderAndEmptyAfterTheirDeletes)
     Store(Titled(Make(1, 2024, 1, 3, 9, 0, {0}), "A"));   // daily 09:00
     Store(Titled(Make(1, 2024, 1, 3, 8, 0, {0}), "B"));   // daily 08:00
     Store(Titled(Make(0, 2024, 2, 27, 7, 0, {0}), "C"));  // yesterday only
-    Reload();
-    CNowSchduleDialog* today = CNowSchduleDialog::ShowIfAnyToday(nullptr);
-    ASSERT_NE(today, nullptr);
-    drv::Pump();
-    const HWND hwnd = today->GetHWND();
-    DuiLib::CSchduleList* list = List(hwnd, L"lstRecentSchdule");
-    ASSERT_NE(list, nullptr);
+    HWND hwnd = nullptr;
+    DuiLib::CSchduleList* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenToday(hwnd, list));
     EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"B", L"A"}));
 
     ASSERT_TRUE(DeleteRow(hwnd, list, L"B"));
@@ -87,6 +93,43 @@ TEST_F(ScheduleWindowsTest, TodaysSchedulesInTimeOrderAndEmptyAfterTheirDeletes)
     std::vector<st_Schedule*> left;
     CSchduleTipThread::Instance().GetSchedulesOnDate(2024, 2, 28, left);
     EXPECT_TRUE(left.empty());
+}
+
+TEST_F(ScheduleWindowsTest, ALongListShowsEveryRowItIsScrolledToAndItsButtonsWork) {
+    constexpr int kSchedules = 200;
+    for (int i = 0; i < kSchedules; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "s%03d", i);
+        Store(Titled(Make(1, 2024, 1, 3, i / 60, i % 60, {0}), title));
+    }
+    HWND hwnd = nullptr;
+    DuiLib::CSchduleList* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenToday(hwnd, list));
+    ASSERT_EQ(list->GetCount(), kSchedules);
+    drv::PaintNow(hwnd);
+
+    // Scrolled to the end, the last row is laid out in view with its parts, as the first one was.
+    list->EndDown();
+    drv::Pump();
+    drv::PaintNow(hwnd);
+    const RECT view = list->GetPos();
+    for (int index : {0, kSchedules - 1}) {
+        auto* row = static_cast<DuiLib::CContainerUI*>(list->GetItemAt(index));
+        DuiLib::CControlUI* title = row->FindSubControl(L"txtScheTitle");
+        ASSERT_NE(title, nullptr) << index;
+        EXPECT_STREQ(title->GetText().GetData(), index == 0 ? L"s000" : L"s199");
+        EXPECT_STREQ(row->FindSubControl(L"txtScheBottomTime")->GetText().GetData(),
+                     index == 0 ? L"00:00" : L"03:19");
+        const RECT at = title->GetPos();
+        if (index == kSchedules - 1) {
+            EXPECT_GT(at.right, at.left);
+            EXPECT_GE(at.top, view.top);
+            EXPECT_LE(at.bottom, view.bottom);
+        }
+    }
+    ASSERT_TRUE(DeleteRow(hwnd, list, L"s199"));
+    EXPECT_EQ(list->GetCount(), kSchedules - 1);
+    EXPECT_EQ(Rows(list).back(), L"s198");
 }
 
 TEST_F(ScheduleWindowsTest, RecentPageHeadsOpenFromTodayAndADeleteTakesEveryRowAndItsHeads) {
@@ -136,10 +179,32 @@ TEST_F(ScheduleWindowsTest, TheEditorWritesTheRepeatTextsOf29February) {
     EXPECT_STREQ(repeat->GetItemAt(3)->GetText().GetData(), L" 每月29号");
     EXPECT_STREQ(repeat->GetItemAt(4)->GetText().GetData(), L" 每年2月29号");
     EXPECT_STREQ(repeat->GetItemAt(5)->GetText().GetData(), L" 每年农历1月20号");
-    // A day on: the texts follow the editor's date.
-    ASSERT_TRUE(drv::Click(hwnd, L"btnDateNext"));
+    // A day chosen in the picker's calendar (the first of March, greyed after February): the texts
+    // follow the editor's date at once.
+    ASSERT_TRUE(drv::Click(hwnd, L"dtStartTime"));
+    const HWND calendar = drv::FindWindowHandle(L"DateTimeWnd");
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_STREQ(drv::FindControl(calendar, L"lblMonth")->GetText().GetData(), L"2024年2月");
+    ASSERT_TRUE(drv::Click(calendar, L"nextday1"));
     drv::Pump();
+    EXPECT_STREQ(drv::FindControl(hwnd, L"dtStartTime")->GetText().GetData(), L"2024-03-01");
+    EXPECT_STREQ(repeat->GetItemAt(2)->GetText().GetData(), L" 每周五");
     EXPECT_STREQ(repeat->GetItemAt(4)->GetText().GetData(), L" 每年3月1号");
+
+    // The picker's calendar pages past 2049; a day chosen there is taken as the calendar's last day,
+    // whose weekday and lunar texts are known.
+    ASSERT_TRUE(drv::Click(hwnd, L"dtStartTime"));
+    const HWND far = drv::FindWindowHandle(L"DateTimeWnd");
+    ASSERT_NE(far, nullptr);
+    for (int month = 0; month < (2050 - 2024) * 12; ++month) {
+        ASSERT_TRUE(drv::Click(far, L"btnNextMonth"));
+    }
+    EXPECT_STREQ(drv::FindControl(far, L"lblMonth")->GetText().GetData(), L"2050年3月");
+    ASSERT_TRUE(drv::Click(far, L"day1"));
+    drv::Pump();
+    EXPECT_STREQ(drv::FindControl(hwnd, L"dtStartTime")->GetText().GetData(), L"2049-12-31");
+    EXPECT_STREQ(repeat->GetItemAt(2)->GetText().GetData(), L" 每周五");
+    EXPECT_EQ(std::wstring(repeat->GetItemAt(5)->GetText().GetData()).rfind(L" 每年农历", 0), 0u);
 }
 
 TEST_F(ScheduleWindowsTest, OneReminderPopupPerScheduleShakesAgainAndEndsWhereItStood) {

@@ -20,6 +20,7 @@ using programtest::Fields;
 inline constexpr const char* kSchedules = "WebContactDialog";
 inline constexpr const char* kCalendar = "CalendarDialog|日历";
 inline constexpr const char* kNoteBook = "NoteBookDialog";
+inline constexpr const char* kDatePicker = "DateTimeWnd";
 inline constexpr int kSecondMs = 1000;
 
 inline std::string Text(Member& m, const std::string& window, const std::string& control) {
@@ -108,7 +109,10 @@ inline void AddSchedule(Member& m, const std::string& title, int minutesAhead, i
     int at = hour * 60 + minute + minutesAhead;
     if (at >= 24 * 60) {
         at -= 24 * 60;
-        ASSERT_TRUE(Ok(m, "click\t" + std::string(kSchedules) + "\tbtnDateNext"));
+        // Tomorrow, from the date picker's calendar: a day on from the marked day, then Return.
+        ASSERT_TRUE(Ok(m, "click\t" + std::string(kSchedules) + "\tdtStartTime"));
+        ASSERT_TRUE(Ok(m, "key\tDateTimeWnd\tRIGHT"));
+        ASSERT_TRUE(Ok(m, "key\tDateTimeWnd\tRETURN"));
     }
     ASSERT_TRUE(Ok(m, "type\t" + std::string(kSchedules) + "\teditTitle\t" + title));
     ASSERT_TRUE(Ok(m, "select\t" + std::string(kSchedules) + "\tcmbHours\t" + std::to_string(at / 60)));

@@ -3,6 +3,7 @@
 // right after sign-in and moved on by the test, so every reminder minute is the test's choice.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "tests/login/DemoServer.h"
@@ -76,6 +77,47 @@ TEST_F(OfficeEndToEnd, DailyAndLunarSchedulesRemindAtTheirMinuteAndASnoozeBrings
     // The lunar-yearly one comes by its own minute, and the daily one does not come again before it.
     ASSERT_TRUE(StepClock(m, 16 * 60, anyReminder));
     ASSERT_EQ(OnlyReminderTitle(m), "中秋");
+}
+
+TEST_F(OfficeEndToEnd, ADayPickedFromTheEditorsDropDownCalendarIsTheSchedulesDate) {
+    Member m("picker", server->AccessPort());
+    SignIn(m);
+    ASSERT_TRUE(Ok(m, "click\t" + std::string(kMain) + "\tbtnSchedule"));
+    ASSERT_FALSE(m.WaitWindow(kSchedules).empty());
+    ASSERT_TRUE(Ok(m, "click\t" + std::string(kSchedules) + "\tbtnAddDec_top"));
+    const std::string today = Text(m, kSchedules, "dtStartTime");
+    ASSERT_EQ(today.size(), 10u) << today;
+    const int year = std::stoi(today.substr(0, 4));
+    const int month = std::stoi(today.substr(5, 2));
+
+    // The picker drops its calendar at today's month; a month on, the 15th is chosen.
+    ASSERT_TRUE(Ok(m, "click\t" + std::string(kSchedules) + "\tdtStartTime"));
+    ASSERT_FALSE(m.WaitWindow(kDatePicker).empty());
+    EXPECT_EQ(Text(m, kDatePicker, "lblMonth"), std::to_string(year) + "年" + std::to_string(month) + "月");
+    ASSERT_TRUE(Ok(m, "click\t" + std::string(kDatePicker) + "\tbtnNextMonth"));
+    ASSERT_TRUE(Ok(m, "click\t" + std::string(kDatePicker) + "\tday15"));
+    ASSERT_TRUE(apptest::WaitFor([&] { return m.program->VisibleWindow(kDatePicker).empty(); }, 5s));
+    const int nextYear = month == 12 ? year + 1 : year;
+    const int nextMonth = month == 12 ? 1 : month + 1;
+    char chosen[32];
+    std::snprintf(chosen, sizeof chosen, "%04d-%02d-15", nextYear, nextMonth);
+    EXPECT_EQ(Text(m, kSchedules, "dtStartTime"), chosen);
+
+    ASSERT_TRUE(Ok(m, "type\t" + std::string(kSchedules) + "\teditTitle\t月中盘点"));
+    ASSERT_TRUE(Ok(m, "click\t" + std::string(kSchedules) + "\tbtnsave"));
+    // Back on the calendar, today has nothing; the 15th of next month has the schedule.
+    ASSERT_TRUE(m.program->AskUntil("state\t" + std::string(kSchedules) + "\thl_main_addschetip",
+                                    [](const Fields& f) { return f.size() == 5 && f[1] == "1"; }));
+    ASSERT_TRUE(Ok(m, "click\t" + std::string(kSchedules) + "\tbtnRight"));
+    int first = -1;
+    for (int cell = 0; cell < 7 && first < 0; ++cell) {
+        if (Text(m, kSchedules, "day_" + std::to_string(cell)).find(">1<") != std::string::npos) {
+            first = cell;
+        }
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(Ok(m, "click\t" + std::string(kSchedules) + "\tday_" + std::to_string(first + 14)));
+    EXPECT_TRUE(RowsHold(m, kSchedules, "lstDaySchdule", {"月中盘点"}));
 }
 
 TEST_F(OfficeEndToEnd, ANoteWrittenAndSavedIsThereWhenTheNotebookOpensAgain) {

@@ -11,10 +11,9 @@ using namespace detail;
 
 namespace {
 
-// The list's look when the skin gives none: a white box with a thin grey edge.
-constexpr DWORD kListBkColor = 0xFFFFFFFF;
-constexpr DWORD kListBorderColor = 0xFF9DA3AB;
-constexpr int kListBorder = 1;
+constexpr DWORD kListBkColor = kDropBkColor;
+constexpr DWORD kListBorderColor = kDropBorderColor;
+constexpr int kListBorder = kDropBorderPx;
 // A row that tells no height of its own gets about one line of text.
 constexpr int kFallbackRowHeight = 22;
 
@@ -26,18 +25,11 @@ CComboWnd::CComboWnd(CComboUI* pOwner)
 CComboWnd::~CComboWnd() = default;
 
 CComboWnd* CComboWnd::Open(CComboUI* pOwner) {
-    HWND owner = WindowOf(pOwner);
-    if (!owner)
+    if (!WindowOf(pOwner))
         return nullptr;
     auto* wnd = new CComboWnd(pOwner);
-    RECT rc = wnd->PlaceUnderOwner();
     // A window that could not be made has already had its final message, and so is gone.
-    if (!wnd->Create(owner, nullptr, WS_POPUP, WS_EX_TOOLWINDOW, rc))
-        return nullptr;
-    wnd->ShowWindow(true, true);
-    // The owner's caption stays active while its drop list has the focus.
-    ::SendMessageW(owner, WM_NCACTIVATE, TRUE, 0);
-    return wnd;
+    return OpenDropDown(wnd, pOwner, wnd->PlaceUnderOwner()) ? wnd : nullptr;
 }
 
 LPCTSTR CComboWnd::GetWindowClassName() const {
@@ -45,15 +37,9 @@ LPCTSTR CComboWnd::GetWindowClassName() const {
 }
 
 RECT CComboWnd::PlaceUnderOwner() const {
-    HWND owner = WindowOf(m_pOwner);
-    RECT rcCombo = m_pOwner->GetPos();
-    POINT topLeft{rcCombo.left, rcCombo.top};
-    POINT bottomRight{rcCombo.right, rcCombo.bottom};
-    ::ClientToScreen(owner, &topLeft);
-    ::ClientToScreen(owner, &bottomRight);
-
     SIZE box = m_pOwner->GetDropBoxSize();
-    int width = box.cx > 0 ? box.cx : int(bottomRight.x - topLeft.x);
+    const RECT rcCombo = m_pOwner->GetPos();
+    int width = box.cx > 0 ? box.cx : int((long long)rcCombo.right - rcCombo.left);
     width = std::max(width, 1);
     long long height = 2LL * kListBorder;
     for (int i = 0; i < m_pOwner->GetCount(); i++) {
@@ -65,37 +51,7 @@ RECT CComboWnd::PlaceUnderOwner() const {
     }
     if (box.cy > 0)
         height = std::min<long long>(height, box.cy);
-
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi);
-    const RECT& work = mi.rcWork;
-    const long long below = (long long)work.bottom - bottomRight.y;
-    const long long above = (long long)topLeft.y - work.top;
-    RECT rc{};
-    rc.left = topLeft.x;
-    rc.right = ClampToInt((long long)topLeft.x + width);
-    if (height <= below || below >= above) {
-        height = std::max<long long>(std::min(height, below), 2LL * kListBorder + 1);
-        rc.top = bottomRight.y;
-        rc.bottom = ClampToInt(rc.top + height);
-    } else {
-        height = std::min(height, above);
-        rc.bottom = topLeft.y;
-        rc.top = ClampToInt(rc.bottom - height);
-    }
-    // Kept inside the work area sideways as far as it fits.
-    if (rc.right > work.right) {
-        int dx = std::min<long long>((long long)rc.right - work.right, (long long)rc.left - work.left);
-        if (dx > 0) {
-            rc.left -= dx;
-            rc.right -= dx;
-        }
-    }
-    SIZE size = ClampWindowSize(RectSize(rc));
-    rc.right = ClampToInt((long long)rc.left + size.cx);
-    rc.bottom = ClampToInt((long long)rc.top + size.cy);
-    return rc;
+    return PlaceDropDown(m_pOwner, width, height, 2 * kListBorder + 1);
 }
 
 void CComboWnd::BorrowItems() {
@@ -288,6 +244,54 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 void CComboWnd::OnFinalMessage(HWND) {
     ReturnItems();
     delete this;
+}
+
+RECT detail::PlaceDropDown(CControlUI* owner, int width, long long height, int minHeight) {
+    HWND ownerWnd = WindowOf(owner);
+    const RECT rcOwner = owner->GetPos();
+    POINT topLeft{rcOwner.left, rcOwner.top};
+    POINT bottomRight{rcOwner.right, rcOwner.bottom};
+    ::ClientToScreen(ownerWnd, &topLeft);
+    ::ClientToScreen(ownerWnd, &bottomRight);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    ::GetMonitorInfoW(::MonitorFromWindow(ownerWnd, MONITOR_DEFAULTTONEAREST), &mi);
+    const RECT& work = mi.rcWork;
+    const long long below = (long long)work.bottom - bottomRight.y;
+    const long long above = (long long)topLeft.y - work.top;
+    RECT rc{};
+    rc.left = topLeft.x;
+    rc.right = ClampToInt((long long)topLeft.x + width);
+    if (height <= below || below >= above) {
+        height = std::max<long long>(std::min(height, below), minHeight);
+        rc.top = bottomRight.y;
+        rc.bottom = ClampToInt(rc.top + height);
+    } else {
+        height = std::min(height, above);
+        rc.bottom = topLeft.y;
+        rc.top = ClampToInt(rc.bottom - height);
+    }
+    if (rc.right > work.right) {
+        int dx = std::min<long long>((long long)rc.right - work.right, (long long)rc.left - work.left);
+        if (dx > 0) {
+            rc.left -= dx;
+            rc.right -= dx;
+        }
+    }
+    SIZE size = ClampWindowSize(RectSize(rc));
+    rc.right = ClampToInt((long long)rc.left + size.cx);
+    rc.bottom = ClampToInt((long long)rc.top + size.cy);
+    return rc;
+}
+
+bool detail::OpenDropDown(CWindowWnd* drop, CControlUI* owner, const RECT& rc) {
+    HWND ownerWnd = WindowOf(owner);
+    if (!drop->Create(ownerWnd, nullptr, WS_POPUP, WS_EX_TOOLWINDOW, rc))
+        return false;
+    drop->ShowWindow(true, true);
+    // The owner's caption stays active while its drop-down has the focus.
+    ::SendMessageW(ownerWnd, WM_NCACTIVATE, TRUE, 0);
+    return true;
 }
 
 }  // namespace DuiLib

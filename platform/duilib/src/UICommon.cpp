@@ -1,5 +1,6 @@
 // Labels, buttons, options, texts, edits and the other common controls.
 #include "UIInternal.h"
+#include "UIDateTimeWnd.h"
 
 #include <algorithm>
 
@@ -681,9 +682,16 @@ void CGifAnimUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 // ---- CDateTimeUI
 
-CDateTimeUI::CDateTimeUI() : m_sysTime{}, m_bReadOnly(false) {
+CDateTimeUI::CDateTimeUI() : m_sysTime{}, m_bReadOnly(false), m_pWindow(nullptr) {
     GetLocalTime(&m_sysTime);
     UpdateText();
+}
+CDateTimeUI::~CDateTimeUI() {
+    if (CDateTimeWnd* wnd = m_pWindow) {
+        m_pWindow = nullptr;
+        wnd->DetachOwner();
+        wnd->CloseCalendar();
+    }
 }
 LPCTSTR CDateTimeUI::GetClass() const {
     return L"DateTimeUI";
@@ -692,6 +700,62 @@ LPVOID CDateTimeUI::GetInterface(LPCTSTR pstrName) {
     if (Same(pstrName, L"DateTime"))
         return static_cast<CDateTimeUI*>(this);
     return CLabelUI::GetInterface(pstrName);
+}
+UINT CDateTimeUI::GetControlFlags() const {
+    return IsEnabled() ? UIFLAG_TABSTOP | UIFLAG_SETCURSOR : 0;
+}
+bool CDateTimeUI::Activate() {
+    if (!CControlUI::Activate() || m_bReadOnly)
+        return false;
+    if (m_pWindow)
+        return true;
+    if (WindowOf(this))
+        m_pWindow = CDateTimeWnd::Open(this);
+    Invalidate();
+    return true;
+}
+void CDateTimeUI::DoEvent(TEventUI& event) {
+    const bool mouseHere = IsMouseEnabled() || !IsEventMouse(event.Type);
+    if (mouseHere && event.Type == UIEVENT_BUTTONDOWN) {
+        if (IsEnabled() && ::PtInRect(&m_rcItem, event.ptMouse)) {
+            if (m_pManager)
+                m_pManager->SetFocus(this);
+            const bool closingPress = m_bIgnorePress && int(m_ignorePressUntil - ::GetTickCount()) >= 0;
+            m_bIgnorePress = false;
+            if (m_pWindow)
+                CloseDrop();
+            else if (!closingPress)
+                Activate();
+        }
+        return;
+    }
+    if (event.Type == UIEVENT_KEYDOWN && IsEnabled() && !m_bReadOnly && OnKey(event.chKey))
+        return;
+    if (!mouseHere && m_pParent) {
+        m_pParent->DoEvent(event);
+        return;
+    }
+    CLabelUI::DoEvent(event);
+    if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS)
+        Invalidate();
+}
+bool CDateTimeUI::OnKey(TCHAR key) {
+    if (key == VK_F4 || key == VK_RETURN || key == VK_SPACE) {
+        Activate();
+        return true;
+    }
+    if (key != VK_UP && key != VK_DOWN)
+        return false;
+    int y = m_sysTime.wYear, m = m_sysTime.wMonth, d = m_sysTime.wDay;
+    if (CDateTimeWnd::ShiftDays(y, m, d, key == VK_UP ? -1 : 1)) {
+        SYSTEMTIME moved = m_sysTime;
+        moved.wYear = WORD(y);
+        moved.wMonth = WORD(m);
+        moved.wDay = WORD(d);
+        moved.wDayOfWeek = WORD(CDateTimeWnd::DayOfWeek(y, m, d));
+        ChooseTime(moved);
+    }
+    return true;
 }
 SYSTEMTIME& CDateTimeUI::GetTime() {
     return m_sysTime;
@@ -704,6 +768,8 @@ void CDateTimeUI::SetTime(SYSTEMTIME* pst) {
 }
 void CDateTimeUI::SetReadOnly(bool bReadOnly) {
     m_bReadOnly = bReadOnly;
+    if (bReadOnly)
+        CloseDrop();
 }
 bool CDateTimeUI::IsReadOnly() const {
     return m_bReadOnly;
@@ -712,6 +778,34 @@ void CDateTimeUI::UpdateText() {
     CDuiString text;
     text.Format(L"%04d-%02d-%02d", int(m_sysTime.wYear), int(m_sysTime.wMonth), int(m_sysTime.wDay));
     SetText(text);
+}
+HWND CDateTimeUI::GetDropWindow() const {
+    return m_pWindow ? m_pWindow->GetHWND() : nullptr;
+}
+void CDateTimeUI::CloseDrop() {
+    if (CDateTimeWnd* wnd = m_pWindow) {
+        m_pWindow = nullptr;
+        wnd->CloseCalendar();
+    }
+    Invalidate();
+}
+void CDateTimeUI::ChooseTime(const SYSTEMTIME& chosen) {
+    const bool changed =
+        chosen.wYear != m_sysTime.wYear || chosen.wMonth != m_sysTime.wMonth || chosen.wDay != m_sysTime.wDay;
+    m_sysTime = chosen;
+    UpdateText();
+    if (changed && m_pManager)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
+}
+void CDateTimeUI::IgnorePressUntil(DWORD tick) {
+    m_ignorePressUntil = tick;
+    m_bIgnorePress = true;
+}
+void CDateTimeUI::DropClosed(CDateTimeWnd* pWindow) {
+    if (m_pWindow != pWindow)
+        return;
+    m_pWindow = nullptr;
+    Invalidate();
 }
 
 // ---- CIconUI

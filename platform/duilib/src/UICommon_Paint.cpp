@@ -94,6 +94,21 @@ bool CTextUI::HandleLinkEvent(TEventUI& event) {
     }
 }
 
+// ---- CDateTimeUI
+
+void CDateTimeUI::PaintStatusImage(HDC hDC) {
+    // The drop-down mark at the right end: a small chevron, blue while the calendar is open.
+    constexpr int kMarkHalfWidthPx = 4;
+    constexpr int kMarkRightPx = 10;
+    const DWORD color = !IsEnabled() ? 0xFFB4BAC2 : (m_pWindow ? 0xFF2973C7 : 0xFF6B7785);
+    const int cx = m_rcItem.right - kMarkRightPx;
+    const int cy = (m_rcItem.top + m_rcItem.bottom) / 2;
+    if (cx - kMarkHalfWidthPx <= m_rcItem.left)
+        return;
+    CRenderEngine::DrawLine(hDC, RECT{cx - kMarkHalfWidthPx, cy - 2, cx, cy + 2}, 1, color);
+    CRenderEngine::DrawLine(hDC, RECT{cx, cy + 2, cx + kMarkHalfWidthPx, cy - 2}, 1, color);
+}
+
 // ---- CButtonUI
 
 void CButtonUI::PaintStatusImage(HDC hDC) {

@@ -58,6 +58,19 @@ SIZE ClampWindowSize(SIZE size);
 // Gives the window round corners over its current size (clamped first), or none for a zero corner.
 void ShapeRoundWindow(HWND hwnd, SIZE corner);
 
+// The look of the drop-downs (a combo's list, a date picker's calendar) when the skin gives none: a
+// white box with a thin grey edge.
+constexpr DWORD kDropBkColor = 0xFFFFFFFF;
+constexpr DWORD kDropBorderColor = 0xFF9DA3AB;
+constexpr int kDropBorderPx = 1;
+// Where a drop-down of the given width and wanted height goes for a control: under it when the work
+// area has room there (or more room than above), else above it, shortened to the room it has and kept
+// inside the work area sideways as far as it fits. In screen coordinates.
+RECT PlaceDropDown(CControlUI* owner, int width, long long height, int minHeight);
+// Makes and shows a drop-down popup of the control's window at rc; false when it could not be made
+// (the window has then had its final message).
+bool OpenDropDown(CWindowWnd* drop, CControlUI* owner, const RECT& rc);
+
 inline bool IsEventMouse(int type) {
     return type > UIEVENT__MOUSEBEGIN && type < UIEVENT__MOUSEEND;
 }

@@ -368,7 +368,9 @@ void CListUI::RemoveAll() {
 }
 
 void CListUI::ReindexFrom(int iIndex) {
-    Reindex(this, iIndex);
+    // Over the rows as they stand: a list that fills its rows when they are handed out need not fill
+    // them to number them.
+    Reindex(m_pList, iIndex);
 }
 
 void CListUI::EnsureVisible(int iIndex) {

@@ -352,12 +352,20 @@ protected:
     bool m_bPlaying;
 };
 
-// A date picker shown as "yyyy-mm-dd".
+class CDateTimeWnd;
+
+// A date picker shown as "yyyy-mm-dd". A click (or F4, Return, Space) drops a month calendar under it, whose
+// chosen day becomes the date and is told as "valuechanged"; Up and Down move the date a day.
 class UILIB_API CDateTimeUI : public CLabelUI {
 public:
     CDateTimeUI();
+    ~CDateTimeUI() override;
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
+    UINT GetControlFlags() const override;
+    bool Activate() override;
+    void DoEvent(TEventUI& event) override;
+    void PaintStatusImage(HDC hDC) override;
 
     SYSTEMTIME& GetTime();
     void SetTime(SYSTEMTIME* pst);
@@ -365,9 +373,24 @@ public:
     bool IsReadOnly() const;
     void UpdateText();
 
+    // The open calendar's window, or NULL.
+    HWND GetDropWindow() const;
+    void CloseDrop();
+    // The calendar's side: a day was chosen, or the calendar has gone.
+    void ChooseTime(const SYSTEMTIME& chosen);
+    void DropClosed(CDateTimeWnd* pWindow);
+    // A press on the picker before then is the one that closed the calendar: it opens nothing.
+    void IgnorePressUntil(DWORD tick);
+
 protected:
+    // Opens the calendar or moves the date a day; false for a key it leaves alone.
+    bool OnKey(TCHAR key);
+
     SYSTEMTIME m_sysTime;
     bool m_bReadOnly;
+    CDateTimeWnd* m_pWindow;
+    DWORD m_ignorePressUntil = 0;
+    bool m_bIgnorePress = false;
 };
 
 // An icon centred in the control at its own size; without one the control is a label (its text and
