@@ -937,6 +937,9 @@ void CWebNotifyDialog::UpdateActionButtons() {
     const int page = CurrentPage();
     del->SetVisible(page != kSendPage);
     exp->SetVisible(page != kSendPage);
+    // Select-all does nothing while a bulletin is written: it goes with the lists' buttons.
+    if (DuiLib::CControlUI* all = m_PaintManager.FindControl(L"chkSelectall"))
+        all->SetVisible(page != kSendPage);
     if (page == kRecvPage) {
         const bool any = !m_ticked.empty();
         del->SetEnabled(any);

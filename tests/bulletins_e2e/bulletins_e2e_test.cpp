@@ -47,6 +47,10 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     ASSERT_TRUE(OrgRowMenu(admin, "销售部", "总公司", "menu_notify"));
     ASSERT_FALSE(admin.WaitWindow(kBulletinClass).empty());
     EXPECT_TRUE(TextBecomes(admin, kBulletins, "rerecver", "销售部,赵六"));
+    // Nothing to select while writing: the lists' select-all is away.
+    const Fields selectAll = admin.program->Ask("state\t" + std::string(kBulletins) + "\tchkSelectall");
+    ASSERT_GE(selectAll.size(), 2u);
+    EXPECT_EQ(selectAll[1], "0");
 
     // The checks come before anything is stored or sent.
     ASSERT_TRUE(Ok(admin, "clicklater\t" + std::string(kBulletins) + "\tsendbtn"));
