@@ -61,6 +61,36 @@ void AddQq(std::string& query, bool present, const std::string& qq) {
         AddKey(query, "qq", qq);
 }
 
+// The model's keys of an inquiry's part.
+void AddIcKeys(std::string& q, const PushPack::IcInfo& ic) {
+    AddKey(q, "xh", ic.icmodel());
+    if (ic.has_icbrank())
+        AddKey(q, "pp", ic.icbrank());
+    if (ic.has_icpackage())
+        AddKey(q, "fz", ic.icpackage());
+    if (ic.has_count())
+        AddKey(q, "sl", ic.count());
+    if (ic.has_other())
+        AddKey(q, "yq", ic.other());
+}
+
+// The asker's keys, which the inquiries of every kind carry under the same field names.
+template <class Push>
+void AddAskerKeys(std::string& q, const Push& p) {
+    AddKey(q, "cont", p.contact());
+    if (p.has_email())
+        AddKey(q, "email", p.email());
+    if (p.has_tel())
+        AddKey(q, "tel", p.tel());
+    AddQq(q, p.has_qq(), p.qq());
+    if (p.has_reqcity())
+        AddKey(q, "city", p.reqcity());
+    if (p.has_compname())
+        AddKey(q, "comp", p.compname());
+    if (p.has_wechat())
+        AddKey(q, "wechat", p.wechat());
+}
+
 }  // namespace
 
 std::string InquiryRules::PercentEncode(const std::string& utf8) {
@@ -199,56 +229,17 @@ std::wstring InquiryRules::TimeText(int64_t requestTime) {
 std::string InquiryRules::InquiryQuery(const PushPack::XunjiaInfo_s2c& p) {
     const PushPack::IcInfo& ic = p.ic();
     std::string q;
-    AddKey(q, "xh", ic.icmodel());
-    if (ic.has_icbrank())
-        AddKey(q, "pp", ic.icbrank());
-    if (ic.has_icpackage())
-        AddKey(q, "fz", ic.icpackage());
-    if (ic.has_count())
-        AddKey(q, "sl", ic.count());
-    if (ic.has_other())
-        AddKey(q, "yq", ic.other());
+    AddIcKeys(q, ic);
     if (ic.has_bomtype() && ic.bomtype() == 1)
         AddKey(q, "bomfile", ic.bomfileurl());
-    AddKey(q, "cont", p.contact());
-    if (p.has_email())
-        AddKey(q, "email", p.email());
-    if (p.has_tel())
-        AddKey(q, "tel", p.tel());
-    AddQq(q, p.has_qq(), p.qq());
-    if (p.has_reqcity())
-        AddKey(q, "city", p.reqcity());
-    if (p.has_compname())
-        AddKey(q, "comp", p.compname());
-    if (p.has_wechat())
-        AddKey(q, "wechat", p.wechat());
+    AddAskerKeys(q, p);
     return q;
 }
 
 std::string InquiryRules::WebInquiryQuery(const PushPack::ThirdPartXunjiaInfo_s2c& p) {
-    const PushPack::IcInfo& ic = p.ic();
     std::string q;
-    AddKey(q, "xh", ic.icmodel());
-    if (ic.has_icbrank())
-        AddKey(q, "pp", ic.icbrank());
-    if (ic.has_icpackage())
-        AddKey(q, "fz", ic.icpackage());
-    if (ic.has_count())
-        AddKey(q, "sl", ic.count());
-    if (ic.has_other())
-        AddKey(q, "yq", ic.other());
-    AddKey(q, "cont", p.contact());
-    if (p.has_email())
-        AddKey(q, "email", p.email());
-    if (p.has_tel())
-        AddKey(q, "tel", p.tel());
-    AddQq(q, p.has_qq(), p.qq());
-    if (p.has_reqcity())
-        AddKey(q, "city", p.reqcity());
-    if (p.has_compname())
-        AddKey(q, "comp", p.compname());
-    if (p.has_wechat())
-        AddKey(q, "wechat", p.wechat());
+    AddIcKeys(q, p.ic());
+    AddAskerKeys(q, p);
     return q;
 }
 
@@ -257,18 +248,7 @@ std::string InquiryRules::BomFileQuery(const PushPack::ThirdPartBomFile_s2c& p) 
     AddKey(q, "bomfile", p.fileurl());
     if (p.has_other())
         AddKey(q, "yq", p.other());
-    AddKey(q, "cont", p.contact());
-    if (p.has_email())
-        AddKey(q, "email", p.email());
-    if (p.has_tel())
-        AddKey(q, "tel", p.tel());
-    AddQq(q, p.has_qq(), p.qq());
-    if (p.has_reqcity())
-        AddKey(q, "city", p.reqcity());
-    if (p.has_compname())
-        AddKey(q, "comp", p.compname());
-    if (p.has_wechat())
-        AddKey(q, "wechat", p.wechat());
+    AddAskerKeys(q, p);
     return q;
 }
 
