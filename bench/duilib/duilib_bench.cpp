@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include "bench/BenchTimes.h"
 
 using namespace DuiLib;
 
@@ -23,10 +24,7 @@ namespace {
 constexpr int kWidth = 360, kHeight = 660, kRows = 20, kRowHeight = 30;
 const char* const kLabels[] = {"联系人列表", "最近会话", "订单号 2026-0042", "库存查询", "报价单"};
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
+using benchtimes::Times;
 
 std::string Folder() {
     static std::string folder = [] {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include "bench/BenchTimes.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ constexpr int kPictureSize = 48, kDrawnSize = 14;
 const wchar_t* const kLabels[] = {L"联系人列表 Contacts", L"最近会话", L"订单号 2026-0042", L"库存查询 Stock",
                                   L"报价单 Quote"};
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
+using benchtimes::Times;
 
 template <class Body>
 void Timed(benchmark::State& state, const char* name, Body body) {

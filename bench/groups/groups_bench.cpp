@@ -24,6 +24,7 @@
 #include "core/session/COrgMemData.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CWindowRegistry.h"
+#include "bench/BenchTimes.h"
 
 namespace {
 
@@ -32,16 +33,8 @@ constexpr int kCommunity = 5001;
 constexpr int kMessages = 1000;
 constexpr int kSlice = 100;
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    const auto ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    Times()[name] = ns / double(std::max<int64_t>(1, state.iterations()));
-}
+using benchtimes::Record;
+using benchtimes::Times;
 
 void MakeCommunity() {
     static bool made = false;

@@ -44,6 +44,7 @@
 #include "core/session/CSessionData.h"
 #include "organisation/CCheckRowList.h"
 #include "organisation/COrganizeList.h"
+#include "bench/BenchTimes.h"
 
 namespace {
 
@@ -52,10 +53,8 @@ constexpr int kLargeMembers = 60000;
 constexpr int kMembersPerDepartment = 20;
 int g_companyMembers = 0;
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
+using benchtimes::Record;
+using benchtimes::Times;
 
 struct PlainDep {
     int id, parent, sort;
@@ -117,12 +116,6 @@ void MakeCompany(int members) {
         m->DeskState = online ? 0 : 3;
         session.AddMember(m);
     }
-}
-
-void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    const auto ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    Times()[name] = ns / double(std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_RebuildOrganizeList(benchmark::State& state) {

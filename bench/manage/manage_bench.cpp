@@ -38,6 +38,7 @@
 #include "organisation/COrganizeList.h"
 #include "organisation/manage/CManageTreeFill.h"
 #include "tools/testserver/TestServer.h"
+#include "bench/BenchTimes.h"
 
 namespace {
 
@@ -45,16 +46,8 @@ constexpr int kMembers = 10000;
 constexpr int kDepartments = 500;
 constexpr int kClients = 200;
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    const auto ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    Times()[name] = ns / double(std::max<int64_t>(1, state.iterations()));
-}
+using benchtimes::Record;
+using benchtimes::Times;
 
 // A top department, 20 divisions, the rest under the divisions; members spread evenly.
 void MakeCompany() {

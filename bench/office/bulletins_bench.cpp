@@ -24,6 +24,7 @@
 #include "office/CShowReceiptDialog.h"
 #include "office/CWebNotifyDialog.h"
 #include "recordstore/RecordStore.h"
+#include "bench/BenchTimes.h"
 
 namespace {
 
@@ -32,18 +33,9 @@ constexpr int kReceivers = 2000;
 constexpr int kReceipts = 1000;
 constexpr int kFirstMember = 5000;
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0) {
-        Times()[name] = ns / double(state.iterations());
-    }
-}
+using benchtimes::Record;
+using benchtimes::Report;
+using benchtimes::Times;
 
 void StoreBulletins() {
     static bool stored = false;
@@ -151,10 +143,6 @@ void ApplyReceipts(benchmark::State& state) {
     DuiLib::testing::Pump();
 }
 BENCHMARK(ApplyReceipts)->Unit(benchmark::kMillisecond);
-
-void Report(const char* what, const char* key, double goalMs) {
-    std::printf("%s: %.3f ms (goal <= %.0f ms)\n", what, Times()[key] / 1e6, goalMs);
-}
 
 }  // namespace
 

@@ -27,24 +27,16 @@
 #include "office/CSchduleList.h"
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
+#include "bench/BenchTimes.h"
 
 namespace {
 
 constexpr int kSchedules = 10000;
 constexpr int64_t kNoonOfADay = 1719835200;  // 2024-07-01 12:00 UTC
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0) {
-        Times()[name] = ns / double(state.iterations());
-    }
-}
+using benchtimes::Record;
+using benchtimes::Report;
+using benchtimes::Times;
 
 std::vector<st_Schedule> MakeSchedules(bool allDaily) {
     std::vector<st_Schedule> schedules(kSchedules);
@@ -187,11 +179,6 @@ void PlainList(benchmark::State& state) {
 }
 BENCHMARK(ScheduleList)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainList)->Unit(benchmark::kMillisecond);
-
-void Report(const char* what, const char* key, double goalMs) {
-    const double ms = Times()[key] / 1e6;
-    std::printf("%s: %.3f ms (goal <= %.0f ms)\n", what, ms, goalMs);
-}
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "trade/upload/CSheetFile.h"
 #include "trade/upload/CStockFields.h"
 #include "trade/upload/CStoreUploadFile.h"
+#include "bench/BenchTimes.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ constexpr int kColumns = 10;
 // The fields of the ten columns.
 const int kFields[kColumns] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
+using benchtimes::Times;
 
 void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
     const double ms =

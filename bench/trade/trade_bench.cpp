@@ -31,6 +31,7 @@
 #include "recordstore/RecordStore.h"
 #include "trade/CBaojiaRootList.h"
 #include "trade/CTradeDesk.h"
+#include "bench/BenchTimes.h"
 
 namespace {
 
@@ -38,17 +39,9 @@ constexpr int kStored = 100000;
 constexpr int kPageSize = 20;
 constexpr int kPushes = 1000;
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-void Record(const char* name, benchmark::State& state, std::chrono::steady_clock::time_point start) {
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0)
-        Times()[name] = ns / double(state.iterations());
-}
+using benchtimes::Record;
+using benchtimes::Report;
+using benchtimes::Times;
 
 void StoreInquiries() {
     static bool stored = false;
@@ -177,10 +170,6 @@ void Pushes(benchmark::State& state) {
     ITradeDesk::Install(nullptr);
 }
 BENCHMARK(Pushes)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void Report(const char* what, const char* key, double goalMs) {
-    std::printf("%s: %.3f ms (goal <= %.0f ms)\n", what, Times()[key] / 1e6, goalMs);
-}
 
 }  // namespace
 
