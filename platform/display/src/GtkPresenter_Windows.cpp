@@ -281,10 +281,13 @@ gboolean GtkPresenter::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, 
         x -= ownX - frameX;
         y -= ownY - frameY;
     }
-    // Under a window manager the place is its word, sent as an event of its own. What the server
-    // reports of a window in its frame comes while a new window is still being placed (the frame at
-    // the screen's corner first): taken as a move, the model would stand where the window is not.
-    if (!event->send_event && self->WindowManagerRuns()) {
+    // Under a window manager a move of the frame comes as its own sent event; one from the server that
+    // sizes nothing comes of putting the window into its frame, while a new window is still being
+    // placed (the frame at the screen's corner first). Taken as a move, the model would stand where
+    // the window is not, and clicks aimed by it would land beside it.
+    const bool sized = event->width != shown.rect.right - shown.rect.left ||
+                       event->height != shown.rect.bottom - shown.rect.top;
+    if (!event->send_event && !sized && self->WindowManagerRuns()) {
         x = shown.rect.left;
         y = shown.rect.top;
     }
