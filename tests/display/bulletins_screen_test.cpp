@@ -18,7 +18,6 @@
 #include "tests/display/WindowPicture.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -80,24 +79,6 @@ void ClickAndType(int sx, int sy, const std::vector<KeySym>& keys) {
     XCloseDisplay(x);
 }
 
-// Whether a window manager runs on the display (it names itself on the root window).
-bool WindowManagerRuns() {
-    Display* x = XOpenDisplay(nullptr);
-    if (x == nullptr)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool runs = XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False),
-                                         0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                      count == 1;
-    if (data != nullptr)
-        XFree(data);
-    XCloseDisplay(x);
-    return runs;
-}
-
 std::string Page(Member& m, const std::string& control, const std::string& call) {
     const Fields f = m.program->Ask("page\t" + std::string(kBulletins) + "\t" + control + "\t" + call);
     return IsOk(f) && f.size() == 2 ? f[1] : "(failed)";
@@ -135,10 +116,8 @@ TEST(BulletinsOnTheScreen, AFormattedBulletinIsWrittenInTheEditorPageAndShownInT
     ASSERT_TRUE(admin.program->AskUntil(
         "page\t" + std::string(kBulletins) + "\tnotifyedit\tgetnotify",
         [](const Fields& f) { return IsOk(f) && f.size() == 2 && f[1].empty(); }, 20s));
-    // Typed on the keyboard into the page, as a person writes. Under a window manager the keyboard
-    // reaches a page's web view only now and then after the click, so there the page's own text
-    // insertion stands in for the keys.
-    if (!WindowManagerRuns()) {
+    // Typed on the keyboard into the page, as a person writes.
+    {
         const Fields where = admin.program->Ask("where\t" + std::string(kBulletins) + "\tnotifyedit");
         ASSERT_EQ(where.size(), 5u);
         // Keys that come before the web view has taken the keyboard go to the window: typed again.
@@ -151,8 +130,6 @@ TEST(BulletinsOnTheScreen, AFormattedBulletinIsWrittenInTheEditorPageAndShownInT
                 3s);
         }
         EXPECT_TRUE(typed) << "the keys did not reach the editor page";
-    } else {
-        ASSERT_EQ(Page(admin, "notifyedit", "inserttext\tHi "), "true");
     }
     ASSERT_EQ(Page(admin, "notifyedit", "inserttext\t周五下午盘点仓库，请各部门准备。<script>"), "true");
     ASSERT_EQ(Page(admin, "notifyedit", "selectall"), "true");

@@ -3,7 +3,11 @@
 // kept in $KORVANE_SCREENSHOTS for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,39 @@ using namespace std::chrono_literals;
 using chate2e::IsOk;
 using chate2e::Member;
 using programtest::Fields;
+
+// The picture of a PNG file, or an empty one when unreadable.
+struct Picture {
+    explicit Picture(const std::string& path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Picture() { cairo_surface_destroy(surface); }
+    bool Ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    int Width() const { return cairo_image_surface_get_width(surface); }
+    int Height() const { return cairo_image_surface_get_height(surface); }
+    uint32_t At(int x, int y) const {
+        const unsigned char* row = cairo_image_surface_get_data(surface) +
+                                   size_t(y) * size_t(cairo_image_surface_get_stride(surface));
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    cairo_surface_t* surface;
+};
+
+// The share of points of a grid over the window's own picture that the screen shows the same at the
+// window's place: near 100 when the window is on top there, low when another window covers it.
+int ShareOnScreen(const std::string& screenPath, const std::string& windowPath, int left, int top) {
+    Picture screen(screenPath), window(windowPath);
+    if (!screen.Ok() || !window.Ok())
+        return -1;
+    int same = 0, all = 0;
+    for (int y = 4; y < window.Height() - 4; y += 7)
+        for (int x = 4; x < window.Width() - 4; x += 7) {
+            const int sx = left + x, sy = top + y;
+            if (sx < 0 || sy < 0 || sx >= screen.Width() || sy >= screen.Height())
+                continue;
+            ++all;
+            same += screen.At(sx, sy) == window.At(x, y);
+        }
+    return all == 0 ? -1 : same * 100 / all;
+}
 
 TEST(CompanyPagesOnTheScreen, TheCompanyPageShowsItsDetailsAndLogo) {
     auto server = StartDemoServer();
@@ -56,13 +93,29 @@ TEST(CompanyPagesOnTheScreen, TheCompanyPageShowsItsDetailsAndLogo) {
     ASSERT_FALSE(admin.WaitWindow("ScreenDialog").empty());
     ASSERT_TRUE(programtest::PreviewShowsACut(*admin.program, "AddAppDialog", "orgpic"));
     windowpicture::Photograph("logo_cropper");
+    // The cropper floats over its window's crop area on the screen, with or without a window manager.
+    // The real windows are drawn in their own time: the screen is photographed until it shows it.
+    const Fields where = admin.program->Ask("where\tScreenDialog\tcutbk");
+    ASSERT_TRUE(IsOk(where) && where.size() == 5);
+    const std::string cut = windowpicture::PicturePath("logo_cropper_alone");
+    const std::string screen = windowpicture::PicturePath("logo_cropper_screen");
+    const std::string shoot = programtest::ProgramFolder() + "korvane-screenshot '" + screen + "'";
+    int share = -1;
+    for (int attempt = 0; attempt < 20 && share < 90; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        ASSERT_TRUE(IsOk(admin.program->Ask("png\tScreenDialog\t" + cut)));
+        if (std::system(shoot.c_str()) == 0)
+            share = ShareOnScreen(screen, cut, std::stoi(where[1]), std::stoi(where[2]));
+    }
+    EXPECT_GE(share, 90) << "the cropper is not on top of its window on the screen";
     const std::string cropper = windowpicture::PicturePath("logo_cropper_window");
     ASSERT_TRUE(IsOk(admin.program->Ask("png\tAddAppDialog\t" + cropper)));
     EXPECT_GT(windowpicture::PixelsNear(cropper, 0x2B2F36, 6), 5000);  // the crop area round the picture
     ASSERT_TRUE(IsOk(admin.program->Ask("click\tAddAppDialog\tcancelbtn")));
     EXPECT_TRUE(apptest::WaitFor([&] { return admin.program->VisibleWindow("ScreenDialog").empty(); }, 5s));
     if (folder == nullptr)
-        for (const std::string& file : {info, push, picture, cropper})
+        for (const std::string& file : {info, push, picture, cropper, cut, screen})
             std::remove(file.c_str());
     server->Stop();
 }

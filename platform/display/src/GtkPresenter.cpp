@@ -331,6 +331,10 @@ void GtkPresenter::Present(Shown& shown) {
     if (ours)
         time = gdk_x11_get_server_time(gtk_widget_get_window(shown.window));
     gtk_window_present_with_time(GTK_WINDOW(shown.window), time ? time : GDK_CURRENT_TIME);
+    // Presenting raises the window over everything, the windows it owns too; without a window manager
+    // to keep them above it (a modal dialog's cropper, its pickers), the model's order is put back.
+    if (!WindowManagerRuns())
+        SyncZOrder();
     // Unanswered, the request lapses: the loop comes round then to send what waits.
     g_timeout_add(
         guint(FocusRequests::kAnswerMs + 1), [](gpointer) { return gboolean(G_SOURCE_REMOVE); }, nullptr);

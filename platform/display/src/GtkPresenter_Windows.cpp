@@ -271,10 +271,26 @@ gboolean GtkPresenter::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, 
     if (!hwnd)
         return FALSE;
     Shown& shown = self->shown_[hwnd];
+    // The event has the window's own place on the screen; the model's place is that of the frame a
+    // reparenting window manager puts round it, however far the frame's border reaches.
     int x = event->x, y = event->y;
-    // A reparenting window manager reports the frame's inner position; the root position is the truth.
-    if (GdkWindow* gdk = gtk_widget_get_window(widget))
-        gdk_window_get_root_origin(gdk, &x, &y);
+    if (GdkWindow* gdk = gtk_widget_get_window(widget)) {
+        int frameX = 0, frameY = 0, ownX = 0, ownY = 0;
+        gdk_window_get_root_origin(gdk, &frameX, &frameY);
+        gdk_window_get_origin(gdk, &ownX, &ownY);
+        x -= ownX - frameX;
+        y -= ownY - frameY;
+    }
+    // Under a window manager a move of the frame comes as its own sent event; one from the server that
+    // sizes nothing comes of putting the window into its frame, while a new window is still being
+    // placed (the frame at the screen's corner first). Taken as a move, the model would stand where
+    // the window is not, and clicks aimed by it would land beside it.
+    const bool sized = event->width != shown.rect.right - shown.rect.left ||
+                       event->height != shown.rect.bottom - shown.rect.top;
+    if (!event->send_event && !sized && self->WindowManagerRuns()) {
+        x = shown.rect.left;
+        y = shown.rect.top;
+    }
     RECT now{x, y, x + event->width, y + event->height};
     if (shown.iconic || shown.zoomed ||
         (now.left == shown.rect.left && now.top == shown.rect.top && now.right == shown.rect.right &&
