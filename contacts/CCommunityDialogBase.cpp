@@ -1,5 +1,7 @@
 #include "contacts/CCommunityDialogBase.h"
 
+#include "Msg.pb.h"
+
 #include "contacts/ListControlFactory.h"
 #include "foundation/CMessageBoxEx.h"
 #include "foundation/ProgramMessages.h"
@@ -82,4 +84,14 @@ void CCommunityDialogBase::Show(const wchar_t* name, bool visible) {
 
 void CCommunityDialogBase::Message(const std::wstring& text) {
     ShowMessageBox(m_hWnd, 0, text.c_str(), kNoticeCaption);
+}
+
+bool CCommunityDialogBase::ClickedAnswer(const DuiLib::CDuiString& name, int* result) {
+    if (name.CompareNoCase(L"agreebtn") == 0)
+        *result = Msg::res_agree;
+    else if (name.CompareNoCase(L"refusbtn") == 0)
+        *result = Msg::res_refuse;
+    else
+        return false;
+    return true;
 }

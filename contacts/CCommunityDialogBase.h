@@ -48,6 +48,8 @@ protected:
 
     DuiLib::CControlUI* Find(const wchar_t* name) const { return m_PaintManager.FindControl(name); }
     std::wstring TextOf(const wchar_t* name) const;
+    // The answer a click on "agreebtn" or "refusbtn" gives; false for any other control.
+    static bool ClickedAnswer(const DuiLib::CDuiString& name, int* result);
     void SetTextOf(const wchar_t* name, const std::wstring& text);
     void Show(const wchar_t* name, bool visible);
     void Message(const std::wstring& text);

@@ -34,12 +34,9 @@ void CInviteAddCommunityDialog::Answer(int result) {
 }
 
 bool CInviteAddCommunityDialog::OnClick(const DuiLib::CDuiString& name) {
-    if (name.CompareNoCase(L"agreebtn") == 0) {
-        Answer(Msg::res_agree);
-    } else if (name.CompareNoCase(L"refusbtn") == 0) {
-        Answer(Msg::res_refuse);
-    } else {
+    int result = 0;
+    if (!ClickedAnswer(name, &result))
         return false;
-    }
+    Answer(result);
     return true;
 }

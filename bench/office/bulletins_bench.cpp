@@ -25,6 +25,7 @@
 #include "office/CWebNotifyDialog.h"
 #include "recordstore/RecordStore.h"
 #include "bench/BenchTimes.h"
+#include "bench/BenchToolkit.h"
 
 namespace {
 
@@ -147,18 +148,9 @@ BENCHMARK(ApplyReceipts)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setlocale(LC_ALL, "C.UTF-8");
-    win32::testing::SetScreenSize(1920, 1080);
-    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR gdiplus = 0;
-    Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchtoolkit::RunBenchmarks(&argc, argv);
     Report("the bulletin window over 10,000 received bulletins", "list", 150);
     std::printf("(the same number of plain label rows: %.3f ms)\n", Times()["plain"] / 1e6);
     Report("1,000 receipts of 2,000 receivers applied", "receipts", 100);
-    Gdiplus::GdiplusShutdown(gdiplus);
     return 0;
 }

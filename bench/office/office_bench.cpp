@@ -28,6 +28,7 @@
 #include "office/CSchduleTipThread.h"
 #include "recordstore/RecordStore.h"
 #include "bench/BenchTimes.h"
+#include "bench/BenchToolkit.h"
 
 namespace {
 
@@ -183,21 +184,12 @@ BENCHMARK(PlainList)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setlocale(LC_ALL, "C.UTF-8");
     setenv("TZ", "CST-8", 1);
     tzset();
-    win32::testing::SetScreenSize(1920, 1080);
-    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR gdiplus = 0;
-    Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchtoolkit::RunBenchmarks(&argc, argv);
     Report("the worker's minute check over 10,000 schedules", "minute", 5);
     Report("opening the calendar popup with 10,000 schedules", "calendar", 50);
     Report("the schedule list with 10,000 schedules", "list", 100);
     std::printf("(the same number of plain label rows: %.3f ms)\n", Times()["list plain"] / 1e6);
-    Gdiplus::GdiplusShutdown(gdiplus);
     return 0;
 }

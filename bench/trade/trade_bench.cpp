@@ -32,6 +32,7 @@
 #include "trade/CBaojiaRootList.h"
 #include "trade/CTradeDesk.h"
 #include "bench/BenchTimes.h"
+#include "bench/BenchToolkit.h"
 
 namespace {
 
@@ -174,19 +175,10 @@ BENCHMARK(Pushes)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setlocale(LC_ALL, "C.UTF-8");
-    win32::testing::SetScreenSize(1920, 1080);
-    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR gdiplus = 0;
-    Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchtoolkit::RunBenchmarks(&argc, argv);
     Report("opening the received-inquiry list over 100,000 inquiries", "open", 200);
     Report("showing its last page", "page", 30);
     std::printf("(the store read of that page alone: %.3f ms)\n", Times()["read"] / 1e6);
     Report("the longest of 1,000 inquiry pushes on the UI thread", "push", 50);
-    Gdiplus::GdiplusShutdown(gdiplus);
     return 0;
 }
