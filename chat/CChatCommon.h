@@ -186,6 +186,9 @@ protected:
     void ShowSearchTip(const SearchBoxControls& box);
     // The search box's events (typing opens the search popup, keys steer it); true when taken.
     bool HandleSearchBoxEvent(DuiLib::TNotifyUI& msg, const SearchBoxControls& box);
+    // Enter, Up and Down in a search edit steer the open search popup; true for those events.
+    bool SteerSearchPopup(const DuiLib::TNotifyUI& msg);
+    void CloseSearchPopup();
     // Each bound box gets the image control's callback, which carries pictures through the clipboard
     // and tells the window of pastes; without the image control the boxes work without it.
     void InstallOleCallbacks();

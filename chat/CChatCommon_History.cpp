@@ -214,8 +214,8 @@ void CChatCommon::ShowHistoryRecord(const st_MsgContent& row) {
         } else {
             WriteMarkup(m_historyBox, split.before, font, kMessageIndentTwips, nullptr);
             WriteRun(m_historyBox, split.match, font.face.c_str(), font.sizePoints, kSearchMatchColour, true,
-                     font.italic, font.underline, false, 0);
-            WriteMarkup(m_historyBox, split.after, font, 0, nullptr);
+                     font.italic, font.underline, false, kMessageIndentTwips);
+            WriteMarkup(m_historyBox, split.after, font, kMessageIndentTwips, nullptr);
         }
     }
     CloseMessage(m_historyBox);

@@ -493,7 +493,8 @@ void CChatCommon::ShowMemberSearchPopup(int communityId, const std::wstring& tex
         rc.top = corner.y + 1;
         rc.right = rc.left + (right - left) + kSearchPopupExtraWidthPx;
         rc.bottom = std::max<LONG>(rc.top, window.bottom - 2);
-        if (!popup->Open(m_hWnd, MainWindowHandle(), rc, false, true)) {
+        // A chosen member is picked out in this window's member list, so the choice comes back here.
+        if (!popup->Open(m_hWnd, m_hWnd, rc, false, true)) {
             return;
         }
     }

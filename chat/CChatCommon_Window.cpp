@@ -71,6 +71,32 @@ void CChatCommon::RegisterInputDropTarget() {
     services->Release();
 }
 
+bool CChatCommon::SteerSearchPopup(const DuiLib::TNotifyUI& msg) {
+    if (Is(msg, DUI_MSGTYPE_RETURN)) {
+        if (HWND popup = SearchPopupWindow()) {
+            ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
+        }
+        return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
+        if (HWND popup = SearchPopupWindow()) {
+            if ((::GetKeyState(VK_UP) & 0x8000) != 0) {
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
+            } else if ((::GetKeyState(VK_DOWN) & 0x8000) != 0) {
+                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void CChatCommon::CloseSearchPopup() {
+    if (HWND popup = SearchPopupWindow()) {
+        ::PostMessageW(popup, WM_CLOSE, 0, 0);
+    }
+}
+
 void CChatCommon::ShowSearchTip(const SearchBoxControls& box) {
     if (box.tip != nullptr) {
         box.tip->SetText(ChatDialogRules::kSearchPrompt);
@@ -97,25 +123,11 @@ bool CChatCommon::HandleSearchBoxEvent(DuiLib::TNotifyUI& msg, const SearchBoxCo
                 ShowSearchPopup(text, rc.left, rc.top, rc.right, rc.bottom);
                 CClientConfig::Instance().lastSearchText = text;
             }
-        } else if (Is(msg, DUI_MSGTYPE_RETURN)) {
-            if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyReturn, 0);
-            }
-        } else if (Is(msg, DUI_MSGTYPE_KEYUPDOWN)) {
-            if (HWND popup = SearchPopupWindow()) {
-                if ((::GetKeyState(VK_UP) & 0x8000) != 0) {
-                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyUp, 0);
-                } else if ((::GetKeyState(VK_DOWN) & 0x8000) != 0) {
-                    ::PostMessageW(popup, ProgramMessage::kSearchKey, kSearchKeyDown, 0);
-                }
-            }
         } else if (Is(msg, DUI_MSGTYPE_KILLFOCUS)) {
             m_searchEdit->SetVisible(false);
             ShowSearchTip(box);
-            if (HWND popup = SearchPopupWindow()) {
-                ::PostMessageW(popup, WM_CLOSE, 0, 0);
-            }
-        } else {
+            CloseSearchPopup();
+        } else if (!SteerSearchPopup(msg)) {
             return false;
         }
         return true;

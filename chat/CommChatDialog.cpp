@@ -297,8 +297,12 @@ bool CommChatDialog::OnGroupNotify(DuiLib::TNotifyUI& msg) {
         }
         return true;
     }
+    if (SteerSearchPopup(msg)) {
+        return true;
+    }
     if (msg.sType == DUI_MSGTYPE_KILLFOCUS) {
         ShowMemberSearch(false);
+        CloseSearchPopup();
         return true;
     }
     return false;

@@ -258,8 +258,9 @@ bool CBaojiaDialog::OnClick(const DuiLib::CDuiString& name) {
         return true;
     }
     if (name.CompareNoCase(L"btnLocalBaojia") == 0) {
+        // "我的报价记录": the received inquiries, which the user's quotations answer.
         if (MainFrame* frame = CAppContext::Instance().mainWindow)
-            frame->ShowPellithDialog();
+            frame->ShowPellithEntry(MainFrame::kPellithTerminalInquiries);
         return true;
     }
     if (name.CompareNoCase(L"btnWebBaojia") == 0) {

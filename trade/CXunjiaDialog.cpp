@@ -283,8 +283,9 @@ bool CXunjiaDialog::OnClick(const DuiLib::CDuiString& name) {
         return true;
     }
     if (name.CompareNoCase(L"btnLocalXunjia") == 0) {
+        // "我的询价记录": the inquiries the user sent.
         if (MainFrame* frame = CAppContext::Instance().mainWindow)
-            frame->ShowPellithDialog();
+            frame->ShowPellithEntry(MainFrame::kPellithMyInquiries);
         return true;
     }
     if (name.CompareNoCase(L"btnWebXunjia") == 0) {

@@ -2,6 +2,7 @@
 
 #include "core/CAppContext.h"
 #include "PushMsg.pb.h"
+#include "core/interfaces/IPeoplePicker.h"
 #include "core/interfaces/ITradeDesk.h"
 #include "core/interfaces/ITradeWindows.h"
 #include "core/mainwindow/MainFrame.h"
@@ -63,10 +64,28 @@ void CWebBridgeHost::ShowBaojiaDialog(const BridgeQuotation& quotation) {
     desk->ShowBaojiaDialog(inquiry);
 }
 
-// The people picker comes with the organisation's selection dialog; until then nobody is chosen.
-int CWebBridgeHost::PickPeople(const PeoplePickRequest&, std::set<int>& chosen) {
+// The approvals page chooses among colleagues only, never the user: the organisation page of the picker
+// in its approver or copy-to mode.
+int CWebBridgeHost::PickPeople(const PeoplePickRequest& request, std::set<int>& chosen) {
     chosen.clear();
-    return IDCANCEL;
+    MainFrame* frame = Frame();
+    IPeoplePicker* picker = IPeoplePicker::Installed();
+    if (frame == nullptr || picker == nullptr)
+        return IDCANCEL;
+    IPeoplePicker::Options options;
+    options.title = request.title;
+    options.includeSelf = false;
+    options.hideContacts = true;
+    options.approverMode = request.approverMode;
+    options.excludedIds = request.excluded;
+    options.copyToMode = request.copyMode;
+    if (request.approverId > 0)
+        options.approverId = request.approverId;
+    IPeoplePicker::Result result;
+    if (picker->ChoosePeopleWith(request.owner, frame->Observer(), options, result) != IDOK)
+        return IDCANCEL;
+    chosen = std::move(result.members);
+    return IDOK;
 }
 
 void CWebBridgeHost::OpenChatDialog(int memId) {
@@ -80,14 +99,8 @@ void CWebBridgeHost::StartSpider(const std::wstring& url, int kind) {
 }
 
 void CWebBridgeHost::OpenPellith() {
-    MainFrame* frame = Frame();
-    if (frame == nullptr)
-        return;
-    frame->ShowPellithDialog();
-    // The page's record call opens the manager on the Ravelto inquiries.
-    constexpr LPARAM kRaveltoRequest = 11;
-    if (HWND manager = frame->PellithDialogWindow())
-        ::PostMessageW(manager, ProgramMessage::kPeerChosen, 0, kRaveltoRequest);
+    if (MainFrame* frame = Frame())
+        frame->OpenPellith();
 }
 
 bool CWebBridgeHost::PostPrintDocument(std::wstring* path, std::wstring* second) {

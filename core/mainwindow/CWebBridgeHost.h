@@ -1,6 +1,5 @@
 // The program's side of the page-script bridge: each page call lands on the main window or on the
-// window it names. The inquiry, quotation and people-picker windows are not built yet;
-// their calls end here without a window.
+// window it names.
 #pragma once
 
 #include "foundation/IWebBridgeHost.h"

@@ -166,6 +166,13 @@ public:
     void ShowCreateDiscGroupDialog();
     void ShowCreateDiscGroupDialog(const std::set<int>& preselected) override;
     void ShowPellithDialog() override;
+    // The message manager opened on one of its fixed entries (the request kind of its message 1225).
+    static constexpr LPARAM kPellithMyInquiries = 8;
+    static constexpr LPARAM kPellithTerminalInquiries = 9;
+    static constexpr LPARAM kPellithRavelto = 11;
+    void ShowPellithEntry(LPARAM request);
+    // The record button's and the pages' way in: the Ravelto inquiries.
+    void OpenPellith() { ShowPellithEntry(kPellithRavelto); }
     void OpenMail() override;
     void ShowSystemSetDialog(int page) override;
     HWND PellithDialogWindow() const override;

@@ -39,6 +39,11 @@ void MainFrame::ShowPellithDialog() {
     if (IHistoryWindows* history = IHistoryWindows::Installed())
         history->ShowPellith(m_observer);
 }
+void MainFrame::ShowPellithEntry(LPARAM request) {
+    ShowPellithDialog();
+    if (HWND manager = PellithDialogWindow())
+        ::PostMessageW(manager, ProgramMessage::kPeerChosen, 0, request);
+}
 void MainFrame::OpenMail() {
     KORVANE_DCHECK_UI_THREAD();
     const CClientConfig& config = CClientConfig::Instance();

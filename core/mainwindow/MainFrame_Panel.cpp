@@ -465,7 +465,7 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_CLICK, L"btnrefresh", [](F& f, N&) { f.ShowAutoRefreshDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"mgnlayout", [](F& f, N&) { f.ShowManageDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnDepartMgn", [](F& f, N&) { f.ShowManageDialog(); return true; }},
-        {DUI_MSGTYPE_CLICK, L"btnXunbaoRec", [](F& f, N&) { f.ShowPellithDialog(); return true; }},
+        {DUI_MSGTYPE_CLICK, L"btnXunbaoRec", [](F& f, N&) { f.OpenPellith(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnbuyic", [](F& f, N&) { f.ShowBuyIcDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnXunjia", [](F& f, N&) { f.ShowXunjiaDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"bottomSetbtn", [](F& f, N&) { f.ShowSystemSetDialog(0); return true; }},

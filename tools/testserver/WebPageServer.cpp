@@ -33,6 +33,13 @@ function setMainRevc(item) { show('审批人: ' + item); }
 function setCopyRevc(list) { show('抄送: ' + list); }
 function setFawRevc(item) { show('转交: ' + item); }
 function setspihtml(kind, text) { show('型号页 ' + kind + ': ' + text.length + ' 字'); }
+// For the tests that drive the pages: what the page shows as its answer, and where a control's centre
+// lies in the page ("x,y").
+function answerText() { return document.getElementById('answer').textContent; }
+function centreOf(id) {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2);
+}
 </script></head><body>
 )html";
 
@@ -56,8 +63,9 @@ const char* const kApprovalsBody = R"html(<header>流程审批</header><main>
 <tr><td>SP-2023-0117</td><td>采购申请 BAV99 30K</td><td>李四</td><td>待审批</td></tr>
 <tr><td>SP-2023-0118</td><td>报销 差旅</td><td>王五</td><td>已通过</td></tr>
 </table>
-<button onclick="window.external.ze_app_recv('1003{|}王五')">选择审批人</button>
-<button onclick="window.external.ze_app_copy('1003{|}王五')">选择抄送人</button>
+<button id="recv" onclick="window.external.ze_app_recv('1003{|}王五')">选择审批人</button>
+<button id="copy" onclick="window.external.ze_app_copy('1003{|}王五')">选择抄送人</button>
+<button id="faw" onclick="window.external.ze_app_faw('1003|1004')">转交</button>
 <div id="answer"></div></main>
 )html";
 

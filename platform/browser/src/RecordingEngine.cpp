@@ -85,6 +85,24 @@ HRESULT RecordingView::Run(const std::wstring& name, const std::vector<const VAR
         SetPageFunction(call.arguments[0], [answer](const std::vector<std::wstring>&) { return answer; });
         return S_OK;
     }
+    if (name == kExternalFunction) {
+        if (call.arguments.empty() || call.arguments[0].empty())
+            return E_INVALIDARG;
+        const std::vector<PageArgument> page(call.arguments.begin() + 1, call.arguments.end());
+        return CallExternal(call.arguments[0], page);
+    }
+    if (name == kLastCallFunction) {
+        if (call.arguments.empty())
+            return E_INVALIDARG;
+        for (auto made = m_calls.rbegin(); made != m_calls.rend(); ++made) {
+            if (made->function == call.arguments[0]) {
+                PageScriptWindow::SetText(result, made->arguments.empty() ? std::wstring() : made->arguments[0]);
+                return S_OK;
+            }
+        }
+        PageScriptWindow::SetText(result, std::wstring());
+        return S_OK;
+    }
     m_calls.push_back(call);
     auto it = m_functions.find(name);
     if (it == m_functions.end())

@@ -7,15 +7,21 @@
 #include <spawn.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/ProgramHarness.h"
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
 #include "tools/testserver/WebPageServer.h"
+
+// Last: X's macros would rename the toolkit's words.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 
@@ -61,6 +67,30 @@ protected:
         pid_t pid = -1;
         if (posix_spawn(&pid, shooter.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
             waitpid(pid, nullptr, 0);
+    }
+
+    // A person's click on a control of the page the window shows: at its centre as the page lays it
+    // out, on the screen.
+    bool ClickInPage(const std::string& window, const std::string& id) {
+        const Fields centre = Ask("page\t" + window + "\twebcontact\tcentreOf\t" + id);
+        const Fields place = Ask("where\t" + window + "\twebcontact");
+        int x = 0, y = 0;
+        if (centre.size() != 2 || place.size() != 5 || std::sscanf(centre[1].c_str(), "%d,%d", &x, &y) != 2)
+            return false;
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return false;
+        XTestFakeMotionEvent(display, -1, std::stoi(place[1]) + x, std::stoi(place[2]) + y, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return true;
+    }
+    bool PageAnswers(const std::string& window, const std::string& answer) {
+        return member->program->AskUntil(
+            "page\t" + window + "\twebcontact\tanswerText",
+            [&](const Fields& f) { return f.size() == 2 && f[1] == answer; }, 10s);
     }
 
     std::unique_ptr<testserver::TestServer> server;
@@ -139,6 +169,46 @@ TEST_F(WebPages, TheApprovalsPageShowsAfterItsSecondNavigation) {
     // Opening it again brings the one window to the front.
     ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnapprove")));
     EXPECT_EQ(member->WaitWindow("ErpCumtomerDialog", 2s), window);
+}
+
+// The approvals page's buttons open the people picker; the chosen colleagues come back to the page.
+TEST_F(WebPages, TheApprovalsPageGetsThePeopleChosenInThePicker) {
+    Start({}, "webpick");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnapprove")));
+    const std::string window = member->WaitWindow("ErpCumtomerDialog", 10s);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(PageShows("ErpCumtomerDialog"));
+    const struct {
+        const char* button;
+        const char* title;
+        std::vector<std::vector<std::string>> people;
+        const char* answer;
+    } kCases[] = {
+        {"recv", "选择审批人", {{"销售部", "李四"}}, "审批人: 1002{|}李四"},
+        {"copy", "选择抄送人", {{"销售部", "李四"}, {"赵六"}}, "抄送: 1002{|}李四{0}1004{|}赵六"},
+        {"faw", "选择审批人", {{"销售部", "李四"}}, "转交: 1002{|}李四"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(ClickInPage(window, c.button));
+        ASSERT_FALSE(member->WaitWindow("MulSelectDialog", 10s).empty());
+        const Fields title = Ask("text\tMulSelectDialog\tMulTitle");
+        EXPECT_EQ(title.size() == 2 ? title[1] : "", c.title);
+        const Fields contacts = Ask("find\tMulSelectDialog\toptcontact");
+        EXPECT_TRUE(contacts.size() == 4 && contacts[2] == "0");
+        for (const std::vector<std::string>& path : c.people)
+            ASSERT_TRUE(member->CheckInTree("MulSelectDialog", "listfindOrg", path));
+        Photograph(std::string("approvals-picker-") + c.button + ".png");
+        ASSERT_TRUE(IsOk(Ask("click\tMulSelectDialog\tokbtn")));
+        EXPECT_TRUE(PageAnswers(window, c.answer));
+    }
+    // A cancelled picker leaves the page's answer as it was.
+    ASSERT_TRUE(ClickInPage(window, "recv"));
+    ASSERT_FALSE(member->WaitWindow("MulSelectDialog", 10s).empty());
+    ASSERT_TRUE(IsOk(Ask("click\tMulSelectDialog\tcancelbtn")));
+    EXPECT_TRUE(apptest::WaitFor([&] { return member->WaitWindow("MulSelectDialog", 100ms).empty(); }, 5s));
+    EXPECT_TRUE(PageAnswers(window, "转交: 1002{|}李四"));
+    Photograph("approvals-answered.png");
 }
 
 TEST_F(WebPages, AServiceThatIsDownSaysSo) {

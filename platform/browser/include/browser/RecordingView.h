@@ -31,6 +31,11 @@ public:
     // text, "recording:fail"(name) makes it fail. The colon keeps them apart from any page's names.
     static constexpr const wchar_t* kAnswerFunction = L"recording:answer";
     static constexpr const wchar_t* kFailFunction = L"recording:fail";
+    // The played page's own acts, for the same callers: "recording:external"(name, arguments...) calls
+    // window.external.name(arguments...) as the page's script does; "recording:lastcall"(name) answers
+    // the first argument of the last call of the page function name (empty when none came).
+    static constexpr const wchar_t* kExternalFunction = L"recording:external";
+    static constexpr const wchar_t* kLastCallFunction = L"recording:lastcall";
 
     explicit RecordingView(DuiLib::CWebBrowserUI* owner);
     ~RecordingView() override;
