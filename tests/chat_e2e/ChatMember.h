@@ -138,6 +138,21 @@ struct Member {
         return false;
     }
 
+    // Picks the item of the main panel's system menu; while the lists still load the menu may close
+    // before its item is picked, and is opened once more.
+    bool FromSystemMenu(const std::string& item) {
+        return apptest::WaitFor(
+            [&] {
+                if (!IsOk(program->Ask(std::string("click\t") + kMain + "\tsetbtn")))
+                    return false;
+                if (IsOk(program->Ask("menu\t" + item)))
+                    return true;
+                program->Ask("key\tMenuWnd\tESCAPE");
+                return false;
+            },
+            10s);
+    }
+
     // The tray icon's picture id now, or -1 when the program shows no tray icon.
     int TrayIcon() {
         const Fields f = program->Ask("tray");

@@ -1,6 +1,7 @@
 // The approvals page's people picker in the real program without a display: the page's calls come
 // through its recording stand-in, the picker is driven like any window, and the page's answer
-// functions are read back from what the page was called with.
+// functions are read back from what the page was called with. Signing out with the picker open
+// closes the page's window under the picker's loop.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,6 +72,18 @@ TEST(ApprovalsPickerE2E, ThePagesPickerCallsAnswerWithTheChosenColleagues) {
     ASSERT_TRUE(IsOk(a.program->Ask(std::string("click\t") + kPicker + "\tcancelbtn")));
     EXPECT_TRUE(apptest::WaitFor([&] { return a.WaitWindow(kPicker, 100ms).empty(); }, 5s));
     EXPECT_EQ(LastAnswer(a, "setMainRevc"), "1002{|}李四");
+
+    // Signing out while the picker is open closes the page's window under it; the program carries on
+    // at its login page.
+    ASSERT_TRUE(IsOk(a.program->Ask(std::string("page\t") + kApprovals +
+                                    "\twebcontact\trecording:external\tze_app_copy\t1003{|}王五")));
+    ASSERT_FALSE(a.WaitWindow(kPicker, 10s).empty());
+    ASSERT_TRUE(a.FromSystemMenu("menu_reboot"));
+    EXPECT_TRUE(a.program->AskUntil(
+        std::string("state\t") + kMain + "\tbtnlogin",
+        [](const Fields& f) { return f.size() == 5 && f[1] == "1"; }, 10s));
+    EXPECT_TRUE(a.WaitWindow(kPicker, 300ms).empty());
+    EXPECT_TRUE(a.WaitWindow(kApprovals, 300ms).empty());
     server->Stop();
 }
 

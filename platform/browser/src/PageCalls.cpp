@@ -12,6 +12,10 @@ HRESULT CallExternalWith(DuiLib::CWebBrowserUI* control, const std::wstring& nam
         clear();
         return E_INVALIDARG;
     }
+    // The call may run a modal window (the people picker) in which the page's window is closed: that
+    // window, and the control with it, is deleted only once the call has come back here.
+    DuiLib::CPaintManagerUI* manager = control->GetManager();
+    DuiLib::CWindowHold hold(manager != nullptr ? manager->GetPaintWindow() : nullptr);
     IDispatch* external = nullptr;
     HRESULT hr = control->GetExternal(&external);
     if (FAILED(hr) || !external) {

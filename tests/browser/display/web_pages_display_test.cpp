@@ -209,6 +209,15 @@ TEST_F(WebPages, TheApprovalsPageGetsThePeopleChosenInThePicker) {
     EXPECT_TRUE(apptest::WaitFor([&] { return member->WaitWindow("MulSelectDialog", 100ms).empty(); }, 5s));
     EXPECT_TRUE(PageAnswers(window, "转交: 1002{|}李四"));
     Photograph("approvals-answered.png");
+
+    // Signing out with the picker open closes the page's window under it; the program carries on.
+    ASSERT_TRUE(ClickInPage(window, "copy"));
+    ASSERT_FALSE(member->WaitWindow("MulSelectDialog", 10s).empty());
+    ASSERT_TRUE(member->FromSystemMenu("menu_reboot"));
+    EXPECT_TRUE(member->program->AskUntil(
+        "state\t" + std::string(kMain) + "\tbtnlogin",
+        [](const Fields& f) { return f.size() == 5 && f[1] == "1"; }, 10s));
+    EXPECT_TRUE(member->WaitWindow("ErpCumtomerDialog", 300ms).empty());
 }
 
 TEST_F(WebPages, AServiceThatIsDownSaysSo) {
