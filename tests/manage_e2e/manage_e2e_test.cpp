@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -60,17 +61,17 @@ bool SmallGone(Member& m) {
     return apptest::WaitFor([&] { return m.program->VisibleWindow(kSmallDialog).empty(); }, 10s);
 }
 
-// The demo company with one member's rights string replaced, on a started server.
-std::unique_ptr<testserver::TestServer> StartServerWithRights(const std::string& account,
-                                                              const std::string& rights) {
+// The demo company with the members' rights strings replaced (account to rights), on a started server.
+std::unique_ptr<testserver::TestServer> StartServerWithRights(
+    const std::map<std::string, std::string>& rights) {
     testserver::Fixture company;
     std::string error;
     EXPECT_TRUE(testserver::LoadFixture(
         std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &company, &error))
         << error;
     for (testserver::FixtureMember& m : company.members)
-        if (m.account == account)
-            m.authString = rights;
+        if (rights.count(m.account) != 0)
+            m.authString = rights.at(m.account);
     auto server = std::make_unique<testserver::TestServer>(company);
     if (!server->Start(&error)) {
         ADD_FAILURE() << error;
@@ -192,7 +193,7 @@ TEST(ManageCentre, AdministratorChangesTheOrganisationAndTheColleagueFollows) {
 // Lisi manages her sales department only (right 5): the centre opens from the department button on the
 // organisation page alone, and the server refuses what lies outside her department.
 TEST(ManageCentre, ADepartmentManagerWorksInHerOwnDepartmentOnly) {
-    auto started = StartServerWithRights("lisi", "000001000000000");
+    auto started = StartServerWithRights({{"lisi", "000001000000000"}});
     ASSERT_TRUE(started);
     testserver::TestServer& server = *started;
     Member lisi("manage-depart", server.AccessPort());
@@ -259,10 +260,42 @@ TEST(ManageCentre, ADepartmentManagerWorksInHerOwnDepartmentOnly) {
     server.Stop();
 }
 
+// A colleague of her department holds an authority she may not hand out: the form offers none for him
+// rather than the one shown before, so a save cannot hand that one to him instead.
+TEST(ManageCentre, ADepartmentManagerSavingAnAdministratorsFormSendsNoOtherAuthority) {
+    auto started = StartServerWithRights({{"lisi", "000001000000000"}, {"zhangsan", "111111111111111"}});
+    ASSERT_TRUE(started);
+    testserver::TestServer& server = *started;
+    Member lisi("manage-depart-admin", server.AccessPort());
+    ASSERT_TRUE(lisi.StartAsLisi(server));
+    const std::string centre = kCentre;
+    ASSERT_TRUE(IsOk(lisi.program->Ask("click\t" + std::string(kMain) + "\tbtnDepartMgn")));
+    ASSERT_FALSE(lisi.WaitWindow(kCentre).empty());
+    // The centre opens on her own form, which shows her authority.
+    ASSERT_TRUE(lisi.program->AskUntil(
+        "text\t" + centre + "\tedtRealName", [](const Fields& f) { return f.size() == 2 && f[1] == "李四"; },
+        10s));
+    ASSERT_NE(lisi.program->Ask("text\t" + centre + "\tedtAuth").at(1), "");
+    ASSERT_TRUE(SelectRow(lisi, "张三"));
+    ASSERT_TRUE(lisi.program->AskUntil(
+        "text\t" + centre + "\tedtRealName", [](const Fields& f) { return f.size() == 2 && f[1] == "张三"; },
+        5s));
+    EXPECT_EQ(lisi.program->Ask("text\t" + centre + "\tedtAuth").at(1), "");
+    ASSERT_TRUE(IsOk(lisi.program->Ask("type\t" + centre + "\tedtJob\t主管")));
+    server.ClearReceived();
+    ASSERT_TRUE(IsOk(lisi.program->Ask("click\t" + centre + "\tbtnsavemem")));
+    ASSERT_TRUE(
+        apptest::WaitFor([&] { return !lisi.program->VisibleWindow("MessageBoxDialog").empty(); }, 5s));
+    EXPECT_EQ(lisi.program->Ask("text\tMessageBoxDialog\tTipMsg").at(1), "请选择身份权限!");
+    ASSERT_TRUE(AnswerBox(lisi, "ButtonMiddleOK"));
+    EXPECT_FALSE(server.WaitForPacket(Msg::Modify_Member_Info, 1002, 1s).has_value());
+    server.Stop();
+}
+
 // Another administrator removes the department the form shows: the form empties and its row buttons
 // go off, since nothing is left to save, move or remove.
 TEST(ManageCentre, ADepartmentRemovedElsewhereLeavesNothingInTheForm) {
-    auto started = StartServerWithRights("zhangsan", "111111111111111");
+    auto started = StartServerWithRights({{"zhangsan", "111111111111111"}});
     ASSERT_TRUE(started);
     testserver::TestServer& server = *started;
     Member admin("manage-removed-admin", server.AccessPort());
