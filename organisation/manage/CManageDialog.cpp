@@ -147,8 +147,10 @@ DuiLib::CControlUI* CManageDialog::CreateControl(LPCTSTR pstrClass) {
         return new CMultiFunctionList(&m_PaintManager);
     // The pages, each built from its own skin with the centre building their custom controls.
     static const std::pair<const wchar_t*, const wchar_t*> kPages[] = {
-        {L"OrganizeInfoLayout", L"OrganizeInfo.xml"}, {L"OrganizeSetLayout", L"OrganizeSet.xml"},
-        {L"PushSetLayout", L"PushSet.xml"},           {L"AuthoSetLayout", L"AuthoSet.xml"},
+        {L"OrganizeInfoLayout", L"OrganizeInfo.xml"},
+        {L"OrganizeSetLayout", L"OrganizeSet.xml"},
+        {L"PushSetLayout", L"PushSet.xml"},
+        {L"AuthoSetLayout", L"AuthoSet.xml"},
         {L"DepartHideLayout", L"DepartHide.xml"},
     };
     for (const auto& page : kPages) {
