@@ -60,6 +60,12 @@ void CCardDialog::StartAutoCloseTimer() {
     SetTimer(m_hWnd, ProgramTimer::kCardAutoClose, kAutoCloseMs, nullptr);
 }
 
+bool CCardDialog::PointerOverCard() const {
+    POINT cursor{};
+    RECT card{};
+    return ::GetCursorPos(&cursor) && ::GetWindowRect(m_hWnd, &card) && ::PtInRect(&card, cursor);
+}
+
 void CCardDialog::SetLabelText(const wchar_t* name, const std::wstring& text) {
     if (DuiLib::CControlUI* label = m_PaintManager.FindControl(name)) {
         label->SetText(text.c_str());
@@ -120,9 +126,13 @@ LRESULT CCardDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
     switch (uMsg) {
         case WM_TIMER:
             if (wParam == ProgramTimer::kCardAutoClose) {
+                bHandled = TRUE;
+                // A leave also comes when the pointer only went onto a window over the card (the
+                // copied toast): the card waits on until the pointer is really elsewhere.
+                if (PointerOverCard())
+                    return 0;
                 KillTimer(m_hWnd, ProgramTimer::kCardAutoClose);
                 Close();
-                bHandled = TRUE;
             }
             return 0;
         case WM_MOUSEMOVE:

@@ -50,6 +50,7 @@ protected:
 
 private:
     bool IsTextLabel(DuiLib::CControlUI* control) const;
+    bool PointerOverCard() const;
     void OnPointerMoved(POINT client);
 
     HWND m_owner;

@@ -19,7 +19,9 @@ CAddMemberDialog::CAddMemberDialog(const std::wstring& background, DWORD colour)
     : CAddOrgItemDialog(background, colour, L"AddMember.xml", ProgramMessage::kMemberAdded, L"选择分支",
                         L"添加新成员失败!") {}
 
-void CAddMemberDialog::FillAuthorities(DuiLib::CComboUI& combo, bool fullScope) {
+void CAddMemberDialog::FillAuthorities(DuiLib::CComboUI& combo) {
+    // The server refuses the full scope from anyone who lacks it, so it is not offered.
+    const bool fullScope = CSessionData::Instance().HasRight(kRightManageCompany);
     combo.RemoveAll();
     for (CAuthRecord* record : CSessionData::Instance().GetAuthRecords()) {
         if (!fullScope && record->HasRight(kRightManageCompany))
@@ -46,7 +48,7 @@ void CAddMemberDialog::OnInit() {
     if (DuiLib::CControlUI* suffix = Find(L"lbCompAccount"))
         suffix->SetText((L"@" + std::to_wstring(session.GetMyUserInfo().compid())).c_str());
     if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth"))) {
-        FillAuthorities(*combo, session.HasRight(kRightManageCompany));
+        FillAuthorities(*combo);
         if (combo->GetCount() > 0)
             combo->SelectItem(combo->GetCount() - 1);
     }

@@ -10,9 +10,9 @@ class CAddMemberDialog : public CAddOrgItemDialog {
 public:
     CAddMemberDialog(const std::wstring& background, DWORD colour);
 
-    // The authorities the user may hand out, in list order: without full scope none granting it. Each
-    // item's tag is the authority's number: a record may go while the combo shows it.
-    static void FillAuthorities(DuiLib::CComboUI& combo, bool fullScope);
+    // The authorities the signed-in user may hand out, in list order: without the full scope none
+    // granting it. Each item's tag is the authority's number: a record may go while the combo shows it.
+    static void FillAuthorities(DuiLib::CComboUI& combo);
     // The authority of the selected item while the session still holds it, else null.
     static const CAuthRecord* SelectedAuthority(DuiLib::CComboUI& combo);
 

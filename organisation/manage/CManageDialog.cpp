@@ -228,7 +228,7 @@ void CManageDialog::InitWindow() {
 void CManageDialog::LoadPages() {
     RebuildOrgTree();
     if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth")))
-        CAddMemberDialog::FillAuthorities(*combo, true);
+        CAddMemberDialog::FillAuthorities(*combo);
     m_pushPage.Fill();
     m_companyPage.Fill();
     m_authorities.Fill();
@@ -308,6 +308,17 @@ void CManageDialog::OnRowClick(DuiLib::TNotifyUI& msg, bool activate) {
         EnableRowActions(list->GetCurSel() > 0);
 }
 
+void CManageDialog::ClearForms() {
+    for (const wchar_t* name : {L"edtDepName", L"edtDepAddr", L"edtDepTel", L"edtDepWeb", L"edtDepFax",
+                                L"reDepDetail", L"edtRealName", L"edtMemAccount", L"edtJob", L"edtBirthday",
+                                L"edtTel", L"edtPhone", L"edtEmail", L"edtDetail"})
+        if (DuiLib::CControlUI* control = Find(name))
+            control->SetText(L"");
+    for (const wchar_t* name : {L"cmbsex", L"edtAuth"})
+        if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(name)))
+            combo->SelectItem(-1);
+}
+
 void CManageDialog::FillDepartmentForm(int depId) {
     const COrgDepData* dep = CSessionData::Instance().FindDepartment(depId);
     if (dep == nullptr)
@@ -341,12 +352,13 @@ void CManageDialog::FillMemberForm(int memId) {
     auto* auth = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth"));
     if (auth == nullptr || view == nullptr)
         return;
-    for (int i = 0; i < auth->GetCount(); ++i) {
-        if (static_cast<int>(auth->GetItemAt(i)->GetTag()) == view->AuthId) {
-            auth->SelectItem(i);
-            break;
-        }
-    }
+    // An authority this administrator may not hand out is not offered; the previous member's choice
+    // must not stand in for it, or saving would hand that one out instead.
+    int shown = -1;
+    for (int i = 0; i < auth->GetCount() && shown < 0; ++i)
+        if (static_cast<int>(auth->GetItemAt(i)->GetTag()) == view->AuthId)
+            shown = i;
+    auth->SelectItem(shown);
     // Nobody changes the own authority.
     auth->SetMouseEnabled(memId != session.GetMyUserInfo().memid());
 }
@@ -659,6 +671,13 @@ void CManageDialog::OnAnswer(UINT message, WPARAM wParam, LPARAM lParam) {
                 list->SelectDepartment(selected);
         }
         m_quietSelection = false;
+        // A row that went with the change (removed here or by another administrator) leaves nothing
+        // for the form to show or save.
+        if (hadSelection && !list->GetSelectedNode(&selected, &selectedKind)) {
+            ClearForms();
+            EnableRowActions(false);
+            return;
+        }
         if (own && row.fillForm)
             ShowSelected();
         return;
@@ -692,7 +711,7 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
         case ProgramMessage::kAuthorityDeleted:
             // The form's authorities follow the list; the shown member keeps its own.
             if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth"))) {
-                CAddMemberDialog::FillAuthorities(*combo, true);
+                CAddMemberDialog::FillAuthorities(*combo);
                 int id = 0;
                 int kind = 0;
                 if (SelectedItem(&id, &kind) && IsMemberKind(kind))

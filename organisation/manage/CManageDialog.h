@@ -1,8 +1,9 @@
 // The company administrator's management centre ("管理后台"): the company information page, the
 // organisation page (the tree with the department and member forms, adding, moving, removing,
 // passwords), the push settings page, and the page buttons of the hidden departments and authorities
-// pages, which come later and stay greyed. Every change is one request; the receive handlers change the session data and announce the
-// result, and the centre rebuilds from the session data. Only one centre is open at a time.
+// pages, which come later and stay greyed. Every change is one request; the receive handlers change the
+// session data and announce the result, and the centre rebuilds from the session data. Only one centre is
+// open at a time.
 #pragma once
 
 #include <string>
@@ -73,6 +74,7 @@ private:
     void OnRowClick(DuiLib::TNotifyUI& msg, bool activate);
     void EnableRowActions(bool enable);
     void ShowSelected();
+    void ClearForms();
     void FillDepartmentForm(int depId);
     void FillMemberForm(int memId);
     void SaveDepartment();

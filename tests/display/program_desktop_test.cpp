@@ -667,4 +667,56 @@ TEST_F(ProgramOnTheDesktop, ThePointerRestingOnAColleaguesPictureShowsTheCardAnd
         << "the card stays after the pointer left it";
 }
 
+// The department card under the real pointer: a click on its name copies it with the toast; the pointer
+// that goes onto the toast is still over the card, which stays until the pointer leaves for elsewhere.
+TEST_F(ProgramOnTheDesktop, ADepartmentCardStaysUnderThePointerAfterItsTextIsCopied) {
+    Desk a("deskdepcard", server->AccessPort());
+    PhotoAtEnd photo{*person};
+    ASSERT_TRUE(a.program->Connect());
+    ASSERT_FALSE(a.WaitWindow(kMain).empty());
+    ASSERT_TRUE(a.SignIn("lisi", "demo123", "李四"));
+    // The first row of the tree is the company's own department.
+    const ScreenRect r = RectFrom(a.program->Ask("rowwhere\t" + std::string(kMain) + "\torganize\t0"));
+    ASSERT_FALSE(r.Empty());
+    std::string card;
+    for (int x = r.left + 4; x < r.left + 120 && card.empty(); x += 6) {
+        person->MoveTo(x, r.CentreY());
+        apptest::WaitFor(
+            [&] {
+                a.program->Ask("advance\t1000");
+                return !(card = a.program->VisibleWindow("DepCard")).empty();
+            },
+            700ms);
+    }
+    ASSERT_FALSE(card.empty()) << "no card beside the tree";
+    const ScreenRect name = a.Where(card, "lbDepName");
+    ASSERT_TRUE(apptest::WaitFor([&] { return person->PaintedShare(name) > 50; }, 5s))
+        << "the card is not painted";
+    person->MoveTo(name.CentreX(), name.CentreY());
+    person->Click(name.CentreX(), name.CentreY());
+    const std::string toast = a.WaitWindow("COPY", 5s);
+    ASSERT_FALSE(toast.empty()) << "no toast after the click";
+    const ScreenRect copied = a.Where(toast, "copytext");
+    ASSERT_FALSE(copied.Empty());
+    person->MoveTo(copied.CentreX() - 2, copied.CentreY());
+    person->MoveTo(copied.CentreX(), copied.CentreY());
+    // The program sees the pointer arrive on the toast before its clock moves on.
+    apptest::WaitFor([] { return false; }, 500ms);
+    for (int second = 0; second < 3; ++second)
+        a.program->Ask("advance\t1000");
+    EXPECT_TRUE(apptest::WaitFor([&] { return a.program->VisibleWindow("COPY").empty(); }, 5s));
+    EXPECT_FALSE(apptest::WaitFor([&] { return a.program->VisibleWindow("DepCard").empty(); }, 1s))
+        << "the card closed under the pointer";
+    person->Photograph("department-card");
+    const ScreenRect search = a.Where(kMain, "search_tip");
+    person->MoveTo(search.CentreX(), search.CentreY());
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            a.program->Ask("advance\t1000");
+            return a.program->VisibleWindow("DepCard").empty();
+        },
+        5s))
+        << "the card stays after the pointer left it";
+}
+
 }  // namespace

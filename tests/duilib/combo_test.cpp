@@ -395,3 +395,24 @@ TEST_F(ComboDrop, TheListPaintsRowsHotSelectedAndAScrollBar) {
 }
 
 }  // namespace
+
+// A combo on a page that is not shown (a tab's other page) takes its choice as a shown one does; only a
+// row hidden itself stays out of reach.
+TEST_F(ComboDrop, AComboOnAHiddenPageTakesItsChoiceAndKeepsIt) {
+    Open();
+    CComboUI* combo = host->Combo();
+    CControlUI* page = combo->GetParent();
+    ASSERT_NE(page, nullptr);
+    page->SetVisible(false);
+    EXPECT_TRUE(combo->SelectItem(5));
+    EXPECT_EQ(combo->GetCurSel(), 5);
+    // Showing a row that is shown already keeps it chosen.
+    combo->GetItemAt(5)->SetVisible(true);
+    EXPECT_EQ(combo->GetCurSel(), 5);
+    combo->GetItemAt(3)->SetVisible(false);
+    EXPECT_FALSE(combo->SelectItem(3));
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    EXPECT_TRUE(combo->SelectItem(4));
+    page->SetVisible(true);
+    EXPECT_EQ(combo->GetText(), CDuiString(L"第4项"));
+}

@@ -174,11 +174,17 @@ TEST(MainDialogsEndToEnd, ACardFromTheTreeCopiesItsTextAndARefusedRightSaysWhich
         10s));
     EXPECT_EQ(lisi.Text("DepCard", "lbDepName"), "华芯电子有限公司");
     EXPECT_EQ(lisi.Text("DepCard", "lbTel"), "");
-    // A click on a text copies it and says so; the pointer that then leaves closes the card a second
-    // later.
+    // A click on a text copies it and says so. The pointer that goes onto the toast is still over the
+    // card, which stays; the pointer that then leaves closes the card a second later.
     ASSERT_TRUE(IsOk(lisi.Ask("hover\tDepCard\tlbDepName")));
     ASSERT_TRUE(IsOk(lisi.Ask("click\tDepCard\tlbDepName")));
     EXPECT_TRUE(lisi.Shows("COPY"));
+    ASSERT_TRUE(IsOk(lisi.Ask("hover\tCOPY\tcopytext")));
+    for (int second = 0; second < 3; ++second)
+        ASSERT_TRUE(IsOk(lisi.Ask("advance\t1000")));
+    EXPECT_TRUE(lisi.Shows("COPY", false));
+    EXPECT_FALSE(apptest::WaitFor([&] { return lisi.CountWindows("DepCard") == 0; }, 1s))
+        << "closed under the pointer";
     ASSERT_TRUE(IsOk(lisi.Ask("hover\t" + SignedIn::Main("search_tip"))));
     ASSERT_TRUE(IsOk(lisi.Ask("advance\t1000")));
     EXPECT_TRUE(lisi.Shows("DepCard", false));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "OrganizeMsg.pb.h"
@@ -57,6 +59,25 @@ bool AnswerBox(Member& m, const char* button = "ButtonOK") {
 
 bool SmallGone(Member& m) {
     return apptest::WaitFor([&] { return m.program->VisibleWindow(kSmallDialog).empty(); }, 10s);
+}
+
+// The demo company with the members' rights strings replaced (account to rights), on a started server.
+std::unique_ptr<testserver::TestServer> StartServerWithRights(
+    const std::map<std::string, std::string>& rights) {
+    testserver::Fixture company;
+    std::string error;
+    EXPECT_TRUE(testserver::LoadFixture(
+        std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &company, &error))
+        << error;
+    for (testserver::FixtureMember& m : company.members)
+        if (rights.count(m.account) != 0)
+            m.authString = rights.at(m.account);
+    auto server = std::make_unique<testserver::TestServer>(company);
+    if (!server->Start(&error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    return server;
 }
 
 TEST(ManageCentre, AdministratorChangesTheOrganisationAndTheColleagueFollows) {
@@ -172,16 +193,9 @@ TEST(ManageCentre, AdministratorChangesTheOrganisationAndTheColleagueFollows) {
 // Lisi manages her sales department only (right 5): the centre opens from the department button on the
 // organisation page alone, and the server refuses what lies outside her department.
 TEST(ManageCentre, ADepartmentManagerWorksInHerOwnDepartmentOnly) {
-    testserver::Fixture company;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadFixture(
-        std::string(KORVANE_SOURCE_DIR) + "/tools/testserver/demo-company.xml", &company, &error))
-        << error;
-    for (testserver::FixtureMember& m : company.members)
-        if (m.account == "lisi")
-            m.authString = "000001000000000";
-    testserver::TestServer server(company);
-    ASSERT_TRUE(server.Start(&error)) << error;
+    auto started = StartServerWithRights({{"lisi", "000001000000000"}});
+    ASSERT_TRUE(started);
+    testserver::TestServer& server = *started;
     Member lisi("manage-depart", server.AccessPort());
     ASSERT_TRUE(lisi.StartAsLisi(server));
     const std::string main = kMain;
@@ -202,6 +216,14 @@ TEST(ManageCentre, ADepartmentManagerWorksInHerOwnDepartmentOnly) {
     ASSERT_TRUE(lisi.program->AskUntil(
         "text\t" + centre + "\tedtRealName", [](const Fields& f) { return f.size() == 2 && f[1] == "张三"; },
         5s));
+    // She is offered only the authorities she may hand out: none granting the whole company.
+    const Fields offered = lisi.program->Ask("rows\t" + centre + "\tedtAuth");
+    ASSERT_TRUE(IsOk(offered));
+    std::string authorities;
+    for (size_t i = 2; i < offered.size(); i += 2)
+        authorities += offered[i] + ";";
+    EXPECT_NE(authorities.find("普通员工;"), std::string::npos) << authorities;
+    EXPECT_EQ(authorities.find("系统管理员"), std::string::npos) << authorities;
     ASSERT_TRUE(IsOk(lisi.program->Ask("type\t" + centre + "\tedtJob\t主管")));
     server.ClearReceived();
     ASSERT_TRUE(IsOk(lisi.program->Ask("click\t" + centre + "\tbtnsavemem")));
@@ -235,6 +257,69 @@ TEST(ManageCentre, ADepartmentManagerWorksInHerOwnDepartmentOnly) {
         },
         10s));
     EXPECT_TRUE(apptest::WaitFor([&] { return lisi.program->VisibleWindow(kCentre).empty(); }, 5s));
+    server.Stop();
+}
+
+// A colleague of her department holds an authority she may not hand out: the form offers none for him
+// rather than the one shown before, so a save cannot hand that one to him instead.
+TEST(ManageCentre, ADepartmentManagerSavingAnAdministratorsFormSendsNoOtherAuthority) {
+    auto started = StartServerWithRights({{"lisi", "000001000000000"}, {"zhangsan", "111111111111111"}});
+    ASSERT_TRUE(started);
+    testserver::TestServer& server = *started;
+    Member lisi("manage-depart-admin", server.AccessPort());
+    ASSERT_TRUE(lisi.StartAsLisi(server));
+    const std::string centre = kCentre;
+    ASSERT_TRUE(IsOk(lisi.program->Ask("click\t" + std::string(kMain) + "\tbtnDepartMgn")));
+    ASSERT_FALSE(lisi.WaitWindow(kCentre).empty());
+    // The centre opens on her own form, which shows her authority.
+    ASSERT_TRUE(lisi.program->AskUntil(
+        "text\t" + centre + "\tedtRealName", [](const Fields& f) { return f.size() == 2 && f[1] == "李四"; },
+        10s));
+    ASSERT_NE(lisi.program->Ask("text\t" + centre + "\tedtAuth").at(1), "");
+    ASSERT_TRUE(SelectRow(lisi, "张三"));
+    ASSERT_TRUE(lisi.program->AskUntil(
+        "text\t" + centre + "\tedtRealName", [](const Fields& f) { return f.size() == 2 && f[1] == "张三"; },
+        5s));
+    EXPECT_EQ(lisi.program->Ask("text\t" + centre + "\tedtAuth").at(1), "");
+    ASSERT_TRUE(IsOk(lisi.program->Ask("type\t" + centre + "\tedtJob\t主管")));
+    server.ClearReceived();
+    ASSERT_TRUE(IsOk(lisi.program->Ask("click\t" + centre + "\tbtnsavemem")));
+    ASSERT_TRUE(
+        apptest::WaitFor([&] { return !lisi.program->VisibleWindow("MessageBoxDialog").empty(); }, 5s));
+    EXPECT_EQ(lisi.program->Ask("text\tMessageBoxDialog\tTipMsg").at(1), "请选择身份权限!");
+    ASSERT_TRUE(AnswerBox(lisi, "ButtonMiddleOK"));
+    EXPECT_FALSE(server.WaitForPacket(Msg::Modify_Member_Info, 1002, 1s).has_value());
+    server.Stop();
+}
+
+// Another administrator removes the department the form shows: the form empties and its row buttons
+// go off, since nothing is left to save, move or remove.
+TEST(ManageCentre, ADepartmentRemovedElsewhereLeavesNothingInTheForm) {
+    auto started = StartServerWithRights({{"zhangsan", "111111111111111"}});
+    ASSERT_TRUE(started);
+    testserver::TestServer& server = *started;
+    Member admin("manage-removed-admin", server.AccessPort());
+    Member other("manage-removed-other", server.AccessPort());
+    ASSERT_TRUE(admin.Start() && admin.SignIn("admin", "admin123", "赵六"));
+    ASSERT_TRUE(other.Start() && other.SignIn("zhangsan", "demo123", "张三"));
+    const std::string centre = kCentre;
+    for (Member* m : {&admin, &other}) {
+        ASSERT_TRUE(IsOk(m->program->Ask("click\t" + std::string(kMain) + "\tmgnlayout")));
+        ASSERT_FALSE(m->WaitWindow(kCentre).empty());
+        ASSERT_TRUE(ListShows(*m, kCentre, "allinfolist", "采购部"));
+        ASSERT_TRUE(SelectRow(*m, "采购部"));
+    }
+    ASSERT_TRUE(admin.program->AskUntil(
+        "text\t" + centre + "\tedtDepName", [](const Fields& f) { return f.size() == 2 && f[1] == "采购部"; },
+        5s));
+    ASSERT_EQ(admin.program->Ask("state\t" + centre + "\tbtndel").at(2), "1");
+
+    ASSERT_TRUE(IsOk(other.program->Ask("clicklater\t" + centre + "\tbtndel")));
+    ASSERT_TRUE(AnswerBox(other));
+    ASSERT_TRUE(ListShows(admin, kCentre, "allinfolist", "采购部", false));
+    EXPECT_EQ(admin.program->Ask("text\t" + centre + "\tedtDepName").at(1), "");
+    for (const char* button : {"btndel", "btnmovedep"})
+        EXPECT_EQ(admin.program->Ask("state\t" + centre + "\t" + button).at(2), "0") << button;
     server.Stop();
 }
 

@@ -101,6 +101,8 @@ TEST_F(CardTest, TheMenusCardShowsThePersonCopiesATextAndClosesAfterASecond) {
     EXPECT_EQ(CPersonCards::Instance().MemberCardWindow(), card);
     EXPECT_EQ(DuiLib::testing::FindControl(card, L"lbMemname")->GetText(), L"李四");
 
+    // The pointer goes back to the main window.
+    win32::testing::MouseMove(main, 5, 5);
     CPersonCards::Instance().StartAutoClose();
     win32::clock::Advance(999);
     DuiLib::testing::Pump();
@@ -192,6 +194,7 @@ TEST_F(CardTest, TheDepartmentCardTakesTheMemberCardsPlaceAndKeepsWhatItShowsFor
     EXPECT_EQ(DuiLib::testing::FindControl(card, L"lbDepName")->GetText(), L"采购部");
 
     // Leaving it closes it a second later; the member card takes its place.
+    win32::testing::MouseMove(main, 5, 5);
     CPersonCards::Instance().StartAutoClose();
     win32::clock::Advance(1000);
     DuiLib::testing::Pump();

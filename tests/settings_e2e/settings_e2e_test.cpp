@@ -23,9 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 using chate2e::IsOk;
 using chate2e::Member;
-using programtest::Fields;
 using programtest::BkImage;
 using programtest::Click;
+using programtest::Fields;
 using programtest::Program;
 using programtest::Retype;
 using programtest::Shows;
@@ -189,6 +189,47 @@ TEST(SettingsEndToEnd, AutostartEntryFollowsTheBoxAndAnEmptyNameKeepsTheWindowOp
     EXPECT_TRUE(info.updateinfo().has_job());
     EXPECT_EQ(info.updateinfo().job(), "");
     EXPECT_EQ(info.updateinfo().realname(), "张三");
+}
+
+// The window opens on its first page, so the profile's boxes are filled while their page is hidden:
+// they show the stored choices, and OK with nothing changed sends no profile.
+TEST(SettingsEndToEnd, BoxesOfTheHiddenProfilePageShowTheStoredChoicesAndAnUntouchedOkSendsNothing) {
+    auto server = StartDemoServer();
+    Member z("settings_privacy", server->AccessPort());
+    ASSERT_TRUE(z.Start());
+    ASSERT_TRUE(z.SignIn("zhangsan", "demo123", "张三"));
+    ASSERT_TRUE(OpenSettings(z));
+    ASSERT_TRUE(Click(*z.program, kSettings, "optmyinfo"));
+    ASSERT_TRUE(Click(*z.program, kSettings, "seftinfo"));
+    ASSERT_TRUE(IsOk(z.program->Ask("select\t" + std::string(kSettings) + "\tcmbmyself\t0")));
+    ASSERT_TRUE(Click(*z.program, kSettings, "okbtn"));
+    const auto sent = server->WaitForPacket(Msg::Update_My_Info, kZhangsanId, 10s);
+    ASSERT_TRUE(sent.has_value());
+    LoginMsgPack::UpdateMyInfo info;
+    ASSERT_TRUE(info.ParseFromString(sent->body));
+    EXPECT_EQ(info.updateinfo().privateauth(), Msg::attr_public);
+    ASSERT_TRUE(z.Restart("settings_privacy2"));
+    ASSERT_TRUE(z.SignIn("zhangsan", "demo123", "张三"));
+
+    Member l("settings_privacy_lisi", server->AccessPort());
+    ASSERT_TRUE(l.Start());
+    ASSERT_TRUE(l.SignIn("lisi", "demo123", "李四"));
+    struct Case {
+        Member& member;
+        int id;
+        const char* sex;
+        const char* privacy;
+    };
+    for (const Case& c : {Case{z, kZhangsanId, "男", "所有人可见"}, Case{l, 1002, "女", "仅自己可见"}}) {
+        Program& p = *c.member.program;
+        ASSERT_TRUE(OpenSettings(c.member));
+        EXPECT_EQ(Text(p, kSettings, "cmbsex"), c.sex) << c.id;
+        EXPECT_EQ(Text(p, kSettings, "cmbmyself"), c.privacy) << c.id;
+        server->ClearReceived();
+        ASSERT_TRUE(Click(p, kSettings, "okbtn"));
+        ASSERT_TRUE(Shows(p, kSettings, false));
+        EXPECT_FALSE(server->WaitForPacket(Msg::Update_My_Info, c.id, 2s).has_value()) << c.id;
+    }
 }
 
 TEST(SettingsEndToEnd, ChangedPasswordSignsInAutomaticallyAndTheOldOneNoLonger) {

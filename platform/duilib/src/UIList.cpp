@@ -19,6 +19,11 @@ IListItemUI* AsListItem(CControlUI* c) {
     return c ? static_cast<IListItemUI*>(c->GetInterface(L"ListItem")) : nullptr;
 }
 
+// Whether the row is hidden itself, whatever its parents are: IsVisible also answers for them.
+struct OwnVisibility : CControlUI {
+    static bool Of(const CControlUI* row) { return row->*(&OwnVisibility::m_bVisible); }
+};
+
 // Moves an owner's selection to row iIndex. False when that row cannot be selected; the old selection
 // is gone either way.
 bool MoveSelection(IContainerUI* rows, int& curSel, int iIndex) {
@@ -32,7 +37,8 @@ bool MoveSelection(IContainerUI* rows, int& curSel, int iIndex) {
         return false;
     CControlUI* control = rows->GetItemAt(iIndex);
     IListItemUI* item = AsListItem(control);
-    if (!control || !item || !control->IsVisible() || !control->IsEnabled())
+    // Only a row hidden itself refuses: a list or combo on a page not shown yet still takes its choice.
+    if (!control || !item || !OwnVisibility::Of(control) || !control->IsEnabled())
         return false;
     curSel = iIndex;
     if (!item->Select(true)) {
@@ -76,7 +82,7 @@ bool SelectRow(CControlUI* row, bool& selected, IListOwnerUI* owner, int index, 
 
 // A hidden row cannot stay selected.
 void DropHiddenSelection(CControlUI* row, bool& selected, IListOwnerUI* owner, int index) {
-    if (row->IsVisible() || !selected)
+    if (OwnVisibility::Of(row) || !selected)
         return;
     selected = false;
     if (owner && owner->GetCurSel() == index)
