@@ -74,6 +74,12 @@ HRESULT RecordingView::Run(const std::wstring& name, const std::vector<const VAR
     PageFunctionCall call{name, {}};
     for (const VARIANT* argument : arguments)
         call.arguments.push_back(PageScriptWindow::TextOf(*argument));
+    if (name == kExternalFunction) {
+        if (call.arguments.empty() || call.arguments[0].empty())
+            return E_INVALIDARG;
+        std::vector<PageArgument> passed(call.arguments.begin() + 1, call.arguments.end());
+        return CallExternal(call.arguments[0], passed);
+    }
     if (name == kAnswerFunction || name == kFailFunction) {
         if (call.arguments.empty() || call.arguments[0].empty())
             return E_INVALIDARG;

@@ -28,9 +28,12 @@ class RecordingView : public DuiLib::IWebPageView {
 public:
     // Page functions of the played page that another process sets through the script window (the
     // automation channel reaches no test object): "recording:answer"(name, text) makes name answer
-    // text, "recording:fail"(name) makes it fail. The colon keeps them apart from any page's names.
+    // text, "recording:fail"(name) makes it fail, and "recording:external"(name, arguments...) makes the
+    // page call window.external.name(arguments...), as a person's click on the page would. The colon
+    // keeps them apart from any page's names.
     static constexpr const wchar_t* kAnswerFunction = L"recording:answer";
     static constexpr const wchar_t* kFailFunction = L"recording:fail";
+    static constexpr const wchar_t* kExternalFunction = L"recording:external";
 
     explicit RecordingView(DuiLib::CWebBrowserUI* owner);
     ~RecordingView() override;
