@@ -353,18 +353,42 @@ void ShellOpen(const std::wstring& target) {
     }
 }
 
+namespace {
+
+// A program or script is opened only when the user says so, knowing what it is.
+bool ConfirmedProgram(HWND owner, const std::wstring& path) {
+    const std::wstring question =
+        L"“" + LastComponent(path) + L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
+    return ShowMessageBox(owner, 1, question.c_str(), kNoticeCaption) == CMessageBoxEx::kResultOk;
+}
+
+constexpr const wchar_t* kMissingFile = L"此文件不存在，可能被删除或者被移动到其它位置。";
+
+}  // namespace
+
+void StartProgramAsUser(HWND owner, const std::wstring& path) {
+    if (!ShellIsProgramFile(path.c_str())) {
+        OpenFileAsUser(owner, path);
+        return;
+    }
+    if (!ConfirmedProgram(owner, path) || ShellStartProgram(path.c_str())) {
+        return;
+    }
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+        ShowMessageBox(owner, 0, kMissingFile, kNoticeCaption);
+    } else {
+        ShowMessageBox(owner, 0, L"无法启动这个程序。", kNoticeCaption);
+    }
+}
+
 void OpenFileAsUser(HWND owner, const std::wstring& path) {
-    if (ShellIsProgramFile(path.c_str())) {
-        const std::wstring question =
-            L"“" + LastComponent(path) + L"”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？";
-        if (ShowMessageBox(owner, 1, question.c_str(), kNoticeCaption) != CMessageBoxEx::kResultOk) {
-            return;
-        }
+    if (ShellIsProgramFile(path.c_str()) && !ConfirmedProgram(owner, path)) {
+        return;
     }
     const INT_PTR result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result == SE_ERR_FNF) {
-        ShowMessageBox(owner, 0, L"此文件不存在，可能被删除或者被移动到其它位置。", kNoticeCaption);
+        ShowMessageBox(owner, 0, kMissingFile, kNoticeCaption);
     } else if (result == SE_ERR_NOASSOC) {
         ShowMessageBox(
             owner, 0,

@@ -51,3 +51,6 @@ void ShellOpen(const std::wstring& target);
 // opened only after the user confirmed it, a file the shell refuses is shown in its folder instead, and a
 // missing file or one without a program says so.
 void OpenFileAsUser(HWND owner, const std::wstring& path);
+// Runs a program the user chose for a shortcut of his own: a program or script starts after the user
+// confirmed it, by argument vector; any other file opens as OpenFileAsUser opens it.
+void StartProgramAsUser(HWND owner, const std::wstring& path);

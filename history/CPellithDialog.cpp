@@ -198,8 +198,7 @@ LRESULT CPellithDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
             }
             break;
         case ProgramMessage::kOutsidePurchases:
-            m_ravelto.Arrived(static_cast<int>(wParam));
-            ShowInquiryLabel(m_ravelto);
+            OnOutsidePurchases(static_cast<int>(wParam));
             break;
         case ProgramMessage::kInquiryStored:
             m_terminal.Arrived(static_cast<int>(wParam));

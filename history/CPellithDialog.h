@@ -129,6 +129,7 @@ private:
     void RefreshQuotedRow(int inquiryId);
     void MarkAllRowsRead(InquiryTab& tab);
     void RefreshInquiries(InquiryTab& tab);
+    void OnOutsidePurchases(int count);
     // The copyable row text under the mouse gets a grey back (received and Ravelto pages).
     void HighlightRowText(POINT pt);
 

@@ -229,6 +229,16 @@ void CPellithDialog::RefreshInquiries(InquiryTab& tab) {
     UpdateBar();
 }
 
+void CPellithDialog::OnOutsidePurchases(int count) {
+    m_ravelto.Arrived(count);
+    // The page a person is looking at shows what came; a page out of sight keeps its rows and only counts.
+    if (CurrentPage() == PellithRules::kRaveltoPage && m_ravelto.Loaded()) {
+        FillInquiryList(m_ravelto, m_ravelto.Reload());
+        UpdateBar();
+    }
+    ShowInquiryLabel(m_ravelto);
+}
+
 void CPellithDialog::MarkAllRowsRead(InquiryTab& tab) {
     tab.MarkAllRead();
     if (CTradeRowList* list = ListOf(tab)) {

@@ -172,6 +172,10 @@ InquiryTab::Rows InquiryTab::Refresh() {
     return First();
 }
 
+InquiryTab::Rows InquiryTab::Reload() {
+    return Search(m_text, m_start);
+}
+
 InquiryTab::Rows InquiryTab::SetReadFilter(bool showRead) {
     m_readFilter = showRead ? -1 : 0;
     Count();

@@ -54,6 +54,8 @@ public:
     // The tab's reload after a search, a refresh or a change of the read filter.
     Rows Search(const std::string& text, int start);
     Rows Refresh();
+    // Purchases arrived while the tab is shown: its rows again with the same search and filter.
+    Rows Reload();
     Rows SetReadFilter(bool showRead);
     // The first showing (Ravelto starts without search and period).
     Rows Load();

@@ -57,6 +57,14 @@ bool IsNamed(const DuiLib::TNotifyUI& msg, const wchar_t* name) {
     return msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(name) == 0;
 }
 
+// A tab option reports both its selection and its loss of it; only the chosen one acts.
+bool IsChosenOption(const DuiLib::TNotifyUI& msg) {
+    auto* option = msg.pSender != nullptr
+                       ? static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"))
+                       : nullptr;
+    return option != nullptr && option->IsSelected();
+}
+
 DuiLib::CControlUI* Sub(DuiLib::CControlUI* row, const wchar_t* name) {
     auto* container = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
     return container != nullptr ? container->FindSubControl(name) : nullptr;
@@ -585,15 +593,17 @@ void CWebNotifyDialog::OnRecvItemClick(int id) {
     if (record == nullptr) {
         return;
     }
-    const bool unread = record->HasRead == 0;
     const bool again = id == m_shownId;
     m_shownId = id;
-    if (unread) {
-        ::KillTimer(m_hWnd, ProgramTimer::kBulletinRead);
-        ::SetTimer(m_hWnd, ProgramTimer::kBulletinRead, kReadDelayMs, nullptr);
-    }
     if (!again) {
         ShowRecvNotify(*record);
+    }
+    // Started once the receipt prompt is answered: a tick inside its loop would find the row not yet
+    // selected and leave the bulletin unread.
+    record = FindRecv(id);
+    if (record != nullptr && record->HasRead == 0 && m_shownId == id) {
+        ::KillTimer(m_hWnd, ProgramTimer::kBulletinRead);
+        ::SetTimer(m_hWnd, ProgramTimer::kBulletinRead, kReadDelayMs, nullptr);
     }
 }
 
@@ -1029,11 +1039,20 @@ void CWebNotifyDialog::Notify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_CLICK, L"downpagebtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.TurnPage(2); }},
         {DUI_MSGTYPE_CLICK, L"tailbtn", [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.TurnPage(3); }},
         {DUI_MSGTYPE_SELECTCHANGED, L"optsee",
-         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SwitchPage(kRecvPage); }},
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI& m) {
+             if (IsChosenOption(m))
+                 d.SwitchPage(kRecvPage);
+         }},
         {DUI_MSGTYPE_SELECTCHANGED, L"optsend",
-         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.OnSendPageChosen(); }},
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI& m) {
+             if (IsChosenOption(m))
+                 d.OnSendPageChosen();
+         }},
         {DUI_MSGTYPE_SELECTCHANGED, L"optrecord",
-         [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SwitchPage(kRecordPage); }},
+         [](CWebNotifyDialog& d, DuiLib::TNotifyUI& m) {
+             if (IsChosenOption(m))
+                 d.SwitchPage(kRecordPage);
+         }},
         {DUI_MSGTYPE_SELECTCHANGED, L"chkSelectall",
          [](CWebNotifyDialog& d, DuiLib::TNotifyUI&) { d.SelectAll(); }},
         {DUI_MSGTYPE_SELECTCHANGED, L"ele_select",

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr size_t kMinModelChars = 4;
-constexpr size_t kLongestQuantityDigits = 9;
 constexpr const wchar_t* kWeekdays[] = {L"星期天", L"星期一", L"星期二", L"星期三",
                                         L"星期四", L"星期五", L"星期六"};
 
@@ -32,19 +31,6 @@ std::wstring UpperAscii(std::wstring text) {
         if (c >= L'a' && c <= L'z')
             c = static_cast<wchar_t>(c - L'a' + L'A');
     return text;
-}
-
-// A quantity is a whole number of pieces: digits only, not all zeros, and not absurdly long.
-bool IsQuantity(const std::wstring& text) {
-    if (text.empty() || text.size() > kLongestQuantityDigits)
-        return false;
-    bool nonZero = false;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9')
-            return false;
-        nonZero = nonZero || c != L'0';
-    }
-    return nonZero;
 }
 
 // One key of a page query: "&key=" (or "key=" first) and the encoded value.
@@ -151,8 +137,9 @@ std::wstring InquiryRules::ReadInquiryRow(const std::wstring& modelText, const s
         return L"IC型号最多64个字符";
     if (count.empty())
         return L"请输入询价数量";
-    if (!IsQuantity(count))
-        return L"询价数量请输入正整数";
+    // Traders write quantities as they speak them ("1k", "1,000"): the text goes as typed, only bounded.
+    if (count.size() > kMaxFieldChars)
+        return L"询价数量最多128个字符";
     if (brand.size() > kMaxFieldChars || package.size() > kMaxFieldChars || batch.size() > kMaxFieldChars ||
         required.size() > kMaxFieldChars)
         return L"品牌、封装、批号和要求最多128个字符";

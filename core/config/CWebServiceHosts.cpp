@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/config/ConfigFileText.h"
+#include "foundation/TextConvert.h"
 
 namespace {
 
@@ -28,6 +29,26 @@ std::wstring HostAttribute(const tinyxml2::XMLElement* element, const char* name
     return std::wstring(text.begin(), text.end());
 }
 
+bool IsSiteText(const std::string& text) {
+    constexpr size_t kLongestSite = 2048;
+    const auto starts = [&](const char* scheme) { return text.rfind(scheme, 0) == 0; };
+    const size_t scheme = starts("http://") ? 7 : starts("https://") ? 8 : 0;
+    if (scheme == 0 || text.size() <= scheme || text.size() > kLongestSite)
+        return false;
+    // One address as it stands: the shell gets no blanks, quotes or control characters to split on.
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f || c == '"';
+    });
+}
+
+std::wstring SiteAttribute(const tinyxml2::XMLElement* element, const char* name, const wchar_t* fallback) {
+    const char* value = element ? element->Attribute(name) : nullptr;
+    if (!value || !IsSiteText(value))
+        return fallback;
+    return Utf8ToWideString(value);
+}
+
 }  // namespace
 
 std::vector<std::wstring> WebServiceHosts::Origins() const {
@@ -40,8 +61,12 @@ WebServiceHosts CWebServiceHosts::Parse(const std::string& text) {
     if (!text.empty() && document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS &&
         document.RootElement())
         web = document.RootElement()->FirstChildElement("WebService");
-    return WebServiceHosts{HostAttribute(web, "erp"), HostAttribute(web, "site"),
-                           HostAttribute(web, "supplier")};
+    WebServiceHosts hosts{HostAttribute(web, "erp"), HostAttribute(web, "site"),
+                          HostAttribute(web, "supplier")};
+    hosts.ticket = SiteAttribute(web, "ticket", CWebServiceHostsDefaults::kTicketSite);
+    hosts.parcel = SiteAttribute(web, "parcel", CWebServiceHostsDefaults::kParcelSite);
+    hosts.news = SiteAttribute(web, "news", CWebServiceHostsDefaults::kNewsSite);
+    return hosts;
 }
 
 WebServiceHosts CWebServiceHosts::Load(const std::wstring& path) {

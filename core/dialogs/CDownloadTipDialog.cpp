@@ -43,6 +43,7 @@ void CDownloadTipDialog::InitWindow() {
     m_folder = m_PaintManager.FindControl(L"ButtonDir");
     m_print = m_PaintManager.FindControl(L"ButtonPrintf");
     m_tip = m_PaintManager.FindControl(L"MsgTip");
+    m_heading = m_PaintManager.FindControl(L"lbHeading");
 }
 
 bool CDownloadTipDialog::StartDownload(const std::wstring& documentPath) {
@@ -79,6 +80,9 @@ void CDownloadTipDialog::OnDownloaded(bool success) {
     if (m_tip != nullptr) {
         m_tip->SetVisible(true);
         m_tip->SetText(success ? kDone : kFailed);
+    }
+    if (m_heading != nullptr) {
+        m_heading->SetText(success ? kHeadingDone : kHeadingFailed);
     }
     m_done = success;
     if (success) {

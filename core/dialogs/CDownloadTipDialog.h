@@ -14,6 +14,9 @@ public:
     static constexpr const wchar_t* kDone = L"下载完成";
     static constexpr const wchar_t* kFailed = L"下载打印的文件失败";
     static constexpr const wchar_t* kPrintFailed = L"打印失败";
+    // The heading says what the window is doing now: downloading, then what came of it.
+    static constexpr const wchar_t* kHeadingDone = L"要打印的文件已下载";
+    static constexpr const wchar_t* kHeadingFailed = L"要打印的文件未能下载";
 
     CDownloadTipDialog();
 
@@ -42,6 +45,7 @@ private:
     DuiLib::CControlUI* m_folder = nullptr;
     DuiLib::CControlUI* m_print = nullptr;
     DuiLib::CControlUI* m_tip = nullptr;
+    DuiLib::CControlUI* m_heading = nullptr;
     bool m_done = false;
     CDownloadHttpFile::Progress m_received;
 };

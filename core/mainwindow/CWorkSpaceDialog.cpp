@@ -32,10 +32,6 @@ constexpr AreaToggle kToggles[] = {{L"mmstop", L"mmexplant", L"workmmarea"},
                                    {L"servicestop", L"serviceexplant", L"serviceother"},
                                    {L"mystop", L"myexplant", L"myapp"}};
 constexpr int kBulletinWithoutReceiver = 9;
-// The outside sites the workspace links to.
-constexpr const wchar_t* kTicketSite = L"https://tickets.example.com/";
-constexpr const wchar_t* kParcelSite = L"https://parcels.example.com/";
-constexpr const wchar_t* kOtherSite = L"https://market.example.com/";
 
 std::wstring Wide(const std::string& utf8) {
     return Utf8ToWideString(utf8);
@@ -76,15 +72,15 @@ bool CWorkSpaceDialog::OnWorkspaceButton(const DuiLib::CDuiString& name) {
                  if (ITradeWindows* trade = ITradeWindows::Installed())
                      trade->ShowStockDialog();
          }},
-        // The inquiry, buy-IC, stock import and auto-refresh tiles are the main window's own rows,
+        // The inquiry, buy-IC and auto-refresh tiles are the main window's own rows,
         // which test their rights.
         {L"btnaddapp", [](CWorkSpaceDialog& w) { w.AddShortcut(CAddAppDialog::kProgram); }},
         {L"btnaddweb", [](CWorkSpaceDialog& w) { w.AddShortcut(CAddAppDialog::kWebAddress); }},
         {L"btnnorvexmm",
          [](CWorkSpaceDialog&) { ShellOpen(L"http://" + CWebServiceHosts::Current().site + L"/"); }},
-        {L"btndingpiao", [](CWorkSpaceDialog&) { ShellOpen(kTicketSite); }},
-        {L"btnkuaidi", [](CWorkSpaceDialog&) { ShellOpen(kParcelSite); }},
-        {L"btnbisheng", [](CWorkSpaceDialog&) { ShellOpen(kOtherSite); }},
+        {L"btndingpiao", [](CWorkSpaceDialog&) { ShellOpen(CWebServiceHosts::Current().ticket); }},
+        {L"btnkuaidi", [](CWorkSpaceDialog&) { ShellOpen(CWebServiceHosts::Current().parcel); }},
+        {L"btnbisheng", [](CWorkSpaceDialog&) { ShellOpen(CWebServiceHosts::Current().news); }},
     };
     for (const Row& row : kRows) {
         if (name.CompareNoCase(row.name) == 0) {
@@ -170,13 +166,13 @@ void CWorkSpaceDialog::OnShortcutClick(DuiLib::CControlUI* button) {
             }
             return;
         }
-        // The member's own: a web address opens in the browser, a program as the user's file (asked
-        // first, and a removed one says so).
+        // The member's own: a web address opens in the browser, the program he chose starts once he
+        // confirms it (and a removed one says so).
         const std::wstring command = at->command;
         if (at->value == CAddAppDialog::kWebAddress) {
             ShellOpen(command);
         } else {
-            OpenFileAsUser(m_hWnd, command);
+            StartProgramAsUser(m_hWnd, command);
         }
         return;
     }

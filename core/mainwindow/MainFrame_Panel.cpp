@@ -461,7 +461,6 @@ bool MainFrame::OnPanelNotify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_CLICK, L"mailbtn", [](F& f, N&) { f.OpenMail(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnapprove", [](F& f, N&) { f.ShowApproceDialog(); return true; }},
         // The workspace's "btnStock" and "btnmanage" open these pages too, once the workspace is built.
-        {DUI_MSGTYPE_CLICK, L"btnuploadstore", [](F& f, N&) { f.ShowUploadStoreDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnrefresh", [](F& f, N&) { f.ShowAutoRefreshDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"mgnlayout", [](F& f, N&) { f.ShowManageDialog(); return true; }},
         {DUI_MSGTYPE_CLICK, L"btnDepartMgn", [](F& f, N&) { f.ShowManageDialog(); return true; }},

@@ -52,6 +52,7 @@ void TradePushRows::RowOfInquiry(const PushPack::XunjiaInfo_s2c& push, st_RecvXu
     row.Email = push.email();
     row.QQ = push.qq();
     row.Tel = push.tel();
+    row.ZE = push.ze();
     row.TerType = push.tertype();
     row.reqMemId = push.has_reqmemid() ? push.reqmemid() : 0;
     row.City = push.reqcity();

@@ -104,4 +104,34 @@ TEST(WebServiceHosts, TheServerFileNamesTheHostsOrTheTestServerServes) {
     EXPECT_EQ(named.Origins()[1], L"http://www.example.cn:8080");
 }
 
+TEST(WebServiceHosts, TheOutsideSitesAreWholeWebAddressesOrTheDefaults) {
+    struct Case {
+        const char* value;
+        const wchar_t* ticket;
+    } cases[] = {
+        {"https://piao.example.cn/?from=ze&amp;x=1", L"https://piao.example.cn/?from=ze&x=1"},
+        {"http://piao.example.cn", L"http://piao.example.cn"},
+        {"http://", CWebServiceHostsDefaults::kTicketSite},
+        {"piao.example.cn", CWebServiceHostsDefaults::kTicketSite},
+        {"file:///etc/passwd", CWebServiceHostsDefaults::kTicketSite},
+        {"https://a.cn/ --flag", CWebServiceHostsDefaults::kTicketSite},
+        {"https://a.cn/&#10;x", CWebServiceHostsDefaults::kTicketSite},
+    };
+    for (const Case& c : cases) {
+        const WebServiceHosts hosts =
+            CWebServiceHosts::Parse(std::string("<ZIRadode><WebService ticket=\"") + c.value +
+                                    "\" news='https://新闻.example.cn/'/></ZIRadode>");
+        EXPECT_EQ(hosts.ticket, c.ticket) << c.value;
+        EXPECT_EQ(hosts.parcel, CWebServiceHostsDefaults::kParcelSite);
+        EXPECT_EQ(hosts.news, L"https://新闻.example.cn/");
+    }
+    // What ships beside the program names every site.
+    const std::string source = KORVANE_SOURCE_DIR;
+    const WebServiceHosts shipped =
+        CWebServiceHosts::Load(std::wstring(source.begin(), source.end()) + L"/Config/ZIRadode.dll");
+    EXPECT_EQ(shipped.site, CWebServiceHosts::kBuiltInHost);
+    EXPECT_EQ(shipped.ticket, CWebServiceHostsDefaults::kTicketSite);
+    EXPECT_EQ(shipped.news, CWebServiceHostsDefaults::kNewsSite);
+}
+
 }  // namespace

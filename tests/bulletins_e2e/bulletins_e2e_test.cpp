@@ -78,8 +78,11 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
             }));
     }
 
-    // B opens it: the writer asked for a receipt, which B sends; a second later it counts as read.
+    // B opens it: the writer asked for a receipt, which B sends; a second later it counts as read. B
+    // takes his time over the receipt box, which the read mark waits for.
+    ASSERT_TRUE(Ok(b, "advance\t0"));
     ASSERT_FALSE(ClickForWindow(b, kBulletins, "notifyrow", "MessageBoxDialog").empty());
+    ASSERT_TRUE(Ok(b, "advance\t1500"));
     EXPECT_EQ(TakeMessage(b), "发送者要求发送一条回执");
     ASSERT_TRUE(server->WaitForPacket(1439, kZhangsan, 5s).has_value());
     EXPECT_EQ(Text(b, kBulletins, "lbTitle"), "季度盘点通知");
@@ -162,6 +165,29 @@ TEST(BulletinsEndToEnd, AFailedEditorPageAndARefusedBulletinAreToldToTheWriter) 
     ASSERT_TRUE(bulletin.ParseFromString(sent->body));
     EXPECT_EQ(bulletin.msgctn(), content);
     EXPECT_EQ(TakeMessage(admin), "发送电子公告失败，服务器拒绝了这条公告（错误码 7）");
+}
+
+// A member without the bulletin rights who picks the send page is told once, and stays on the received page.
+TEST(BulletinsEndToEnd, TheSendPageRefusesAMemberWithoutTheRightOnce) {
+    auto server = StartDemoServer();
+    Member b("bulletinnoright", server->AccessPort());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(b.SignIn("zhangsan", "demo123", "张三"));
+    const Fields shown = b.program->Ask("state\t" + std::string(kMain) + "\tbtnnotify");
+    if (!IsOk(shown) || shown.size() < 2 || shown[1] != "1") {
+        ASSERT_TRUE(Ok(b, "click\t" + std::string(kMain) + "\tbtnShowSpace"));
+    }
+    ASSERT_TRUE(Ok(b, "click\t" + std::string(kMain) + "\tbtnnotify"));
+    ASSERT_FALSE(b.WaitWindow(kBulletinClass).empty());
+    ASSERT_FALSE(ClickForWindow(b, kBulletins, "optsend", "MessageBoxDialog").empty());
+    EXPECT_EQ(TakeMessage(b), "对不起，您没有【允许使用电子公告】的权限，如需该权限，请与管理员联系。");
+    EXPECT_TRUE(b.WaitWindow("MessageBoxDialog", 1s).empty());
+    const Fields see = b.program->Ask("state\t" + std::string(kBulletins) + "\toptsee");
+    ASSERT_EQ(see.size(), 5u);
+    EXPECT_EQ(see[4], "1");
+    const Fields send = b.program->Ask("state\t" + std::string(kBulletins) + "\tsendbtn");
+    ASSERT_GE(send.size(), 2u);
+    EXPECT_EQ(send[1], "0");
 }
 
 // The received list builds its rows a hundred at a time as it scrolls; "全选" still ticks every bulletin,

@@ -3,6 +3,12 @@
 // member adds, which is there again after a restart.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "tests/bulletins_e2e/BulletinDriver.h"
@@ -99,6 +105,113 @@ TEST(WorkspaceEndToEnd, ServerApplicationsShowAndAnAddedWebAddressSurvivesAResta
                                     [](const Fields& f) { return f.size() == 2 && f[1] == "内部论坛"; }));
     EXPECT_TRUE(m.program->AskUntil(Main("text", "workapp_1000000"),
                                     [](const Fields& f) { return f.size() == 2 && f[1] == "邮箱"; }));
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteScript(const std::string& path, const std::string& text, mode_t mode) {
+    std::ofstream(path, std::ios::trunc) << text;
+    ::chmod(path.c_str(), mode);
+}
+
+// With the real shell: the desktop's opener is a script of the test's that notes what it was given, and
+// the member's own program shortcuts are scripts that note they ran.
+class WorkspaceWithTheRealShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korvane_shortcuts_XXXXXX";
+        folder = mkdtemp(pattern);
+        WriteScript(folder + "/xdg-open", "#!/bin/sh\necho \"$1\" >> " + folder + "/opened\n", 0755);
+        const char* path = std::getenv("PATH");
+        savedPath = path != nullptr ? path : "/usr/bin:/bin";
+        setenv("PATH", (folder + ":" + savedPath).c_str(), 1);
+        setenv("KORVANE_SHELL", "real", 1);
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        unsetenv("KORVANE_SHELL");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    bool Opened(const std::string& address) {
+        return apptest::WaitFor(
+            [&] { return FileText(folder + "/opened").find(address + "\n") != std::string::npos; }, 5s);
+    }
+
+    std::string folder;
+    std::string savedPath;
+};
+
+TEST_F(WorkspaceWithTheRealShell, TheOutsideSitesAreTheConfiguredOnes) {
+    auto server = StartDemoServer();
+    Member m("sites", server->AccessPort(), "headless",
+             "<WebService ticket=\"https://piao.example.net/?from=ze\" parcel=\"http://kd.example.net/\" "
+             "news=\"https://news.example.net/ic\"/>\n");
+    ASSERT_TRUE(m.Start());
+    ASSERT_TRUE(m.SignIn("zhangsan", "demo123", "张三"));
+    ShowWorkspace(m);
+    const struct {
+        const char* tile;
+        const char* address;
+    } sites[] = {{"btndingpiao", "https://piao.example.net/?from=ze"},
+                 {"btnkuaidi", "http://kd.example.net/"},
+                 {"btnbisheng", "https://news.example.net/ic"}};
+    for (const auto& site : sites) {
+        ASSERT_TRUE(Ok(m, Main("click", site.tile)));
+        EXPECT_TRUE(Opened(site.address)) << site.tile << ": " << FileText(folder + "/opened");
+    }
+}
+
+TEST_F(WorkspaceWithTheRealShell, AnOwnProgramShortcutStartsTheProgramOnceConfirmed) {
+    // One script that may be executed, one that is only readable: both are the user's own choice.
+    const std::string runnable = folder + "/盘点.sh", readable = folder + "/备份.sh";
+    WriteScript(runnable, "#!/bin/sh\necho runnable >> " + folder + "/ran\n", 0755);
+    WriteScript(readable, "#!/bin/sh\necho readable >> " + folder + "/ran\n", 0644);
+    auto server = StartDemoServer();
+    Member m("ownprogram", server->AccessPort());
+    ASSERT_TRUE(m.Start());
+    ASSERT_TRUE(m.SignIn("zhangsan", "demo123", "张三"));
+    ShowWorkspace(m);
+
+    const struct {
+        const char* name;
+        const std::string& path;
+        const char* ran;
+    } programs[] = {{"盘点", runnable, "runnable\n"}, {"备份", readable, "readable\n"}};
+    int id = 0;
+    for (const auto& program : programs) {
+        ASSERT_TRUE(Ok(m, Main("clicklater", "btnaddapp")));
+        ASSERT_FALSE(m.WaitWindow("AddAppDialog").empty());
+        ASSERT_TRUE(Ok(m, "type\tAddAppDialog\tedtAppname\t" + std::string(program.name)));
+        ASSERT_TRUE(Ok(m, "choosefile\t" + program.path));
+        ASSERT_TRUE(Ok(m, "click\tAddAppDialog\tbtnBrowser"));
+        ASSERT_EQ(Text(m, "AddAppDialog", "edtAppPos"), program.path);
+        ASSERT_TRUE(Ok(m, "click\tAddAppDialog\tapplybtn"));
+        const std::string button = "myapp_" + std::to_string(++id);
+        ASSERT_TRUE(m.program->AskUntil(
+            Main("text", button), [&](const Fields& f) { return f.size() == 2 && f[1] == program.name; }));
+
+        // Declined, nothing runs; confirmed, the program does, and its folder is not opened instead.
+        ASSERT_TRUE(Ok(m, Main("clicklater", button)));
+        std::string box = m.WaitWindow("MessageBoxDialog");
+        ASSERT_FALSE(box.empty());
+        EXPECT_EQ(Text(m, box, "TipMsg"), "“" + std::filesystem::path(program.path).filename().string() +
+                                              "”是程序或脚本，打开它可能危害您的电脑。确定要打开吗？");
+        ASSERT_TRUE(Ok(m, "click\t" + box + "\tButtonCancel"));
+        ASSERT_TRUE(apptest::WaitFor([&] { return m.WaitWindow("MessageBoxDialog", 100ms).empty(); }, 5s));
+        ASSERT_TRUE(Ok(m, Main("clicklater", button)));
+        box = m.WaitWindow("MessageBoxDialog");
+        ASSERT_FALSE(box.empty());
+        ASSERT_TRUE(Ok(m, "click\t" + box + "\tButtonOK"));
+        EXPECT_TRUE(apptest::WaitFor(
+            [&] { return FileText(folder + "/ran").find(program.ran) != std::string::npos; }, 5s))
+            << program.name;
+    }
+    EXPECT_EQ(FileText(folder + "/ran"), "runnable\nreadable\n");
+    EXPECT_EQ(FileText(folder + "/opened"), "");
 }
 
 }  // namespace

@@ -82,8 +82,10 @@ TEST_F(DownloadTipTest, ADocumentLandsInTheFileFolderUnderItsSafeLastPartAndOpen
                   LoopbackHttpServer::Answer::Page("%PDF-1.4", "application/pdf"));
     const HWND hwnd = Start(L"orders/2024/report.pdf");
     EXPECT_FALSE(Visible(hwnd, L"ButtonOpen"));
+    EXPECT_EQ(Text(hwnd, L"lbHeading"), L"正在下载要打印的文件…");
     ASSERT_TRUE(PumpUntil([&] { return Visible(hwnd, L"MsgTip"); }));
     EXPECT_EQ(Text(hwnd, L"MsgTip"), CDownloadTipDialog::kDone);
+    EXPECT_EQ(Text(hwnd, L"lbHeading"), CDownloadTipDialog::kHeadingDone);
     EXPECT_EQ(Bar(hwnd), 100);
     for (const wchar_t* button : {L"ButtonOpen", L"ButtonDir", L"ButtonPrintf"})
         EXPECT_TRUE(Visible(hwnd, button)) << button;
@@ -171,6 +173,7 @@ TEST_F(DownloadTipTest, TheBarWaitsForTheDownloadAndAFailureKeepsTheFileButtonsH
     const HWND hwnd = Start(L"missing.pdf");
     ASSERT_TRUE(PumpUntil([&] { return Visible(hwnd, L"MsgTip"); }));
     EXPECT_EQ(Text(hwnd, L"MsgTip"), CDownloadTipDialog::kFailed);
+    EXPECT_EQ(Text(hwnd, L"lbHeading"), CDownloadTipDialog::kHeadingFailed);
     for (const wchar_t* button : {L"ButtonOpen", L"ButtonDir", L"ButtonPrintf"})
         EXPECT_FALSE(Visible(hwnd, button)) << button;
     EXPECT_FALSE(fs::exists(folder_ / "missing.pdf"));

@@ -201,6 +201,46 @@ TEST_F(Shell, TellsProgramsByNameExecuteBitOrHeaderAndNeverOpensAPipeToLook) {
     }
 }
 
+TEST_F(Shell, StartsTheUsersChosenProgramOnlyWhenItIsOneThatCanRun) {
+    const std::string runnable = folder_ + "/run.sh", plain = folder_ + "/plain.bin", script = folder_ + "/s.sh";
+    auto write = [](const std::string& path, const char* text, mode_t mode) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        std::fputs(text, file);
+        std::fclose(file);
+        chmod(path.c_str(), mode);
+    };
+    write(runnable, "#!/bin/sh\n", 0755);
+    write(plain, "data", 0644);
+    write(script, "#!/bin/sh -e\n", 0644);
+    const struct {
+        std::string path;
+        BOOL started;
+        DWORD error;
+    } cases[] = {
+        {runnable, TRUE, 0},
+        {script, TRUE, 0},  // through its interpreter
+        {"\"" + runnable + "\"", TRUE, 0},
+        {plain, FALSE, ERROR_NO_ASSOCIATION},
+        {folder_, FALSE, ERROR_ACCESS_DENIED},
+        {folder_ + "/gone.sh", FALSE, ERROR_FILE_NOT_FOUND},
+        {"run.sh", FALSE, ERROR_FILE_NOT_FOUND},  // only a whole path
+    };
+    for (const auto& c : cases) {
+        win32::testing::ClearShellCalls();
+        SetLastError(0);
+        EXPECT_EQ(ShellStartProgram(Wide(c.path).c_str()), c.started) << c.path;
+        if (!c.started) {
+            EXPECT_EQ(GetLastError(), c.error) << c.path;
+        }
+        const auto calls = win32::testing::ShellCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].verb, L"run");
+        EXPECT_EQ(calls[0].allowed, c.started == TRUE);
+    }
+    for (const std::string& path : {runnable, plain, script})
+        std::remove(path.c_str());
+}
+
 TEST_F(Shell, MailAddressesLoseTheirHeaderFields) {
     struct Case {
         const wchar_t* address;

@@ -22,6 +22,7 @@ using chate2e::Member;
 using programtest::Fields;
 
 constexpr const char* kImport = "auto";
+constexpr const char* kStock = "ErpStockDialog";
 constexpr const char* kBox = "MessageBoxDialog";
 constexpr const char* kRefresh = "AutoRefreshDialog";
 constexpr const char* kProgress = "uploadpic";
@@ -65,6 +66,14 @@ protected:
         Ok("click\t" + std::string(kBox) + "\tButtonMiddleOK");
         return text;
     }
+    // The import window as a person reaches it: the stock page's import button asks the program for it
+    // (the page played by the recording engine).
+    void OpenImportWindow() {
+        ASSERT_TRUE(Ok("click\t" + std::string(kMain) + "\tbtnStock"));
+        ASSERT_FALSE(member->WaitWindow(kStock).empty());
+        ASSERT_TRUE(Ok("page\t" + std::string(kStock) + "\twebcontact\trecording:external\tze_uploadstore"));
+        ASSERT_FALSE(member->WaitWindow(kImport).empty());
+    }
     int ErrorRows() {
         const Fields f = member->program->Ask("rows\t" + std::string(kImport) + "\tErrorList");
         return IsOk(f) ? static_cast<int>((f.size() - 1) / 2) : -1;
@@ -83,8 +92,10 @@ TEST_F(StockEndToEnd, ImportFixAndUploadAStockList) {
     ASSERT_TRUE(
         sheets::CSpreadsheetDriver::WriteWorkbook(std::wstring(book.begin(), book.end()), {sheet}, error));
 
-    ASSERT_TRUE(Ok("click\t" + std::string(kMain) + "\tbtnuploadstore"));
-    ASSERT_FALSE(member->WaitWindow(kImport).empty());
+    // The stock page is the way there: the workspace has no tile of its own that would skip the
+    // stock window's right.
+    EXPECT_FALSE(Ok("find\t" + std::string(kMain) + "\tbtnuploadstore"));
+    ASSERT_NO_FATAL_FAILURE(OpenImportWindow());
     ASSERT_TRUE(Ok("choosefile\t" + book));
     ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tbtnFile"));
     EXPECT_EQ(Text(kImport, "edtImportFile"), book);
@@ -171,8 +182,7 @@ TEST_F(StockThroughTheSitePages, AnImportedListIsTakenByTheSite) {
     std::wstring error;
     ASSERT_TRUE(
         sheets::CSpreadsheetDriver::WriteWorkbook(std::wstring(book.begin(), book.end()), {sheet}, error));
-    ASSERT_TRUE(Ok("click\t" + std::string(kMain) + "\tbtnuploadstore"));
-    ASSERT_FALSE(member->WaitWindow(kImport).empty());
+    ASSERT_NO_FATAL_FAILURE(OpenImportWindow());
     ASSERT_TRUE(Ok("choosefile\t" + book));
     ASSERT_TRUE(Ok("click\t" + std::string(kImport) + "\tbtnFile"));
     ASSERT_TRUE(member->program->AskUntil("text\t" + std::string(kImport) + "\tedtInfo#2",

@@ -27,6 +27,7 @@ PushPack::XunjiaInfo_s2c Inquiry() {
     p.set_id(5001);
     p.set_contact("王");
     p.set_tel("0755-1234567");
+    p.set_ze("zhou88");
     p.set_tertype(1);
     p.set_reqtime(1700000000);
     p.set_reqmemid(2002);
@@ -48,7 +49,7 @@ TEST(TradePushRows, EachPushFillsTheColumnsOfItsTable) {
     EXPECT_EQ(row.TerType, 1);
     EXPECT_EQ(row.reqMemId, 2002);
     EXPECT_EQ(row.City, "深圳");
-    EXPECT_EQ(row.ZE, "");
+    EXPECT_EQ(row.ZE, "zhou88");
     EXPECT_EQ(row.IsRead, 0);
     EXPECT_EQ(row.reqFrom, 0);
     EXPECT_EQ(row.CompName, "某公司");
@@ -150,18 +151,21 @@ TEST(InquiryRules, ARowIsReadTrimmedUpperCasedAndCheckedInOrder) {
         std::wstring model, count;
         std::wstring refusal;
         bool skip;
-        std::string sentModel;
+        std::string sentModel, sentCount;
     } cases[] = {
-        {L"  lm358 ", L" 100 ", L"", false, "LM358"},
-        {L"\u3000ne555\u3000", L"5", L"", false, "NE555"},
-        {L"", L"100", L"", true, ""},
-        {L"ab", L"", L"IC型号最少需要4个字符", false, ""},
-        {L"lm358", L"", L"请输入询价数量", false, ""},
-        {L"lm358", L"abc", L"询价数量请输入正整数", false, ""},
-        {L"lm358", L"-5", L"询价数量请输入正整数", false, ""},
-        {L"lm358", L"0", L"询价数量请输入正整数", false, ""},
-        {L"lm358", std::wstring(30, L'9'), L"询价数量请输入正整数", false, ""},
-        {std::wstring(1000, L'A'), L"1", L"IC型号最多64个字符", false, ""},
+        {L"  lm358 ", L" 100 ", L"", false, "LM358", "100"},
+        {L"\u3000ne555\u3000", L"5", L"", false, "NE555", "5"},
+        {L"", L"100", L"", true, "", ""},
+        {L"ab", L"", L"IC型号最少需要4个字符", false, "", ""},
+        {L"lm358", L"", L"请输入询价数量", false, "", ""},
+        {L"lm358", L"\u3000 ", L"请输入询价数量", false, "", ""},
+        // Quantities go as the trader wrote them.
+        {L"lm358", L"1k", L"", false, "LM358", "1k"},
+        {L"lm358", L"10K", L"", false, "LM358", "10K"},
+        {L"lm358", L"1,000", L"", false, "LM358", "1,000"},
+        {L"lm358", L"约5千", L"", false, "LM358", "约5千"},
+        {L"lm358", std::wstring(129, L'9'), L"询价数量最多128个字符", false, "", ""},
+        {std::wstring(1000, L'A'), L"1", L"IC型号最多64个字符", false, "", ""},
     };
     for (const Case& c : cases) {
         PushPack::IcInfo ic;
@@ -172,6 +176,7 @@ TEST(InquiryRules, ARowIsReadTrimmedUpperCasedAndCheckedInOrder) {
         EXPECT_EQ(skip, c.skip);
         if (c.refusal.empty() && !c.skip) {
             EXPECT_EQ(ic.icmodel(), c.sentModel);
+            EXPECT_EQ(ic.count(), c.sentCount);
             EXPECT_FALSE(ic.has_icbrank());
             EXPECT_TRUE(ic.has_isimportant());
         }

@@ -136,14 +136,13 @@ TEST_F(TradeEndToEnd, AnInquiryReachesTheOtherMemberWhoseQuotationComesBack) {
     ASSERT_TRUE(Ok(buyer, "click\t" + std::string(kMain) + "\tbtnXunjia"));
     ASSERT_FALSE(buyer.WaitWindow(kInquiryWindow).empty());
     Fill(buyer, kInquiryWindow, "edticmodel", " lm358dr ");
-    Fill(buyer, kInquiryWindow, "edticcount", "abc");
     Fill(buyer, kInquiryWindow, "editcontact", "张三");
     Fill(buyer, kInquiryWindow, "editemail", "zhangsan@example.com");
     Fill(buyer, kInquiryWindow, "editphone", "0755-88881001");
-    // A quantity of letters is refused with a clear text and nothing goes out.
+    // A model without a quantity is refused with a clear text and nothing goes out.
     server->ClearReceived();
     ASSERT_TRUE(Ok(buyer, "clicklater\t" + std::string(kInquiryWindow) + "\tbtnsend"));
-    EXPECT_EQ(Refusal(buyer), "询价数量请输入正整数");
+    EXPECT_EQ(Refusal(buyer), "请输入询价数量");
     EXPECT_FALSE(server->WaitForPacket(1601, kZhangsan, 300ms).has_value());
 
     Fill(buyer, kInquiryWindow, "edticcount", "2000");
@@ -207,6 +206,59 @@ TEST_F(TradeEndToEnd, AnInquiryReachesTheOtherMemberWhoseQuotationComesBack) {
     ASSERT_TRUE(Ok(seller, "clicklater\t" + std::string(kQuotationWindow) + "\tbtnsend"));
     EXPECT_EQ(Refusal(seller), "该条询价信息您已经报过价了，不可以重复报价！");
     EXPECT_FALSE(server->WaitForPacket(1604, kZhaoliu, 300ms).has_value());
+}
+
+TEST_F(TradeEndToEnd, QuantitiesGoAsTypedAndTheInquirersAccountReachesTheReceivedListAndTheQuotation) {
+    Member buyer("trade_count_buyer", server->AccessPort());
+    Member seller("trade_count_seller", server->AccessPort());
+    SignIn(buyer, "zhangsan", "demo123", "张三", kZhangsan);
+    SignIn(seller, "admin", "admin123", "赵六", kZhaoliu);
+
+    // Three rows with quantities as traders write them; the account box keeps the buyer's account.
+    ASSERT_TRUE(Ok(buyer, "click\t" + std::string(kMain) + "\tbtnXunjia"));
+    ASSERT_FALSE(buyer.WaitWindow(kInquiryWindow).empty());
+    ASSERT_TRUE(Ok(buyer, "click\t" + std::string(kInquiryWindow) + "\tbtnadd"));
+    ASSERT_TRUE(Ok(buyer, "click\t" + std::string(kInquiryWindow) + "\tbtnadd"));
+    const char* models[] = {"NE555P", "TL431A", "AMS1117"};
+    const char* counts[] = {"1k", "10K", "1,000"};
+    for (int i = 0; i < 3; ++i) {
+        Fill(buyer, kInquiryWindow, "edticmodel#" + std::to_string(i), models[i]);
+        Fill(buyer, kInquiryWindow, "edticcount#" + std::to_string(i), counts[i]);
+    }
+    Fill(buyer, kInquiryWindow, "editcontact", "张三");
+    Fill(buyer, kInquiryWindow, "editemail", "zhangsan@example.com");
+    Fill(buyer, kInquiryWindow, "editphone", "0755-88881001");
+    ASSERT_EQ(Text(buyer, kInquiryWindow, "editze"), "zhangsan");
+    ASSERT_TRUE(Ok(buyer, "click\t" + std::string(kInquiryWindow) + "\tbtnsend"));
+    ASSERT_TRUE(apptest::WaitFor([&] { return buyer.WaitWindow(kInquiryWindow, 100ms).empty(); }, 10s));
+
+    Store sellerStore(seller, kZhaoliu);
+    ASSERT_TRUE(apptest::WaitFor([&] { return sellerStore.Received().size() == 3; }, 10s));
+    for (const st_RecvXunjia& row : sellerStore.Received()) {
+        const int i = row.IcModel == models[0] ? 0 : row.IcModel == models[1] ? 1 : 2;
+        EXPECT_EQ(row.IcModel, models[i]);
+        EXPECT_EQ(row.IcCount, counts[i]);
+        EXPECT_EQ(row.ZE, "zhangsan");
+    }
+
+    // 最新急购 › 收到的询价 shows the account in each row's contact part.
+    ASSERT_TRUE(Ok(seller, "click\t" + std::string(kMain) + "\tbtnbuyic"));
+    ASSERT_FALSE(seller.WaitWindow(kBuyIc).empty());
+    ASSERT_TRUE(Ok(seller, "click\t" + std::string(kBuyIc) + "\toptbaojia"));
+    EXPECT_TRUE(
+        seller.program->AskUntil("rows\t" + std::string(kBuyIc) + "\tlstbaojiaroot", [](const Fields& f) {
+            int withAccount = 0;
+            for (const std::string& field : f)
+                withAccount += field.find("ZE：zhangsan") != std::string::npos;
+            return withAccount == 3;
+        }));
+    EXPECT_EQ(Text(seller, kBuyIc, "contact#0"),
+              "张三, 电话：0755-88881001, 邮箱：zhangsan@example.com, ZE：zhangsan");
+
+    // The quotation window opened from that row names the inquirer with his account.
+    ASSERT_TRUE(Ok(seller, "click\t" + std::string(kBuyIc) + "\tbtnbaojia#0"));
+    ASSERT_FALSE(seller.WaitWindow(kQuotationWindow).empty());
+    EXPECT_TRUE(TextBecomes(seller, kQuotationWindow, "lbContact", "联系人：张三(zhangsan)"));
 }
 
 TEST_F(TradeEndToEnd, AWebSiteInquiryAndAVisitorClickPushedByTheServerAppear) {

@@ -465,6 +465,78 @@ BOOL ShellIsProgramFile(LPCWSTR path) {
     return IsProgramFile(shell_paths::ToUtf8Path(path)) ? TRUE : FALSE;
 }
 
+namespace {
+
+// "#!interpreter [one argument]" of a script without its execute bit; empty when it has none.
+std::vector<std::string> InterpreterOf(const std::string& path) {
+    constexpr size_t kLongestLine = 256;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return {};
+    }
+    char line[kLongestLine + 1] = {};
+    const size_t read = std::fread(line, 1, kLongestLine, file);
+    std::fclose(file);
+    if (read < 3 || line[0] != '#' || line[1] != '!') {
+        return {};
+    }
+    std::string text(line + 2, read - 2);
+    text = text.substr(0, text.find('\n'));
+    std::vector<std::string> words;
+    size_t at = text.find_first_not_of(" \t\r");
+    if (at != std::string::npos) {
+        const size_t end = text.find_first_of(" \t\r", at);
+        words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end != std::string::npos) {
+            // The kernel passes the rest of the line as one argument.
+            std::string rest = text.substr(end);
+            rest.erase(0, rest.find_first_not_of(" \t"));
+            rest.erase(rest.find_last_not_of(" \t\r") + 1);
+            if (!rest.empty()) {
+                words.push_back(rest);
+            }
+        }
+    }
+    return words.empty() || words[0][0] != '/' ? std::vector<std::string>() : words;
+}
+
+}  // namespace
+
+BOOL ShellStartProgram(LPCWSTR path) {
+    const std::wstring file = path ? Unquoted(path) : L"";
+    const std::string program = shell_paths::ToUtf8Path(file);
+    const std::string resolved = program.empty() || program[0] != '/' ? std::string() : RealPath(program);
+    std::vector<std::string> args;
+    DWORD error = ERROR_SUCCESS;
+    if (resolved.empty()) {
+        error = ERROR_FILE_NOT_FOUND;
+    } else if (!shell_paths::IsRegularFile(resolved)) {
+        error = ERROR_ACCESS_DENIED;
+    } else if (access(resolved.c_str(), X_OK) == 0) {
+        args = {program};
+    } else {
+        args = InterpreterOf(resolved);
+        if (args.empty()) {
+            error = ERROR_NO_ASSOCIATION;
+        } else {
+            args.push_back(program);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_calls.push_back({nullptr, L"run", file, L"", L"", SW_SHOWNORMAL, error == ERROR_SUCCESS,
+                           error == ERROR_SUCCESS ? resolved : std::string()});
+    }
+    if (error == ERROR_SUCCESS && RealMode() && !Spawn(args, false)) {
+        error = ERROR_NO_ASSOCIATION;
+    }
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void ShellSetRealMode(BOOL real) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_realMode = real ? 1 : 0;

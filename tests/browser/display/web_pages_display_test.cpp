@@ -118,6 +118,10 @@ TEST_F(WebPages, TheStockPageHasADocumentDownloadedForPrinting) {
     EXPECT_TRUE(member->program->AskUntil("text\tdownload_printf\tMsgTip", [](const Fields& f) {
         return f.size() == 2 && f[1] == "下载完成";
     }));
+    // The heading no longer says the file is still coming.
+    const Fields heading = Ask("text\tdownload_printf\tlbHeading");
+    ASSERT_EQ(heading.size(), 2u);
+    EXPECT_EQ(heading[1], "要打印的文件已下载");
     const Fields print = Ask("state\tdownload_printf\tButtonPrintf");
     ASSERT_EQ(print.size(), 5u);
     EXPECT_EQ(print[1], "1");  // shown once the file is there

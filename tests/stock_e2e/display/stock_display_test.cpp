@@ -13,10 +13,12 @@
 #include "sheets/CSpreadsheetDriver.h"
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
+#include "tools/testserver/WebPageServer.h"
 #include "tests/display/WindowPicture.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using chate2e::IsOk;
 using chate2e::kMain;
 using chate2e::Member;
@@ -39,12 +41,20 @@ TEST(StockOnTheScreen, TheImportedGridShowsItsCellsAndCheckResults) {
     ASSERT_TRUE(
         sheets::CSpreadsheetDriver::WriteWorkbook(std::wstring(book.begin(), book.end()), {sheet}, error));
 
-    Member m("stockscreen", server->AccessPort(), "gtk");
+    // The stock page's import button, pressed by the page itself once it has loaded.
+    testserver::WebPageOptions options;
+    options.autoCalls = {"ze_uploadstore"};
+    testserver::WebPageServer web(options);
+    std::string webError;
+    ASSERT_TRUE(web.Start(&webError)) << webError;
+    const std::string host = "127.0.0.1:" + std::to_string(web.Port());
+    Member m("stockscreen", server->AccessPort(), "gtk",
+             "<WebService erp=\"" + host + "\" site=\"" + host + "\" supplier=\"" + host + "\"/>\n");
     ASSERT_TRUE(m.Start());
     ASSERT_TRUE(m.SignIn("zhangsan", "demo123", "张三"));
     auto ok = [&](const std::string& line) { return IsOk(m.program->Ask(line)); };
-    ASSERT_TRUE(ok("click\t" + std::string(kMain) + "\tbtnuploadstore"));
-    ASSERT_FALSE(m.WaitWindow("auto").empty());
+    ASSERT_TRUE(ok("click\t" + std::string(kMain) + "\tbtnStock"));
+    ASSERT_FALSE(m.WaitWindow("auto", 20s).empty());
     ASSERT_TRUE(ok("choosefile\t" + book));
     ASSERT_TRUE(ok("click\tauto\tbtnFile"));
     for (const char* box : {"chkModel", "chkBrand", "chkCount", "chkPackage"})

@@ -37,6 +37,12 @@ WIN32_API HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile
 // an outside chat client); the prefix must name a scheme ("name:").
 WIN32_API BOOL ShellAllowUrlPrefix(LPCWSTR prefix);
 WIN32_API void ShellSetRealMode(BOOL real);
+// Starts the program file the user chose himself (a shortcut of his own), with no arguments and no
+// shell: by its path when it may be executed, or a script through the interpreter its "#!" line names.
+// Recorded as a call with the verb "run"; really started only in the shell's real mode. FALSE with
+// ERROR_FILE_NOT_FOUND when there is no such file, ERROR_ACCESS_DENIED for what is no regular file,
+// ERROR_NO_ASSOCIATION when it cannot be started.
+WIN32_API BOOL ShellStartProgram(LPCWSTR path);
 // Whether the file is one the shell never opens for a caller: a program kind by name (a file that does
 // not exist is judged by its name alone), an execute bit, or a compiled program's header.
 WIN32_API BOOL ShellIsProgramFile(LPCWSTR path);
