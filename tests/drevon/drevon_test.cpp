@@ -247,6 +247,19 @@ TEST_F(Drevon, OfflineUploadThenDownload) {
         }
         EXPECT_TRUE(Received().empty());
     }
+    // A folder that takes no file is reported with its cause.
+    std::ofstream(files_.LocalPath(plain), std::ios::binary | std::ios::trunc) << bytes;
+    DrevonHandle down = CreateOfflineFileDownSession();
+    ASSERT_NE(InitOfflineFileDownSession(down, (folder_ / "gone" / "bom.csv").wstring().c_str(), L"127.0.0.1",
+                                         files_.Port(), url.c_str(), bytes.size(), 7, window_),
+              0);
+    ASSERT_TRUE(StartOfflineFileDown(down));
+    Reports got;
+    ASSERT_TRUE(got.Await(window_, {DrevonReport::kOfflineDown}));
+    EXPECT_EQ(got.Result(DrevonReport::kOfflineDown), 0u);
+    EXPECT_EQ(GetRecvFileError(down), ENOENT);
+    StopOfflineFileDown(down);
+    DestoryOfflineFileDown(down);
 }
 
 // A message picture: one 21525 with the upload index and a server path that serves the bytes; a

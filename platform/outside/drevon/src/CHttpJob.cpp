@@ -246,6 +246,7 @@ bool CHttpJob::Upload() {
 bool CHttpJob::Download() {
     CPartialFile file;
     if (!file.Open(m_path)) {
+        SetReceived(std::string(), file.Error());
         return false;
     }
     CURL* curl = curl_easy_init();

@@ -21,9 +21,10 @@ public:
     static constexpr size_t kAnswerBytes = kChallengeBytes + kMacBytes;
     // How long one connection may take to prove itself; a stranger that stalls is dropped after it.
     static constexpr int kProofTimeoutMs = 3000;
-    // How long a receiver waits for the sender's greeting: a listener serves one connection at a time,
-    // so it may first be dropping strangers.
-    static constexpr int kGreetingTimeoutMs = 30000;
+    // How long a receiver waits for the sender's greeting, as for any silence of the sender: a listener
+    // serves one connection at a time, so it may first be dropping strangers, and at the relay the
+    // sender may come later.
+    static constexpr int kGreetingTimeoutMs = CSocketLink::kIdleLimitMs;
 
     // Empty keys make no proof: Usable is false and every exchange fails.
     explicit CKeyProof(const std::string& key);
