@@ -2,6 +2,20 @@
 
 #include <Drevon.h>
 
+#include "chat/TransferRules.h"
+#include "foundation/TextConvert.h"
+
+namespace {
+
+constexpr int kMaxPathBytes = 4096;
+
+bool MayConnectTo(const char* dotted, int port) {
+    return dotted != nullptr && port > 0 &&
+           TransferRules::CanConnectDirectly(dotted, static_cast<uint32_t>(port));
+}
+
+}  // namespace
+
 ITransferLibrary& ITransferLibrary::Installed() {
     ITransferLibrary* installed = Slot();
     return installed != nullptr ? *installed : CDrevonLibrary::Instance();
@@ -12,15 +26,21 @@ CDrevonLibrary& CDrevonLibrary::Instance() {
     return library;
 }
 
+CDrevonLibrary::CDrevonLibrary() {
+    ::SetDirectAddressRule(&MayConnectTo);
+}
+
 ITransferLibrary::Handle CDrevonLibrary::InitTcpSendTrans(const std::wstring& path, int taskId, HWND window,
-                                                          const std::wstring& localIp, int& port) {
-    return ::InitTcpSendTrans(path.c_str(), taskId, window, localIp.c_str(), port);
+                                                          const std::wstring& localIp, int& port,
+                                                          const std::string& key) {
+    return ::InitTcpSendTrans(path.c_str(), taskId, window, localIp.c_str(), port, key.c_str());
 }
 
 ITransferLibrary::Handle CDrevonLibrary::StartTcpRecvTrans(const std::wstring& savePath,
                                                            const std::wstring& address, int port,
-                                                           uint64_t size, int taskId, HWND window) {
-    return ::StartTcpRecvTrans(savePath.c_str(), address.c_str(), port, size, taskId, window);
+                                                           uint64_t size, int taskId, HWND window,
+                                                           const std::string& key) {
+    return ::StartTcpRecvTrans(savePath.c_str(), address.c_str(), port, size, taskId, window, key.c_str());
 }
 
 ITransferLibrary::Handle CDrevonLibrary::StartP2PSendTrans(const std::string& localIp,
@@ -94,6 +114,20 @@ void CDrevonLibrary::StopOfflineFileUp(Handle session) {
 
 void CDrevonLibrary::StopOfflineFileDown(Handle session) {
     ::StopOfflineFileDown(session);
+}
+
+std::wstring CDrevonLibrary::ReceivedPath(Handle session) {
+    std::string path(kMaxPathBytes, '\0');
+    const int length = ::GetRecvFilePath(session, path.data(), kMaxPathBytes);
+    std::wstring wide;
+    if (length < 1 || !Utf8ToWide(path.c_str(), wide)) {
+        return {};
+    }
+    return wide;
+}
+
+int CDrevonLibrary::ReceiveError(Handle session) {
+    return ::GetRecvFileError(session);
 }
 
 void CDrevonLibrary::Destroy(Kind kind, Handle& handle) {

@@ -6,11 +6,13 @@
 class CDrevonLibrary : public ITransferLibrary {
 public:
     static CDrevonLibrary& Instance();
+    // Gives the library the program's rule for the addresses a receiver may connect to.
+    CDrevonLibrary();
 
     Handle InitTcpSendTrans(const std::wstring& path, int taskId, HWND window, const std::wstring& localIp,
-                            int& port) override;
+                            int& port, const std::string& key) override;
     Handle StartTcpRecvTrans(const std::wstring& savePath, const std::wstring& address, int port,
-                             uint64_t size, int taskId, HWND window) override;
+                             uint64_t size, int taskId, HWND window, const std::string& key) override;
     Handle StartP2PSendTrans(const std::string& localIp, const std::string& host, int port,
                              const std::string& key, const std::wstring& path, int taskId,
                              HWND window) override;
@@ -34,5 +36,7 @@ public:
     int GetUploadUrl(Handle session, char* buffer, int size) override;
     void StopOfflineFileUp(Handle session) override;
     void StopOfflineFileDown(Handle session) override;
+    std::wstring ReceivedPath(Handle session) override;
+    int ReceiveError(Handle session) override;
     void Destroy(Kind kind, Handle& handle) override;
 };

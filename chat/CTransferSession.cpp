@@ -74,14 +74,15 @@ void CTransferSession::StopOffline(Handle& session, bool upload) {
 int CTransferSession::OpenTcpSend() {
     Destroy(ITransferLibrary::kTcpSend, m_tcpSend);
     int port = 0;
-    m_tcpSend =
-        Library().InitTcpSendTrans(localPath, taskId, owner, CClientConfig::Instance().GetLocalIp(), port);
+    m_tcpSend = Library().InitTcpSendTrans(localPath, taskId, owner, CClientConfig::Instance().GetLocalIp(),
+                                           port, key);
     return m_tcpSend != nullptr ? port : 0;
 }
 
 bool CTransferSession::StartTcpReceive() {
     Destroy(ITransferLibrary::kTcpRecv, m_tcpRecv);
-    m_tcpRecv = Library().StartTcpRecvTrans(localPath, tcpSourceAddress, tcpSourcePort, size, taskId, owner);
+    m_tcpRecv =
+        Library().StartTcpRecvTrans(localPath, tcpSourceAddress, tcpSourcePort, size, taskId, owner, key);
     return m_tcpRecv != nullptr;
 }
 
@@ -170,6 +171,26 @@ void CTransferSession::StopReceiving() {
     StopOffline(m_offlineDown, false);
     Destroy(ITransferLibrary::kP2pRecv, m_p2pRecv);
     Destroy(ITransferLibrary::kRelayRecv, m_relayRecv);
+}
+
+CTransferSession::Handle CTransferSession::ReceiveSession() const {
+    for (Handle session : {m_tcpRecv, m_p2pRecv, m_relayRecv, m_offlineDown}) {
+        if (session != nullptr) {
+            return session;
+        }
+    }
+    return nullptr;
+}
+
+std::wstring CTransferSession::ReceivedPath() const {
+    const Handle session = ReceiveSession();
+    const std::wstring path = session != nullptr ? Library().ReceivedPath(session) : std::wstring();
+    return path.empty() ? localPath : path;
+}
+
+int CTransferSession::ReceiveError() const {
+    const Handle session = ReceiveSession();
+    return session != nullptr ? Library().ReceiveError(session) : 0;
 }
 
 bool CTransferSession::HasSendingSession() const {

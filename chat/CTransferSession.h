@@ -56,6 +56,10 @@ public:
     void StopOfflineUpload() { StopOffline(m_offlineUp, true); }
     void StopReceiving();
     bool HasSendingSession() const;
+    // Of the receive that ended: where its file was put (the local path unless that name was taken
+    // meanwhile), and the system's error number when writing it failed here, 0 otherwise.
+    std::wstring ReceivedPath() const;
+    int ReceiveError() const;
 
     DuiLib::CControlUI* row = nullptr;
     bool expanded = false;
@@ -74,6 +78,7 @@ public:
 
 private:
     void Destroy(ITransferLibrary::Kind kind, Handle& handle);
+    Handle ReceiveSession() const;
     void StopOffline(Handle& session, bool upload);
 
     std::vector<CTransferSession*> m_children;

@@ -78,10 +78,6 @@ Endpoints ReadEndpoints() {
     return e;
 }
 
-COperatorApp& Sender() {
-    return COperatorApp::Instance();
-}
-
 }  // namespace
 
 CFileBoxList* ChatDialog::Transfers() const {
@@ -460,7 +456,8 @@ void ChatDialog::CancelAllTransfers() {
 }
 
 void ChatDialog::ReceivedFileDone(CTransferSession& node) {
-    const std::wstring path = node.localPath;
+    // The library takes the next free name when another file took this one while it arrived.
+    const std::wstring path = node.ReceivedPath();
     Transfers()->RemoveNode(&node);
     ShowReceivedFile(m_view, path);
     StoreReceivedFile(m_peerId, path);
@@ -488,6 +485,20 @@ void ChatDialog::OnTransferReport(UINT message, WPARAM wParam, LPARAM lParam) {
     const std::wstring name =
         node->direction == CTransferSession::kSending ? FileNameOf(node->localPath) : node->offeredName;
     const std::string key = node->key;
+    // A file that cannot be written here (a full disk) fails on every path alike: the row ends at once
+    // with the cause, and the sender is told instead of trying the next path.
+    const int writeError = !ok && node->direction == CTransferSession::kReceiving ? node->ReceiveError() : 0;
+    if (writeError != 0) {
+        const bool offline = message == ProgramMessage::kOfflineDownloadDone;
+        if (!offline) {
+            Sender().SendDuplexRecvFileCancel(m_peerId, key);
+        }
+        list->RemoveNode(node);
+        AppendNotice((offline ? L"离线文件“" : L"接收文件“") + name +
+                     (offline ? L"”接收失败：" : L"”失败：") + TransferRules::WriteFailureCause(writeError));
+        OnTransferListChanged();
+        return;
+    }
     switch (message) {
         case ProgramMessage::kTcpReceiveDone:
             if (ok) {

@@ -13,9 +13,9 @@ public:
     virtual ~ITransferLibrary() = default;
 
     virtual Handle InitTcpSendTrans(const std::wstring& path, int taskId, HWND window,
-                                    const std::wstring& localIp, int& port) = 0;
+                                    const std::wstring& localIp, int& port, const std::string& key) = 0;
     virtual Handle StartTcpRecvTrans(const std::wstring& savePath, const std::wstring& address, int port,
-                                     uint64_t size, int taskId, HWND window) = 0;
+                                     uint64_t size, int taskId, HWND window, const std::string& key) = 0;
     virtual Handle StartP2PSendTrans(const std::string& localIp, const std::string& host, int port,
                                      const std::string& key, const std::wstring& path, int taskId,
                                      HWND window) = 0;
@@ -39,6 +39,10 @@ public:
     virtual int GetUploadUrl(Handle session, char* buffer, int size) = 0;
     virtual void StopOfflineFileUp(Handle session) = 0;
     virtual void StopOfflineFileDown(Handle session) = 0;
+    // A receive session that ended: where its file was put (empty when nowhere), and the system's error
+    // number when writing it failed here (0 otherwise).
+    virtual std::wstring ReceivedPath(Handle session) = 0;
+    virtual int ReceiveError(Handle session) = 0;
     // Every kind of session is freed by its own function; the stand-in records which.
     enum Kind { kTcpSend, kTcpRecv, kP2pSend, kP2pRecv, kRelaySend, kRelayRecv, kOfflineUp, kOfflineDown };
     virtual void Destroy(Kind kind, Handle& handle) = 0;

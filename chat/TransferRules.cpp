@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
+
 #include <cwchar>
 #include <cwctype>
 
@@ -51,12 +53,34 @@ bool TransferRules::IsLocalNetworkAddress(const std::string& dotted) {
     }
     const uint32_t a = ntohl(address.s_addr);
     const auto in = [a](uint32_t net, int bits) { return (a >> (32 - bits)) == (net >> (32 - bits)); };
-    return in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0xA9FE0000, 16) ||
-           in(0x7F000000, 8);
+    return in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0x7F000000, 8);
 }
 
 bool TransferRules::CanConnectDirectly(const std::string& dotted, uint32_t port) {
     return port >= kMinDirectPort && port <= 65535 && IsLocalNetworkAddress(dotted);
+}
+
+std::wstring TransferRules::WriteFailureCause(int error) {
+    static const struct {
+        int error;
+        const wchar_t* cause;
+    } kCauses[] = {
+        {ENOSPC, L"磁盘空间不足"},
+        {EDQUOT, L"磁盘配额已用完"},
+        {EFBIG, L"文件超过磁盘允许的大小"},
+        {EACCES, L"没有写入接收文件夹的权限"},
+        {EPERM, L"没有写入接收文件夹的权限"},
+        {EROFS, L"接收文件夹只读"},
+        {ENOENT, L"接收文件夹不存在"},
+        {ENOTDIR, L"接收文件夹不存在"},
+        {EIO, L"磁盘读写出错"},
+    };
+    for (const auto& entry : kCauses) {
+        if (entry.error == error) {
+            return entry.cause;
+        }
+    }
+    return L"无法写入文件";
 }
 
 std::wstring TransferRules::KindMark(const std::wstring& name) {

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+#include <Drevon.h>
+
 #include "foundation/FileHelper.h"
 #include "foundation/TextConvert.h"
 #include "foundation/TimeText.h"
@@ -43,9 +45,16 @@ UserFolders& Folders() {
     return folders;
 }
 
+// The one form of every path these functions give: '/' between the components, so the name that is
+// checked is the name that is written.
 std::wstring WithSeparator(std::wstring folder) {
-    if (folder.empty() || folder.back() != L'\\') {
-        folder += L'\\';
+    for (wchar_t& c : folder) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    if (folder.empty() || folder.back() != L'/') {
+        folder += L'/';
     }
     return folder;
 }
@@ -153,6 +162,29 @@ std::wstring StampedPath(const std::wstring& folder, const std::wstring& suffix)
     return candidate;
 }
 
+// The first free numbered name of `name` in the folder, else the stamped one.
+std::wstring FreeNumberedPath(const std::wstring& folder, const std::wstring& name) {
+    std::wstring base, extension;
+    SplitBaseAndExtension(name, base, extension);
+    std::wstring suffix = extension.empty() ? std::wstring() : L"." + extension;
+    std::wstring candidate = FirstFreeNumbered(folder, base, L"", suffix);
+    return candidate.empty() ? StampedPath(folder, suffix) : candidate;
+}
+
+// The file-transfer library's way to the rule above, for a file whose name was taken while it arrived.
+int FreePathForLibrary(const char* takenPath, char* freePath, int freePathBytes) {
+    std::wstring taken;
+    std::string path;
+    if (takenPath == nullptr || freePath == nullptr || !Utf8ToWide(takenPath, taken) ||
+        !WideToUtf8(NextFreePathBeside(taken).c_str(), path) || path.empty() ||
+        path.size() >= static_cast<size_t>(freePathBytes)) {
+        return 0;
+    }
+    path.copy(freePath, path.size());
+    freePath[path.size()] = '\0';
+    return static_cast<int>(path.size());
+}
+
 std::wstring UniqueMediaPath(const std::wstring& folderPath, const std::wstring& source,
                              const wchar_t* suffix) {
     std::wstring folder = WithSeparator(folderPath);
@@ -258,6 +290,11 @@ void SetUserFileFolders(const std::wstring& receivedFiles, const std::wstring& p
     f.receivedFiles = receivedFiles;
     f.pictures = pictures;
     f.voices = voices;
+    SetFreeNameRule(&FreePathForLibrary);
+    // What a receive ended by a kill left behind in the folder goes before anything else arrives.
+    if (!receivedFiles.empty()) {
+        RemoveStalePartFiles(receivedFiles.c_str());
+    }
 }
 
 std::wstring SafeFileNameComponent(const std::wstring& name) {
@@ -294,19 +331,21 @@ std::wstring UniqueReceiveFilePath(const std::wstring& fileName) {
         return StampedPath(folder, L"");
     }
     std::wstring candidate = folder + name;
-    if (!Taken(candidate)) {
-        return candidate;
+    return Taken(candidate) ? FreeNumberedPath(folder, name) : candidate;
+}
+
+std::wstring NextFreePathBeside(const std::wstring& takenPath) {
+    const std::wstring slashed = WithSeparator(takenPath);  // ends in '/' now
+    const size_t slash = slashed.find_last_of(L'/', slashed.size() - 2);
+    const std::wstring name = slashed.substr(slash + 1, slashed.size() - slash - 2);
+    if (slash == std::wstring::npos || name.empty()) {
+        return std::wstring();
     }
-    std::wstring base, extension;
-    SplitBaseAndExtension(name, base, extension);
-    std::wstring suffix = extension.empty() ? std::wstring() : L"." + extension;
-    candidate = FirstFreeNumbered(folder, base, L"", suffix);
-    return candidate.empty() ? StampedPath(folder, suffix) : candidate;
+    return FreeNumberedPath(slashed.substr(0, slash + 1), name);
 }
 
 std::wstring StampedFilePath(const std::wstring& folder, const std::wstring& suffix) {
-    const bool separated = !folder.empty() && (folder.back() == L'/' || folder.back() == L'\\');
-    return StampedPath(separated ? folder : WithSeparator(folder), suffix);
+    return StampedPath(WithSeparator(folder), suffix);
 }
 
 std::wstring UniqueImagePath(const std::wstring& source) {

@@ -8,7 +8,9 @@
 #include <windows.h>
 
 // The signed-in user's folders for received files, pictures and voice messages. The application core sets
-// them after sign-in; the path builders below read them.
+// them after sign-in; the path builders below read them. The file-transfer library is given the rule
+// for a received file whose name was taken meanwhile (NextFreePathBeside), and what an interrupted
+// receive left in the received-files folder is removed.
 void SetUserFileFolders(const std::wstring& receivedFiles, const std::wstring& pictures,
                         const std::wstring& voices);
 
@@ -21,7 +23,11 @@ std::wstring SafeFileNameComponent(const std::wstring& name);
 // A path in the received-files folder that names nothing yet: the name, else name(n).ext for n from 1 to
 // 99, else the local time stamp with the extension (numbered as well when that is taken too). A name
 // counts as taken unless looking it up says it does not exist; a numbered name is shortened to fit.
+// Every path given here is written with '/' only, with one '/' before the name.
 std::wstring UniqueReceiveFilePath(const std::wstring& fileName);
+// The same rule beside a path whose name is taken: the first free name(n).ext in its folder, else the
+// stamped name; empty for a path without a name.
+std::wstring NextFreePathBeside(const std::wstring& takenPath);
 // A ".png" path in the picture folder, named after the text behind the source's last '/'.
 std::wstring UniqueImagePath(const std::wstring& source);
 // A ".spx" path in the voice folder, by the same rule.

@@ -132,9 +132,10 @@ void Direct(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         int port = 0;
-        DrevonHandle send = InitTcpSendTrans(Wide(g_source).c_str(), 1, ReportWindow(), L"127.0.0.1", port);
+        DrevonHandle send =
+            InitTcpSendTrans(Wide(g_source).c_str(), 1, ReportWindow(), L"127.0.0.1", port, "bench");
         DrevonHandle recv =
-            StartTcpRecvTrans(Wide(g_target).c_str(), L"127.0.0.1", port, g_size, 2, ReportWindow());
+            StartTcpRecvTrans(Wide(g_target).c_str(), L"127.0.0.1", port, g_size, 2, ReportWindow(), "bench");
         if (!AwaitEnds(DrevonReport::kTcpSend, DrevonReport::kTcpRecv)) {
             state.SkipWithError("the direct transfer failed");
         }

@@ -115,7 +115,7 @@ TEST_F(ChatCommonTest, ReceivedPictureIsStoredWithItsLocalFile) {
     EXPECT_EQ(std::count(view.begin(), view.end(), kObjectChar), 2);
     std::vector<st_MsgContent> rows = MemberRows(fixtures::kColleagueId);
     ASSERT_EQ(rows.size(), 1u);
-    const std::wstring local = pictures_.wstring() + L"\\abc.png";
+    const std::wstring local = pictures_.wstring() + L"/abc.png";
     EXPECT_EQ(Wide(rows[0].MsgCtn),
               L"look " + address + L" /c[\"" + local + L"\"] and /c[\"" + local + L"\"]");
 }
@@ -387,7 +387,7 @@ TEST_F(ChatCommonTest, NothingBreaksWithoutBoxes) {
     EXPECT_EQ(GetMemberMsgCount(21), 1);
     std::vector<st_MsgContent> rows = MemberRows(22);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(Wide(rows[0].MsgCtn), L"/c[\"" + pictures_.wstring() + L"\\q.png\"]");
+    EXPECT_EQ(Wide(rows[0].MsgCtn), L"/c[\"" + pictures_.wstring() + L"/q.png\"]");
     ::DestroyWindow(hwnd);
     drv::Pump();
 }

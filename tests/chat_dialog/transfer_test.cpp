@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "ChatMsg.pb.h"
 #include "DuplexMsg.pb.h"
@@ -35,12 +37,18 @@ public:
     std::wstring lastSavePath;
     std::wstring lastAddress;
     std::string uploadUrl = "files/abc.xls";
+    std::string lastKey;
+    // What the receive sessions say when they end.
+    std::wstring receivedPath;
+    int receiveError = 0;
 
     Handle Next(const std::string& call) {
         calls.push_back(call);
         return reinterpret_cast<Handle>(++m_handles);
     }
-    Handle InitTcpSendTrans(const std::wstring&, int, HWND, const std::wstring&, int& port) override {
+    Handle InitTcpSendTrans(const std::wstring&, int, HWND, const std::wstring&, int& port,
+                            const std::string& key) override {
+        lastKey = key;
         port = tcpPort;
         if (tcpPort < 1) {
             calls.push_back("TcpSend refused");
@@ -49,7 +57,8 @@ public:
         return Next("TcpSend");
     }
     Handle StartTcpRecvTrans(const std::wstring& savePath, const std::wstring& address, int, uint64_t, int,
-                             HWND) override {
+                             HWND, const std::string& key) override {
+        lastKey = key;
         lastSavePath = savePath;
         lastAddress = address;
         return Next("TcpRecv");
@@ -88,6 +97,8 @@ public:
     }
     void StopOfflineFileUp(Handle) override {}
     void StopOfflineFileDown(Handle) override {}
+    std::wstring ReceivedPath(Handle) override { return receivedPath; }
+    int ReceiveError(Handle) override { return receiveError; }
     void Destroy(Kind kind, Handle& handle) override {
         static const char* const kNames[] = {"TcpSend",   "TcpRecv",   "P2pSend",   "P2pRecv",
                                              "RelaySend", "RelayRecv", "OfflineUp", "OfflineDown"};
@@ -135,24 +146,38 @@ protected:
         dialog->OnDuplexMessage(msg);
         DuiLib::testing::Pump();
     }
-    // The type of the next signal this window sent to 李四, 0 when none came.
-    uint32_t SentSignal(std::string* body = nullptr) {
-        auto packet = server->WaitForPacket(Msg::Full_Duplex_c2s, kSelf, 2s);
-        if (!packet) {
-            return 0;
-        }
-        server->ClearReceived();
-        ChatMsgPack::FullDuplex_c2s msg;
-        uint32_t type = 0;
-        std::string inner;
-        EXPECT_TRUE(msg.ParseFromString(packet->body));
-        EXPECT_EQ(msg.recvid(), kLisi);
-        EXPECT_TRUE(SplitPeerSignal(msg.msgctn(), &type, &inner));
-        if (body != nullptr) {
-            *body = inner;
-        }
-        return type;
+    // Whether this window sent 李四 a signal of that type after the last one looked for (its body then):
+    // signals of other types in between are passed over, so a signal of an earlier step that arrives
+    // late is never read as this step's answer.
+    bool SentSignal(uint32_t expected, std::string* body = nullptr, std::chrono::milliseconds limit = 2s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            const std::vector<testserver::RecordedPacket> packets = server->Received();
+            for (; m_seenPackets < packets.size(); ++m_seenPackets) {
+                const testserver::RecordedPacket& packet = packets[m_seenPackets];
+                if (packet.type != Msg::Full_Duplex_c2s || packet.memberId != kSelf) {
+                    continue;
+                }
+                ChatMsgPack::FullDuplex_c2s msg;
+                uint32_t type = 0;
+                std::string inner;
+                EXPECT_TRUE(msg.ParseFromString(packet.body));
+                EXPECT_EQ(msg.recvid(), kLisi);
+                EXPECT_TRUE(SplitPeerSignal(msg.msgctn(), &type, &inner));
+                if (type == expected) {
+                    ++m_seenPackets;
+                    if (body != nullptr) {
+                        *body = inner;
+                    }
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
     }
+    // No signal of that type within a short while.
+    bool SentNo(uint32_t type) { return !SentSignal(type, nullptr, 300ms); }
     void Report(UINT message, WPARAM result, int taskId) {
         SendMessageW(dialog->GetHWND(), message, result, taskId);
         DuiLib::testing::Pump();
@@ -183,6 +208,7 @@ protected:
 
     RecordingLibrary library;
     ChatDialog* dialog = nullptr;
+    size_t m_seenPackets = 0;
 };
 
 }  // namespace
@@ -194,23 +220,24 @@ TEST_F(TransferTest, SenderWalksFromDirectToPeerToPeerToRelay) {
     ASSERT_EQ(List()->GetCount(), 1);
     EXPECT_EQ(library.Take(), (Calls{"TcpSend"}));
     std::string body;
-    ASSERT_EQ(SentSignal(&body), 101u);
+    ASSERT_TRUE(SentSignal(101, &body));
     DuplexMsg::DuplexSendFileByTCP offer;
     ASSERT_TRUE(offer.ParseFromString(body));
     EXPECT_EQ(offer.port(), 40000u);
     EXPECT_EQ(offer.filename(), "bom.csv");
     EXPECT_EQ(offer.filesize(), 5000u);
     const std::string key = offer.guid();
+    EXPECT_EQ(library.lastKey, key) << "the listener serves only the side that proves the offer's key";
     const int task = List()->GetNodeAt(0)->taskId;
 
     Signal(DuplexMsg::Duplex_Send_File_By_TCP_Failed, Keyed<DuplexMsg::DuplexSendFileByTCPFailed>(key));
     EXPECT_EQ(library.Take(), (Calls{"end TcpSend"}));
-    EXPECT_EQ(SentSignal(), 103u);
+    EXPECT_TRUE(SentSignal(103));
     Signal(DuplexMsg::Duplex_Send_File_By_P2p_Start, Keyed<DuplexMsg::DuplexSendFileByP2pStart>(key));
     EXPECT_EQ(library.Take(), (Calls{"P2pSend"}));
     Report(ProgramMessage::kP2pSendDone, 0, task);
     EXPECT_EQ(library.Take(), (Calls{"end P2pSend", "RelaySend"}));
-    EXPECT_EQ(SentSignal(), 106u);
+    EXPECT_TRUE(SentSignal(106));
     Report(ProgramMessage::kTransferProgress, 42, task);
     EXPECT_EQ(DuiLib::testing::FindControl(dialog->GetHWND(), L"FileProgress")->GetText().str(), L"%42");
     Report(ProgramMessage::kRelaySendDone, 1, task);
@@ -229,9 +256,10 @@ TEST_F(TransferTest, ReceiverFollowsTheSenderDownToTheRelay) {
     ASSERT_TRUE(ClickInRow(L"BtnStartRecv"));
     EXPECT_EQ(library.Take(), (Calls{"TcpRecv"}));
     EXPECT_EQ(library.lastAddress, L"127.0.0.1");
+    EXPECT_EQ(library.lastKey, "K1");
     Report(ProgramMessage::kTcpReceiveDone, 0, task);
     EXPECT_EQ(library.Take(), (Calls{"end TcpRecv"}));
-    EXPECT_EQ(SentSignal(), 102u);
+    EXPECT_TRUE(SentSignal(102));
     ASSERT_EQ(List()->GetCount(), 1);
 
     DuplexMsg::DuplexSendFileByP2p p2p;
@@ -240,7 +268,7 @@ TEST_F(TransferTest, ReceiverFollowsTheSenderDownToTheRelay) {
     p2p.set_filesize(1000);
     Signal(DuplexMsg::Duplex_Send_File_By_P2p, p2p);
     EXPECT_EQ(library.Take(), (Calls{"P2pRecv"}));
-    EXPECT_EQ(SentSignal(), 104u);
+    EXPECT_TRUE(SentSignal(104));
     Report(ProgramMessage::kP2pReceiveDone, 0, task);
     EXPECT_TRUE(library.Take().empty());
     EXPECT_EQ(ViewText(dialog).find(L"失败"), std::wstring::npos);
@@ -267,9 +295,14 @@ TEST_F(TransferTest, APeersOfferIsBoundedByTheRules) {
         uint32_t port;
         bool connects;
     } cases[] = {
-        {"loopback", "127.0.0.1", 40001, true},     {"private", "192.168.3.9", 40001, true},
-        {"link-local", "169.254.1.2", 40001, true}, {"public", "8.8.8.8", 40001, false},
-        {"low port", "10.0.0.5", 445, false},       {"not an address", "example.org", 40001, false},
+        {"loopback", "127.0.0.1", 40001, true},
+        {"private", "192.168.3.9", 40001, true},
+        {"link-local", "169.254.1.2", 40001, false},
+        {"cloud metadata", "169.254.169.254", 80, false},
+        {"cloud metadata, high port", "169.254.169.254", 40001, false},
+        {"public", "8.8.8.8", 40001, false},
+        {"low port", "10.0.0.5", 445, false},
+        {"not an address", "example.org", 40001, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -279,11 +312,11 @@ TEST_F(TransferTest, APeersOfferIsBoundedByTheRules) {
         ASSERT_TRUE(ClickInRow(L"BtnStartRecv"));
         EXPECT_EQ(library.Take(), c.connects ? Calls{"TcpRecv"} : Calls{});
         if (!c.connects) {
-            EXPECT_EQ(SentSignal(), 102u);
+            EXPECT_TRUE(SentSignal(102));
         }
         dialog->OnCancelItem(List()->GetNodeAt(0)->taskId);
+        EXPECT_TRUE(SentSignal(109));
         library.Take();
-        server->ClearReceived();
     }
 
     // 103 and 106 for an offer the user has not accepted start nothing.
@@ -298,7 +331,7 @@ TEST_F(TransferTest, APeersOfferIsBoundedByTheRules) {
     relay.set_filename("x");
     Signal(DuplexMsg::Duplex_Send_File_By_Faw, relay);
     EXPECT_EQ(library.Take(), (Calls{}));
-    EXPECT_EQ(SentSignal(), 0u);
+    EXPECT_TRUE(SentNo(104));
     // The name shows as text, and the save path stays in the received-files folder.
     EXPECT_EQ(DuiLib::testing::FindControl(dialog->GetHWND(), L"lbFileName")->GetText().str(),
               L"../../<b>evil</b>.sh(1000B)");
@@ -308,6 +341,41 @@ TEST_F(TransferTest, APeersOfferIsBoundedByTheRules) {
     EXPECT_EQ(library.lastSavePath.substr(0, folder.rfind(L'/') + 1),
               folder.substr(0, folder.rfind(L'/') + 1));
     EXPECT_EQ(library.lastSavePath.find(L".."), std::wstring::npos);
+}
+
+// A file this side cannot write (a full disk, a folder it may not write to) fails on every path alike:
+// the row ends at once with the cause, and a sender still online is told rather than trying the next path.
+TEST_F(TransferTest, AFileThatCannotBeWrittenEndsItsRowWithTheCause) {
+    struct Case {
+        const char* name;
+        UINT report;
+        int error;
+        const wchar_t* notice;
+        bool tellsSender;
+    } cases[] = {
+        {"direct, disk full", ProgramMessage::kTcpReceiveDone, ENOSPC, L"接收文件“w0.txt”失败：磁盘空间不足",
+         true},
+        {"peer to peer, read-only", ProgramMessage::kP2pReceiveDone, EROFS,
+         L"接收文件“w1.txt”失败：接收文件夹只读", true},
+        {"relay, other", ProgramMessage::kRelayReceiveDone, EIO, L"接收文件“w2.txt”失败：磁盘读写出错", true},
+        {"offline, no right", ProgramMessage::kOfflineDownloadDone, EACCES,
+         L"离线文件“w3.txt”接收失败：没有写入接收文件夹的权限", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "w" + std::to_string(n++) + ".txt";
+        Signal(DuplexMsg::Duplex_Send_File_By_TCP, TcpOffer("W" + name, name));
+        ASSERT_TRUE(ClickInRow(L"BtnStartRecv"));
+        library.receiveError = c.error;
+        Report(c.report, 0, List()->GetNodeAt(0)->taskId);
+        library.receiveError = 0;
+        EXPECT_EQ(List()->GetCount(), 0);
+        EXPECT_NE(ViewText(dialog).find(c.notice), std::wstring::npos);
+        EXPECT_EQ(SentSignal(109), c.tellsSender);
+        EXPECT_TRUE(SentNo(102)) << "the next path would fail the same";
+        library.Take();
+    }
 }
 
 // Offering: empty and 4 GiB files are refused with one box per batch, a file of 4294967295 bytes is
@@ -351,7 +419,7 @@ TEST_F(TransferTest, SwitchingToOfflineAndBack) {
     const std::string limit = File("limit.bin", 0);
     ASSERT_EQ(truncate(limit.c_str(), 20971521LL), 0);
     dialog->SendFiles({Wide(limit)});
-    SentSignal();
+    SentSignal(101);
     library.Take();
     std::wstring box;
     DuiLib::testing::OnNextModal([&](DuiLib::CWindowWnd* b) {
@@ -366,7 +434,7 @@ TEST_F(TransferTest, SwitchingToOfflineAndBack) {
 
     ASSERT_TRUE(ClickInRow(L"BtnToOffline"));
     EXPECT_EQ(library.Take(), (Calls{"end TcpSend", "OfflineUp"}));
-    EXPECT_EQ(SentSignal(), 112u);
+    EXPECT_TRUE(SentSignal(112));
     EXPECT_TRUE(DuiLib::testing::FindControl(dialog->GetHWND(), L"BtnToOnline")->IsVisible());
 
     library.tcpPort = 0;
@@ -377,15 +445,15 @@ TEST_F(TransferTest, SwitchingToOfflineAndBack) {
     library.tcpPort = 40000;
     ASSERT_TRUE(ClickInRow(L"BtnToOnline"));
     EXPECT_EQ(library.Take(), (Calls{"TcpSend", "end OfflineUp"}));
-    EXPECT_EQ(SentSignal(), 101u);
+    EXPECT_TRUE(SentSignal(101));
     EXPECT_FALSE(DuiLib::testing::FindControl(dialog->GetHWND(), L"BtnToOnline")->IsVisible());
 
     ASSERT_TRUE(ClickInRow(L"BtnToOffline"));
-    SentSignal();
+    SentSignal(112);
     library.Take();
     std::string body;
     Report(ProgramMessage::kOfflineUploadDone, 1, List()->GetNodeAt(0)->taskId);
-    ASSERT_EQ(SentSignal(&body), 110u);
+    ASSERT_TRUE(SentSignal(110, &body));
     DuplexMsg::DuplexSendFileByOffline offer;
     ASSERT_TRUE(offer.ParseFromString(body));
     EXPECT_EQ(offer.fileurl(), "files/abc.xls");
@@ -398,7 +466,7 @@ TEST_F(TransferTest, CancelsAndRowTexts) {
     Signal(DuplexMsg::Duplex_Send_File_By_TCP, TcpOffer("C1", "a.txt"));
     ASSERT_TRUE(ClickInRow(L"BtnToCancel"));
     DuiLib::testing::Pump();
-    EXPECT_EQ(SentSignal(), 109u);
+    EXPECT_TRUE(SentSignal(109));
     EXPECT_EQ(List()->GetCount(), 0);
 
     Signal(DuplexMsg::Duplex_Send_File_By_TCP, TcpOffer("C2", "b.txt"));
@@ -408,7 +476,7 @@ TEST_F(TransferTest, CancelsAndRowTexts) {
 
     dialog->SendFiles({Wide(File("c.txt", 10))});
     std::string body;
-    ASSERT_EQ(SentSignal(&body), 101u);
+    ASSERT_TRUE(SentSignal(101, &body));
     DuplexMsg::DuplexSendFileByTCP sent;
     ASSERT_TRUE(sent.ParseFromString(body));
     const int task = List()->GetNodeAt(0)->taskId;

@@ -203,8 +203,8 @@ protected:
         for (const char* sub : {"file", "img", "audio"}) {
             ASSERT_EQ(mkdir(Path(sub).c_str(), 0755), 0);
         }
-        // The folders as the application core stores them: with '\' at the end, or without.
-        SetUserFileFolders(Wide(m_root + "/file"), Wide(m_root + "/img\\"), Wide(m_root + "/audio\\"));
+        // The folders as the application core stores them: with '/' at the end, with '\', or without.
+        SetUserFileFolders(Wide(m_root + "/file/"), Wide(m_root + "/img\\"), Wide(m_root + "/audio"));
         SetSyncedClockSource(nullptr);
         setenv("TZ", "UTC", 1);
         tzset();
@@ -215,7 +215,8 @@ protected:
         SetUserFileFolders(L"", L"", L"");
         TempFolder::TearDown();
     }
-    std::wstring Folder(const char* sub) const { return Wide(m_root + "/" + sub + "\\"); }
+    // Every path comes in one form: '/' only, one before the name.
+    std::wstring Folder(const char* sub) const { return Wide(m_root + "/" + sub + "/"); }
 };
 
 TEST_F(UniquePaths, ReceivedFileNamesAreNumberedThenStamped) {
@@ -340,7 +341,7 @@ TEST_F(UniquePaths, ANameThatCannotBeCheckedIsTaken) {
     // Under a "folder" that is a file no name can be told free, so the stamp is given at once.
     Touch("plain");
     SetUserFileFolders(Wide(m_root + "/file"), Wide(m_root + "/img"), Wide(m_root + "/plain"));
-    EXPECT_EQ(UniqueVoicePath(L"srv/voice/v1"), Wide(m_root + "/plain\\") + L"20150307080509.spx");
+    EXPECT_EQ(UniqueVoicePath(L"srv/voice/v1"), Wide(m_root + "/plain/") + L"20150307080509.spx");
 }
 
 TEST_F(TempFolder, CreateDirAndDeleteDirectoryTree) {

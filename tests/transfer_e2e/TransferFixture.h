@@ -66,6 +66,14 @@ protected:
         return IsOk(a.program->Ask("choosefile\t" + path)) &&
                IsOk(a.program->Ask("click\t" + chat + "\tbtn_sendfile"));
     }
+    // The receiver's conversation opened from its blinking tray icon, once it shows an offer to accept;
+    // empty when it does not.
+    static std::string OpenOffer(Member& b) {
+        const std::string chat = b.OpenFromTray();
+        return !chat.empty() && b.program->AskUntil("find\t" + chat + "\tBtnStartRecv", IsOk, 5s)
+                   ? chat
+                   : std::string();
+    }
     // The file a view's "saved at" line names, once the view shows it.
     static std::string SavedPath(Member& m, const std::string& chat, std::chrono::seconds limit = 60s) {
         std::string path;

@@ -205,6 +205,18 @@ void MeetingServer::Serve(int fd, bool relay) {
     connections_ -= 2;
 }
 
+uint16_t MeetingServer::WaitingSenderPort() {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const auto& entry : waiting_) {
+        const std::string& extra = entry.second.extra;
+        if (entry.first[0] == 'p' && entry.second.role == 'S' && extra.size() >= 2) {
+            return static_cast<uint16_t>(static_cast<unsigned char>(extra[0]) |
+                                         (static_cast<unsigned char>(extra[1]) << 8));
+        }
+    }
+    return 0;
+}
+
 void MeetingServer::Pipe(int sender, int receiver) {
     std::vector<char> buffer(kPipeBufferBytes);
     pollfd ends[2] = {{sender, POLLIN, 0}, {receiver, POLLIN, 0}};

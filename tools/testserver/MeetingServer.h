@@ -34,6 +34,9 @@ public:
     void RefuseDirect(bool refuse) { refuseDirect_ = refuse; }
     // Bytes the relay carried from senders to receivers, for tests.
     uint64_t RelayedBytes() const { return relayed_.load(); }
+    // The port a peer-to-peer sender that waits for its receiver reported, 0 when none waits: what a
+    // stranger scanning the sender's ports would find, for tests.
+    uint16_t WaitingSenderPort();
 
 private:
     struct Waiting {

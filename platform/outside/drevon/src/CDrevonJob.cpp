@@ -19,3 +19,19 @@ void CDrevonJob::Stop() {
         m_thread.join();
     }
 }
+
+std::string CDrevonJob::ReceivedPath() const {
+    std::lock_guard<std::mutex> lock(m_outcomeLock);
+    return m_receivedPath;
+}
+
+int CDrevonJob::ReceiveError() const {
+    std::lock_guard<std::mutex> lock(m_outcomeLock);
+    return m_receiveError;
+}
+
+void CDrevonJob::SetReceived(const std::string& path, int error) {
+    std::lock_guard<std::mutex> lock(m_outcomeLock);
+    m_receivedPath = path;
+    m_receiveError = error;
+}

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "CTransferProgress.h"
@@ -21,12 +23,16 @@ public:
     // Idempotent; every owner calls it before deleting the job.
     void Stop();
     bool Started() const { return m_thread.joinable(); }
+    // A receive's outcome, for its owner once the end report came.
+    std::string ReceivedPath() const;
+    int ReceiveError() const;
 
 protected:
     // The transfer itself, on the job's thread; true on success.
     virtual bool Run() = 0;
     const std::atomic<bool>& Stopping() const { return m_stop; }
     CTransferProgress& Progress() { return m_progress; }
+    void SetReceived(const std::string& path, int error);
 
     HWND m_window;
     int m_reportId;
@@ -36,4 +42,7 @@ private:
     CTransferProgress m_progress;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    mutable std::mutex m_outcomeLock;
+    std::string m_receivedPath;
+    int m_receiveError = 0;
 };

@@ -1,8 +1,12 @@
 #include "CHttpJob.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 
 #include "CPartialFile.h"
@@ -13,6 +17,34 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 10;
 // A stalled server: below one byte a second for a minute ends the transfer.
 constexpr long kLowSpeedSeconds = 60;
+// What follows the file's path in the address an offline upload gives: the checksum of the bytes sent
+// (the generic hash, in hex). The server never sees it: it is not part of what a download asks for.
+constexpr char kChecksumMark[] = "#b2=";
+constexpr size_t kChecksumBytes = 32;
+
+// The generic hash of a stream, fed as it passes.
+class StreamSum {
+public:
+    StreamSum() {
+        if (sodium_init() < 0) {
+            // The portable implementation hashes all the same.
+        }
+        crypto_generichash_init(&m_state, nullptr, 0, kChecksumBytes);
+    }
+    void Add(const void* data, size_t size) {
+        crypto_generichash_update(&m_state, static_cast<const unsigned char*>(data), size);
+    }
+    std::string Hex() {
+        unsigned char sum[kChecksumBytes];
+        crypto_generichash_final(&m_state, sum, sizeof sum);
+        char hex[2 * kChecksumBytes + 1];
+        sodium_bin2hex(hex, sizeof hex, sum, sizeof sum);
+        return hex;
+    }
+
+private:
+    crypto_generichash_state m_state;
+};
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -28,6 +60,8 @@ struct Transfer {
     uint64_t expected = 0;
     uint64_t received = 0;
     bool failedWrite = false;
+    StreamSum sum{};
+    int source = -1;  // the file an upload sends
 };
 
 int OnProgress(void* user, curl_off_t downTotal, curl_off_t down, curl_off_t upTotal, curl_off_t up) {
@@ -62,8 +96,25 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         t->failedWrite = true;
         return 0;
     }
+    t->sum.Add(data, bytes);
     t->received += bytes;
     return bytes;
+}
+
+// The upload's file as curl asks for it, summed on the way: the checksum is of what was sent.
+size_t OnSourceRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    for (;;) {
+        const ssize_t got = read(t->source, buffer, size * count);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return CURL_READFUNC_ABORT;
+        }
+        t->sum.Add(buffer, static_cast<size_t>(got));
+        return static_cast<size_t>(got);
+    }
 }
 
 using WriteCallback = size_t (*)(char*, size_t, size_t, void*);
@@ -101,6 +152,18 @@ std::string CHttpJob::Address(const std::string& host, int port, const std::stri
         ++start;
     }
     return "http://" + host + ":" + std::to_string(port) + "/" + path.substr(start);
+}
+
+std::string CHttpJob::SplitChecksum(std::string& path) {
+    const size_t mark = path.rfind(kChecksumMark);
+    if (mark == std::string::npos) {
+        return {};
+    }
+    std::string checksum = path.substr(mark + sizeof kChecksumMark - 1);
+    path.erase(mark);
+    const bool hex = checksum.size() == 2 * kChecksumBytes &&
+                     checksum.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return hex ? checksum : std::string();
 }
 
 bool CHttpJob::Init(const std::string& path, const std::string& url, uint64_t size, HWND window,
@@ -145,20 +208,35 @@ bool CHttpJob::Upload() {
     std::string answer;
     Transfer t{&Stopping(), &Progress()};
     t.answer = &answer;
+    t.source = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (t.source < 0 || fstat(t.source, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (t.source >= 0) {
+            close(t.source);
+        }
+        curl_easy_cleanup(curl);
+        return false;
+    }
     curl_mime* form = curl_mime_init(curl);
     curl_mimepart* part = curl_mime_addpart(form);
     curl_mime_name(part, "file");
-    curl_mime_filedata(part, m_path.c_str());
+    const size_t slash = m_path.rfind('/');
+    curl_mime_filename(part, slash == std::string::npos ? m_path.c_str() : m_path.c_str() + slash + 1);
+    curl_mime_data_cb(part, static_cast<curl_off_t>(info.st_size), &OnSourceRead, nullptr, nullptr, &t);
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
     long status = 0;
     const CURLcode result = Perform(curl, m_url, &OnAnswer, t, status);
     curl_mime_free(form);
     curl_easy_cleanup(curl);
+    close(t.source);
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r' || answer.back() == ' ')) {
         answer.pop_back();
     }
     if (result != CURLE_OK || status != 200 || answer.empty()) {
         return false;
+    }
+    if (m_withChecksum) {
+        answer += kChecksumMark + t.sum.Hex();
     }
     std::lock_guard<std::mutex> lock(m_answerLock);
     m_answer = answer;
@@ -168,6 +246,7 @@ bool CHttpJob::Upload() {
 bool CHttpJob::Download() {
     CPartialFile file;
     if (!file.Open(m_path)) {
+        SetReceived(std::string(), file.Error());
         return false;
     }
     CURL* curl = curl_easy_init();
@@ -180,5 +259,11 @@ bool CHttpJob::Download() {
     long status = 0;
     const CURLcode result = Perform(curl, m_url, &OnBody, t, status);
     curl_easy_cleanup(curl);
-    return result == CURLE_OK && status == 200 && !t.failedWrite && t.received == m_size && file.Commit();
+    // The bytes must be the ones the sender summed, whoever served them.
+    const bool whole = result == CURLE_OK && status == 200 && !t.failedWrite && t.received == m_size &&
+                       !m_checksum.empty() &&
+                       sodium_memcmp(t.sum.Hex().data(), m_checksum.data(), m_checksum.size()) == 0;
+    const bool ok = whole && file.Commit();
+    SetReceived(file.FinalPath(), ok ? 0 : file.Error());
+    return ok;
 }

@@ -1,5 +1,7 @@
 #include "CMeetingPoint.h"
 
+#include "CDrevonRules.h"
+#include "CKeyProof.h"
 #include "Drevon.h"
 
 int CMeetingPoint::Hello(const std::string& host, int port, const char* magic, char role,
@@ -12,10 +14,11 @@ int CMeetingPoint::Hello(const std::string& host, int port, const char* magic, c
     if (fd < 0) {
         return -1;
     }
+    const std::string name = CKeyProof::MeetingName(key);
     std::string hello(magic, 4);
     hello += role;
-    hello += static_cast<char>(key.size());
-    hello += key;
+    hello += static_cast<char>(name.size());
+    hello += name;
     hello += extra;
     if (!CSocketLink::SendAll(fd, hello.data(), hello.size(), stop)) {
         CSocketLink::Close(fd);
@@ -30,7 +33,7 @@ int CMeetingPoint::JoinRelay(const std::string& host, int port, const std::strin
 
 int CMeetingPoint::MeetAsSender(const std::string& host, int port, const std::string& key,
                                 const std::string& localAddress, int listener, int listenPort,
-                                const CSocketLink::StopFlag& stop) {
+                                const CSocketLink::StopFlag& stop, const CSocketLink::Vetting& vetting) {
     if (localAddress.size() > 255) {
         return -1;
     }
@@ -46,7 +49,7 @@ int CMeetingPoint::MeetAsSender(const std::string& host, int port, const std::st
     char paired = 0;
     const bool met = CSocketLink::RecvAll(server, &paired, 1, stop) && paired == 1;
     CSocketLink::Close(server);
-    return met ? CSocketLink::Accept(listener, stop, kDirectOpenTimeoutMs) : -1;
+    return met ? CSocketLink::Accept(listener, stop, kDirectOpenTimeoutMs, vetting) : -1;
 }
 
 int CMeetingPoint::MeetAsReceiver(const std::string& host, int port, const std::string& key,
@@ -67,5 +70,9 @@ int CMeetingPoint::MeetAsReceiver(const std::string& host, int port, const std::
     }
     CSocketLink::Close(server);
     const int peerPort = portBytes[0] | (portBytes[1] << 8);
-    return met ? CSocketLink::Connect(address, peerPort, stop, kDirectOpenTimeoutMs) : -1;
+    // The sender reports its own address through the server: it passes the rule a direct offer does.
+    if (!met || !CDrevonRules::MayConnect(address, peerPort)) {
+        return -1;
+    }
+    return CSocketLink::Connect(address, peerPort, stop, kDirectOpenTimeoutMs);
 }

@@ -1,9 +1,10 @@
-// Meeting the other side through the server under the transfer key.
-//   relay:      "DRVF", role ('S' or 'R'), key length (u8), key; then the server pipes the two sockets.
-//   rendezvous: "DRVP", role, key length, key; the sender adds its listening port (u16 little-endian),
+// Meeting the other side through the server under a name derived from the transfer key (the key itself
+// stays with the two clients, CKeyProof).
+//   relay:      "DRVF", role ('S' or 'R'), name length (u8), name; then the server pipes the two sockets.
+//   rendezvous: "DRVP", role, name length, name; the sender adds its listening port (u16 little-endian),
 //               address length (u8) and dotted address. When both sides are there the server answers the
 //               sender one byte 1 and the receiver address length, address and port; the receiver then
-//               connects straight to the sender.
+//               connects straight to the sender, when that address passes the program's rule.
 #pragma once
 
 #include <string>
@@ -19,10 +20,11 @@ public:
 
     static int JoinRelay(const std::string& host, int port, const std::string& key, char role,
                          const CSocketLink::StopFlag& stop);
-    // The sender listens on listener (at localAddress:listenPort) and accepts the receiver after the meeting.
+    // The sender listens on listener (at localAddress:listenPort) and accepts, after the meeting, the
+    // first connection that passes the vetting.
     static int MeetAsSender(const std::string& host, int port, const std::string& key,
                             const std::string& localAddress, int listener, int listenPort,
-                            const CSocketLink::StopFlag& stop);
+                            const CSocketLink::StopFlag& stop, const CSocketLink::Vetting& vetting);
     static int MeetAsReceiver(const std::string& host, int port, const std::string& key,
                               const CSocketLink::StopFlag& stop);
 

@@ -19,6 +19,13 @@ void SetNonBlocking(int fd) {
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline) {
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+}
+
 bool ToAddress(const std::string& dotted, int port, sockaddr_in& out) {
     out = {};
     out.sin_family = AF_INET;
@@ -80,23 +87,32 @@ bool CSocketLink::WaitReady(int fd, short events, const StopFlag& stop, int time
         }
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (timeoutMs != kWaitForever && waited.count() >= timeoutMs) {
+        if (waited.count() >= timeoutMs) {
             return false;
         }
     }
     return false;
 }
 
-int CSocketLink::Accept(int listener, const StopFlag& stop, int timeoutMs) {
-    if (listener < 0 || !WaitReady(listener, POLLIN, stop, timeoutMs)) {
-        return -1;
-    }
-    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd >= 0) {
+int CSocketLink::Accept(int listener, const StopFlag& stop, int timeoutMs, const Vetting& vetting) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (listener >= 0 && !stop.load()) {
+        const int left = MsLeft(deadline);
+        if (left <= 0 || !WaitReady(listener, POLLIN, stop, left)) {
+            return -1;
+        }
+        int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (vetting(fd)) {
+            return fd;
+        }
+        Close(fd);
     }
-    return fd;
+    return -1;
 }
 
 int CSocketLink::Connect(const std::string& host, int port, const StopFlag& stop, int timeoutMs) {
@@ -171,6 +187,29 @@ bool CSocketLink::RecvAll(int fd, void* data, size_t size, const StopFlag& stop)
         }
         at += got;
         size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool CSocketLink::RecvAll(int fd, void* data, size_t size, const StopFlag& stop, int timeoutMs) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = recv(fd, at, size, 0);
+        if (got > 0) {
+            at += got;
+            size -= static_cast<size_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        const int left = MsLeft(deadline);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && left > 0 &&
+            WaitReady(fd, POLLIN, stop, left)) {
+            continue;
+        }
+        return false;
     }
     return true;
 }

@@ -94,7 +94,8 @@ bool CStreamProtocol::SendFile(int fd, const std::string& path, CTransferProgres
 }
 
 bool CStreamProtocol::ReceiveFile(int fd, const std::string& savePath, uint64_t offeredSize,
-                                  CTransferProgress& progress, const CSocketLink::StopFlag& stop) {
+                                  CPartialFile& file, CTransferProgress& progress,
+                                  const CSocketLink::StopFlag& stop) {
     unsigned char header[kHeaderBytes];
     if (!CSocketLink::RecvAll(fd, header, sizeof header, stop) ||
         std::memcmp(header, kMagic, sizeof kMagic) != 0) {
@@ -106,8 +107,7 @@ bool CStreamProtocol::ReceiveFile(int fd, const std::string& savePath, uint64_t 
         CSocketLink::SendAll(fd, &refused, 1, stop);
         return false;
     }
-    CPartialFile file;
-    if (!file.Open(savePath)) {
+    if (!file.IsOpen() && !file.Open(savePath)) {
         CSocketLink::SendAll(fd, &refused, 1, stop);
         return false;
     }

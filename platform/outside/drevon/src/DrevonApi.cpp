@@ -1,8 +1,10 @@
 // The library's functions over its jobs: a handle is the job itself.
 #include <win32/utf8.h>
 
+#include "CDrevonRules.h"
 #include "CHttpJob.h"
 #include "CMeetingPoint.h"
+#include "CPartialFile.h"
 #include "CStreamJob.h"
 #include "Drevon.h"
 
@@ -10,8 +12,21 @@
 
 namespace {
 
+// How long a direct offer waits for its receiver (who has to accept it first) before it fails.
+constexpr int kDirectListenLimitMs = 10 * 60 * 1000;
+
+// Paths reach the file system with '/', however the caller wrote them.
 std::string Narrow(const wchar_t* text) {
-    return text == nullptr ? std::string() : win32::WideToUtf8Text(std::wstring(text));
+    if (text == nullptr) {
+        return {};
+    }
+    std::wstring slashed(text);
+    for (wchar_t& c : slashed) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    return win32::WideToUtf8Text(slashed);
 }
 
 std::string Text(const char* text) {
@@ -24,6 +39,32 @@ DrevonHandle Started(CDrevonJob* job) {
         return nullptr;
     }
     return job;
+}
+
+// A transfer between two clients starts only with a key to prove.
+DrevonHandle WithKey(CStreamJob* job) {
+    if (!job->HasKey()) {
+        delete job;
+        return nullptr;
+    }
+    return Started(job);
+}
+
+CSocketLink::Vetting ProvesTo(const CKeyProof& proof, const CSocketLink::StopFlag& stop) {
+    return [&proof, &stop](int fd) { return proof.Challenge(fd, stop); };
+}
+
+DrevonHandle StartRelay(CStreamJob::Direction direction, const std::string& host, int port,
+                        const std::string& key, const std::string& path, uint64_t size, int taskId,
+                        HWND window) {
+    const bool send = direction == CStreamJob::kSend;
+    return WithKey(new CStreamJob(
+        direction, path, size, window, taskId, send ? DrevonReport::kRelaySend : DrevonReport::kRelayRecv,
+        key, [=](const CSocketLink::StopFlag& stop, const CKeyProof& proof) {
+            const int fd = CMeetingPoint::JoinRelay(
+                host, port, key, send ? DrevonWire::kSenderRole : DrevonWire::kReceiverRole, stop);
+            return CStreamJob::Proven(fd, direction, proof, stop);
+        }));
 }
 
 void Destroy(DrevonHandle& handle) {
@@ -62,19 +103,20 @@ bool StartHttp(DrevonHandle session) {
 }  // namespace
 
 DREVON_API DrevonHandle InitTcpSendTrans(const wchar_t* filePath, int taskId, HWND window,
-                                         const wchar_t* localAddress, int& port) {
+                                         const wchar_t* localAddress, int& port, const char* key) {
     port = 0;
     int listenPort = 0;
     const int listener = CSocketLink::Listen(Narrow(localAddress), listenPort);
     if (listener < 0) {
         return nullptr;
     }
-    auto* job = new CStreamJob(CStreamJob::kSend, Narrow(filePath), 0, window, taskId, DrevonReport::kTcpSend,
-                               [listener](const CSocketLink::StopFlag& stop) {
-                                   return CSocketLink::Accept(listener, stop, CSocketLink::kWaitForever);
-                               });
+    auto* job = new CStreamJob(
+        CStreamJob::kSend, Narrow(filePath), 0, window, taskId, DrevonReport::kTcpSend, Text(key),
+        [listener](const CSocketLink::StopFlag& stop, const CKeyProof& proof) {
+            return CSocketLink::Accept(listener, stop, kDirectListenLimitMs, ProvesTo(proof, stop));
+        });
     job->KeepSocket(listener);
-    DrevonHandle handle = Started(job);
+    DrevonHandle handle = WithKey(job);
     if (handle != nullptr) {
         port = listenPort;
     }
@@ -82,13 +124,17 @@ DREVON_API DrevonHandle InitTcpSendTrans(const wchar_t* filePath, int taskId, HW
 }
 
 DREVON_API DrevonHandle StartTcpRecvTrans(const wchar_t* savePath, const wchar_t* senderAddress, int port,
-                                          uint64_t size, int taskId, HWND window) {
+                                          uint64_t size, int taskId, HWND window, const char* key) {
     const std::string address = Narrow(senderAddress);
-    return Started(new CStreamJob(CStreamJob::kReceive, Narrow(savePath), size, window, taskId,
-                                  DrevonReport::kTcpRecv, [address, port](const CSocketLink::StopFlag& stop) {
-                                      return CSocketLink::Connect(address, port, stop,
-                                                                  CMeetingPoint::kServerTimeoutMs);
-                                  }));
+    return WithKey(new CStreamJob(
+        CStreamJob::kReceive, Narrow(savePath), size, window, taskId, DrevonReport::kTcpRecv, Text(key),
+        [address, port](const CSocketLink::StopFlag& stop, const CKeyProof& proof) {
+            if (!CDrevonRules::MayConnect(address, port)) {
+                return -1;
+            }
+            const int fd = CSocketLink::Connect(address, port, stop, CMeetingPoint::kServerTimeoutMs);
+            return CStreamJob::Proven(fd, CStreamJob::kReceive, proof, stop);
+        }));
 }
 
 DREVON_API DrevonHandle StartP2PSendTrans(const char* localAddress, const char* p2pHost, int p2pPort,
@@ -101,13 +147,14 @@ DREVON_API DrevonHandle StartP2PSendTrans(const char* localAddress, const char* 
     }
     const std::string host = Text(p2pHost);
     const std::string transferKey = Text(key);
-    auto* job = new CStreamJob(CStreamJob::kSend, Narrow(filePath), 0, window, taskId, DrevonReport::kP2pSend,
-                               [=](const CSocketLink::StopFlag& stop) {
-                                   return CMeetingPoint::MeetAsSender(host, p2pPort, transferKey, local,
-                                                                      listener, listenPort, stop);
-                               });
+    auto* job =
+        new CStreamJob(CStreamJob::kSend, Narrow(filePath), 0, window, taskId, DrevonReport::kP2pSend,
+                       transferKey, [=](const CSocketLink::StopFlag& stop, const CKeyProof& proof) {
+                           return CMeetingPoint::MeetAsSender(host, p2pPort, transferKey, local, listener,
+                                                              listenPort, stop, ProvesTo(proof, stop));
+                       });
     job->KeepSocket(listener);
-    return Started(job);
+    return WithKey(job);
 }
 
 DREVON_API DrevonHandle StartP2PRecvTrans(const char* localAddress, const char* p2pHost, int p2pPort,
@@ -116,37 +163,31 @@ DREVON_API DrevonHandle StartP2PRecvTrans(const char* localAddress, const char* 
     (void)localAddress;
     const std::string host = Text(p2pHost);
     const std::string transferKey = Text(key);
-    return Started(new CStreamJob(CStreamJob::kReceive, Narrow(savePath), size, window, taskId,
-                                  DrevonReport::kP2pRecv, [=](const CSocketLink::StopFlag& stop) {
-                                      return CMeetingPoint::MeetAsReceiver(host, p2pPort, transferKey, stop);
-                                  }));
+    return WithKey(
+        new CStreamJob(CStreamJob::kReceive, Narrow(savePath), size, window, taskId, DrevonReport::kP2pRecv,
+                       transferKey, [=](const CSocketLink::StopFlag& stop, const CKeyProof& proof) {
+                           const int fd = CMeetingPoint::MeetAsReceiver(host, p2pPort, transferKey, stop);
+                           return CStreamJob::Proven(fd, CStreamJob::kReceive, proof, stop);
+                       }));
 }
 
 DREVON_API DrevonHandle StartFawardSendTrans(const wchar_t* relayHost, int relayPort, const char* key,
                                              const wchar_t* filePath, int taskId, HWND window) {
-    const std::string host = Narrow(relayHost);
-    const std::string transferKey = Text(key);
-    return Started(new CStreamJob(CStreamJob::kSend, Narrow(filePath), 0, window, taskId,
-                                  DrevonReport::kRelaySend, [=](const CSocketLink::StopFlag& stop) {
-                                      return CMeetingPoint::JoinRelay(host, relayPort, transferKey,
-                                                                      DrevonWire::kSenderRole, stop);
-                                  }));
+    return StartRelay(CStreamJob::kSend, Narrow(relayHost), relayPort, Text(key), Narrow(filePath), 0, taskId,
+                      window);
 }
 
 DREVON_API DrevonHandle StartFawardRecvTrans(const wchar_t* relayHost, int relayPort, const char* key,
                                              const wchar_t* savePath, int taskId, HWND window,
                                              uint64_t size) {
-    const std::string host = Narrow(relayHost);
-    const std::string transferKey = Text(key);
-    return Started(new CStreamJob(CStreamJob::kReceive, Narrow(savePath), size, window, taskId,
-                                  DrevonReport::kRelayRecv, [=](const CSocketLink::StopFlag& stop) {
-                                      return CMeetingPoint::JoinRelay(host, relayPort, transferKey,
-                                                                      DrevonWire::kReceiverRole, stop);
-                                  }));
+    return StartRelay(CStreamJob::kReceive, Narrow(relayHost), relayPort, Text(key), Narrow(savePath), size,
+                      taskId, window);
 }
 
 DREVON_API DrevonHandle CreateOfflineFileUpSession() {
-    return new CHttpJob(CHttpJob::kUpload, DrevonReport::kOfflineUp);
+    auto* job = new CHttpJob(CHttpJob::kUpload, DrevonReport::kOfflineUp);
+    job->AnswerWithChecksum();
+    return job;
 }
 
 DREVON_API int InitOfflineFileUpSession(DrevonHandle session, const wchar_t* filePath, const wchar_t* host,
@@ -165,7 +206,13 @@ DREVON_API DrevonHandle CreateOfflineFileDownSession() {
 DREVON_API int InitOfflineFileDownSession(DrevonHandle session, const wchar_t* savePath, const wchar_t* host,
                                           int port, const wchar_t* fileUrl, uint64_t size, int taskId,
                                           HWND window) {
-    return InitHttp(session, Narrow(savePath), host, port, fileUrl, size, taskId, window);
+    if (session == nullptr) {
+        return 0;
+    }
+    std::string path = Narrow(fileUrl);
+    static_cast<CHttpJob*>(session)->ExpectChecksum(CHttpJob::SplitChecksum(path));
+    const std::wstring plain = win32::Utf8ToWideText(path);
+    return InitHttp(session, Narrow(savePath), host, port, plain.c_str(), size, taskId, window);
 }
 
 DREVON_API bool StartOfflineFileDown(DrevonHandle session) {
@@ -188,6 +235,38 @@ DREVON_API DrevonHandle StartMessageFileUpload(const wchar_t* filePath, const wc
 
 DREVON_API int GetMessageFileUploadUrl(DrevonHandle upload, char* buffer, int bufferSize) {
     return CopyAnswer(upload, buffer, bufferSize);
+}
+
+DREVON_API int GetRecvFilePath(DrevonHandle session, char* buffer, int bufferSize) {
+    if (session == nullptr || buffer == nullptr || bufferSize < 1) {
+        return 0;
+    }
+    const std::string path = static_cast<CDrevonJob*>(session)->ReceivedPath();
+    if (path.empty() || path.size() >= static_cast<size_t>(bufferSize)) {
+        return 0;
+    }
+    path.copy(buffer, path.size());
+    buffer[path.size()] = '\0';
+    return static_cast<int>(path.size());
+}
+
+DREVON_API int GetRecvFileError(DrevonHandle session) {
+    return session == nullptr ? 0 : static_cast<CDrevonJob*>(session)->ReceiveError();
+}
+
+DREVON_API void SetDirectAddressRule(DrevonAddressRule rule) {
+    CDrevonRules::SetAddressRule(rule);
+}
+
+DREVON_API void SetFreeNameRule(DrevonFreeNameRule rule) {
+    CDrevonRules::SetFreeNameRule(rule);
+}
+
+DREVON_API void RemoveStalePartFiles(const wchar_t* folder) {
+    const std::string path = Narrow(folder);
+    if (!path.empty()) {
+        CPartialFile::RemoveStale(path);
+    }
 }
 
 DREVON_API void StopOfflineFileUp(DrevonHandle session) {
