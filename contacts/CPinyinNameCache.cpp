@@ -6,6 +6,7 @@
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/session/CSessionData.h"
 
@@ -39,8 +40,130 @@ CPinyinNameCache& CPinyinNameCache::Instance() {
     return cache;
 }
 
+CPinyinNameCache::~CPinyinNameCache() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CPinyinNameCache::PrepareOrganisation(const CSessionData& session) {
+    // The places count named records only, as the searches walk them.
+    auto names = std::make_unique<NamesCopy>();
+    auto copy = [&names](const void* record, const std::optional<std::wstring>& name,
+                         std::vector<NamesCopy::Entry>& entries) {
+        if (!name || name->empty())
+            return;
+        entries.push_back({record, names->text.size(), name->size()});
+        names->text += *name;
+    };
+    names->members.reserve(session.GetMembers().size());
+    for (const COrgMemData* member : session.GetMembers())
+        copy(member, member->RealName, names->members);
+    names->departments.reserve(session.GetDepartments().size());
+    for (const COrgDepData* department : session.GetDepartments())
+        copy(department, department->Name, names->departments);
+    std::unique_ptr<NamesCopy> superseded;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        superseded = std::move(m_wanted);
+        m_wanted = std::move(names);
+        if (!m_worker.joinable())
+            m_worker = std::thread(&CPinyinNameCache::WorkerLoop, this);
+    }
+    m_wake.notify_one();
+    m_awaiting = true;
+}
+
+std::unique_ptr<CPinyinNameCache::Prepared> CPinyinNameCache::MakePrepared(const NamesCopy& names) {
+    auto made = std::make_unique<Prepared>();
+    made->recordForms.reserve(names.members.size() + names.departments.size());
+    auto place = [&](const std::vector<NamesCopy::Entry>& entries, std::vector<Placed>& order) {
+        order.reserve(entries.size());
+        for (const NamesCopy::Entry& entry : entries) {
+            Form& form = made->recordForms[entry.record];
+            form = MakeForm(names.text.substr(entry.start, entry.length));
+            order.push_back(Placed{entry.record, &form});
+        }
+    };
+    place(names.members, made->memberOrder);
+    place(names.departments, made->departmentOrder);
+    return made;
+}
+
+void CPinyinNameCache::WorkerLoop() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    for (;;) {
+        m_wake.wait(hold, [this] { return m_stop || m_wanted || m_discard; });
+        if (m_stop)
+            return;
+        std::unique_ptr<Prepared> discard = std::move(m_discard);
+        std::unique_ptr<NamesCopy> names = std::move(m_wanted);
+        const uint64_t generation = m_generation;
+        m_busy = names != nullptr;
+        hold.unlock();
+        // Freeing a company's forms takes as long as a keystroke: here, not on the UI thread.
+        discard.reset();
+        std::unique_ptr<Prepared> made = names ? MakePrepared(*names) : nullptr;
+        names.reset();
+        hold.lock();
+        m_busy = false;
+        if (made && generation == m_generation)
+            std::swap(made, m_ready);  // an older result not taken yet is freed below instead
+        hold.unlock();
+        m_made.notify_all();
+        made.reset();
+        hold.lock();
+    }
+}
+
+void CPinyinNameCache::TakePrepared() {
+    if (!m_awaiting)
+        return;
+    std::unique_ptr<Prepared> ready;
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        // With the forms of an earlier organisation in hand the search goes on with them (a changed
+        // name is made when met); without any, making them here would only repeat the worker's work.
+        if (m_memberOrder.empty() && m_departmentOrder.empty())
+            m_made.wait(hold, [this] { return m_ready || (!m_busy && !m_wanted); });
+        ready = std::move(m_ready);
+        m_awaiting = m_busy || m_wanted;
+    }
+    if (!ready)
+        return;
+    m_recordForms.swap(ready->recordForms);
+    m_memberOrder.swap(ready->memberOrder);
+    m_departmentOrder.swap(ready->departmentOrder);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_discard)
+            m_discard = std::move(ready);
+    }
+    m_wake.notify_one();
+}
+
+void CPinyinNameCache::DropPrepared() {
+    std::unique_ptr<Prepared> stale;
+    std::unique_ptr<NamesCopy> wanted;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        ++m_generation;
+        wanted = std::move(m_wanted);
+        stale = std::move(m_ready);
+    }
+    m_awaiting = false;
+}
+
 CPinyinNameCache::Form CPinyinNameCache::MakeForm(const std::wstring& name) {
-    return Form{name, MakeSearchNameForm(name)};
+    Form form{name, MakeSearchNameForm(name), CharSet()};
+    for (const std::wstring* text : {&form.forms.initials, &form.forms.pinyin})
+        for (wchar_t c : *text)
+            form.formChars.Add(c);
+    return form;
 }
 
 const CPinyinNameCache::Form& CPinyinNameCache::FormOf(const void* record, const std::wstring& name) {
@@ -87,11 +210,14 @@ bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const
     if (name.empty()) {
         return false;
     }
+    if (record)
+        TakePrepared();
     return MatchSearchName(name, FormOf(record, name).forms, query, hit);
 }
 
 void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::wstring& query,
                                         search_query::Hits& results, bool withAccounts) {
+    TakePrepared();
     std::wstring needle = query;
     for (wchar_t& c : needle) {
         c = FoldAscii(c);
@@ -101,15 +227,31 @@ void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::
     if (withAccounts) {
         byAccount.reserve(members.size());  // one letter can be in every account
     }
+    const std::wstring lowerQuery = LowerAscii(query);
+    CharSet lowered;
+    for (wchar_t c : lowerQuery)
+        lowered.Add(c);
     size_t index = 0;
     CSearchResult hit;
     for (const COrgMemData* member : members) {
         const std::wstring* name = member->RealName ? &*member->RealName : nullptr;
-        if (name && !name->empty() &&
-            MatchSearchName(*name, FormAt(m_memberOrder, index++, member, *name).forms, query, hit)) {
-            results.AddRecord(member->MemId, CSearchResult::kOrgMember, hit.Position, hit.MatchedText.size());
-        } else if (withAccounts && !needle.empty() && member->UserName &&
-                   ContainsFolded(*member->UserName, needle)) {
+        if (name && !name->empty()) {
+            const size_t place = index++;
+            // The name as typed needs no forms: they are looked at only when it does not hold the query.
+            const size_t plain = FindNamePart(name->data(), name->size(), query);
+            if (plain != std::wstring::npos) {
+                results.AddRecord(member->MemId, CSearchResult::kOrgMember, int(plain), query.size());
+                continue;
+            }
+            const Form& form = FormAt(m_memberOrder, place, member, *name);
+            if (form.formChars.Holds(lowered) && MatchSearchNameForms(*name, form.forms, lowerQuery, hit)) {
+                results.AddRecord(member->MemId, CSearchResult::kOrgMember, hit.Position,
+                                  hit.MatchedText.size());
+                continue;
+            }
+        }
+        if (withAccounts && !needle.empty() && member->UserName &&
+            ContainsFolded(*member->UserName, needle)) {
             byAccount.push_back(member->MemId);
         }
     }
@@ -120,6 +262,7 @@ void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::
 
 void CPinyinNameCache::SearchDepartments(const CSessionData& session, const std::wstring& query,
                                          search_query::Hits& results) {
+    TakePrepared();
     size_t index = 0;
     CSearchResult hit;
     for (const COrgDepData* department : session.GetDepartments()) {
@@ -152,10 +295,7 @@ void CPinyinNameCache::SearchAddressBook(const std::wstring& query, const std::l
             BookChars chars;
             for (wchar_t c : place.form.name)
                 chars.name.Add(c);
-            for (const std::wstring* text : {&place.form.forms.initials, &place.form.forms.pinyin}) {
-                for (wchar_t c : *text)
-                    chars.forms.Add(c);
-            }
+            chars.forms = place.form.formChars;
             m_bookChars.push_back(chars);
             m_bookSpans.push_back(BookSpan{uint32_t(m_bookNames.size()), uint32_t(place.form.name.size())});
             m_bookNames += place.form.name;

@@ -36,3 +36,7 @@ bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, cons
 // matches many names against one query.
 bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, const std::wstring& query,
                      const std::wstring& lowerQuery, CSearchResult& hit);
+// The match's second and third steps alone (initials, then full pinyin), for a caller that has looked
+// for the query in the name itself already.
+bool MatchSearchNameForms(const std::wstring& name, const CSearchNameForm& form,
+                          const std::wstring& lowerQuery, CSearchResult& hit);
