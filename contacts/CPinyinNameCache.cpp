@@ -6,6 +6,7 @@
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <optional>
 
 #include "core/session/CSessionData.h"
@@ -13,6 +14,11 @@
 namespace {
 // Names are kept until there are this many; then the cache starts again (a company's worth fits).
 constexpr size_t kMaxForms = 200000;
+// The names an order keeps side by side, in characters (a company's names are far fewer).
+constexpr size_t kMaxOrderChars = size_t(1) << 24;
+// How far ahead of the walk over the members their records, then their names, are fetched.
+constexpr size_t kRecordsAhead = 48;
+constexpr size_t kNamesAhead = 24;
 
 // Accounts are letters, digits, "_" and "-": folding ASCII capitals is enough.
 wchar_t FoldAscii(wchar_t c) {
@@ -81,12 +87,13 @@ void CPinyinNameCache::PrepareOrganisation(const CSessionData& session) {
 std::unique_ptr<CPinyinNameCache::Prepared> CPinyinNameCache::MakePrepared(const NamesCopy& names) {
     auto made = std::make_unique<Prepared>();
     made->recordForms.reserve(names.members.size() + names.departments.size());
-    auto place = [&](const std::vector<NamesCopy::Entry>& entries, std::vector<Placed>& order) {
-        order.reserve(entries.size());
+    auto place = [&](const std::vector<NamesCopy::Entry>& entries, Order& order) {
+        order.places.reserve(entries.size());
+        order.texts.reserve(names.text.size() * 3);
         for (const NamesCopy::Entry& entry : entries) {
             Form& form = made->recordForms[entry.record];
             form = MakeForm(names.text.substr(entry.start, entry.length));
-            order.push_back(Placed{entry.record, &form});
+            order.Learn(order.places.size(), entry.record, form);
         }
     };
     place(names.members, made->memberOrder);
@@ -136,8 +143,8 @@ void CPinyinNameCache::TakePrepared() {
     if (!ready)
         return;
     m_recordForms.swap(ready->recordForms);
-    m_memberOrder.swap(ready->memberOrder);
-    m_departmentOrder.swap(ready->departmentOrder);
+    std::swap(m_memberOrder, ready->memberOrder);
+    std::swap(m_departmentOrder, ready->departmentOrder);
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (!m_discard)
@@ -190,19 +197,52 @@ const CPinyinNameCache::Form& CPinyinNameCache::FormOf(const void* record, const
     return m_forms.emplace(name, MakeForm(name)).first->second;
 }
 
-const CPinyinNameCache::Form& CPinyinNameCache::FormAt(std::vector<Placed>& order, size_t index,
-                                                       const void* record, const std::wstring& name) {
-    if (index < order.size() && order[index].record == record && order[index].form->name == name) {
-        return *order[index].form;
+void CPinyinNameCache::Order::Learn(size_t index, const void* record, const Form& form) {
+    const CSearchNameForm& forms = form.forms;
+    const size_t length = form.name.size() + forms.initials.size() + forms.pinyin.size();
+    // A name learnt again is added at the end; the text starts again before it grows without bound.
+    if (texts.size() + length > kMaxOrderChars) {
+        clear();
+        if (index > 0)
+            return;
+    }
+    if (index > places.size())
+        return;
+    places.resize(std::max(places.size(), index + 1));
+    places[index] = Placed{record,
+                           &form,
+                           uint32_t(texts.size()),
+                           uint32_t(form.name.size()),
+                           uint32_t(forms.initials.size()),
+                           uint32_t(forms.pinyin.size()),
+                           form.formChars};
+    texts += form.name;
+    texts += forms.initials;
+    texts += forms.pinyin;
+}
+
+CPinyinNameCache::Found CPinyinNameCache::FormAt(Order& order, size_t index, const void* record,
+                                                 const std::wstring& name) {
+    if (index < order.places.size()) {
+        const Placed& place = order.places[index];
+        const wchar_t* text = order.texts.data() + place.nameStart;
+        if (place.record == record && place.nameLength == name.size() &&
+            std::wmemcmp(text, name.data(), name.size()) == 0) {
+            const wchar_t* initials = text + place.nameLength;
+            return Found{place.form,           initials,
+                         place.initialsLength, initials + place.initialsLength,
+                         place.pinyinLength,   place.formChars};
+        }
     }
     const Form& form = FormOf(record, name);
     // FormOf may have started the cache again, and the places with it.
-    if (index > order.size()) {
-        return form;
-    }
-    order.resize(index + 1);
-    order[index] = Placed{record, &form};
-    return form;
+    order.Learn(index, record, form);
+    return Found{&form,
+                 form.forms.initials.data(),
+                 form.forms.initials.size(),
+                 form.forms.pinyin.data(),
+                 form.forms.pinyin.size(),
+                 form.formChars};
 }
 
 bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const std::wstring& query,
@@ -222,7 +262,17 @@ void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::
     for (wchar_t& c : needle) {
         c = FoldAscii(c);
     }
-    const auto& members = session.GetMembers();
+    // The members in list order, kept in one array while the list stays as it is: walking the list's
+    // nodes waits on each one in turn, the array lets the records be asked for ahead.
+    if (m_membersOf != &session || m_membersRevision != session.GetMemberListRevision()) {
+        m_members.clear();
+        m_members.reserve(session.GetMembers().size());
+        for (const COrgMemData* member : session.GetMembers())
+            m_members.push_back(member);
+        m_membersOf = &session;
+        m_membersRevision = session.GetMemberListRevision();
+    }
+    const std::vector<const COrgMemData*>& members = m_members;
     std::vector<int> byAccount;
     if (withAccounts) {
         byAccount.reserve(members.size());  // one letter can be in every account
@@ -233,7 +283,20 @@ void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::
         lowered.Add(c);
     size_t index = 0;
     CSearchResult hit;
-    for (const COrgMemData* member : members) {
+    const size_t count = members.size();
+    for (size_t at = 0; at < count; ++at) {
+        // The records lie all over the heap and a keystroke reads every one: asking for those a few
+        // steps ahead, and a little later for their names and accounts, keeps the walk from waiting.
+        if (at + kRecordsAhead < count)
+            __builtin_prefetch(members[at + kRecordsAhead]);
+        if (at + kNamesAhead < count) {
+            const COrgMemData* soon = members[at + kNamesAhead];
+            if (soon->RealName)
+                __builtin_prefetch(soon->RealName->data());
+            if (withAccounts && soon->UserName)
+                __builtin_prefetch(soon->UserName->data());
+        }
+        const COrgMemData* member = members[at];
         const std::wstring* name = member->RealName ? &*member->RealName : nullptr;
         if (name && !name->empty()) {
             const size_t place = index++;
@@ -243,8 +306,10 @@ void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::
                 results.AddRecord(member->MemId, CSearchResult::kOrgMember, int(plain), query.size());
                 continue;
             }
-            const Form& form = FormAt(m_memberOrder, place, member, *name);
-            if (form.formChars.Holds(lowered) && MatchSearchNameForms(*name, form.forms, lowerQuery, hit)) {
+            const Found found = FormAt(m_memberOrder, place, member, *name);
+            if (found.formChars.Holds(lowered) &&
+                MatchSearchNameForms(*name, found.initials, found.initialsLength, found.pinyin,
+                                     found.pinyinLength, found.form->forms.chars, lowerQuery, hit)) {
                 results.AddRecord(member->MemId, CSearchResult::kOrgMember, hit.Position,
                                   hit.MatchedText.size());
                 continue;
@@ -270,7 +335,8 @@ void CPinyinNameCache::SearchDepartments(const CSessionData& session, const std:
             continue;
         }
         const std::wstring& name = *department->Name;
-        if (MatchSearchName(name, FormAt(m_departmentOrder, index++, department, name).forms, query, hit)) {
+        if (MatchSearchName(name, FormAt(m_departmentOrder, index++, department, name).form->forms, query,
+                            hit)) {
             results.AddRecord(department->DepId, CSearchResult::kDepartment, hit.Position,
                               hit.MatchedText.size());
         }

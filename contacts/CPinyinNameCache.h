@@ -24,6 +24,7 @@
 #include "foundation/SearchMatch.h"
 
 struct st_ContactBook;
+class COrgMemData;
 
 class CPinyinNameCache {
 public:
@@ -63,6 +64,8 @@ public:
     const std::wstring* BookName(int id) const;
     void Clear() {
         DropPrepared();
+        m_members.clear();
+        m_membersOf = nullptr;
         m_forms.clear();
         m_recordForms.clear();
         m_memberOrder.clear();
@@ -100,23 +103,50 @@ private:
         CSearchNameForm forms;
         CharSet formChars;  // of the initials and the full pinyin
     };
-    // A record of a session list at its place in the list, with its kept forms.
+    // A record of a session list at its place in the list, with its kept forms. A keystroke walks the
+    // places in order: what it reads of every record (the name the forms were made from, the
+    // characters of the forms) stands in the place or in the order's names side by side, so the forms
+    // themselves are visited only for a name that may match.
     struct Placed {
         const void* record;
         const Form* form;
+        uint32_t nameStart;  // in Order::texts: the name, its initials, then its pinyin
+        uint32_t nameLength;
+        uint32_t initialsLength;
+        uint32_t pinyinLength;
+        CharSet formChars;
+    };
+    struct Order {
+        std::vector<Placed> places;
+        std::wstring texts;
+        void clear() {
+            places.clear();
+            texts.clear();
+        }
+        bool empty() const { return places.empty(); }
+        void Learn(size_t index, const void* record, const Form& form);
+    };
+    // A place as a keystroke reads it: the texts from the order's side-by-side copy or from the forms.
+    struct Found {
+        const Form* form;
+        const wchar_t* initials;
+        size_t initialsLength;
+        const wchar_t* pinyin;
+        size_t pinyinLength;
+        CharSet formChars;
     };
     const Form& FormOf(const void* record, const std::wstring& name);
-    // The forms of the record at `index` of a session list, learning the place when it is new.
-    const Form& FormAt(std::vector<Placed>& order, size_t index, const void* record,
-                       const std::wstring& name);
+    // The record at `index` of a session list with its forms, learning the place when it is new.
+    // The pointers hold until the next call.
+    Found FormAt(Order& order, size_t index, const void* record, const std::wstring& name);
     static Form MakeForm(const std::wstring& name);
 
     // What the worker makes: the forms by record and the places of both lists, as the search keeps them
     // (the places point into the forms, whose nodes stay put when the whole table changes hands).
     struct Prepared {
         std::unordered_map<const void*, Form> recordForms;
-        std::vector<Placed> memberOrder;
-        std::vector<Placed> departmentOrder;
+        Order memberOrder;
+        Order departmentOrder;
     };
     // The names of both lists in list order, copied on the UI thread: one text and where each stands.
     struct NamesCopy {
@@ -154,8 +184,12 @@ private:
 
     std::unordered_map<std::wstring, Form> m_forms;
     std::unordered_map<const void*, Form> m_recordForms;
-    std::vector<Placed> m_memberOrder;
-    std::vector<Placed> m_departmentOrder;
+    Order m_memberOrder;
+    Order m_departmentOrder;
+    // The session's members as the last search found them, while its list has that revision.
+    std::vector<const COrgMemData*> m_members;
+    const CSessionData* m_membersOf = nullptr;
+    uint64_t m_membersRevision = 0;
     struct BookPlace {
         int id = 0;
         Form form;

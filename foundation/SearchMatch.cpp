@@ -91,7 +91,15 @@ bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, cons
 
 bool MatchSearchNameForms(const std::wstring& name, const CSearchNameForm& form,
                           const std::wstring& lowerQuery, CSearchResult& hit) {
-    const size_t found = FindPart(form.initials, lowerQuery);
+    return MatchSearchNameForms(name, form.initials.data(), form.initials.size(), form.pinyin.data(),
+                                form.pinyin.size(), form.chars, lowerQuery, hit);
+}
+
+bool MatchSearchNameForms(const std::wstring& name, const wchar_t* initials, size_t initialsLength,
+                          const wchar_t* pinyin, size_t pinyinLength,
+                          const std::vector<CSearchNameForm::Char>& chars, const std::wstring& lowerQuery,
+                          CSearchResult& hit) {
+    const size_t found = FindNamePart(initials, initialsLength, lowerQuery);
     if (found != std::wstring::npos) {
         hit.Position = static_cast<int>(found);
         hit.MatchedText.assign(name, found, lowerQuery.size());
@@ -99,12 +107,12 @@ bool MatchSearchNameForms(const std::wstring& name, const CSearchNameForm& form,
     }
     // Full pinyin: only a match that begins at a syllable's start counts. Every occurrence is tried,
     // so a query that first appears inside a syllable can still match a later syllable.
-    for (size_t k = FindPart(form.pinyin, lowerQuery); k != std::wstring::npos;
-         k = FindPart(form.pinyin, lowerQuery, k + 1)) {
+    for (size_t k = FindNamePart(pinyin, pinyinLength, lowerQuery); k != std::wstring::npos;
+         k = FindNamePart(pinyin, pinyinLength, lowerQuery, k + 1)) {
         const int start = static_cast<int>(k);
         const int end = start + static_cast<int>(lowerQuery.size());
         const CSearchNameForm::Char* first = nullptr;
-        for (const CSearchNameForm::Char& c : form.chars) {
+        for (const CSearchNameForm::Char& c : chars) {
             if (c.start == start) {
                 first = &c;
                 break;
@@ -115,7 +123,7 @@ bool MatchSearchNameForms(const std::wstring& name, const CSearchNameForm& form,
         }
         hit.Position = first->index;
         hit.MatchedText.clear();
-        for (const CSearchNameForm::Char& c : form.chars) {
+        for (const CSearchNameForm::Char& c : chars) {
             if (c.start >= start && c.start < end) {
                 hit.MatchedText += c.text;
             }

@@ -9,7 +9,8 @@
 // Each run starts the program afresh; the figures are medians of the runs (five unless --runs says),
 // printed beside the reference measured before this benchmark and the goal. The presenter is the one
 // the environment chooses (KORVANE_DISPLAY, else gtk with a DISPLAY): run it once on an X server with a
-// window manager and once without. --quick runs one small company once (the CTest run).
+// window manager and once without. --quick runs one small company once (the CTest run); --runs=N
+// sets the runs; --keys-only leaves the centre out and types on for a profile.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,12 +110,13 @@ bool SignIn(Program& p) {
 // Keystrokes: the first of the session, then the steady ones. Each is the "type" of one character
 // (the program searches and fills the popup before it answers) and the answer to the request after it
 // (what the keystroke left queued, the popup's placing among it).
-bool Type(Program& p, int members) {
-    if (!IsOk(p.Ask(std::string("click\t") + kMain + "\tsearch_tip")))
+bool Type(Program& p, int members, bool sessionStart) {
+    // The hint over the box gives way to the box; later the box takes the keys as it is.
+    if (!IsOk(p.Ask(std::string("click\t") + kMain + "\tsearch_tip")) && sessionStart)
         return false;
     // Every name holds "Mem"; the digits narrow to a few.
     const char* const keys[] = {"M", "e", "m", "BACK", "BACK", "BACK", "4", "3", "2", "1"};
-    bool first = true;
+    bool first = sessionStart;
     for (const char* key : keys) {
         const bool erase = std::strcmp(key, "BACK") == 0;
         const std::string request = erase ? std::string("key\t") + kMain + "\tBACK"
@@ -127,7 +129,9 @@ bool Type(Program& p, int members) {
         first = false;
         std::this_thread::sleep_for(kKeyPause);
     }
-    // Leaving the box closes the popup.
+    // The box emptied again; leaving it closes the popup.
+    for (int i = 0; i < 4; ++i)
+        p.Ask(std::string("key\t") + kMain + "\tBACK");
     return IsOk(p.Ask(std::string("key\t") + kMain + "\tESCAPE"));
 }
 
@@ -184,6 +188,12 @@ testserver::TestServer* ServerFor(int members) {
     return server.get();
 }
 
+// --keys-only leaves the centre out and types the keys twenty times over (for a profile of them).
+bool& KeysOnly() {
+    static bool keysOnly = false;
+    return keysOnly;
+}
+
 void BM_CompanyRun(benchmark::State& state) {
     const int members = int(state.range(0));
     testserver::TestServer* server = ServerFor(members);
@@ -198,10 +208,14 @@ void BM_CompanyRun(benchmark::State& state) {
             state.SkipWithError("the program did not sign in");
             return;
         }
-        if (!Type(program, members)) {
-            state.SkipWithError("the search box did not take the keys");
-            return;
+        for (int round = 0; round < (KeysOnly() ? 20 : 1); ++round) {
+            if (!Type(program, members, round == 0)) {
+                state.SkipWithError("the search box did not take the keys");
+                return;
+            }
         }
+        if (KeysOnly())
+            continue;
         if (!OpenCentre(program, members, "centre, first open") || !CloseCentre(program) ||
             !OpenCentre(program, members, "centre, second open")) {
             state.SkipWithError("the management centre did not open");
@@ -276,6 +290,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
+        } else if (std::strcmp(argv[i], "--keys-only") == 0) {
+            KeysOnly() = true;
         } else if (std::strncmp(argv[i], "--runs=", 7) == 0) {
             runs = std::max(1, std::atoi(argv[i] + 7));
         } else {

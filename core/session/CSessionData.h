@@ -72,6 +72,8 @@ public:
     // record with the key.
     const COwnedList<COrgDepData>& GetDepartments() const { return m_departments.List(); }
     const COwnedList<COrgMemData>& GetMembers() const { return m_members.List(); }
+    // Changes whenever a member joins or leaves the list (a move or a new name leaves it as it is).
+    uint64_t GetMemberListRevision() const { return m_members.Revision(); }
     void AddDepartment(COrgDepData* department) { m_departments.Append(department); }
     void AddMember(COrgMemData* member) { m_members.Append(member); }
     void ClearOrganization();

@@ -108,34 +108,30 @@ class GbkDecoder:
         else:
             raise SystemExit("pinyingen: iconv cannot convert to GBK")
 
-    def encode(self, code):
-        """The GBK bytes of one code point, or None when GBK has none."""
-        self.iconv(self.encoder, None, None, None, None)
-        source = ctypes.create_string_buffer(code.to_bytes(4, "little"), 4)
-        target = ctypes.create_string_buffer(8)
-        in_ptr = ctypes.c_char_p(ctypes.addressof(source))
-        out_ptr = ctypes.c_char_p(ctypes.addressof(target))
-        in_left = ctypes.c_size_t(4)
-        out_left = ctypes.c_size_t(8)
-        result = self.iconv(self.encoder, ctypes.byref(in_ptr), ctypes.byref(in_left),
-                            ctypes.byref(out_ptr), ctypes.byref(out_left))
-        if result == ctypes.c_size_t(-1).value or in_left.value != 0:
-            return None
-        return target.raw[:8 - out_left.value]
-
-    def decode(self, lead, trail):
-        self.iconv(self.handle, None, None, None, None)  # reset the shift state
-        source = ctypes.create_string_buffer(bytes([lead, trail]), 2)
+    def convert(self, handle, data):
+        """One conversion from a fresh shift state: (bytes written, or None on failure)."""
+        self.iconv(handle, None, None, None, None)
+        source = ctypes.create_string_buffer(data, len(data))
         target = ctypes.create_string_buffer(16)
         in_ptr = ctypes.c_char_p(ctypes.addressof(source))
         out_ptr = ctypes.c_char_p(ctypes.addressof(target))
-        in_left = ctypes.c_size_t(2)
+        in_left = ctypes.c_size_t(len(data))
         out_left = ctypes.c_size_t(16)
-        result = self.iconv(self.handle, ctypes.byref(in_ptr), ctypes.byref(in_left),
+        result = self.iconv(handle, ctypes.byref(in_ptr), ctypes.byref(in_left),
                             ctypes.byref(out_ptr), ctypes.byref(out_left))
-        if result == ctypes.c_size_t(-1).value or in_left.value != 0 or out_left.value != 12:
+        if result == ctypes.c_size_t(-1).value or in_left.value != 0:
             return None
-        return int.from_bytes(target.raw[:4], "little")
+        return target.raw[:16 - out_left.value]
+
+    def encode(self, code):
+        """The GBK bytes of one code point, or None when GBK has none."""
+        return self.convert(self.encoder, code.to_bytes(4, "little"))
+
+    def decode(self, lead, trail):
+        decoded = self.convert(self.handle, bytes([lead, trail]))
+        if decoded is None or len(decoded) != 4:
+            return None
+        return int.from_bytes(decoded, "little")
 
 
 def gbk_codes():
