@@ -145,10 +145,11 @@ bool CentreLoaded(const Fields& f) {
 
 // From the click until the centre shows the signed-in member's form and no loading mark.
 bool OpenCentre(Program& p, int members, const char* figure) {
-    double longest = 0;
     const auto start = Clock::now();
     if (!IsOk(p.Ask(std::string("click\t") + kMain + "\tmgnlayout")))
         return false;
+    // The click's own answer counts too: the centre is made, and may start filling, before it.
+    double longest = Ms(Clock::now() - start);
     if (!PollUntil(p, std::string("text\t") + kCentre + "\tedtRealName", CentreShowsMe,
                    std::chrono::seconds(120), &longest) ||
         !PollUntil(p, std::string("state\t") + kCentre + "\tverLoading", CentreLoaded,
