@@ -1,5 +1,8 @@
 #include "contacts/CMainPanelLists.h"
 
+#include "contacts/CPinyinNameCache.h"
+#include "core/session/CSessionData.h"
+
 #include <cwctype>
 #include <string>
 
@@ -64,6 +67,8 @@ DuiLib::CControlUI* CMainPanelLists::CreateList(LPCTSTR className, DuiLib::CPain
 void CMainPanelLists::RebuildOrganizeList(DuiLib::CControlUI* list) {
     if (auto* organize = dynamic_cast<COrganizeList*>(list))
         organize->Rebuild();
+    // The organisation is known or has changed: its search forms are made before the first keystroke.
+    CPinyinNameCache::Instance().PrepareOrganisation(CSessionData::Instance());
 }
 
 void CMainPanelLists::RebuildContactList(DuiLib::CControlUI* list) {

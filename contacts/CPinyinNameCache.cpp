@@ -6,12 +6,19 @@
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <optional>
 
 #include "core/session/CSessionData.h"
 
 namespace {
 // Names are kept until there are this many; then the cache starts again (a company's worth fits).
 constexpr size_t kMaxForms = 200000;
+// The names an order keeps side by side, in characters (a company's names are far fewer).
+constexpr size_t kMaxOrderChars = size_t(1) << 24;
+// How far ahead of the walk over the members their records, then their names, are fetched.
+constexpr size_t kRecordsAhead = 48;
+constexpr size_t kNamesAhead = 24;
 
 // Accounts are letters, digits, "_" and "-": folding ASCII capitals is enough.
 wchar_t FoldAscii(wchar_t c) {
@@ -39,8 +46,131 @@ CPinyinNameCache& CPinyinNameCache::Instance() {
     return cache;
 }
 
+CPinyinNameCache::~CPinyinNameCache() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CPinyinNameCache::PrepareOrganisation(const CSessionData& session) {
+    // The places count named records only, as the searches walk them.
+    auto names = std::make_unique<NamesCopy>();
+    auto copy = [&names](const void* record, const std::optional<std::wstring>& name,
+                         std::vector<NamesCopy::Entry>& entries) {
+        if (!name || name->empty())
+            return;
+        entries.push_back({record, names->text.size(), name->size()});
+        names->text += *name;
+    };
+    names->members.reserve(session.GetMembers().size());
+    for (const COrgMemData* member : session.GetMembers())
+        copy(member, member->RealName, names->members);
+    names->departments.reserve(session.GetDepartments().size());
+    for (const COrgDepData* department : session.GetDepartments())
+        copy(department, department->Name, names->departments);
+    std::unique_ptr<NamesCopy> superseded;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        superseded = std::move(m_wanted);
+        m_wanted = std::move(names);
+        if (!m_worker.joinable())
+            m_worker = std::thread(&CPinyinNameCache::WorkerLoop, this);
+    }
+    m_wake.notify_one();
+    m_awaiting = true;
+}
+
+std::unique_ptr<CPinyinNameCache::Prepared> CPinyinNameCache::MakePrepared(const NamesCopy& names) {
+    auto made = std::make_unique<Prepared>();
+    made->recordForms.reserve(names.members.size() + names.departments.size());
+    auto place = [&](const std::vector<NamesCopy::Entry>& entries, Order& order) {
+        order.places.reserve(entries.size());
+        order.texts.reserve(names.text.size() * 3);
+        for (const NamesCopy::Entry& entry : entries) {
+            Form& form = made->recordForms[entry.record];
+            form = MakeForm(names.text.substr(entry.start, entry.length));
+            order.Learn(order.places.size(), entry.record, form);
+        }
+    };
+    place(names.members, made->memberOrder);
+    place(names.departments, made->departmentOrder);
+    return made;
+}
+
+void CPinyinNameCache::WorkerLoop() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    for (;;) {
+        m_wake.wait(hold, [this] { return m_stop || m_wanted || m_discard; });
+        if (m_stop)
+            return;
+        std::unique_ptr<Prepared> discard = std::move(m_discard);
+        std::unique_ptr<NamesCopy> names = std::move(m_wanted);
+        const uint64_t generation = m_generation;
+        m_busy = names != nullptr;
+        hold.unlock();
+        // Freeing a company's forms takes as long as a keystroke: here, not on the UI thread.
+        discard.reset();
+        std::unique_ptr<Prepared> made = names ? MakePrepared(*names) : nullptr;
+        names.reset();
+        hold.lock();
+        m_busy = false;
+        if (made && generation == m_generation)
+            std::swap(made, m_ready);  // an older result not taken yet is freed below instead
+        hold.unlock();
+        m_made.notify_all();
+        made.reset();
+        hold.lock();
+    }
+}
+
+void CPinyinNameCache::TakePrepared() {
+    if (!m_awaiting)
+        return;
+    std::unique_ptr<Prepared> ready;
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        // With the forms of an earlier organisation in hand the search goes on with them (a changed
+        // name is made when met); without any, making them here would only repeat the worker's work.
+        if (m_memberOrder.empty() && m_departmentOrder.empty())
+            m_made.wait(hold, [this] { return m_ready || (!m_busy && !m_wanted); });
+        ready = std::move(m_ready);
+        m_awaiting = m_busy || m_wanted;
+    }
+    if (!ready)
+        return;
+    m_recordForms.swap(ready->recordForms);
+    std::swap(m_memberOrder, ready->memberOrder);
+    std::swap(m_departmentOrder, ready->departmentOrder);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_discard)
+            m_discard = std::move(ready);
+    }
+    m_wake.notify_one();
+}
+
+void CPinyinNameCache::DropPrepared() {
+    std::unique_ptr<Prepared> stale;
+    std::unique_ptr<NamesCopy> wanted;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        ++m_generation;
+        wanted = std::move(m_wanted);
+        stale = std::move(m_ready);
+    }
+    m_awaiting = false;
+}
+
 CPinyinNameCache::Form CPinyinNameCache::MakeForm(const std::wstring& name) {
-    return Form{name, MakeSearchNameForm(name)};
+    Form form{name, MakeSearchNameForm(name), CharSet()};
+    for (const std::wstring* text : {&form.forms.initials, &form.forms.pinyin})
+        for (wchar_t c : *text)
+            form.formChars.Add(c);
+    return form;
 }
 
 const CPinyinNameCache::Form& CPinyinNameCache::FormOf(const void* record, const std::wstring& name) {
@@ -67,19 +197,52 @@ const CPinyinNameCache::Form& CPinyinNameCache::FormOf(const void* record, const
     return m_forms.emplace(name, MakeForm(name)).first->second;
 }
 
-const CPinyinNameCache::Form& CPinyinNameCache::FormAt(std::vector<Placed>& order, size_t index,
-                                                       const void* record, const std::wstring& name) {
-    if (index < order.size() && order[index].record == record && order[index].form->name == name) {
-        return *order[index].form;
+void CPinyinNameCache::Order::Learn(size_t index, const void* record, const Form& form) {
+    const CSearchNameForm& forms = form.forms;
+    const size_t length = form.name.size() + forms.initials.size() + forms.pinyin.size();
+    // A name learnt again is added at the end; the text starts again before it grows without bound.
+    if (texts.size() + length > kMaxOrderChars) {
+        clear();
+        if (index > 0)
+            return;
+    }
+    if (index > places.size())
+        return;
+    places.resize(std::max(places.size(), index + 1));
+    places[index] = Placed{record,
+                           &form,
+                           uint32_t(texts.size()),
+                           uint32_t(form.name.size()),
+                           uint32_t(forms.initials.size()),
+                           uint32_t(forms.pinyin.size()),
+                           form.formChars};
+    texts += form.name;
+    texts += forms.initials;
+    texts += forms.pinyin;
+}
+
+CPinyinNameCache::Found CPinyinNameCache::FormAt(Order& order, size_t index, const void* record,
+                                                 const std::wstring& name) {
+    if (index < order.places.size()) {
+        const Placed& place = order.places[index];
+        const wchar_t* text = order.texts.data() + place.nameStart;
+        if (place.record == record && place.nameLength == name.size() &&
+            std::wmemcmp(text, name.data(), name.size()) == 0) {
+            const wchar_t* initials = text + place.nameLength;
+            return Found{place.form,           initials,
+                         place.initialsLength, initials + place.initialsLength,
+                         place.pinyinLength,   place.formChars};
+        }
     }
     const Form& form = FormOf(record, name);
     // FormOf may have started the cache again, and the places with it.
-    if (index > order.size()) {
-        return form;
-    }
-    order.resize(index + 1);
-    order[index] = Placed{record, &form};
-    return form;
+    order.Learn(index, record, form);
+    return Found{&form,
+                 form.forms.initials.data(),
+                 form.forms.initials.size(),
+                 form.forms.pinyin.data(),
+                 form.forms.pinyin.size(),
+                 form.formChars};
 }
 
 bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const std::wstring& query,
@@ -87,29 +250,73 @@ bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const
     if (name.empty()) {
         return false;
     }
+    if (record)
+        TakePrepared();
     return MatchSearchName(name, FormOf(record, name).forms, query, hit);
 }
 
 void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::wstring& query,
                                         search_query::Hits& results, bool withAccounts) {
+    TakePrepared();
     std::wstring needle = query;
     for (wchar_t& c : needle) {
         c = FoldAscii(c);
     }
-    const auto& members = session.GetMembers();
+    // The members in list order, kept in one array while the list stays as it is: walking the list's
+    // nodes waits on each one in turn, the array lets the records be asked for ahead.
+    if (m_membersOf != &session || m_membersRevision != session.GetMemberListRevision()) {
+        m_members.clear();
+        m_members.reserve(session.GetMembers().size());
+        for (const COrgMemData* member : session.GetMembers())
+            m_members.push_back(member);
+        m_membersOf = &session;
+        m_membersRevision = session.GetMemberListRevision();
+    }
+    const std::vector<const COrgMemData*>& members = m_members;
     std::vector<int> byAccount;
     if (withAccounts) {
         byAccount.reserve(members.size());  // one letter can be in every account
     }
+    const std::wstring lowerQuery = LowerAscii(query);
+    CharSet lowered;
+    for (wchar_t c : lowerQuery)
+        lowered.Add(c);
     size_t index = 0;
     CSearchResult hit;
-    for (const COrgMemData* member : members) {
+    const size_t count = members.size();
+    for (size_t at = 0; at < count; ++at) {
+        // The records lie all over the heap and a keystroke reads every one: asking for those a few
+        // steps ahead, and a little later for their names and accounts, keeps the walk from waiting.
+        if (at + kRecordsAhead < count)
+            __builtin_prefetch(members[at + kRecordsAhead]);
+        if (at + kNamesAhead < count) {
+            const COrgMemData* soon = members[at + kNamesAhead];
+            if (soon->RealName)
+                __builtin_prefetch(soon->RealName->data());
+            if (withAccounts && soon->UserName)
+                __builtin_prefetch(soon->UserName->data());
+        }
+        const COrgMemData* member = members[at];
         const std::wstring* name = member->RealName ? &*member->RealName : nullptr;
-        if (name && !name->empty() &&
-            MatchSearchName(*name, FormAt(m_memberOrder, index++, member, *name).forms, query, hit)) {
-            results.AddRecord(member->MemId, CSearchResult::kOrgMember, hit.Position, hit.MatchedText.size());
-        } else if (withAccounts && !needle.empty() && member->UserName &&
-                   ContainsFolded(*member->UserName, needle)) {
+        if (name && !name->empty()) {
+            const size_t place = index++;
+            // The name as typed needs no forms: they are looked at only when it does not hold the query.
+            const size_t plain = FindNamePart(name->data(), name->size(), query);
+            if (plain != std::wstring::npos) {
+                results.AddRecord(member->MemId, CSearchResult::kOrgMember, int(plain), query.size());
+                continue;
+            }
+            const Found found = FormAt(m_memberOrder, place, member, *name);
+            if (found.formChars.Holds(lowered) &&
+                MatchSearchNameForms(*name, found.initials, found.initialsLength, found.pinyin,
+                                     found.pinyinLength, found.form->forms.chars, lowerQuery, hit)) {
+                results.AddRecord(member->MemId, CSearchResult::kOrgMember, hit.Position,
+                                  hit.MatchedText.size());
+                continue;
+            }
+        }
+        if (withAccounts && !needle.empty() && member->UserName &&
+            ContainsFolded(*member->UserName, needle)) {
             byAccount.push_back(member->MemId);
         }
     }
@@ -120,6 +327,7 @@ void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::
 
 void CPinyinNameCache::SearchDepartments(const CSessionData& session, const std::wstring& query,
                                          search_query::Hits& results) {
+    TakePrepared();
     size_t index = 0;
     CSearchResult hit;
     for (const COrgDepData* department : session.GetDepartments()) {
@@ -127,7 +335,8 @@ void CPinyinNameCache::SearchDepartments(const CSessionData& session, const std:
             continue;
         }
         const std::wstring& name = *department->Name;
-        if (MatchSearchName(name, FormAt(m_departmentOrder, index++, department, name).forms, query, hit)) {
+        if (MatchSearchName(name, FormAt(m_departmentOrder, index++, department, name).form->forms, query,
+                            hit)) {
             results.AddRecord(department->DepId, CSearchResult::kDepartment, hit.Position,
                               hit.MatchedText.size());
         }
@@ -152,10 +361,7 @@ void CPinyinNameCache::SearchAddressBook(const std::wstring& query, const std::l
             BookChars chars;
             for (wchar_t c : place.form.name)
                 chars.name.Add(c);
-            for (const std::wstring* text : {&place.form.forms.initials, &place.form.forms.pinyin}) {
-                for (wchar_t c : *text)
-                    chars.forms.Add(c);
-            }
+            chars.forms = place.form.formChars;
             m_bookChars.push_back(chars);
             m_bookSpans.push_back(BookSpan{uint32_t(m_bookNames.size()), uint32_t(place.form.name.size())});
             m_bookNames += place.form.name;

@@ -125,9 +125,9 @@ CMultiFunctionNode* CMultiFunctionList::AddNode(int id, int kind, const CDuiStri
     row->SetTag(UINT_PTR(node));
     int index = 0;
     if (parent->HasChildren()) {
-        index = GetItemIndex(parent->GetLastDescendant()->GetRow()) + 1;
+        index = RowIndex(parent->GetLastDescendant()->GetRow()) + 1;
     } else if (parent != m_root) {
-        index = GetItemIndex(parent->GetRow()) + 1;
+        index = RowIndex(parent->GetRow()) + 1;
     }
     if (!CListUI::AddAt(row, index)) {
         delete row;
@@ -171,8 +171,8 @@ void CMultiFunctionList::ExpandNode(CMultiFunctionNode* node, bool expanded) {
     if (!node->HasChildren()) {
         return;
     }
-    const int first = GetItemIndex(node->GetChild(0)->GetRow());
-    const int last = GetItemIndex(node->GetLastDescendant()->GetRow());
+    const int first = RowIndex(node->GetChild(0)->GetRow());
+    const int last = RowIndex(node->GetLastDescendant()->GetRow());
     for (int i = first; first >= 0 && i <= last; ++i) {
         CControlUI* row = GetItemAt(i);
         if (!IsLabelRow(row)) {
@@ -237,12 +237,15 @@ CMultiFunctionNode* CMultiFunctionList::FindDepartmentNode(int id) const {
 }
 
 int CMultiFunctionList::RowIndexOf(CMultiFunctionNode* node) const {
-    for (int i = 0; node && i < GetCount(); ++i) {
-        if (NodeOf(GetItemAt(i)) == node) {
-            return i;
-        }
-    }
-    return 0;
+    const int index = node && node->GetRow() ? RowIndex(node->GetRow()) : -1;
+    return index < 0 ? 0 : index;
+}
+
+int CMultiFunctionList::RowIndex(CListLabelElementUI* row) const {
+    // The list numbers its rows as it adds and removes them; a search of every row is left for a row
+    // the list does not hold at its number.
+    const int index = row ? row->GetIndex() : -1;
+    return index >= 0 && GetItemAt(index) == row ? index : GetItemIndex(row);
 }
 
 void CMultiFunctionList::SelectDepartment(int id) {

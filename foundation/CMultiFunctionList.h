@@ -52,6 +52,8 @@ private:
     enum class TextFor { Add, SetText, Expand };
     DuiLib::CDuiString RowText(CMultiFunctionNode* node, TextFor purpose, bool folder) const;
     static CMultiFunctionNode* NodeOf(DuiLib::CControlUI* row);
+    // The row's place in the list, -1 when the list does not hold it.
+    int RowIndex(DuiLib::CListLabelElementUI* row) const;
     static bool IsLabelRow(DuiLib::CControlUI* row);
     CMultiFunctionNode* FindNodeOfKinds(int id, int kindA, int kindB) const;
     void RemoveSubtreeRows(CMultiFunctionNode* node);

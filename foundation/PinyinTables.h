@@ -20,6 +20,10 @@ constexpr size_t kGbkSyllableCount = 24097;
 // Entry for code point kInitialsFirst + index; 0 outside the table.
 uint16_t InitialAt(size_t index);
 
+// Toneless syllable of a code point: the syllable of the GBK code the code-page layer writes it as,
+// "" for a code point GBK writes in one byte or not at all, or whose code is no ideograph.
+const char* SyllableOfCodePoint(uint32_t code);
+
 // Toneless syllable of GBK slot index ("" for a code that is no ideograph or lies outside).
 const char* GbkSyllableAt(size_t index);
 

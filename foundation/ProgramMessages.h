@@ -135,6 +135,7 @@ constexpr UINT kRelaySendDone = 21426;
 constexpr UINT kExitRequest = WM_APP + 0x42;           // the entry's own window: end the message loop
 constexpr UINT kPictureDownloadDone = WM_APP + 0x101;  // an image object's download ended
 constexpr UINT kExportStep = WM_APP + 0x102;  // the history export's worker to its dialog: (step; value)
+constexpr UINT kTreeFillStep = WM_APP + 0x103;  // the management centre to itself: its next tree slice
 // Broadcast by the logo answer: the company logo's address in the session data changed (0, 0).
 constexpr UINT kCompanyLogoChanged = WM_APP + 0x110;
 

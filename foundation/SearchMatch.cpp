@@ -1,7 +1,7 @@
 #include "foundation/SearchMatch.h"
 
 #include "foundation/Pinyin.h"
-#include "foundation/TextConvert.h"
+#include "foundation/PinyinTables.h"
 
 namespace {
 
@@ -48,16 +48,23 @@ size_t FindNamePart(const wchar_t* text, size_t length, const std::wstring& part
 }
 
 CSearchNameForm MakeSearchNameForm(const std::wstring& name) {
+    // The syllables are keyed by code point: a company's names are read without a code-page
+    // conversion each. ASCII stands for itself; any other character without a syllable adds nothing
+    // to the pinyin.
     CSearchNameForm form;
     form.initials = ToPinyinInitials(name.c_str());
-    std::vector<CPinyinChar> records;
-    form.pinyin = LowerAscii(GbkToPinyin(name.c_str(), records));
-    for (const CPinyinChar& record : records) {
-        std::wstring character;
-        if (!AnsiToWide(record.GbkBytes.c_str(), character)) {
-            character.clear();
+    form.pinyin.reserve(name.size() * 4);
+    form.chars.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        const int start = static_cast<int>(form.pinyin.size());
+        if (static_cast<uint32_t>(c) < 0x80) {
+            form.pinyin += c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
+        } else {
+            for (const char* s = pinyin_tables::SyllableOfCodePoint(static_cast<uint32_t>(c)); *s; ++s)
+                form.pinyin += wchar_t(static_cast<unsigned char>(*s));
         }
-        form.chars.push_back({record.Start, record.Index, character});
+        form.chars.push_back({start, static_cast<int>(i), std::wstring(1, c)});
     }
     return form;
 }
@@ -79,10 +86,20 @@ bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, cons
     if (name.empty()) {
         return false;
     }
-    if (MatchPlain(name, query, hit)) {
-        return true;
-    }
-    const size_t found = FindPart(form.initials, lowerQuery);
+    return MatchPlain(name, query, hit) || MatchSearchNameForms(name, form, lowerQuery, hit);
+}
+
+bool MatchSearchNameForms(const std::wstring& name, const CSearchNameForm& form,
+                          const std::wstring& lowerQuery, CSearchResult& hit) {
+    return MatchSearchNameForms(name, form.initials.data(), form.initials.size(), form.pinyin.data(),
+                                form.pinyin.size(), form.chars, lowerQuery, hit);
+}
+
+bool MatchSearchNameForms(const std::wstring& name, const wchar_t* initials, size_t initialsLength,
+                          const wchar_t* pinyin, size_t pinyinLength,
+                          const std::vector<CSearchNameForm::Char>& chars, const std::wstring& lowerQuery,
+                          CSearchResult& hit) {
+    const size_t found = FindNamePart(initials, initialsLength, lowerQuery);
     if (found != std::wstring::npos) {
         hit.Position = static_cast<int>(found);
         hit.MatchedText.assign(name, found, lowerQuery.size());
@@ -90,12 +107,12 @@ bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, cons
     }
     // Full pinyin: only a match that begins at a syllable's start counts. Every occurrence is tried,
     // so a query that first appears inside a syllable can still match a later syllable.
-    for (size_t k = FindPart(form.pinyin, lowerQuery); k != std::wstring::npos;
-         k = FindPart(form.pinyin, lowerQuery, k + 1)) {
+    for (size_t k = FindNamePart(pinyin, pinyinLength, lowerQuery); k != std::wstring::npos;
+         k = FindNamePart(pinyin, pinyinLength, lowerQuery, k + 1)) {
         const int start = static_cast<int>(k);
         const int end = start + static_cast<int>(lowerQuery.size());
         const CSearchNameForm::Char* first = nullptr;
-        for (const CSearchNameForm::Char& c : form.chars) {
+        for (const CSearchNameForm::Char& c : chars) {
             if (c.start == start) {
                 first = &c;
                 break;
@@ -106,7 +123,7 @@ bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, cons
         }
         hit.Position = first->index;
         hit.MatchedText.clear();
-        for (const CSearchNameForm::Char& c : form.chars) {
+        for (const CSearchNameForm::Char& c : chars) {
             if (c.start >= start && c.start < end) {
                 hit.MatchedText += c.text;
             }

@@ -36,3 +36,13 @@ bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, cons
 // matches many names against one query.
 bool MatchSearchName(const std::wstring& name, const CSearchNameForm& form, const std::wstring& query,
                      const std::wstring& lowerQuery, CSearchResult& hit);
+// The match's second and third steps alone (initials, then full pinyin), for a caller that has looked
+// for the query in the name itself already.
+bool MatchSearchNameForms(const std::wstring& name, const CSearchNameForm& form,
+                          const std::wstring& lowerQuery, CSearchResult& hit);
+// The same over copies of the initials and the pinyin kept elsewhere; the characters are read only for
+// a pinyin match.
+bool MatchSearchNameForms(const std::wstring& name, const wchar_t* initials, size_t initialsLength,
+                          const wchar_t* pinyin, size_t pinyinLength,
+                          const std::vector<CSearchNameForm::Char>& chars, const std::wstring& lowerQuery,
+                          CSearchResult& hit);

@@ -1,15 +1,19 @@
 // The address book at 100,000 entries: importing a sheet of that many rows into a real store file,
-// and one keystroke's search over the loaded book.
-// Goals: import <= 2 s; a search <= 10 ms.
+// and one keystroke's search over the loaded book; the main search box's search over an organisation
+// of 60,000 members (their forms made beforehand, as the program makes them when it loads).
+// Goals: import <= 2 s; a search <= 10 ms. The organisation search is the search alone, without the
+// popup; the program's keystroke is measured by bench/company.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <list>
 #include <string>
 #include <unordered_set>
 
 #include "contacts/ContactBookCsv.h"
+#include "contacts/CPinyinNameCache.h"
 #include "contacts/ContactBookOrder.h"
 #include "contacts/SearchQuery.h"
 #include "core/session/CSessionData.h"
@@ -103,6 +107,46 @@ void BM_SearchKeystroke(benchmark::State& state) {
         delete entry;
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}});
+
+constexpr int kOrgMembers = 60000;
+
+// The generated company of the test server: "Member <N>", accounts "user<N>", 50 to a department.
+const CSessionData& Organisation() {
+    static CSessionData* session = [] {
+        auto* made = new CSessionData();
+        for (int d = 0; d <= kOrgMembers / 50; ++d) {
+            auto* department = new COrgDepData();
+            department->DepId = d + 1;
+            department->ParentId = d == 0 ? 0 : 1;
+            department->Name = d == 0 ? L"Head office" : L"Department " + std::to_wstring(d + 1);
+            made->AddDepartment(department);
+        }
+        for (int i = 0; i < kOrgMembers; ++i) {
+            auto* member = new COrgMemData();
+            member->MemId = 1000 + i;
+            member->DepId = 2 + i / 50;
+            member->RealName = L"Member " + std::to_wstring(i);
+            member->UserName = L"user" + std::to_wstring(i);
+            made->AddMember(member);
+        }
+        CPinyinNameCache::Instance().PrepareOrganisation(*made);
+        return made;
+    }();
+    return *session;
+}
+
+void BM_OrganisationKeystroke(benchmark::State& state) {
+    static const wchar_t* const kTyped[] = {L"M", L"Me", L"Mem", L"4", L"43", L"432", L"4321", L"mem"};
+    const CSessionData& session = Organisation();
+    const wchar_t* query = kTyped[state.range(0)];
+    for (auto _ : state) {
+        search_query::Hits hits;
+        search_query::Run(session, {search_query::Search::WithWeb, query, 0, nullptr}, hits);
+        benchmark::DoNotOptimize(hits.size());
+    }
+    state.SetLabel(std::string(query, query + std::wcslen(query)));
+}
+BENCHMARK(BM_OrganisationKeystroke)->Unit(benchmark::kMillisecond)->DenseRange(0, 7);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -33,6 +34,9 @@ public:
 
     const COwnedList<Record>& List() const { return m_list; }
     size_t Size() const { return m_list.size(); }
+    // Changes whenever a record joins or leaves the list, to a number no list of the process has had:
+    // a reader that keeps the records in their order knows by it whether they still stand.
+    uint64_t Revision() const { return m_revision; }
 
     // Appends the record (null is ignored; a record must be appended once only).
     void Append(Record* record) {
@@ -40,6 +44,7 @@ public:
             return;
         }
         Entry entry{record, m_list.Append(std::unique_ptr<Record>(record)), m_nextOrder++, record->*GroupKey};
+        Revise();
         m_byGroup[entry.group].items.push_back({entry.order, record, entry.at});
         Ids& ids = m_byId[record->*IdKey];
         if (!ids.first.record) {
@@ -65,6 +70,7 @@ public:
         Ids& ids = it->second;
         const Entry taken = ids.first;
         std::unique_ptr<Record> record = m_list.Take(taken.at);
+        Revise();
         LeaveGroup(taken);
         if (ids.rest.empty()) {
             // The id's slot stays, empty, until Clear: removing a whole tree frees less that way.
@@ -162,6 +168,7 @@ public:
             owners.push_back(&it->second);
         }
         taken.reserve(taken.size() + items.size());
+        Revise();
         for (size_t i = 0; i < items.size(); ++i) {
             owners[i]->first = Entry();
             taken.push_back(m_list.Take(items[i].at));
@@ -174,6 +181,7 @@ public:
 
     // Deletes every record.
     void Clear() {
+        Revise();
         m_list.clear();
         m_byId.clear();
         m_byGroup.clear();
@@ -218,7 +226,13 @@ private:
         }
     }
 
+    void Revise() {
+        static std::atomic<uint64_t> last{0};
+        m_revision = ++last;
+    }
+
     COwnedList<Record> m_list;
+    uint64_t m_revision = 0;
     std::unordered_map<int, Ids> m_byId;
     std::unordered_map<int, Group> m_byGroup;
     uint64_t m_nextOrder = 0;

@@ -150,7 +150,8 @@ void CSessionData::ClearAuthRecords() {
 
 CUserInfoByAdmin* CSessionData::FindUserInfoByAdmin(int memId) const {
     KORVANE_DCHECK_UI_THREAD();
-    return FindById(m_userInfosByAdmin, &CUserInfoByAdmin::MemId, memId);
+    const auto it = m_userInfoByAdminOfId.find(memId);
+    return it == m_userInfoByAdminOfId.end() ? nullptr : it->second;
 }
 
 void CSessionData::AddOrUpdateUserInfoByAdmin(CUserInfoByAdmin*& record) {
@@ -167,6 +168,7 @@ void CSessionData::AddOrUpdateUserInfoByAdmin(CUserInfoByAdmin*& record) {
         return;
     }
     m_userInfosByAdmin.push_back(std::unique_ptr<CUserInfoByAdmin>(record));
+    m_userInfoByAdminOfId.emplace(record->MemId, record);
 }
 
 bool CSessionData::HasAdminUserName(const std::wstring& account) const {
@@ -194,6 +196,7 @@ void CSessionData::ReplaceUserAuthId(int oldAuthId, int newAuthId) {
 
 void CSessionData::ClearUserInfosByAdmin() {
     KORVANE_DCHECK_UI_THREAD();
+    m_userInfoByAdminOfId.clear();
     DeleteAll(m_userInfosByAdmin);
 }
 
@@ -338,6 +341,11 @@ void CSessionData::GetSubtreeMembers(int depId, std::list<COrgMemData*>& out) co
         depId,
         [&](int id) { m_members.ForEachInGroup(id, [&](COrgMemData* member) { out.push_back(member); }); },
         [](int) {});
+}
+
+size_t CSessionData::CountOwnMembers(int depId) const {
+    KORVANE_DCHECK_UI_THREAD();
+    return m_members.GroupSize(depId);
 }
 
 int CSessionData::CountDepartmentMembers(int depId, int* online) const {

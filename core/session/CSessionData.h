@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/session/CAuthRecord.h"
@@ -71,6 +72,8 @@ public:
     // record with the key.
     const COwnedList<COrgDepData>& GetDepartments() const { return m_departments.List(); }
     const COwnedList<COrgMemData>& GetMembers() const { return m_members.List(); }
+    // Changes whenever a member joins or leaves the list (a move or a new name leaves it as it is).
+    uint64_t GetMemberListRevision() const { return m_members.Revision(); }
     void AddDepartment(COrgDepData* department) { m_departments.Append(department); }
     void AddMember(COrgMemData* member) { m_members.Append(member); }
     void ClearOrganization();
@@ -86,6 +89,8 @@ public:
     void GetDepartmentMembers(int depId, std::list<COrgMemData*>& out) const;
     void GetSubtreeMembers(int depId, std::list<COrgMemData*>& out) const;
     int CountDepartmentMembers(int depId, int* online) const;
+    // The members filed directly under the department, without a walk or a sort.
+    size_t CountOwnMembers(int depId) const;
     bool IsDepartmentInTree(int depId, int ancestorId) const;
     bool IsMemberInDepartmentTree(int depId, int memId) const;
     void RemoveMember(int memId);
@@ -114,7 +119,8 @@ public:
     void RemoveAuthRecord(int authId);
     void ClearAuthRecords();
 
-    // The administrator's view of members: one record per member id.
+    // The administrator's view of members: one record per member id, found by id through an index (the
+    // administrator's list holds the whole company). MemId of a listed record is its key: never write it.
     const COwnedList<CUserInfoByAdmin>& GetUserInfosByAdmin() const { return m_userInfosByAdmin; }
     CUserInfoByAdmin* FindUserInfoByAdmin(int memId) const;
     // A record of a listed member is assigned into the listed one and deleted (record becomes that
@@ -192,6 +198,7 @@ private:
     std::vector<std::unique_ptr<COrgMemData>> m_withheldMembers;
     COwnedList<CAuthRecord> m_authRecords;
     COwnedList<CUserInfoByAdmin> m_userInfosByAdmin;
+    std::unordered_map<int, CUserInfoByAdmin*> m_userInfoByAdminOfId;
     COwnedList<CCommunityData> m_communities;
     COwnedList<CDiscGroupData> m_discGroups;
     COwnedList<CContactGroupData> m_contactGroups;

@@ -47,15 +47,26 @@ void CHiddenDepartmentPage::Tell(const std::wstring& text) {
 }
 
 void CHiddenDepartmentPage::Rebuild() {
+    BeginRebuild();
+    while (!m_sourceFill.Step(CSessionData::Instance(), static_cast<size_t>(-1))) {
+    }
+}
+
+void CHiddenDepartmentPage::BeginRebuild() {
     const CSessionData& session = CSessionData::Instance();
+    m_sourceFill.Stop();
     if (CDepartHideList* departments = Departments())
         departments->FillAll(session);
     if (CMultiFunctionList* sources = Sources())
-        CManageTreeFill::Fill(*sources, session);
+        m_sourceFill.Begin(*sources, session);
     if (DuiLib::CControlUI* save = Find(L"btnSaveHideSet")) {
         save->SetEnabled(false);
         save->SetText(L"保存设置");
     }
+}
+
+bool CHiddenDepartmentPage::StepRebuild() {
+    return m_sourceFill.Step(CSessionData::Instance());
 }
 
 void CHiddenDepartmentPage::ShowHiddenFor() {

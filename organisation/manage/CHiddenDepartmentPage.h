@@ -4,6 +4,7 @@
 #pragma once
 
 #include "organisation/manage/CManagePageHost.h"
+#include "organisation/manage/CManageTreeFill.h"
 
 class CDepartHideList;
 class CListTreeNode;
@@ -14,6 +15,9 @@ public:
     explicit CHiddenDepartmentPage(CManagePageHost host) : m_host(std::move(host)) {}
 
     void Rebuild();
+    // The same with the source tree a slice at a time: Step until it returns true.
+    void BeginRebuild();
+    bool StepRebuild();
     bool Notify(DuiLib::TNotifyUI& msg);
     void OnSaved(bool success);
 
@@ -30,4 +34,5 @@ private:
     bool Chosen(CMultiFunctionList** sources, CDepartHideList** departments, int* id, int* kind);
 
     CManagePageHost m_host;
+    CManageTreeFill m_sourceFill;
 };

@@ -226,12 +226,38 @@ void CManageDialog::InitWindow() {
 }
 
 void CManageDialog::LoadPages() {
-    RebuildOrgTree();
+    // A company's worth of rows: both trees fill a slice at a time, the window answering between
+    // slices, and the signed-in member is shown once they are whole.
+    m_treeFill.Stop();
+    if (CMultiFunctionList* list = Tree())
+        m_treeFill.Begin(*list, CSessionData::Instance());
+    m_hiddenDepartments.BeginRebuild();
+    m_filling = true;
     if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth")))
         CAddMemberDialog::FillAuthorities(*combo);
     m_pushPage.Fill();
     m_companyPage.Fill();
     m_authorities.Fill();
+    ContinueLoad();
+}
+
+void CManageDialog::ContinueLoad() {
+    if (!m_filling)
+        return;
+    const CSessionData& session = CSessionData::Instance();
+    if (!m_treeFill.Step(session) || !m_hiddenDepartments.StepRebuild()) {
+        ::PostMessageW(m_hWnd, ProgramMessage::kTreeFillStep, 0, 0);
+        return;
+    }
+    EndLoad();
+}
+
+void CManageDialog::EndLoad() {
+    m_filling = false;
+    // The company row is no target of the forms.
+    if (CMultiFunctionList* list = Tree())
+        if (DuiLib::CControlUI* first = list->GetItemAt(0))
+            first->SetMouseEnabled(false);
     LocateInTree(CSessionData::Instance().GetMyUserInfo().memid(), kLocateMember);
 }
 
@@ -239,10 +265,15 @@ void CManageDialog::RebuildOrgTree() {
     CMultiFunctionList* list = Tree();
     if (list == nullptr)
         return;
-    list->RemoveAll();
+    // A change met during the load's slices: the trees are made whole here and the load ends.
+    m_treeFill.Stop();
     CSessionData& session = CSessionData::Instance();
     CManageTreeFill::Fill(*list, session);
     m_hiddenDepartments.Rebuild();
+    if (m_filling) {
+        EndLoad();
+        return;
+    }
     // The company row is no target of the forms.
     if (DuiLib::CControlUI* first = list->GetItemAt(0))
         first->SetMouseEnabled(false);
@@ -687,6 +718,10 @@ void CManageDialog::OnAnswer(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = FALSE;
     switch (uMsg) {
+        case ProgramMessage::kTreeFillStep:
+            ContinueLoad();
+            bHandled = TRUE;
+            return 0;
         case ProgramMessage::kAdminMembersLoaded:
             if (wParam == 1) {
                 LoadPages();

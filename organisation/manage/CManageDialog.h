@@ -13,6 +13,7 @@
 #include "organisation/manage/CCompanyInfoPage.h"
 #include "organisation/manage/CHiddenDepartmentPage.h"
 #include "organisation/manage/CManageRequests.h"
+#include "organisation/manage/CManageTreeFill.h"
 #include "organisation/manage/CPushSetPage.h"
 #include "organisation/manage/IManagePageHost.h"
 
@@ -71,6 +72,8 @@ private:
     void Expect(UINT answer, int id) override;
     void ShowBusy();
     void LoadPages();
+    void ContinueLoad();
+    void EndLoad();
     void OnRowClick(DuiLib::TNotifyUI& msg, bool activate);
     void EnableRowActions(bool enable);
     void ShowSelected();
@@ -101,6 +104,9 @@ private:
     CManageRequests m_requests;
     CAuthorityPage m_authorities;
     CHiddenDepartmentPage m_hiddenDepartments;
+    CManageTreeFill m_treeFill;
+    // The load's tree slices are not all made yet.
+    bool m_filling = false;
     CAddOrgItemDialog* m_adding = nullptr;  // the open add window, cleared when it goes
     bool m_loading = false;
     bool m_quietSelection = false;  // set while the tree is rebuilt and its selection restored

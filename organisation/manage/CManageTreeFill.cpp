@@ -1,8 +1,7 @@
 #include "organisation/manage/CManageTreeFill.h"
 
+#include <iterator>
 #include <list>
-#include <unordered_set>
-#include <vector>
 
 #include "Msg.pb.h"
 #include "core/session/CSessionData.h"
@@ -14,57 +13,84 @@ constexpr unsigned kRightManageCompany = 6;
 }  // namespace
 
 void CManageTreeFill::Fill(CMultiFunctionList& list, const CSessionData& session) {
-    using Node = CMultiFunctionNode;
+    CManageTreeFill fill;
+    fill.Begin(list, session);
+    while (!fill.Step(session, static_cast<size_t>(-1))) {
+    }
+}
+
+void CManageTreeFill::Begin(CMultiFunctionList& list, const CSessionData& session) {
     list.RemoveAll();
+    Stop();
     const COrgDepData* top = session.GetRootDepartment();
     if (top == nullptr)
         return;
+    m_list = &list;
+    m_ownDep = session.GetMyMember() != nullptr ? session.GetMyMember()->DepId : 0;
     const bool restricted = !session.HasRight(kRightManageCompany);
-    const int ownDep = session.GetMyMember() != nullptr ? session.GetMyMember()->DepId : 0;
-    // A department's members follow its child departments: their step is stacked below the children's.
-    struct Step {
-        const COrgDepData* dep;
-        Node* parent;  // for a members step: the department's own node
-        bool enabled;
-        bool members;
-    };
-    std::vector<Step> stack{{top, nullptr, !restricted, false}};
-    std::unordered_set<int> seen;
+    m_stack.push_back({top->DepId, nullptr, !restricted, false, 0});
+}
+
+void CManageTreeFill::Stop() {
+    m_list = nullptr;
+    m_stack.clear();
+    m_seen.clear();
+}
+
+bool CManageTreeFill::Step(const CSessionData& session, size_t rows) {
+    using Node = CMultiFunctionNode;
+    if (m_list == nullptr)
+        return true;
+    CMultiFunctionList& list = *m_list;
     std::list<COrgDepData*> children;
     std::list<COrgMemData*> members;
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
+    size_t made = 0;
+    while (!m_stack.empty() && made < rows) {
+        const Pending step = m_stack.back();
+        m_stack.pop_back();
+        const COrgDepData* dep = session.FindDepartment(step.depId);
+        if (dep == nullptr)
+            continue;
         if (step.members) {
             members.clear();
-            session.GetDepartmentMembers(step.dep->DepId, members);
-            for (COrgMemData* member : members) {
-                Node* row = list.AddNode(member->MemId, member->Sex == 1 ? Node::kFemale : Node::kMale,
-                                         member->GetName().c_str(), false, step.parent);
+            session.GetDepartmentMembers(step.depId, members);
+            auto member = members.begin();
+            std::advance(member, std::min(step.from, members.size()));
+            size_t done = step.from;
+            for (; member != members.end() && made < rows; ++member, ++done, ++made) {
+                Node* row = list.AddNode((*member)->MemId, (*member)->Sex == 1 ? Node::kFemale : Node::kMale,
+                                         (*member)->GetName().c_str(), false, step.parent);
                 if (row != nullptr && !step.enabled)
                     row->GetRow()->SetEnabled(false);
             }
+            // A large department goes on in the next slice where this one stopped.
+            if (member != members.end())
+                m_stack.push_back({step.depId, step.parent, step.enabled, true, done});
             continue;
         }
-        if (!seen.insert(step.dep->DepId).second)
+        if (!m_seen.insert(step.depId).second)
             continue;
         children.clear();
-        session.GetChildDepartments(step.dep->DepId, children);
-        members.clear();
-        session.GetDepartmentMembers(step.dep->DepId, members);
-        const bool folder = !children.empty() || !members.empty();
-        const int kind = step.dep->ParentId != 0 ? Node::kDepartment : Node::kCompany;
-        Node* node = list.AddNode(step.dep->DepId, kind, step.dep->GetName().c_str(), folder, step.parent);
+        session.GetChildDepartments(step.depId, children);
+        const bool hasMembers = session.CountOwnMembers(step.depId) > 0;
+        const bool folder = !children.empty() || hasMembers;
+        const int kind = dep->ParentId != 0 ? Node::kDepartment : Node::kCompany;
+        Node* node = list.AddNode(step.depId, kind, dep->GetName().c_str(), folder, step.parent);
+        ++made;
         if (node == nullptr)
             continue;
-        const bool enabled = step.enabled || step.dep->DepId == ownDep;
+        const bool enabled = step.enabled || step.depId == m_ownDep;
         if (!enabled)
             node->GetRow()->SetEnabled(false);
-        if (!members.empty())
-            stack.push_back({step.dep, node, enabled, true});
+        if (hasMembers)
+            m_stack.push_back({step.depId, node, enabled, true, 0});
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({*it, node, enabled, false});
+            m_stack.push_back({(*it)->DepId, node, enabled, false, 0});
     }
+    if (!m_stack.empty())
+        return false;
     if (list.GetRoot()->HasChildren())
         list.ExpandNode(list.GetRoot()->GetChild(0), true);
+    Stop();
+    return true;
 }

@@ -3,12 +3,47 @@
 // department picker). Without full management scope only the user's own department and those below
 // it are enabled. The walk keeps its own stack, so a company thousands of departments deep cannot
 // exhaust the thread's stack, and a department met again in bad data is not entered twice.
+// A company of tens of thousands makes more rows than one turn of the message loop should: the walk
+// can be run a slice of rows at a time (Begin, then Step until it is done), the window answering
+// between slices. It holds departments by id, so a record that goes between slices is left out.
 #pragma once
 
+#include <cstddef>
+#include <unordered_set>
+#include <vector>
+
 class CMultiFunctionList;
+class CMultiFunctionNode;
 class CSessionData;
 
 class CManageTreeFill {
 public:
+    // The rows one slice adds: a few milliseconds' work.
+    static constexpr size_t kRowsPerSlice = 4000;
+
+    // The whole tree at once.
     static void Fill(CMultiFunctionList& list, const CSessionData& session);
+
+    // Empties the list and starts the walk.
+    void Begin(CMultiFunctionList& list, const CSessionData& session);
+    // Adds up to `rows` rows; true when the tree is whole (the company then shows its departments).
+    // Nothing, and true, when no walk is going on.
+    bool Step(const CSessionData& session, size_t rows = kRowsPerSlice);
+    bool Filling() const { return m_list != nullptr; }
+    // Forgets the walk (the rows made so far stay).
+    void Stop();
+
+private:
+    struct Pending {
+        int depId;
+        CMultiFunctionNode* parent;  // for a members step: the department's own node
+        bool enabled;
+        bool members;
+        size_t from;  // members step: how many of the department's members are rows already
+    };
+
+    CMultiFunctionList* m_list = nullptr;
+    std::vector<Pending> m_stack;
+    std::unordered_set<int> m_seen;
+    int m_ownDep = 0;
 };

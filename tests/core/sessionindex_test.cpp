@@ -246,7 +246,17 @@ TEST(SessionDataIndexes, MovesRefileWithoutChangingOrder) {
         session.AddMember(m);
     }
     session.SetMyMember(session.FindMember(11));
+    // A move keeps the member list's revision (readers keep the records in list order by it); a member
+    // that joins or leaves changes it, to a number another session's list never had.
+    const uint64_t before = session.GetMemberListRevision();
     ASSERT_TRUE(session.MoveMember(11, 2));
+    EXPECT_EQ(session.GetMemberListRevision(), before);
+    {
+        CSessionData other;
+        other.AddMember(new COrgMemData);
+        EXPECT_NE(other.GetMemberListRevision(), before);
+        EXPECT_NE(other.GetMemberListRevision(), 0u);
+    }
     EXPECT_FALSE(session.MoveMember(99, 2));
     EXPECT_FALSE(session.MoveDepartment(99, 1));
     std::list<COrgMemData*> members;
@@ -260,7 +270,9 @@ TEST(SessionDataIndexes, MovesRefileWithoutChangingOrder) {
     ASSERT_TRUE(session.MoveDepartment(2, 0));  // a second top department
     EXPECT_EQ(session.CountDepartmentMembers(1, nullptr), 0);
     EXPECT_EQ(session.GetRootDepartment()->DepId, 1);
+    const uint64_t full = session.GetMemberListRevision();
     session.RemoveDepartmentTree(2);
+    EXPECT_NE(session.GetMemberListRevision(), full);
     EXPECT_TRUE(session.GetMembers().empty());
     EXPECT_EQ(session.GetMyMember(), nullptr);
     session.AddMember(nullptr);  // ignored

@@ -93,6 +93,44 @@ TEST(AdminView, OneRecordPerMemberMergedInPlace) {
     EXPECT_FALSE(first->Job);
 }
 
+// The administrator's list holds the whole company and is found by id: every record stays findable
+// through merges, a clear forgets them all, and a list loaded again is found anew.
+TEST(AdminView, TheIndexFollowsAddsMergesAndClears) {
+    CSessionData session;
+    constexpr int kRecords = 2000;
+    for (int round = 0; round < 2; ++round) {
+        for (int id = 1; id <= kRecords; ++id) {
+            auto* record = new CUserInfoByAdmin(id);
+            record->AuthId = 10000 + round;
+            CUserInfoByAdmin* given = record;
+            session.AddOrUpdateUserInfoByAdmin(given);
+        }
+        // Every second member again, as a later answer repeats a member: merged into the listed one.
+        for (int id = 2; id <= kRecords; id += 2) {
+            auto* again = new CUserInfoByAdmin(id);
+            again->AuthId = 20000 + id;
+            CUserInfoByAdmin* given = again;
+            session.AddOrUpdateUserInfoByAdmin(given);
+            ASSERT_EQ(given, session.FindUserInfoByAdmin(id));
+        }
+        ASSERT_EQ(session.GetUserInfosByAdmin().size(), size_t(kRecords));
+        int id = 0;
+        for (const CUserInfoByAdmin* listed : session.GetUserInfosByAdmin()) {
+            ++id;
+            ASSERT_EQ(listed->MemId, id);  // arrival order kept
+            ASSERT_EQ(session.FindUserInfoByAdmin(id), listed);
+            ASSERT_EQ(listed->AuthId, id % 2 == 0 ? 20000 + id : 10000 + round);
+        }
+        EXPECT_EQ(session.FindUserInfoByAdmin(kRecords + 1), nullptr);
+        session.ClearUserInfosByAdmin();
+        EXPECT_EQ(session.FindUserInfoByAdmin(1), nullptr);
+        EXPECT_EQ(session.FindUserInfoByAdmin(kRecords), nullptr);
+    }
+    CUserInfoByAdmin* none = nullptr;
+    session.AddOrUpdateUserInfoByAdmin(none);
+    EXPECT_TRUE(session.GetUserInfosByAdmin().empty());
+}
+
 TEST(Lifecycle, LogoutForgetsTheListsAndConnectionLossOnlyPresence) {
     CSessionData session;
     Msg::UserInfo me;

@@ -163,3 +163,60 @@ TEST(GbkToPinyin, EmptyTextGivesNothingAndRecordsAreAppended) {
     GbkToPinyin(L"a", records);
     EXPECT_EQ(records.size(), 2u);
 }
+
+// The search reads syllables by code point; they must be the syllables of the GBK codes the code-page
+// layer writes, for every character it writes in two bytes.
+TEST(PinyinTables, SyllablesByCodePointAgreeWithTheGbkConversion) {
+    size_t twoByte = 0;
+    for (uint32_t code = 0x80; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF)
+            continue;
+        const wchar_t text[2] = {static_cast<wchar_t>(code), L'\0'};
+        std::vector<CPinyinChar> records;
+        GbkToPinyin(text, records);
+        if (records.size() != 1 || records[0].IsIdeograph != 1) {
+            // Not written in two bytes: no syllable of its own.
+            ASSERT_STREQ(pinyin_tables::SyllableOfCodePoint(code), "") << std::hex << code;
+            continue;
+        }
+        ++twoByte;
+        ASSERT_EQ(pinyin_tables::SyllableOfCodePoint(code), records[0].Syllable) << std::hex << code;
+    }
+    EXPECT_GT(twoByte, 21000u);
+    EXPECT_STREQ(pinyin_tables::SyllableOfCodePoint(0x1F600), "");
+}
+
+// The name's forms made by code point are those the GBK conversion gives, character by character.
+TEST(MakeSearchNameForm, AgreesWithTheGbkConversion) {
+    for (const wchar_t* name : {L"张三", L"Li 长明", L"覃a1", L"行长WANG", L"·〇々", L"ａｂ１", L"x"}) {
+        const CSearchNameForm form = MakeSearchNameForm(name);
+        std::vector<CPinyinChar> records;
+        const std::wstring pinyin = LowerAscii(GbkToPinyin(name, records));
+        EXPECT_EQ(form.pinyin, pinyin) << name;
+        EXPECT_EQ(form.initials, ToPinyinInitials(name)) << name;
+        ASSERT_EQ(form.chars.size(), records.size()) << name;
+        for (size_t i = 0; i < records.size(); ++i) {
+            std::wstring character;
+            ASSERT_TRUE(AnsiToWide(records[i].GbkBytes.c_str(), character));
+            EXPECT_EQ(form.chars[i].start, records[i].Start) << name << " " << i;
+            EXPECT_EQ(form.chars[i].index, records[i].Index) << name << " " << i;
+            EXPECT_EQ(form.chars[i].text, character) << name << " " << i;
+        }
+    }
+}
+
+// A character GBK cannot write adds nothing to the pinyin (the conversion would make it a '?', which
+// a typed '?' would then find) and keeps its own text in the highlight.
+TEST(MakeSearchNameForm, CharactersOutsideGbkAddNoPinyin) {
+    const std::wstring name = L"a\U0001F600张";
+    const CSearchNameForm form = MakeSearchNameForm(name);
+    EXPECT_EQ(form.pinyin, L"azhang");
+    ASSERT_EQ(form.chars.size(), 3u);
+    EXPECT_EQ(form.chars[1].start, 1);
+    EXPECT_EQ(form.chars[1].text, L"\U0001F600");
+    EXPECT_EQ(form.chars[2].start, 1);
+    CSearchResult hit;
+    EXPECT_FALSE(MatchSearchName(name, form, L"?", hit));
+    ASSERT_TRUE(MatchSearchName(name, form, L"zh", hit));
+    EXPECT_EQ(hit.Position, 1);  // the first character whose syllable starts there
+}

@@ -389,3 +389,65 @@ TEST(PinyinNameCache, TheAddressBookFindsWhatTheMatcherFindsAsTheQueryChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The organisation's forms are made on the worker from a copy of the names: a search after that finds
+// exactly what the matcher finds, also for a name changed, a member gone and one added since the copy
+// or between keystrokes, and after a second copy replaced the first before the worker took it.
+TEST(PinyinNameCache, FormsMadeOnTheWorkerFindWhatTheMatcherFinds) {
+    const wchar_t* const surnames[] = {L"张", L"王", L"李", L"赵", L"欧阳", L"长", L"Lee "};
+    CSessionData session;
+    for (int i = 0; i < 3000; ++i) {
+        auto* member = new COrgMemData;
+        member->MemId = 1 + i;
+        member->DepId = 1;
+        const wchar_t* given = i % 3 == 0 ? L"小明" : L"安";
+        member->RealName = std::wstring(surnames[i % 7]) + given + std::to_wstring(i);
+        session.AddMember(member);
+    }
+    auto* unnamed = new COrgMemData;
+    unnamed->MemId = 9000;
+    session.AddMember(unnamed);
+    CPinyinNameCache cache;
+    cache.PrepareOrganisation(session);
+    cache.PrepareOrganisation(session);
+    session.FindMember(5)->RealName = L"钱多多";
+    session.RemoveMember(7);
+    auto* late = new COrgMemData;
+    late->MemId = 9001;
+    late->RealName = L"孙悟空";
+    session.AddMember(late);
+    const std::wstring queries[] = {L"zxm", L"xiaoming", L"qdd", L"swk", L"chang",
+                                    L"an1", L"Lee",      L"oy",  L"q"};
+    for (int round = 0; round < 2; ++round) {
+        for (const std::wstring& query : queries) {
+            // Members come and go between keystrokes.
+            if (query == L"chang") {
+                session.RemoveMember(20 + round);
+                auto* joined = new COrgMemData;
+                joined->MemId = 9100 + round;
+                joined->RealName = L"长孙" + std::to_wstring(round);
+                session.AddMember(joined);
+            }
+            search_query::Hits hits;
+            cache.SearchOrgMembers(session, query, hits);
+            std::vector<std::tuple<int, int, int>> got;
+            for (const search_query::Hit& hit : hits.hits)
+                got.emplace_back(hit.id, hit.position, hit.length);
+            std::vector<std::tuple<int, int, int>> expected;
+            for (const COrgMemData* member : session.GetMembers()) {
+                CSearchResult match;
+                if (member->RealName && MatchSearchName(*member->RealName, query, match))
+                    expected.emplace_back(member->MemId, match.Position, int(match.MatchedText.size()));
+            }
+            ASSERT_FALSE(expected.empty()) << round << " " << query.size();
+            EXPECT_EQ(got, expected) << round << " " << query.size();
+        }
+        // Forgotten while the worker may be on a new copy: the next search makes what it needs.
+        cache.PrepareOrganisation(session);
+        cache.Clear();
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // 20 levels deep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,47 @@ TEST_F(ManageTreeFillTest, FiveThousandDepartmentsTwentyLevelsDeepFillInTreeOrde
     for (int level = 0; level < kLevels; ++level)
         EXPECT_EQ(*(first + level), "7:" + std::to_string(100 + level));
     EXPECT_EQ(*(first + kLevels), "9:10000");
+}
+
+}  // namespace
+
+namespace {
+
+// A slice at a time, the rows are those of the whole fill; a department that goes between slices is
+// left out with what is below it, and a department of more members than a slice goes on where it
+// stopped.
+TEST_F(ManageTreeFillTest, SlicesGiveTheWholeFillAndFollowARemovalBetweenThem) {
+    for (int i = 0; i < 7; ++i)
+        AddMember(2000 + i, 5, i, L"新人" + std::to_wstring(i));
+    SignedInAs(1004, "111111111111111");
+    CManageTreeFill::Fill(list, CSessionData::Instance());
+    const std::vector<std::string> whole = Rows();
+    ASSERT_EQ(whole.size(), 17u);
+
+    for (size_t slice : {size_t(1), size_t(3), size_t(4)}) {
+        CManageTreeFill fill;
+        fill.Begin(list, CSessionData::Instance());
+        int slices = 0;
+        while (!fill.Step(CSessionData::Instance(), slice)) {
+            ASSERT_LE(size_t(list.GetCount()), (slices + 1) * slice);
+            ++slices;
+        }
+        EXPECT_FALSE(fill.Filling());
+        EXPECT_EQ(Rows(), whole) << slice;
+    }
+
+    // 采购部 3 goes after the first four rows are made.
+    CManageTreeFill fill;
+    fill.Begin(list, CSessionData::Instance());
+    ASSERT_FALSE(fill.Step(CSessionData::Instance(), 4));
+    CSessionData::Instance().RemoveDepartmentTree(3);
+    while (!fill.Step(CSessionData::Instance(), 2)) {
+    }
+    std::vector<std::string> expected = whole;
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [](const std::string& row) { return row == "7:3" || row == "9:1003"; }),
+                   expected.end());
+    EXPECT_EQ(Rows(), expected);
 }
 
 }  // namespace
