@@ -88,8 +88,20 @@ void CLabelUI::DoEvent(TEventUI& event) {
         case UIEVENT_KILLFOCUS:
             m_bFocused = false;
             return;
-        case UIEVENT_MOUSEENTER:
-        case UIEVENT_MOUSELEAVE:
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            // The row the text stands in still hears the press: it selects, the text takes the click.
+            m_bPressed = IsEnabled() && ::PtInRect(&m_rcItem, event.ptMouse);
+            CControlUI::DoEvent(event);
+            return;
+        case UIEVENT_BUTTONUP:
+            if (m_bPressed && ::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled() && m_pManager) {
+                m_bPressed = false;
+                m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
+                return;
+            }
+            m_bPressed = false;
+            CControlUI::DoEvent(event);
             return;
         default:
             CControlUI::DoEvent(event);

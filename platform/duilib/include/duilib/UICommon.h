@@ -49,6 +49,7 @@ protected:
     UINT m_uTextStyle;
     RECT m_rcTextPadding;
     bool m_bShowHtml;
+    bool m_bPressed = false;  // the left button went down on this text
 };
 
 class UILIB_API CButtonUI : public CLabelUI {
