@@ -95,17 +95,20 @@ void CLabelUI::DoEvent(TEventUI& event) {
             CControlUI::DoEvent(event);
             return;
         case UIEVENT_BUTTONUP:
-            if (m_bPressed && ::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled() && m_pManager) {
-                m_bPressed = false;
-                m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
-                return;
-            }
+            // The manager sends the click once the row has heard the release too.
+            m_bClickDue = m_bPressed && IsEnabled() && ::PtInRect(&m_rcItem, event.ptMouse);
             m_bPressed = false;
             CControlUI::DoEvent(event);
             return;
         default:
             CControlUI::DoEvent(event);
     }
+}
+
+bool CLabelUI::TakeClick() {
+    const bool due = m_bClickDue;
+    m_bClickDue = false;
+    return due;
 }
 
 void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {

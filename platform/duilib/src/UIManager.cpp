@@ -172,6 +172,7 @@ struct CPaintManagerUI::Impl {
     // The controls a pointer move is telling of its arrival or departure; one removed on the way is
     // cleared here, so that it is not told.
     std::vector<CControlUI*>* pointerNews = nullptr;
+    CControlUI* released = nullptr;  // the control hearing the left button's release
 
     void PostAsync() {
         if (asyncPosted || !hwnd)
@@ -1105,7 +1106,19 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (!c)
                 return false;
             TEventUI e = makeEvent(UIEVENT_BUTTONUP, c);
+            // A text's click comes after the release reached the row it stands in, if the text and
+            // its window are still there.
+            std::shared_ptr<bool> alive = d.alive;
+            CWindowHold hold(d.hwnd);
+            d.released = c;
             c->Event(e);
+            if (!*alive || hold.WindowGone())
+                return true;
+            CControlUI* still = d.released;
+            d.released = nullptr;
+            auto* text = still ? static_cast<CLabelUI*>(still->GetInterface(L"Label")) : nullptr;
+            if (text && text->TakeClick())
+                SendNotify(still, DUI_MSGTYPE_CLICK);
             return false;
         }
         case WM_RBUTTONUP: {
@@ -1268,6 +1281,8 @@ void CPaintManagerUI::ForgetControl(CControlUI* pControl) {
         d.HideToolTip();
     if (d.click == pControl)
         d.click = nullptr;
+    if (d.released == pControl)
+        d.released = nullptr;
     if (d.key == pControl)
         d.key = nullptr;
     if (d.root == pControl)
