@@ -34,7 +34,8 @@ TEST(LinksE2E, AnAddressTypedIntoANoteOpensOnAPressAndTheTextBeforeItDoesNot) {
     // The first line is plain text; the address stands alone at the start of the second.
     ASSERT_TRUE(IsOk(m.program->Ask(std::string("type\t") + kNoteBook + "\tresignle\t询价备忘")));
     ASSERT_TRUE(IsOk(m.program->Ask(std::string("key\t") + kNoteBook + "\tRETURN")));
-    ASSERT_TRUE(IsOk(m.program->Ask(std::string("type\t") + kNoteBook + "\tresignle\twww.korvane-demo.cn/stock")));
+    ASSERT_TRUE(
+        IsOk(m.program->Ask(std::string("type\t") + kNoteBook + "\tresignle\twww.korvane-demo.cn/stock")));
     ASSERT_TRUE(IsOk(m.program->Ask(std::string("key\t") + kNoteBook + "\tEND")));
 
     ASSERT_TRUE(IsOk(m.program->Ask(std::string("clickat\t") + kNoteBook + "\tresignle\t12\t12")));

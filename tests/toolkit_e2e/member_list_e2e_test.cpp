@@ -35,8 +35,9 @@ TEST(MemberListE2E, RightClickOpensTheMemberMenuAndRestingOnAPictureShowsTheCard
     ASSERT_TRUE(IsOk(a.program->Ask("menu\tmenu_im_msg")));
     const std::string chat = a.WaitWindow("ChatDialog");
     ASSERT_FALSE(chat.empty());
-    EXPECT_TRUE(a.program->AskUntil("text\t" + chat + "\tmemname",
-                                    [](const Fields& f) { return f.size() == 2 && f[1].find("李四") != std::string::npos; }));
+    EXPECT_TRUE(a.program->AskUntil("text\t" + chat + "\tmemname", [](const Fields& f) {
+        return f.size() == 2 && f[1].find("李四") != std::string::npos;
+    }));
 
     // The own row opens no menu.
     const int own = RowOf(a, comm, "commember", "张三");
