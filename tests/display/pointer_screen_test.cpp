@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/chat_e2e/ChatMember.h"
+#include "tests/display/WindowPicture.h"
 #include "tests/login/DemoServer.h"
 
 // After the program's headers: X's macros name what they use.
@@ -92,6 +93,35 @@ TEST(PointerScreen, RestingAndRightClickingWithTheRealPointerOpenTheCalendarTheM
     RestAt(x, sx, sy);
     EXPECT_FALSE(a.WaitWindow("VCard").empty());
     XCloseDisplay(x);
+}
+
+TEST(PointerScreen, ThePeoplePickersTreeMarksTheRowTheKeysActOn) {
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display";
+    std::unique_ptr<testserver::TestServer> server = StartDemoServer();
+    Member a("picker", server->AccessPort(), "gtk");
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    const std::string main = kMain;
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + main + "\tgrouporcommbtn")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + main + "\tcommunitybtn")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + main + "\tcreategroupbtn")));
+    a.program->Ask("menu\tmenu_create_comm");
+    const std::string create = a.WaitWindow("CreateCommDialog");
+    ASSERT_FALSE(create.empty());
+    ASSERT_TRUE(IsOk(a.program->Ask("type\t" + create + "\tcommname\t选人")));
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + create + "\tdownbtn")));
+    ASSERT_TRUE(a.program->AskUntil("rows\t" + create + "\tlistfindOrg",
+                                    [](const Fields& f) { return IsOk(f) && f.size() >= 5; }));
+    // The selected row's colour, which nothing else of the window shows but a few edge pixels.
+    constexpr uint32_t kSelectedRow = 0xCCE0F6;
+    const std::string picture = windowpicture::PicturePath("picker_tree");
+    ASSERT_TRUE(IsOk(a.program->Ask("png\t" + create + "\t" + picture)));
+    EXPECT_LT(windowpicture::PixelsNear(picture, kSelectedRow, 2), 100);
+    ASSERT_TRUE(IsOk(a.program->Ask("select\t" + create + "\tlistfindOrg\t1")));
+    ASSERT_TRUE(IsOk(a.program->Ask("png\t" + create + "\t" + picture)));
+    EXPECT_GT(windowpicture::PixelsNear(picture, kSelectedRow, 2), 1000);
+    std::remove(picture.c_str());
 }
 
 }  // namespace
