@@ -153,7 +153,7 @@ TEST_F(Pointer, AClickOnATextSelectsItsRowAndIsTheTextsClick) {
     EXPECT_EQ(std::find(moved.begin(), moved.end(), L"click rowtext"), moved.end());
 }
 
-TEST_F(Pointer, APointerThatRestsIsReportedWhereverItRestsAndAgainAfterItMoves) {
+TEST_F(Pointer, APointerThatRestsIsReportedWhereverItRestsAndAgainAfterItMovesButNotAfterAClick) {
     MoveTo(L"rowpicture");
     win32::clock::Advance(200);
     drv::Pump();
@@ -168,6 +168,11 @@ TEST_F(Pointer, APointerThatRestsIsReportedWhereverItRestsAndAgainAfterItMoves) 
     EXPECT_EQ(host->hovers, 1);
     MoveTo(L"outside");
     win32::clock::Advance(500);
+    drv::Pump();
+    EXPECT_EQ(host->hovers, 2);
+    // A click is no rest: staying on after it reports nothing.
+    ASSERT_TRUE(drv::Click(host->Find(L"rowbutton")));
+    win32::clock::Advance(1000);
     drv::Pump();
     EXPECT_EQ(host->hovers, 2);
 }

@@ -1075,6 +1075,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
             d.HideToolTip();
+            {
+                // A press is no rest: the pointer that stays after it is not reported until it moves.
+                TRACKMOUSEEVENT cancel{};
+                cancel.cbSize = sizeof cancel;
+                cancel.dwFlags = TME_CANCEL | TME_HOVER;
+                cancel.hwndTrack = d.hwnd;
+                ::TrackMouseEvent(&cancel);
+            }
             UpdateLayout();
             if (::GetFocus() != d.hwnd)
                 ::SetFocus(d.hwnd);
