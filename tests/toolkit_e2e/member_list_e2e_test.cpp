@@ -51,6 +51,18 @@ TEST(MemberListE2E, RightClickOpensTheMemberMenuAndRestingOnAPictureShowsTheCard
     EXPECT_TRUE(a.program->AskUntil("text\tVCard\tlbMemname",
                                     [](const Fields& f) { return f.size() == 2 && f[1] == "李四"; }));
 
+    // The creator makes 李四 an administrator from the menu: the server's answer marks the row.
+    ASSERT_TRUE(IsOk(a.program->Ask("rowmenu\t" + comm + "\tcommember\t" + std::to_string(lisi))));
+    ASSERT_TRUE(Shows(a, "MenuWnd"));
+    ASSERT_TRUE(IsOk(a.program->Ask("menu\tmenu_set_admin")));
+    EXPECT_TRUE(apptest::WaitFor(
+        [&] {
+            const int row = RowOf(a, comm, "commember", "李四");
+            const Fields look = a.program->Ask("look\t" + comm + "\tmemflag#" + std::to_string(row));
+            return look.size() == 3 && look[1] == "管理员";
+        },
+        5s));
+
     // The discussion group's list has the same menu.
     ASSERT_TRUE(OpenFromGroupsTab(a, "groupsbtn", "groups", "报价讨论"));
     const std::string group = a.WaitWindow("GroupChatDialog");
