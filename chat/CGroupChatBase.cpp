@@ -60,6 +60,9 @@ int CGroupChatBase::OwnId() const {
 void CGroupChatBase::BindControls() {
     BindCommonControls();
     m_memberList = m_PaintManager.FindControl<DuiLib::CListUI>(MemberListName());
+    // A right click on a member opens the member menu.
+    if (m_memberList != nullptr)
+        m_memberList->SetContextMenuUsed(true);
     m_memberLine = Find(L"memberline");
 }
 

@@ -130,6 +130,17 @@ LRESULT CNoteBookDialog::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     return result;
 }
 
+LRESULT CNoteBookDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_NOTIFY && lParam != 0 && m_body != nullptr) {
+        const auto* link = reinterpret_cast<const ENLINK*>(lParam);
+        if (link->nmhdr.code == EN_LINK && link->msg == WM_LBUTTONDOWN && link->nmhdr.hwndFrom == m_hWnd &&
+            link->nmhdr.idFrom == reinterpret_cast<UINT_PTR>(m_body->GetTextServices())) {
+            OpenLink(link);
+        }
+    }
+    return CWndShadowEx::HandleMessage(uMsg, wParam, lParam);
+}
+
 void CNoteBookDialog::OpenLink(const ENLINK* link) {
     const std::wstring body = EditorBody();
     const LONG start = link->chrg.cpMin;
@@ -386,10 +397,6 @@ void CNoteBookDialog::Notify(DuiLib::TNotifyUI& msg) {
     }
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_ITEMSELECT) == 0 && IsNamed(msg, L"notebook")) {
         ShowSelected();
-        return;
-    }
-    if (msg.sType.CompareNoCase(DUI_MSGTYPE_LINK) == 0 && IsNamed(msg, L"resignle") && msg.lParam != 0) {
-        OpenLink(reinterpret_cast<const ENLINK*>(msg.lParam));
         return;
     }
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) != 0) {

@@ -55,6 +55,7 @@ protected:
     DuiLib::CDuiString GetSkinFile() override;
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 

@@ -177,15 +177,19 @@ void CShowReceiptDialog::ShowReceiptState(const ChatMsgPack::GetNotifyReceiptRes
     }
 }
 
-void CShowReceiptDialog::OpenLink(const wchar_t* editName, const void* enlink) {
-    const auto* link = static_cast<const ENLINK*>(enlink);
-    if (link == nullptr || link->msg != WM_LBUTTONDOWN) {
+void CShowReceiptDialog::OpenLink(const ENLINK& link) {
+    const std::vector<ReceiptLink>* links = nullptr;
+    for (const auto& [name, list] :
+         {std::pair{L"rerecvmember", &m_confirmed}, std::pair{L"renorecvmember", &m_unconfirmed}}) {
+        auto* box = m_PaintManager.FindControl<DuiLib::CRichEditUI>(name);
+        if (box != nullptr && reinterpret_cast<UINT_PTR>(box->GetTextServices()) == link.nmhdr.idFrom)
+            links = list;
+    }
+    if (links == nullptr) {
         return;
     }
-    const std::vector<ReceiptLink>& links =
-        std::wcscmp(editName, L"rerecvmember") == 0 ? m_confirmed : m_unconfirmed;
-    for (const ReceiptLink& entry : links) {
-        if (entry.first == link->chrg.cpMin && entry.end == link->chrg.cpMax) {
+    for (const ReceiptLink& entry : *links) {
+        if (entry.first == link.chrg.cpMin && entry.end == link.chrg.cpMax) {
             const int own = static_cast<int>(CSessionData::Instance().GetMyUserInfo().memid());
             IChatHost* host = IChatHost::Installed();
             if (entry.personId != own && host != nullptr) {
@@ -194,6 +198,19 @@ void CShowReceiptDialog::OpenLink(const wchar_t* editName, const void* enlink) {
             return;
         }
     }
+}
+
+LRESULT CShowReceiptDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_NCLBUTTONDBLCLK) {
+        return 0;
+    }
+    if (uMsg == WM_NOTIFY && lParam != 0) {
+        const auto* link = reinterpret_cast<const ENLINK*>(lParam);
+        if (link->nmhdr.code == EN_LINK && link->msg == WM_LBUTTONDOWN && link->nmhdr.hwndFrom == m_hWnd) {
+            OpenLink(*link);
+        }
+    }
+    return CWndShadowEx::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CShowReceiptDialog::Notify(DuiLib::TNotifyUI& msg) {
@@ -209,8 +226,5 @@ void CShowReceiptDialog::Notify(DuiLib::TNotifyUI& msg) {
                 tabs->SelectItem(page);
             }
         }
-    } else if (msg.sType == DUI_MSGTYPE_LINK && msg.lParam != 0 &&
-               (IsNamed(msg, L"rerecvmember") || IsNamed(msg, L"renorecvmember"))) {
-        OpenLink(msg.pSender->GetName().GetData(), reinterpret_cast<const void*>(msg.lParam));
     }
 }

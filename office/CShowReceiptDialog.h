@@ -3,6 +3,8 @@
 // that the receive side hands it the server's answer. UI thread only.
 #pragma once
 
+#include <richedit.h>
+
 #include <string>
 #include <vector>
 
@@ -47,12 +49,14 @@ protected:
     DuiLib::CDuiString GetSkinFile() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void OnWindowInit();
     void FillNames(const wchar_t* editName, const std::vector<std::string>& ids,
                    std::vector<ReceiptLink>& links);
-    void OpenLink(const wchar_t* editName, const void* enlink);
+    // A press on a name of one of the two lists (the box whose text services sent it).
+    void OpenLink(const ENLINK& link);
 
     st_SendNotify m_record;
     std::vector<ReceiptLink> m_confirmed;

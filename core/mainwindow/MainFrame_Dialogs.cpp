@@ -236,17 +236,8 @@ void MainFrame::OnPointerMoved(bool inWindow, POINT point) {
             cards->StartAutoClose();
         }
     }
+    // The toolkit asks for the report of a pointer that rests (WM_MOUSEHOVER) on every move.
     m_pointerOnPicture = onPicture;
-    if (onPicture) {
-        // Every move over a picture starts the wait again: the pointer that then rests there is reported
-        // by WM_MOUSEHOVER.
-        TRACKMOUSEEVENT rest{};
-        rest.cbSize = sizeof rest;
-        rest.dwFlags = TME_HOVER;
-        rest.hwndTrack = m_hWnd;
-        rest.dwHoverTime = HOVER_DEFAULT;
-        ::TrackMouseEvent(&rest);
-    }
 }
 
 void MainFrame::OnDeleteContactGroup(int groupId) {
@@ -451,7 +442,6 @@ void MainFrame::OnShowFunctionTip(int step) {
         ::EnableWindow(m_hWnd, TRUE);
     }
 }
-
 
 void MainFrame::ShowTip(const std::wstring& text) {
     KORVANE_DCHECK_UI_THREAD();

@@ -129,6 +129,11 @@ TEST(BulletinsEndToEnd, ABulletinToADepartmentIsReadByOneAndTheReceiptViewerShow
     EXPECT_TRUE(TextBecomes(admin, kReceipts, "lbrecv", "1/3 (33%)"));
     EXPECT_EQ(Text(admin, kReceipts, "rerecvmember"), "张三，");
     EXPECT_EQ(Text(admin, kReceipts, "renorecvmember"), "李四，赵六，");
+    // A press on a name opens the chat with that person.
+    ASSERT_TRUE(Ok(admin, "clickat\t" + std::string(kReceipts) + "\trerecvmember\t12\t12"));
+    const std::string chat = admin.WaitWindow("ChatDialog");
+    ASSERT_FALSE(chat.empty());
+    EXPECT_NE(Text(admin, chat, "memname").find("张三"), std::string::npos);
     ASSERT_TRUE(Ok(admin, "close\t" + std::string(kReceipts)));
 }
 

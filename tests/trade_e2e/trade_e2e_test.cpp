@@ -182,6 +182,9 @@ TEST_F(TradeEndToEnd, AnInquiryReachesTheOtherMemberWhoseQuotationComesBack) {
     ASSERT_FALSE(seller.WaitWindow(kQuotationWindow).empty());
     EXPECT_EQ(Text(seller, kQuotationWindow, "lbBuyInfo"), "采购:LM358DR");
     EXPECT_EQ(Text(seller, kQuotationWindow, "lbRequired"), "数量：2000");
+    // A copyable text takes the click: the copied toast shows at it.
+    ASSERT_TRUE(Ok(seller, "click\t" + std::string(kQuotationWindow) + "\tlbRequired"));
+    EXPECT_FALSE(seller.WaitWindow("COPY").empty());
     Fill(seller, kQuotationWindow, "rebaojia", "现货 2.35元，含税");
     Fill(seller, kQuotationWindow, "editcontact", "赵六");
     Fill(seller, kQuotationWindow, "editemail", "zhaoliu@example.com");

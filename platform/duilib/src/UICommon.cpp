@@ -88,12 +88,27 @@ void CLabelUI::DoEvent(TEventUI& event) {
         case UIEVENT_KILLFOCUS:
             m_bFocused = false;
             return;
-        case UIEVENT_MOUSEENTER:
-        case UIEVENT_MOUSELEAVE:
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            // The row the text stands in still hears the press: it selects, the text takes the click.
+            m_bPressed = IsEnabled() && ::PtInRect(&m_rcItem, event.ptMouse);
+            CControlUI::DoEvent(event);
+            return;
+        case UIEVENT_BUTTONUP:
+            // The manager sends the click once the row has heard the release too.
+            m_bClickDue = m_bPressed && IsEnabled() && ::PtInRect(&m_rcItem, event.ptMouse);
+            m_bPressed = false;
+            CControlUI::DoEvent(event);
             return;
         default:
             CControlUI::DoEvent(event);
     }
+}
+
+bool CLabelUI::TakeClick() {
+    const bool due = m_bClickDue;
+    m_bClickDue = false;
+    return due;
 }
 
 void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {

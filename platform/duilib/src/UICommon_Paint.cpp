@@ -20,6 +20,22 @@ DWORD Or(DWORD color, DWORD fallback) {
 
 // ---- CLabelUI
 
+namespace {
+
+// A text reads as disabled when it is, or when the list row it stands in is: a row that cannot be
+// chosen shows it in its texts.
+bool DrawnDisabled(CControlUI* text) {
+    if (!text->IsEnabled())
+        return true;
+    for (CControlUI* c = text->GetParent(); c; c = c->GetParent()) {
+        if (c->GetInterface(L"ListItem"))
+            return !c->IsEnabled();
+    }
+    return false;
+}
+
+}  // namespace
+
 void CLabelUI::PaintText(HDC hDC) {
     if (m_sText.IsEmpty())
         return;
@@ -27,7 +43,7 @@ void CLabelUI::PaintText(HDC hDC) {
     const DWORD disabled =
         Or(m_dwDisabledTextColor, m_pManager ? m_pManager->GetDefaultDisabledColor() : 0xFFA7A6AA);
     RECT rc = Deflate(m_rcItem, m_rcTextPadding);
-    const DWORD color = IsEnabled() ? normal : disabled;
+    const DWORD color = DrawnDisabled(this) ? disabled : normal;
     if (m_bShowHtml)
         CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText, color, m_iFont, m_uTextStyle);
     else
@@ -50,8 +66,8 @@ void CTextUI::PaintText(HDC hDC) {
     RECT rc = Deflate(m_rcItem, m_rcTextPadding);
     // A hot link turns a darker, warmer shade of the link colour.
     const DWORD hot = 0xFFD3215F;
-    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText, IsEnabled() ? normal : disabled, m_iFont,
-                                m_uTextStyle, &m_linkRects, m_nHotLink, hot);
+    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText, DrawnDisabled(this) ? disabled : normal,
+                                m_iFont, m_uTextStyle, &m_linkRects, m_nHotLink, hot);
 }
 
 bool CTextUI::HandleLinkEvent(TEventUI& event) {

@@ -556,6 +556,11 @@ void CControlUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_SETCURSOR:
             return;
+        case UIEVENT_MOUSEENTER:
+        case UIEVENT_MOUSELEAVE:
+            // The manager tells each control and row that the pointer came or went: passing it up
+            // would tell a row that the pointer left it while it moves onto the row's own text.
+            return;
         case UIEVENT_SETFOCUS:
             m_bFocused = true;
             Invalidate();

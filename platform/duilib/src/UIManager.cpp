@@ -169,6 +169,10 @@ struct CPaintManagerUI::Impl {
     std::vector<CControlUI*> delayedCleanup;
     std::vector<TNotifyUI> asyncNotify;
     CStdPtrArray foundControls;
+    // The controls a pointer move is telling of its arrival or departure; one removed on the way is
+    // cleared here, so that it is not told.
+    std::vector<CControlUI*>* pointerNews = nullptr;
+    CControlUI* released = nullptr;  // the control hearing the left button's release
 
     void PostAsync() {
         if (asyncPosted || !hwnd)
@@ -607,6 +611,65 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward) {
     return true;
 }
 
+namespace {
+
+// A control and the controls it stands in, innermost first.
+std::vector<CControlUI*> ChainOf(CControlUI* control) {
+    std::vector<CControlUI*> chain;
+    for (CControlUI* c = control; c; c = c->GetParent())
+        chain.push_back(c);
+    return chain;
+}
+
+bool Holds(const std::vector<CControlUI*>& chain, CControlUI* control) {
+    return std::find(chain.begin(), chain.end(), control) != chain.end();
+}
+
+}  // namespace
+
+// The control under the pointer hears that the pointer came and went. A list row hears it too
+// wherever in the row the pointer is, whatever the control over that spot makes of it: moving
+// between the row's own texts, pictures and buttons is no leave of the row.
+bool CPaintManagerUI::MovePointer(CControlUI* pHover, TEventUI event) {
+    Impl& d = *m_impl;
+    CControlUI* old = d.hover;
+    InvalidateRowOf(old);
+    InvalidateRowOf(pHover);
+    d.hover = pHover;
+    const std::vector<CControlUI*> was = ChainOf(old);
+    const std::vector<CControlUI*> now = ChainOf(pHover);
+    // Those it left, innermost first, then those it came to, outermost first.
+    std::vector<CControlUI*> news;
+    for (CControlUI* c : was)
+        if (!Holds(now, c) && (c == old || c->GetInterface(L"ListItem")))
+            news.push_back(c);
+    const size_t firstCame = news.size();
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+        if (!Holds(was, *it) && (*it == pHover || (*it)->GetInterface(L"ListItem")))
+            news.push_back(*it);
+    // A handler may destroy the window: its object (and this manager) stays until the walk is over.
+    std::shared_ptr<bool> alive = d.alive;
+    CWindowHold hold(d.hwnd);
+    d.pointerNews = &news;
+    bool going = true;
+    for (size_t i = 0; going && i < news.size(); ++i) {
+        CControlUI* c = news[i];
+        if (!c)
+            continue;
+        const bool leaving = i < firstCame;
+        event.Type = leaving ? UIEVENT_MOUSELEAVE : UIEVENT_MOUSEENTER;
+        event.pSender = c;
+        c->Event(event);
+        going = *alive && !hold.WindowGone();
+        if (going && news[i] && news[i] == (leaving ? old : pHover) && c->IsEnabled())
+            SendNotify(c, leaving ? DUI_MSGTYPE_MOUSELEAVE : DUI_MSGTYPE_MOUSEENTER);
+        going = going && *alive && !hold.WindowGone();
+    }
+    if (*alive)
+        d.pointerNews = nullptr;
+    return going;
+}
+
 CControlUI* CPaintManagerUI::GetHotControl() const {
     return m_impl->hover;
 }
@@ -971,29 +1034,18 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             CControlUI* hover = FindControl(pt);
             if (hover && hover->GetManager() != this)
                 hover = nullptr;
-            if (!d.mouseTracked) {
-                // The hover state and the tip end when the mouse leaves the window.
-                TRACKMOUSEEVENT track{};
-                track.cbSize = sizeof track;
-                track.dwFlags = TME_LEAVE;
-                track.hwndTrack = d.hwnd;
-                d.mouseTracked = ::TrackMouseEvent(&track) != FALSE;
-            }
+            // Every move asks again for the leave and for the report of a pointer that then rests:
+            // the window and the control under the pointer both hear of the rest.
+            TRACKMOUSEEVENT track{};
+            track.cbSize = sizeof track;
+            track.dwFlags = TME_LEAVE | TME_HOVER;
+            track.hwndTrack = d.hwnd;
+            track.dwHoverTime = HOVER_DEFAULT;
+            d.mouseTracked = ::TrackMouseEvent(&track) != FALSE;
             if (hover != d.hover) {
                 d.ToolTipHover(hover);
-                InvalidateRowOf(d.hover);
-                InvalidateRowOf(hover);
-                if (d.hover) {
-                    TEventUI e = makeEvent(UIEVENT_MOUSELEAVE, d.hover);
-                    CControlUI* old = d.hover;
-                    d.hover = nullptr;
-                    old->Event(e);
-                }
-                d.hover = hover;
-                if (hover) {
-                    TEventUI e = makeEvent(UIEVENT_MOUSEENTER, hover);
-                    hover->Event(e);
-                }
+                if (!MovePointer(hover, makeEvent(UIEVENT_MOUSELEAVE, nullptr)))
+                    return true;  // a handler destroyed the window
             }
             CControlUI* target = d.click ? d.click : d.hover;
             if (target) {
@@ -1005,18 +1057,32 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case WM_MOUSELEAVE:
             d.mouseTracked = false;
             d.HideToolTip();
-            InvalidateRowOf(d.hover);
-            if (d.hover) {
-                TEventUI e = makeEvent(UIEVENT_MOUSELEAVE, d.hover);
-                CControlUI* old = d.hover;
-                d.hover = nullptr;
-                old->Event(e);
+            if (!MovePointer(nullptr, makeEvent(UIEVENT_MOUSELEAVE, nullptr)))
+                return true;
+            return false;
+        case WM_MOUSEHOVER: {
+            // Where the pointer rests now: the report comes from where it stood when it stopped.
+            POINT pt = PointFromLParam(lParam);
+            d.lastMouse = pt;
+            CControlUI* c = FindControl(pt);
+            if (c && c->GetManager() == this) {
+                TEventUI e = makeEvent(UIEVENT_MOUSEHOVER, c);
+                c->Event(e);
             }
             return false;
+        }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
             d.HideToolTip();
+            {
+                // A press is no rest: the pointer that stays after it is not reported until it moves.
+                TRACKMOUSEEVENT cancel{};
+                cancel.cbSize = sizeof cancel;
+                cancel.dwFlags = TME_CANCEL | TME_HOVER;
+                cancel.hwndTrack = d.hwnd;
+                ::TrackMouseEvent(&cancel);
+            }
             UpdateLayout();
             if (::GetFocus() != d.hwnd)
                 ::SetFocus(d.hwnd);
@@ -1048,7 +1114,19 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (!c)
                 return false;
             TEventUI e = makeEvent(UIEVENT_BUTTONUP, c);
+            // A text's click comes after the release reached the row it stands in, if the text and
+            // its window are still there.
+            std::shared_ptr<bool> alive = d.alive;
+            CWindowHold hold(d.hwnd);
+            d.released = c;
             c->Event(e);
+            if (!*alive || hold.WindowGone())
+                return true;
+            CControlUI* still = d.released;
+            d.released = nullptr;
+            auto* text = still ? static_cast<CLabelUI*>(still->GetInterface(L"Label")) : nullptr;
+            if (text && text->TakeClick())
+                SendNotify(still, DUI_MSGTYPE_CLICK);
             return false;
         }
         case WM_RBUTTONUP: {
@@ -1204,10 +1282,15 @@ void CPaintManagerUI::ForgetControl(CControlUI* pControl) {
         d.focus = nullptr;
     if (d.hover == pControl)
         d.hover = nullptr;
+    if (d.pointerNews)
+        std::replace(d.pointerNews->begin(), d.pointerNews->end(), pControl,
+                     static_cast<CControlUI*>(nullptr));
     if (d.toolTipFor == pControl)
         d.HideToolTip();
     if (d.click == pControl)
         d.click = nullptr;
+    if (d.released == pControl)
+        d.released = nullptr;
     if (d.key == pControl)
         d.key = nullptr;
     if (d.root == pControl)

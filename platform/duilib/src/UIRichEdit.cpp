@@ -183,10 +183,17 @@ STDMETHODIMP CRichEditHost::TxNotify(DWORD iNotify, void* pv) {
     if (iNotify == EN_CHANGE) {
         m_owner->GetManager()->SendNotify(m_owner, DUI_MSGTYPE_TEXTCHANGED);
     } else if (iNotify == EN_LINK && pv != nullptr) {
-        const auto* link = static_cast<const ENLINK*>(pv);
-        if (link->msg == WM_LBUTTONUP) {
-            m_owner->GetManager()->SendNotify(m_owner, DUI_MSGTYPE_LINK, 0, reinterpret_cast<LPARAM>(link));
-        }
+        // As a windowed rich edit tells its parent: WM_NOTIFY to the window, for every button message
+        // over the link, from the window itself. Each window picks the message it acts on (a press).
+        HWND hwnd = m_owner->GetManager()->GetPaintWindow();
+        if (hwnd == nullptr)
+            return S_OK;
+        ENLINK link = *static_cast<const ENLINK*>(pv);
+        link.nmhdr.hwndFrom = hwnd;
+        link.nmhdr.idFrom = reinterpret_cast<UINT_PTR>(m_owner->GetTextServices());
+        link.nmhdr.code = EN_LINK;
+        if (::SendMessageW(hwnd, WM_NOTIFY, link.nmhdr.idFrom, reinterpret_cast<LPARAM>(&link)) != 0)
+            return S_FALSE;  // the window took the message: the box does not act on it
     }
     return S_OK;
 }

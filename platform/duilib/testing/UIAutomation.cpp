@@ -23,6 +23,7 @@
 
 #include <win32/clock.h>
 #include <win32/messagebox.h>
+#include <win32/shell.h>
 #include <win32/testing.h>
 #include <win32/dialogs.h>
 #include <win32/tray.h>
@@ -191,6 +192,31 @@ std::string ClickLater(const std::vector<std::string>& f, HWND, CControlUI*) {
         return Error("no window to run the click");
     }
     return Ok();
+}
+
+// A click at a point of the control (from its top-left corner), for what only part of it takes: a
+// link in a box of text.
+std::string ClickAt(const std::vector<std::string>& f, HWND hwnd, CControlUI* c) {
+    long long x = 0, y = 0;
+    if (!ParseNumber(f[3], x) || !ParseNumber(f[4], y) || x < 0 || y < 0)
+        return Error("the point is not two numbers");
+    c->GetManager()->UpdateLayout();
+    const RECT& r = c->GetPos();
+    if (!c->IsVisible() || x >= r.right - r.left || y >= r.bottom - r.top)
+        return Error("the point is not on the control");
+    const bool ok = win32::testing::Click(hwnd, int(r.left + x), int(r.top + y));
+    Pump();
+    return ok ? Ok() : Error("the control cannot be clicked");
+}
+
+// What the program asked the (recording) shell to open, oldest first.
+std::string Shell(const std::vector<std::string>&, HWND, CControlUI*) {
+    std::vector<std::string> fields;
+    for (const win32::testing::ShellCall& call : win32::testing::ShellCalls()) {
+        fields.push_back(Utf8(call.verb));
+        fields.push_back(call.allowed ? call.handedOn : std::string());
+    }
+    return Ok(fields);
 }
 
 std::string HoverControl(const std::vector<std::string>&, HWND, CControlUI* c) {
@@ -476,6 +502,8 @@ const std::map<std::string, Operation>& Operations() {
         {"click", {3, ClickControl, true, true}},
         {"clicklater", {3, ClickLater, true, true}},
         {"hover", {3, HoverControl, true, true}},
+        {"clickat", {5, ClickAt, true, true}},
+        {"shell", {1, Shell, false, false}},
         {"type", {4, Type, true, true}},
         {"key", {3, Key, true, false}},
         {"select", {4, Select, true, true}},

@@ -15,8 +15,10 @@ struct CharFormat {
     LONG heightTwips = 180;
     COLORREF colour = 0;
     std::wstring face = L"宋体";
+    bool autoLink = false;  // CFE_LINK set by address detection, not by the writer
     bool operator==(const CharFormat& o) const {
-        return effects == o.effects && heightTwips == o.heightTwips && colour == o.colour && face == o.face;
+        return effects == o.effects && heightTwips == o.heightTwips && colour == o.colour && face == o.face &&
+               autoLink == o.autoLink;
     }
 };
 

@@ -50,6 +50,8 @@ std::wstring NormaliseBreaks(const wchar_t* text, size_t n) {
 CTextServices::CTextServices(ITextHost* host) : m_host(host), m_layout(m_doc) {
     m_doc.onChange = [this](LONG first, LONG removed, LONG inserted) {
         m_layout.OnChange(first, removed, inserted);
+        if (m_autoUrl)
+            DetectLinks(first, first + inserted);
     };
     CharFormat def = HostDefaultFormat();
     m_defaultFormat = m_doc.Intern(def);
@@ -511,7 +513,12 @@ LRESULT CTextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, bool* ha
         case EM_GETEVENTMASK:
             return m_eventMask;
         case EM_AUTOURLDETECT:
-            return 0;  // links are marked by their writers; typed addresses stay plain text
+            if ((wparam != 0) != m_autoUrl) {
+                m_autoUrl = wparam != 0;
+                DetectLinks(0, m_doc.Length());
+                Repaint();
+            }
+            return 0;
         case EM_SCROLLCARET:
             ScrollCaretIntoView();
             return 0;

@@ -119,6 +119,9 @@ private:
     LONG CharFromClient(int x, int y);
     void PositionOfChar(LONG cp, POINT* pt);
     CharFormat HostDefaultFormat() const;
+    // Marks the web addresses in the paragraphs around [first, last) as links, and unmarks what no
+    // longer is one (EM_AUTOURLDETECT on).
+    void DetectLinks(LONG first, LONG last);
 
     ITextHost* m_host;
     CTextDocument m_doc;
@@ -130,6 +133,7 @@ private:
     DWORD m_eventMask = 0;
     LONG m_limit = 32767;
     bool m_readOnly = false;
+    bool m_autoUrl = false;
     bool m_focused = false;
     bool m_dragging = false;
     bool m_inSetText = false;

@@ -39,6 +39,8 @@ public:
 
     SIZE EstimateSize(SIZE szAvailable) override;
     void DoEvent(TEventUI& event) override;
+    // True once after the left button went down and came up on the text: its click is due.
+    bool TakeClick();
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintText(HDC hDC) override;
 
@@ -49,6 +51,8 @@ protected:
     UINT m_uTextStyle;
     RECT m_rcTextPadding;
     bool m_bShowHtml;
+    bool m_bPressed = false;   // the left button went down on this text
+    bool m_bClickDue = false;  // and came up on it: a click to send
 };
 
 class UILIB_API CButtonUI : public CLabelUI {

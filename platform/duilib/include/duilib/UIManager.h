@@ -215,6 +215,9 @@ public:
 
 private:
     void ReportControlMismatch(LPCTSTR pstrName, LPCTSTR pstrWanted) const;
+    // The pointer is now over `pHover` (null: outside the window): the controls it left and came to
+    // hear of it. False when a handler destroyed the manager.
+    bool MovePointer(CControlUI* pHover, TEventUI event);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -31,6 +31,10 @@
 //   hover WINDOW CONTROL              ok: the mouse moved to the control's centre (its tool tip, if
 //                                     any, shows after the hover time in window "DuiToolTip",
 //                                     whose text is control "tiptext")
+//   clickat WINDOW CONTROL X Y        ok: a left click X, Y pixels right of and below the control's
+//                                     top-left corner (a link in a box of text)
+//   shell                             ok, then two fields per call the program made of the shell,
+//                                     oldest first: the verb and what was handed on (empty when refused)
 //   type WINDOW CONTROL TEXT          ok: focuses the control and types the text
 //   key WINDOW KEY [MODIFIER...]      ok: a key press; KEY is a virtual-key number or one of RETURN,
 //                                     ESCAPE, TAB, BACK, DELETE, SPACE, UP, DOWN, LEFT, RIGHT, HOME,
