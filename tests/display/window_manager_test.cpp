@@ -88,4 +88,36 @@ TEST_F(WindowManagerOnScreen, AWindowManagerComingAndGoingIsFollowed) {
     XCloseDisplay(watched);
 }
 
+// The presenter hears of a window manager starting and ending while it runs: with one, a minimised
+// window is the window manager's to take off the screen (this one leaves it); without, the
+// presenter hides it itself.
+TEST_F(WindowManagerOnScreen, ThePresenterFollowsAWindowManagerStartingAndEnding) {
+    display::WindowManagerWatch watch(x);
+    if (watch.Runs())
+        GTEST_SKIP() << "a real window manager has the screen";
+    Register(L"WmFollow", [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        return msg == WM_PAINT ? PaintNothing(hwnd) : DefWindowProcW(hwnd, msg, wp, lp);
+    });
+    Window check = XCreateSimpleWindow(x, DefaultRootWindow(x), -10, -10, 1, 1, 0, 0, 0);
+    SetCheck(x, check, check);
+    SetCheck(x, DefaultRootWindow(x), check);
+    XSync(x, False);
+    HWND hwnd = CreateWindowExW(0, L"WmFollow", L"wm follow", WS_POPUP | WS_VISIBLE, 60, 60, 120, 80, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return FindXWindow("wm follow") != 0; }));
+    ShowWindow(hwnd, SW_MINIMIZE);
+    PumpUntil([] { return false; }, 500);
+    EXPECT_NE(FindXWindow("wm follow"), 0u) << "hidden as if no window manager ran";
+
+    XDestroyWindow(x, check);
+    XDeleteProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False));
+    XSync(x, False);
+    PumpUntil([] { return false; }, 200);
+    ShowWindow(hwnd, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return FindXWindow("wm follow") != 0; }));
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] { return FindXWindow("wm follow") == 0; })) << "left on the screen";
+    DestroyWindow(hwnd);
+}
+
 }  // namespace
