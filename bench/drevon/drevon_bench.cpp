@@ -3,8 +3,8 @@
 // the test server, in the same run, for a 200 MB and a 1 GiB file. Goals: direct at least 0.8 of the
 // plain copy at both sizes, relayed at least 0.5; the process's resident memory grows by less than
 // 32 MB over the transfers (both ends run in this process). KORVANE_BENCH_FILE_MB runs one size of
-// its own instead. The closing lines give the median rates, the ratios ("vs_plain") beside their
-// goals, and the peak resident growth.
+// its own instead. The closing lines give the median rates, the median ratios of each run to the
+// plain copy run just before it ("vs_plain") beside their goals, and the peak resident growth.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -36,6 +36,7 @@ constexpr size_t kChunkBytes = 256 * 1024;
 constexpr double kDirectGoal = 0.8;
 constexpr double kRelayGoal = 0.5;
 constexpr long kGrowthGoalMb = 32;
+constexpr int kRuns = 5;
 
 std::string g_folder;
 std::string g_source;
@@ -217,30 +218,37 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_relay = &relay;
-    // Each size runs its three kinds back to back, so they share the page cache's state.
+    // Each size runs its three kinds in turn, five times over, so that a machine busy with other work
+    // slows the plain copy as much as the transfers it is the reference of.
     for (int64_t mb : sizesMb) {
-        const std::string size = "/" + std::to_string(mb) + "MB";
-        for (auto [name, run] :
-             {std::pair{"PlainCopy", &PlainCopy}, {"Direct", &Direct}, {"Relayed", &Relayed}}) {
-            benchmark::RegisterBenchmark((name + size).c_str(), run)
-                ->Arg(mb)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(5);
+        for (int run = 1; run <= kRuns; ++run) {
+            const std::string suffix = "/" + std::to_string(mb) + "MB/run" + std::to_string(run);
+            for (auto [name, kind] :
+                 {std::pair{"PlainCopy", &PlainCopy}, {"Direct", &Direct}, {"Relayed", &Relayed}}) {
+                benchmark::RegisterBenchmark((name + suffix).c_str(), kind)
+                    ->Arg(mb)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
+            }
         }
     }
     g_baseRssKb = PeakRssKb();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [size, rates] : g_rates) {
-        const double plain = Median(rates.count("plain") ? rates.at("plain") : std::vector<double>{});
+    // The ratio is the median of each run's against the plain copy just before it.
+    for (auto& [size, rates] : g_rates) {
+        const std::vector<double>& plain = rates["plain"];
         for (auto [name, goal] : {std::pair{"direct", kDirectGoal}, {"relay", kRelayGoal}}) {
-            const double rate = Median(rates.count(name) ? rates.at(name) : std::vector<double>{});
+            const std::vector<double>& rate = rates[name];
+            std::vector<double> ratios;
+            for (size_t i = 0; i < std::min(plain.size(), rate.size()); ++i) {
+                ratios.push_back(rate[i] / plain[i]);
+            }
             std::printf("%s %llu MB: %.1f MB/s, plain copy %.1f MB/s, vs_plain %.2f (goal >= %.2f)\n", name,
-                        static_cast<unsigned long long>(size >> 20), rate / 1048576, plain / 1048576,
-                        plain > 0 ? rate / plain : 0, goal);
+                        static_cast<unsigned long long>(size >> 20), Median(rate) / 1048576,
+                        Median(plain) / 1048576, Median(ratios), goal);
         }
     }
     std::printf("peak resident growth %ld MB (goal < %ld MB)\n", (PeakRssKb() - g_baseRssKb) / 1024,
