@@ -3,7 +3,7 @@
 // once under openbox, five runs each. Goal: below 120 MB in both cases (medians). Each run also says
 // whether the software renderer's libraries (libLLVM, swrast_dri) were mapped: no window of the
 // program needs GL. KORVANE_BENCH_MEMBERS sets another company size, KORVANE_BENCH_RUNS another
-// number of runs.
+// number of runs, and KORVANE_BENCH_SMAPS names a file for the last run's /proc/PID/smaps.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -212,6 +212,10 @@ void SignedIn(benchmark::State& state, bool windowManager) {
         const long rssKb = SettledRssKb(program.Pid());
         ++figures.runs;
         figures.rssMb.push_back(double(rssKb) / 1024);
+        // For a look at where the memory goes: the mappings of the last run, with their resident sizes.
+        if (const char* smaps = std::getenv("KORVANE_BENCH_SMAPS"))
+            std::ofstream(smaps)
+                << std::ifstream("/proc/" + std::to_string(program.Pid()) + "/smaps").rdbuf();
         figures.llvm += Maps(program.Pid(), "libLLVM") ? 1 : 0;
         figures.swrast += Maps(program.Pid(), "swrast_dri") ? 1 : 0;
         state.counters["rss_MB"] = double(rssKb) / 1024;

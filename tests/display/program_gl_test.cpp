@@ -1,5 +1,6 @@
-// The real program on a real X server maps no GL renderer: none of its windows draws with GL, and
-// without a GPU the software renderer and its compiler would cost some 50 MB.
+// The real program on a real X server, signed in, maps no GL renderer and no web engine: none of its
+// windows draws with GL, and without a GPU the software renderer and its compiler would cost some
+// 50 MB; WebKit and what it links, some 30 MB, wait for the first web page.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,18 +11,19 @@
 
 namespace {
 
-// The renderer's libraries the process has mapped, one per line; empty when none.
-std::string RendererLibraries(pid_t pid) {
+// The renderer's and the web engine's libraries the process has mapped, one per line; empty when none.
+std::string HeavyLibraries(pid_t pid) {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     std::string line, found;
     while (std::getline(maps, line)) {
-        if (line.find("_dri.so") != std::string::npos || line.find("libLLVM") != std::string::npos)
+        if (line.find("_dri.so") != std::string::npos || line.find("libLLVM") != std::string::npos ||
+            line.find("libwebkit2gtk") != std::string::npos)
             found += line.substr(line.rfind(' ') + 1) + "\n";
     }
     return found;
 }
 
-TEST(ProgramWithoutGl, SignedInTheProgramMapsNoRenderer) {
+TEST(ProgramWithoutGl, SignedInTheProgramMapsNoRendererNorWebEngine) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         GTEST_SKIP() << "needs an X display (scripts/test runs these under xvfb-run)";
@@ -29,7 +31,7 @@ TEST(ProgramWithoutGl, SignedInTheProgramMapsNoRenderer) {
     chate2e::Member member("nogl", server->AccessPort(), "gtk");
     ASSERT_TRUE(member.Start());
     ASSERT_TRUE(member.SignIn("zhangsan", "demo123", "张三"));
-    EXPECT_EQ(RendererLibraries(member.program->Pid()), "");
+    EXPECT_EQ(HeavyLibraries(member.program->Pid()), "");
     server->Stop();
 }
 
