@@ -1,9 +1,10 @@
 // One file moved over loopback: a plain socket copy (read the file, send, receive, write the file, in
 // the library's chunk size) against the library's direct TCP transfer and its relayed transfer through
-// the test server, in the same run. Goals: direct at least 0.8 of the plain copy, relayed at least 0.5;
-// the process's resident memory grows by less than 32 MB over a 1 GiB transfer. The file is 1 GiB unless
-// KORVANE_BENCH_FILE_MB says otherwise. The closing lines give the median rates, the ratios ("vs_plain")
-// and the peak resident growth.
+// the test server, in the same run, for a 200 MB and a 1 GiB file. Goals: direct at least 0.8 of the
+// plain copy at both sizes, relayed at least 0.5; the process's resident memory grows by less than
+// 32 MB over the transfers (both ends run in this process). KORVANE_BENCH_FILE_MB runs one size of
+// its own instead. The closing lines give the median rates, the median ratios of each run to the
+// plain copy run just before it ("vs_plain") beside their goals, and the peak resident growth.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -32,11 +33,18 @@ namespace {
 
 constexpr size_t kChunkBytes = 256 * 1024;
 
+constexpr double kDirectGoal = 0.8;
+constexpr double kRelayGoal = 0.5;
+constexpr long kGrowthGoalMb = 32;
+constexpr int kRuns = 5;
+
+std::string g_folder;
 std::string g_source;
 std::string g_target;
 uint64_t g_size = 0;
 testserver::MeetingServer* g_relay = nullptr;
-std::map<std::string, std::vector<double>> g_rates;
+// Median rates by size and kind of transfer.
+std::map<uint64_t, std::map<std::string, std::vector<double>>> g_rates;
 long g_baseRssKb = 0;
 
 long PeakRssKb() {
@@ -81,12 +89,32 @@ std::wstring Wide(const std::string& s) {
     return std::wstring(s.begin(), s.end());
 }
 
+// Makes the source file of `mb` megabytes, once per size (the previous size's file goes).
+void UseFile(int64_t mb) {
+    const uint64_t size = static_cast<uint64_t>(mb) * 1048576;
+    if (size == g_size) {
+        return;
+    }
+    g_size = size;
+    g_source = g_folder + "/source.bin";
+    g_target = g_folder + "/target.bin";
+    std::ofstream out(g_source, std::ios::binary | std::ios::trunc);
+    std::vector<char> block(kChunkBytes);
+    for (size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<char>(i * 131 + 7);
+    }
+    for (uint64_t left = g_size; left > 0; left -= std::min<uint64_t>(left, block.size())) {
+        out.write(block.data(), static_cast<std::streamsize>(std::min<uint64_t>(left, block.size())));
+    }
+}
+
 void Record(benchmark::State& state, const std::string& name, double seconds) {
     state.SetIterationTime(seconds);
-    g_rates[name].push_back(static_cast<double>(g_size) / seconds);
+    g_rates[g_size][name].push_back(static_cast<double>(g_size) / seconds);
 }
 
 void PlainCopy(benchmark::State& state) {
+    UseFile(state.range(0));
     for (auto _ : state) {
         int listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -129,6 +157,7 @@ void PlainCopy(benchmark::State& state) {
 }
 
 void Direct(benchmark::State& state) {
+    UseFile(state.range(0));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         int port = 0;
@@ -148,6 +177,7 @@ void Direct(benchmark::State& state) {
 }
 
 void Relayed(benchmark::State& state) {
+    UseFile(state.range(0));
     int n = 0;
     for (auto _ : state) {
         const std::string key = "bench-" + std::to_string(n++);
@@ -177,46 +207,55 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-BENCHMARK(PlainCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(Direct)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(Relayed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-
 int main(int argc, char** argv) {
-    const char* mb = std::getenv("KORVANE_BENCH_FILE_MB");
-    g_size = static_cast<uint64_t>(mb != nullptr ? std::atol(mb) : 1024) * 1048576;
-    const std::string folder = "/tmp/korvane-drevon-bench-" + std::to_string(getpid());
-    mkdir(folder.c_str(), 0700);
-    g_source = folder + "/source.bin";
-    g_target = folder + "/target.bin";
-    {
-        std::ofstream out(g_source, std::ios::binary);
-        std::vector<char> block(kChunkBytes);
-        for (size_t i = 0; i < block.size(); ++i) {
-            block[i] = static_cast<char>(i * 131 + 7);
-        }
-        for (uint64_t left = g_size; left > 0; left -= std::min<uint64_t>(left, block.size())) {
-            out.write(block.data(), static_cast<std::streamsize>(std::min<uint64_t>(left, block.size())));
-        }
+    std::vector<int64_t> sizesMb{200, 1024};
+    if (const char* mb = std::getenv("KORVANE_BENCH_FILE_MB")) {
+        sizesMb = {std::atol(mb)};
     }
+    g_folder = "/tmp/korvane-drevon-bench-" + std::to_string(getpid());
+    mkdir(g_folder.c_str(), 0700);
     testserver::MeetingServer relay;
     if (!relay.Start("127.0.0.1")) {
         return 1;
     }
     g_relay = &relay;
+    // Each size runs its three kinds in turn, five times over, so that a machine busy with other work
+    // slows the plain copy as much as the transfers it is the reference of.
+    for (int64_t mb : sizesMb) {
+        for (int run = 1; run <= kRuns; ++run) {
+            const std::string suffix = "/" + std::to_string(mb) + "MB/run" + std::to_string(run);
+            for (auto [name, kind] :
+                 {std::pair{"PlainCopy", &PlainCopy}, {"Direct", &Direct}, {"Relayed", &Relayed}}) {
+                benchmark::RegisterBenchmark((name + suffix).c_str(), kind)
+                    ->Arg(mb)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
+            }
+        }
+    }
     g_baseRssKb = PeakRssKb();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double plain = Median(g_rates["plain"]);
-    for (const char* name : {"direct", "relay"}) {
-        const double rate = Median(g_rates[name]);
-        std::printf("%s: %.1f MB/s, plain copy %.1f MB/s, vs_plain %.2f\n", name, rate / 1048576,
-                    plain / 1048576, plain > 0 ? rate / plain : 0);
+    // The ratio is the median of each run's against the plain copy just before it.
+    for (auto& [size, rates] : g_rates) {
+        const std::vector<double>& plain = rates["plain"];
+        for (auto [name, goal] : {std::pair{"direct", kDirectGoal}, {"relay", kRelayGoal}}) {
+            const std::vector<double>& rate = rates[name];
+            std::vector<double> ratios;
+            for (size_t i = 0; i < std::min(plain.size(), rate.size()); ++i) {
+                ratios.push_back(rate[i] / plain[i]);
+            }
+            std::printf("%s %llu MB: %.1f MB/s, plain copy %.1f MB/s, vs_plain %.2f (goal >= %.2f)\n", name,
+                        static_cast<unsigned long long>(size >> 20), Median(rate) / 1048576,
+                        Median(plain) / 1048576, Median(ratios), goal);
+        }
     }
-    std::printf("file %llu MB, peak resident growth %ld MB\n", static_cast<unsigned long long>(g_size >> 20),
-                (PeakRssKb() - g_baseRssKb) / 1024);
+    std::printf("peak resident growth %ld MB (goal < %ld MB)\n", (PeakRssKb() - g_baseRssKb) / 1024,
+                kGrowthGoalMb);
     relay.Stop();
     unlink(g_source.c_str());
-    rmdir(folder.c_str());
+    rmdir(g_folder.c_str());
     return 0;
 }

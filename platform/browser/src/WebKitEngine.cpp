@@ -4,6 +4,8 @@
 // object like any platform dispatch call. WebKit offers the handler to every frame, so the injected
 // script (top frame only) signs each call with the view's secret, and calls without it are dropped:
 // a page of another origin framed by a trusted page can reach the handler but not the secret.
+// The library is loaded only when the first page is shown: WebKit and what it links are some 30 MB
+// of a process that may never show one.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -494,16 +496,12 @@ private:
     static inline int s_waiting = 0;
 };
 
-DuiLib::IWebPageView* MakeWebKitView(DuiLib::CWebBrowserUI* owner) {
-    return new WebKitView(owner);
-}
-
 }  // namespace
 
-void InstallWebKitEngine() {
-    // Without a GPU (a virtual X server among them) the accelerated compositor shows nothing.
-    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-    DuiLib::SetWebPageViewFactory(&MakeWebKitView);
-}
-
 }  // namespace browser
+
+// The library's one entry, found by name when the first web page is shown (WebKitLoader.cpp).
+extern "C" __attribute__((visibility("default"))) DuiLib::IWebPageView* KorvaneMakeWebKitView(
+    DuiLib::CWebBrowserUI* owner) {
+    return new browser::WebKitView(owner);
+}

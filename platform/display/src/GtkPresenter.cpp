@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace display {
 
@@ -96,9 +95,19 @@ bool GtkPresenter::Open(std::string* why) {
     const gchar* asked = g_getenv("GDK_BACKEND");
     const std::string sessionBackend = asked ? asked : "";
     g_unsetenv("GDK_BACKEND");
+    // No window here draws with GL (the browser's pages are drawn without its compositor), yet GDK
+    // sets up GLX as it opens the screen, to choose its visuals: without a GPU that maps the software
+    // renderer and its compiler, some 50 MB. The programs this one starts keep the session's choice.
+    const gchar* askedGl = g_getenv("GDK_GL");
+    const std::string sessionGl = askedGl ? askedGl : "";
+    g_setenv("GDK_GL", "disable", TRUE);
     const bool opened = gtk_init_check(nullptr, nullptr);
     if (asked)
         g_setenv("GDK_BACKEND", sessionBackend.c_str(), TRUE);
+    if (askedGl)
+        g_setenv("GDK_GL", sessionGl.c_str(), TRUE);
+    else
+        g_unsetenv("GDK_GL");
     if (!opened) {
         const char* name = std::getenv("DISPLAY");
         *why = std::string("cannot open the display ") + (name && *name ? name : "(DISPLAY is not set)");
@@ -122,6 +131,17 @@ bool GtkPresenter::Open(std::string* why) {
     wakeSource_ = g_unix_fd_add(wakeFd_, G_IO_IN, OnWake, this);
     uiThread_ = GetCurrentThreadId();
     gdk_window_add_filter(nullptr, OnXEvent, this);
+    // The window manager's coming and going is heard of on the root window.
+    GdkWindow* root = gdk_get_default_root_window();
+    gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+    windowManager_ = std::make_unique<WindowManagerWatch>(xdisplay_);
+    gdk_window_add_filter(
+        nullptr,
+        +[](GdkXEvent* xevent, GdkEvent*, gpointer self) {
+            static_cast<GtkPresenter*>(self)->windowManager_->Take(*static_cast<XEvent*>(xevent));
+            return GDK_FILTER_CONTINUE;
+        },
+        this);
     TakeScreenGeometry();
     // Double clicks take the desktop's interval.
     gint doubleClickMs = 0;
@@ -458,7 +478,7 @@ void GtkPresenter::RedrawWhenPainted(HWND hwnd, HWND root) {
 }
 
 bool GtkPresenter::WindowManagerRuns() const {
-    return std::strcmp(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()), "unknown") != 0;
+    return windowManager_ && windowManager_->Runs();
 }
 
 void GtkPresenter::SyncZOrder() {

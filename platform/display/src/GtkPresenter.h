@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "display/FocusRequests.h"
+#include "display/WindowManagerWatch.h"
 #include "display/WorkAreaPlacement.h"
 
 #include "win32/dialogs.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -101,6 +103,7 @@ private:
     void SyncZOrder();
     // Whether a window manager runs on the screen (it may come and go).
     bool WindowManagerRuns() const;
+    mutable std::unique_ptr<WindowManagerWatch> windowManager_;
     void FlushDamage();
     void RedrawWhenPainted(HWND hwnd, HWND root);
     Shown* Create(HWND hwnd, const win32::testing::WindowInfo& info);
