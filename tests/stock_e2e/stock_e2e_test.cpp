@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "sheets/CSpreadsheetDriver.h"
+#include "tests/app/TempFolder.h"
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
 #include "tools/testserver/WebPageServer.h"
@@ -33,7 +34,7 @@ protected:
         // As most desktops start programs: files made without a mode of their own become 0644.
         savedUmask = umask(022);
         server = StartDemoServer();
-        folder = "/tmp/korvane_stock_e2e_" + std::to_string(getpid());
+        folder = testtemp::Path("korvane_stock_e2e");
         std::filesystem::create_directories(folder);
         // The company site's upload handler is the test server's stock desk on its file server.
         const std::string lines = server->Transfers().ServerFileLines() +
