@@ -217,6 +217,10 @@ bool CWebContactDialog::ImportFile(const std::wstring& path, std::wstring& messa
         delete entry;
     }
     ContactBookCsv::Result parsed = ContactBookCsv::Parse(bytes, keys);
+    if (parsed.unknownEncoding) {
+        message = L"导入通讯录信息失败";
+        return false;
+    }
     std::list<st_ContactBook*> fresh;
     for (ContactBookCsv::Entry& row : parsed.entries) {
         auto* entry = new st_ContactBook;

@@ -1,8 +1,10 @@
 #include "contacts/ContactBookCsv.h"
 
 #include <csv.h>
-#include <errno.h>
-#include <iconv.h>
+#include <win32/utf8.h>
+#include <windows.h>
+
+#include "foundation/TextConvert.h"
 
 namespace {
 
@@ -46,32 +48,25 @@ void OnRecord(int, void* context) {
     state->result->entries.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[2])});
 }
 
-std::string GbkToUtf8(const std::string& bytes) {
-    iconv_t cd = iconv_open("UTF-8//IGNORE", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::string();
-    std::string out(bytes.size() * 3 / 2 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* to = &out[0];
-    size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            const size_t used = out.size() - outLeft;
-            out.resize(out.size() * 2);
-            to = &out[used];
-            outLeft = out.size() - used;
-        } else {
-            // A byte that is no GBK at all is dropped; the rest of the file still reads.
-            ++in;
-            --inLeft;
-        }
+constexpr UINT kGbkCodePage = 936;
+
+// Strict: a byte sequence that is no GBK character fails the whole text rather than being guessed at.
+bool GbkToUtf8(const std::string& bytes, std::string& text) {
+    if (bytes.empty()) {
+        text.clear();
+        return true;
     }
-    out.resize(out.size() - outLeft);
-    iconv_close(cd);
-    return out;
+    const int length = static_cast<int>(bytes.size());
+    const int chars =
+        MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
+    if (chars <= 0)
+        return false;
+    std::wstring wide(static_cast<size_t>(chars), L'\0');
+    if (MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, bytes.data(), length, &wide[0], chars) !=
+        chars)
+        return false;
+    text = win32::WideToUtf8Text(wide);
+    return true;
 }
 
 }  // namespace
@@ -124,17 +119,33 @@ bool ContactBookCsv::IsUtf8(const std::string& bytes) {
     return true;
 }
 
-std::string ContactBookCsv::ToUtf8(const std::string& bytes) {
-    static const char kBom[] = "\xEF\xBB\xBF";
-    if (bytes.compare(0, 3, kBom) == 0)
-        return bytes.substr(3);
-    return IsUtf8(bytes) ? bytes : GbkToUtf8(bytes);
+bool ContactBookCsv::ToUtf8(const std::string& bytes, std::string& text) {
+    auto startsWith = [&bytes](const char* mark, size_t length) {
+        return bytes.size() >= length && bytes.compare(0, length, mark, length) == 0;
+    };
+    if (startsWith("\xEF\xBB\xBF", 3)) {
+        text = bytes.substr(3);
+        return true;
+    }
+    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
+        text = win32::WideToUtf8Text(Utf16BytesToWide(bytes, 2, bytes[0] == '\xFE'));
+        return true;
+    }
+    if (IsUtf8(bytes)) {
+        text = bytes;
+        return true;
+    }
+    return GbkToUtf8(bytes, text);
 }
 
 ContactBookCsv::Result ContactBookCsv::Parse(const std::string& bytes,
                                              std::unordered_set<std::string>& present) {
     Result result;
-    const std::string text = ToUtf8(bytes);
+    std::string text;
+    if (!ToUtf8(bytes, text)) {
+        result.unknownEncoding = true;
+        return result;
+    }
     csv_parser parser;
     if (csv_init(&parser, CSV_APPEND_NULL) != 0)
         return result;

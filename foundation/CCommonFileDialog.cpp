@@ -3,6 +3,16 @@
 #include <cstring>
 #include <cwchar>
 
+#include "foundation/CMessageBoxEx.h"
+#include "foundation/TextConvert.h"
+
+namespace {
+
+constexpr int kNoticeBox = 0;
+constexpr const wchar_t* kNoticeCaption = L"提示";
+
+}  // namespace
+
 CCommonFileDialog::CCommonFileDialog() {
     std::memset(&m_record, 0, sizeof(m_record));
     std::wmemset(m_defExt, L'\0', kDefExtChars);
@@ -66,11 +76,25 @@ void CCommonFileDialog::SetInitialDir(const wchar_t* folder) {
 }
 
 BOOL CCommonFileDialog::ShowOpen() {
-    return GetOpenFileNameW(&m_record);
+    return Usable(GetOpenFileNameW(&m_record));
 }
 
 BOOL CCommonFileDialog::ShowSave() {
-    return GetSaveFileNameW(&m_record);
+    return Usable(GetSaveFileNameW(&m_record));
+}
+
+BOOL CCommonFileDialog::Usable(BOOL chosen) {
+    bool tooLong = !chosen && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
+    if (chosen) {
+        // The system counts a path in bytes of its UTF-8 form.
+        std::string path;
+        tooLong = !WideToUtf8(GetFilePath().c_str(), path) || path.size() >= PATH_MAX;
+    }
+    if (!tooLong)
+        return chosen;
+    std::wmemset(m_file, L'\0', kFileChars);
+    ShowMessageBox(m_record.hwndOwner, kNoticeBox, kPathTooLongText, kNoticeCaption);
+    return FALSE;
 }
 
 std::wstring CCommonFileDialog::GetFilePath() const {

@@ -1,5 +1,6 @@
-// Which pages may use the page-script bridge and which addresses the program fetches for them: the
-// program's own "html" folder and the configured web-service hosts, nothing else. Set at start-up from
+// Which pages may use the page-script bridge (the program's own "html" folder and the configured
+// web-service hosts, nothing else), and which addresses a page's fetch may reach inside this machine
+// and its network (those hosts). Set at start-up from
 // the configuration; read on the UI thread.
 #pragma once
 
@@ -16,6 +17,7 @@ public:
     static std::wstring OriginOf(const std::wstring& url);
     // A page at url may call the bridge: on a trusted host, or a file inside the html folder.
     static bool MayUseBridge(const std::wstring& url);
-    // An address the program may fetch for a page: http or https on a trusted host.
+    // An http or https address on a trusted host: a fetch a page asks for may reach this machine and
+    // its network only there (elsewhere it connects to public addresses alone).
     static bool MayFetch(const std::wstring& url);
 };

@@ -1,5 +1,6 @@
 #include "foundation/CWebBridgeRules.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 
@@ -19,7 +20,26 @@ std::string Utf8(const std::wstring& text) {
 }  // namespace
 
 int CWebBridgeRules::TextAsNumber(const std::wstring& text) {
-    return std::atoi(Utf8(text).c_str());
+    return LeadingNumber(Utf8(text));
+}
+
+int CWebBridgeRules::LeadingNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    constexpr long long kLimit = 2147483648LL;  // the magnitude of the smallest int
+    long long magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > kLimit)
+            return 0;
+    }
+    if (!negative && magnitude == kLimit)
+        return 0;
+    return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 std::set<int> CWebBridgeRules::ListedIds(const std::wstring& list) {
@@ -32,7 +52,7 @@ std::set<int> CWebBridgeRules::ListedIds(const std::wstring& list) {
         std::vector<std::string> parts;
         SplitStringA(item, kFieldSeparator, parts, false);
         if (parts.size() == 2)
-            ids.insert(std::atoi(parts[0].c_str()));
+            ids.insert(LeadingNumber(parts[0]));
     }
     return ids;
 }
@@ -42,7 +62,7 @@ int CWebBridgeRules::ApproverId(const std::wstring& text) {
         return 0;
     std::vector<std::string> parts;
     SplitStringA(Utf8(text), kFieldSeparator, parts, false);
-    const int id = parts.size() == 2 ? std::atoi(parts[0].c_str()) : 0;
+    const int id = parts.size() == 2 ? LeadingNumber(parts[0]) : 0;
     return id > 0 ? id : 0;
 }
 
@@ -53,7 +73,7 @@ std::set<int> CWebBridgeRules::BarSeparatedIds(const std::wstring& ids) {
     std::set<std::string> parts;
     SplitStringToSet(Utf8(ids), kIdSeparator, parts, false);
     for (const std::string& part : parts)
-        out.insert(std::atoi(part.c_str()));
+        out.insert(LeadingNumber(part));
     return out;
 }
 
@@ -93,16 +113,16 @@ BridgeQuotation CWebBridgeRules::Quotation(const std::vector<std::wstring>& text
     q.tel = unlessEmpty(t[1]);
     q.qq = unlessEmpty(t[2]);
     q.email = unlessEmpty(t[3]);
-    q.terType = std::atoi(t[4].c_str());
+    q.terType = LeadingNumber(t[4]);
     q.icModel = t[5];
     q.count = unlessEmpty(t[6]);
     q.other = unlessEmpty(t[7]);
     q.brand = unlessEmpty(t[8]);
     q.package = unlessEmpty(t[9]);
     q.batch = unlessEmpty(t[10]);
-    q.id = std::atoi(t[11].c_str());
+    q.id = LeadingNumber(t[11]);
     q.reqTime = RequestTime(t[12]);
     if (!t[13].empty())
-        q.reqMemId = std::atoi(t[13].c_str());
+        q.reqMemId = LeadingNumber(t[13]);
     return q;
 }

@@ -148,28 +148,6 @@ Encoding DetectEncoding(const std::string& bytes, size_t& skip) {
     return DeclaredEncoding(bytes);
 }
 
-// UTF-16 code units to code points; an unpaired surrogate becomes U+FFFD.
-std::wstring DecodeUtf16(const std::string& bytes, size_t start, bool bigEndian) {
-    std::wstring wide;
-    auto unit = [&bytes, bigEndian](size_t i) {
-        const unsigned first = static_cast<unsigned char>(bytes[i]);
-        const unsigned second = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (first << 8) | second : (second << 8) | first;
-    };
-    for (size_t i = start; i + 1 < bytes.size(); i += 2) {
-        unsigned code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size()) {
-            const unsigned low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        wide.push_back(static_cast<wchar_t>(code >= 0xD800 && code <= 0xDFFF ? 0xFFFD : code));
-    }
-    return wide;
-}
-
 std::wstring DecodeCodePage(const std::string& bytes, UINT codePage) {
     std::wstring wide;
     if (codePage == kLatin1) {
@@ -209,7 +187,7 @@ bool TextAsUtf8(const std::string& bytes, std::string& text) {
             return true;
         case Form::Utf16Le:
         case Form::Utf16Be:
-            text = EncodeUtf8(DecodeUtf16(bytes, skip, encoding.form == Form::Utf16Be));
+            text = EncodeUtf8(Utf16BytesToWide(bytes, skip, encoding.form == Form::Utf16Be));
             return true;
         case Form::CodePage:
             text = EncodeUtf8(DecodeCodePage(bytes, encoding.codePage));

@@ -1,5 +1,6 @@
 #include "foundation/CZEWebBrowser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/CPageOrigin.h"
@@ -10,29 +11,53 @@
 
 namespace {
 
+using R = CWebBridgeRules;
+
+constexpr size_t kInquiryRow[] = {R::kInquiryModelChars, R::kInquiryFieldChars, R::kInquiryFieldChars,
+                                  R::kInquiryFieldChars};
+// In the order of the quotation arguments: contact, telephone, QQ, e-mail, terminal kind, model, count,
+// requirement, brand, package, batch, inquiry id, request time, asking member.
+constexpr size_t kQuotation[] = {R::kContactChars,        R::kContactChars,      R::kContactAddressChars,
+                                 R::kContactAddressChars, R::kNumberChars,       R::kInquiryModelChars,
+                                 R::kInquiryCountChars,   R::kInquiryFieldChars, R::kInquiryFieldChars,
+                                 R::kInquiryFieldChars,   R::kInquiryFieldChars, R::kNumberChars,
+                                 R::kRequestTimeChars,    R::kNumberChars};
+static_assert(sizeof kQuotation / sizeof *kQuotation == R::kQuotationArguments, "one limit per argument");
+constexpr size_t kPeopleList[] = {R::kPeopleListChars};
+constexpr size_t kPersonItem[] = {R::kPersonItemChars};
+constexpr size_t kMemberId[] = {R::kNumberChars};
+// An address one character over its limit stays recognisably too long, and is refused.
+constexpr size_t kFetch[] = {R::kMaxAddressChars + 1, R::kNumberChars};
+constexpr size_t kQQNumber[] = {R::kQQNumberChars};
+constexpr size_t kUnused[] = {0};
+constexpr size_t kDocument[] = {R::kMaxAddressChars + 1, R::kDocumentNameChars};
+constexpr size_t kMail[] = {R::kMaxMailChars + 1};
+constexpr size_t kLink[] = {R::kMaxAddressChars + 1};
+
 constexpr CZEWebBrowser::Name kNames[] = {
-    {L"zexj", CZEWebBrowser::kZexj, 4},
-    {L"zebj", CZEWebBrowser::kZebj, 14},
-    {L"ze_app_recv", CZEWebBrowser::kAppRecv, 1},
-    {L"ze_app_copy", CZEWebBrowser::kAppCopy, 1},
-    {L"ze_popchat", CZEWebBrowser::kPopChat, 1},
-    {L"ze_app_faw", CZEWebBrowser::kAppFaw, 1},
-    {L"ze_spiderurl", CZEWebBrowser::kSpiderUrl, 2},
-    {L"ze_openqq", CZEWebBrowser::kOpenQQ, 1},
-    {L"ze_openrec", CZEWebBrowser::kOpenRec, 1},
-    {L"printf_ru", CZEWebBrowser::kPrintfRu, 2},
-    {L"ze_uploadstore", CZEWebBrowser::kUploadStore, CZEWebBrowser::kAnyCount},
-    {L"ze_openmail", CZEWebBrowser::kOpenMail, 1},
-    {L"ze_openurl", CZEWebBrowser::kOpenUrl, 1},
+    {L"zexj", CZEWebBrowser::kZexj, 4, kInquiryRow},
+    {L"zebj", CZEWebBrowser::kZebj, 14, kQuotation},
+    {L"ze_app_recv", CZEWebBrowser::kAppRecv, 1, kPeopleList},
+    {L"ze_app_copy", CZEWebBrowser::kAppCopy, 1, kPersonItem},
+    {L"ze_popchat", CZEWebBrowser::kPopChat, 1, kMemberId},
+    {L"ze_app_faw", CZEWebBrowser::kAppFaw, 1, kPeopleList},
+    {L"ze_spiderurl", CZEWebBrowser::kSpiderUrl, 2, kFetch},
+    {L"ze_openqq", CZEWebBrowser::kOpenQQ, 1, kQQNumber},
+    {L"ze_openrec", CZEWebBrowser::kOpenRec, 1, kUnused},
+    {L"printf_ru", CZEWebBrowser::kPrintfRu, 2, kDocument},
+    {L"ze_uploadstore", CZEWebBrowser::kUploadStore, CZEWebBrowser::kAnyCount, nullptr},
+    {L"ze_openmail", CZEWebBrowser::kOpenMail, 1, kMail},
+    {L"ze_openurl", CZEWebBrowser::kOpenUrl, 1, kLink},
 };
 
 using Args = std::vector<std::wstring>;
 
-std::wstring TextArgument(const VARIANT& value) {
+// At most `chars` characters of the argument: the rest of a longer one is never read.
+std::wstring TextArgument(const VARIANT& value, size_t chars) {
     // Pages pass texts; a missing argument and any other type count as the empty text.
     if (value.vt != VT_BSTR || value.bstrVal == nullptr)
         return std::wstring();
-    return std::wstring(value.bstrVal, SysStringLen(value.bstrVal));
+    return std::wstring(value.bstrVal, std::min<size_t>(SysStringLen(value.bstrVal), chars));
 }
 
 IWebBridgeHost* Host() {
@@ -157,8 +182,11 @@ STDMETHODIMP CZEWebBrowser::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD,
             break;
         std::vector<std::wstring> args;
         args.reserve(count);
-        for (UINT k = count; k > 0; --k)
-            args.push_back(pDispParams->rgvarg ? TextArgument(pDispParams->rgvarg[k - 1]) : std::wstring());
+        for (UINT k = count; k > 0; --k) {
+            const size_t chars = name.argumentChars != nullptr ? name.argumentChars[count - k] : 0;
+            args.push_back(pDispParams->rgvarg ? TextArgument(pDispParams->rgvarg[k - 1], chars)
+                                               : std::wstring());
+        }
         kActions[i](*this, args);
         break;
     }
@@ -224,11 +252,12 @@ void CZEWebBrowser::PopChat(const std::vector<std::wstring>& args) {
         host->OpenChatDialog(CWebBridgeRules::TextAsNumber(args[0]));
 }
 
+// Where the page may reach is the fetch's to check, at every connection it makes; an over-long address
+// goes there too, to fail as any address that cannot be fetched does.
 void CZEWebBrowser::SpiderUrl(const std::vector<std::wstring>& args) {
     const std::wstring url = TrimSpaces(args[0].c_str());
-    // The page chooses the address: only the web service's own pages are fetched for it.
     IWebBridgeHost* host = Host();
-    if (!host || url.empty() || !CPageOrigin::MayFetch(url))
+    if (!host || url.empty())
         return;
     host->StartSpider(url, CWebBridgeRules::TextAsNumber(TrimSpaces(args[1].c_str())));
 }
@@ -244,6 +273,9 @@ void CZEWebBrowser::OpenRec(const std::vector<std::wstring>&) {
 }
 
 void CZEWebBrowser::PrintfRu(const std::vector<std::wstring>& args) {
+    // The print window fetches the path from the service: a cut one would be another document.
+    if (args[0].size() > CWebBridgeRules::kMaxAddressChars)
+        return;
     auto* path = new std::wstring(args[0]);
     auto* second = new std::wstring(args[1]);
     IWebBridgeHost* host = Host();
@@ -259,13 +291,16 @@ void CZEWebBrowser::UploadStore(const std::vector<std::wstring>&) {
 }
 
 void CZEWebBrowser::OpenMail(const std::vector<std::wstring>& args) {
-    // OpenMailTo trims and passes the address alone, without header fields.
-    if (!TrimSpaces(args[0].c_str()).empty())
+    // OpenMailTo trims and passes the address alone, without header fields. A cut address would be
+    // somebody else's.
+    const std::wstring address = TrimSpaces(args[0].c_str());
+    if (!address.empty() && address.size() <= CWebBridgeRules::kMaxMailChars)
         OpenMailTo(args[0]);
 }
 
 void CZEWebBrowser::OpenUrl(const std::vector<std::wstring>& args) {
     const std::wstring& link = args[0];
-    if (link.compare(0, 7, L"http://") == 0 || link.compare(0, 8, L"https://") == 0)
+    if (link.size() <= CWebBridgeRules::kMaxAddressChars &&
+        (link.compare(0, 7, L"http://") == 0 || link.compare(0, 8, L"https://") == 0))
         ShellOpen(link);
 }

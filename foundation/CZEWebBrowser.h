@@ -57,6 +57,9 @@ public:
         const wchar_t* name;
         DISPID id;
         int arguments;  // kAnyCount: any
+        // The most characters of each argument the call reads (what its form can show), one per
+        // argument; null for a call whose arguments are not read.
+        const size_t* argumentChars;
     };
 
 private:

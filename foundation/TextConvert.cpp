@@ -212,3 +212,26 @@ std::wstring Utf8ToWideString(const std::string& text) {
     Utf8ToWide(text.c_str(), out);
     return out;
 }
+
+std::wstring Utf16BytesToWide(const std::string& bytes, size_t start, bool bigEndian) {
+    std::wstring wide;
+    if (start < bytes.size())
+        wide.reserve((bytes.size() - start) / 2);
+    auto unit = [&bytes, bigEndian](size_t i) {
+        const unsigned first = static_cast<unsigned char>(bytes[i]);
+        const unsigned second = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+    for (size_t i = start; i + 1 < bytes.size(); i += 2) {
+        unsigned code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size()) {
+            const unsigned low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        wide.push_back(static_cast<wchar_t>(code >= 0xD800 && code <= 0xDFFF ? 0xFFFD : code));
+    }
+    return wide;
+}

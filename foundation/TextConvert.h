@@ -36,3 +36,7 @@ int GbkToTraditionalBig5(const char* gbk, char* buffer, int size);
 int WideToAnsi(const wchar_t* text, char* buffer, int size);
 // Empty on failure.
 std::string WideToAnsiString(const wchar_t* text);
+
+// The UTF-16 code units of a file's bytes from `start`, in either byte order, as wide text. An unpaired
+// surrogate becomes U+FFFD; an odd last byte is no unit and is left out.
+std::wstring Utf16BytesToWide(const std::string& bytes, size_t start, bool bigEndian);

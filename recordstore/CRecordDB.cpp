@@ -882,6 +882,11 @@ uint64_t CRecordDB::QueuedSoFar() {
     return queued_;
 }
 
+uint64_t CRecordDB::Backlog() {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return queued_ - finished_;
+}
+
 bool CRecordDB::WaitForQueue() {
     const uint64_t ticket = QueuedSoFar();
     if (workerRunning_) {

@@ -57,6 +57,8 @@ public:
     // while holding the store lock: the worker needs that lock.
     // True when everything queued before the call was written.
     bool WaitForQueue();
+    // How many queued writes have not been executed (or given up) yet.
+    uint64_t Backlog();
 
     // True when the open database is read-only because its folder or file cannot be written.
     bool IsReadOnly();

@@ -88,7 +88,12 @@ int CWebBridgeHost::PickPeople(const PeoplePickRequest& request, std::set<int>& 
     return IDOK;
 }
 
+// A page names its people by id: one the session does not know (a colleague or a known outside
+// person) would open a chat with nobody.
 void CWebBridgeHost::OpenChatDialog(int memId) {
+    const CSessionData& session = CSessionData::Instance();
+    if (session.FindMember(memId) == nullptr && session.FindUserBrief(memId) == nullptr)
+        return;
     if (MainFrame* frame = Frame())
         frame->OpenChatDialog(memId);
 }

@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "core/workers/CWinHttpClient.h"
+#include "foundation/CPageOrigin.h"
+#include "foundation/CWebBridgeRules.h"
 #include "foundation/ProgramMessages.h"
 
 namespace {
@@ -26,15 +28,18 @@ int CSpiderModelFromWeb::Running() {
 void CSpiderModelFromWeb::SetRequest(const std::wstring& url, int kind) {
     m_url = url;
     m_kind = kind;
+    m_serviceHost = CPageOrigin::MayFetch(url);
 }
 
 unsigned CSpiderModelFromWeb::Run() {
     WPARAM success = 0;
-    if (!m_url.empty()) {
+    if (!m_url.empty() && m_url.size() <= CWebBridgeRules::kMaxAddressChars) {
         CWinHttpClient client(kUserAgent);
         client.SetMaxBodyBytes(kMaxPageBytes);
-        // The address was checked against the web-service hosts; a redirect would lead past that.
-        client.SetFollowRedirects(false);
+        // The service's own hosts may stand in the company's network, but a redirect from them could
+        // lead anywhere there; other addresses are checked at every connection, redirects included.
+        client.SetPublicAddressesOnly(!m_serviceHost);
+        client.SetFollowRedirects(!m_serviceHost);
         if (m_kind == kAnsiKindA || m_kind == kAnsiKindB)
             client.SetCodePage(CWinHttpClient::kDecodeAnsi);
         std::wstring text;

@@ -1,5 +1,7 @@
 // The page fetch the stock page asks for ("ze_spiderurl"): one worker per request downloads the page
 // and posts 1266 to the main window, which hands the text to the stock page and deletes the worker.
+// Any http or https address is fetched, but the page reaches this machine and its network only on the
+// web service's own hosts: elsewhere every connection goes to a public address or is not made.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +24,7 @@ public:
     CSpiderModelFromWeb();
     ~CSpiderModelFromWeb() override;
 
+    // On the UI thread: whether the address is one of the web service's own is settled here.
     void SetRequest(const std::wstring& url, int kind);
     // The window that gets 1266 (the main window).
     void SetResultWindow(HWND window) { m_resultWindow = window; }
@@ -41,4 +44,5 @@ private:
     std::wstring m_result;
     HWND m_resultWindow = nullptr;
     bool m_counted = false;
+    bool m_serviceHost = false;
 };

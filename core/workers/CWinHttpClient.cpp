@@ -52,6 +52,13 @@ void CWinHttpClient::SetFollowRedirects(bool follow) {
     }
 }
 
+void CWinHttpClient::SetPublicAddressesOnly(bool only) {
+    if (m_hSession != nullptr) {
+        DWORD value = only ? 1 : 0;
+        WinHttpSetOption(m_hSession, WINHTTP_OPTION_PUBLIC_ADDRESSES_ONLY, &value, sizeof(value));
+    }
+}
+
 bool CWinHttpClient::SetCodePage(int mode) {
     if (mode != kDecodeAnsi && mode != kDecodeUtf8) {
         return false;

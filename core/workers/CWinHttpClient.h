@@ -48,6 +48,9 @@ public:
     // Whether redirects are followed (the default); an address chosen by a page is fetched only where
     // it points.
     void SetFollowRedirects(bool follow);
+    // Whether connections go only to addresses of the public internet (checked as each is made), for
+    // an address a page chose; off by default.
+    void SetPublicAddressesOnly(bool only);
     // The HTTP status of the last answer, 0 when none arrived.
     DWORD LastStatus() const { return m_lastStatus; }
 

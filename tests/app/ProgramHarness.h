@@ -23,6 +23,7 @@
 
 #include "foundation/FileHelper.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/TempFolder.h"
 
 extern char** environ;
 
@@ -44,7 +45,7 @@ public:
     // serverLines: further elements of the server file (the file server, the P2P server).
     explicit ProgramFolderCopy(const std::string& tag = "", int accessPort = 0, const std::string& serverLines = "") {
         namespace fs = std::filesystem;
-        m_folder = "/tmp/korvane_program_" + std::to_string(getpid()) + (tag.empty() ? "" : "_" + tag);
+        m_folder = testtemp::Path("korvane_program") + (tag.empty() ? "" : "_" + tag);
         fs::remove_all(m_folder);
         fs::create_directories(m_folder + "/Config");
         fs::create_directories(m_folder + "/xdg");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "TempFolder.h"
 #include "core/CAppEntry.h"
 #include "core/workers/CSystemFreeListen.h"
 #include "core/workers/CTimeSync.h"
@@ -28,11 +29,9 @@ namespace {
 
 // The window lookups of these runs span processes: a folder of their own keeps the main windows of
 // programs other tests run side by side out of them.
-const bool kOwnWindowFolder = [] {
-    char pattern[] = "/tmp/entry-test-windows-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    return folder != nullptr && setenv("XDG_RUNTIME_DIR", folder, 1) == 0;
-}();
+const testtemp::Folder kWindowFolder("entry-test-windows");
+const bool kOwnWindowFolder =
+    !kWindowFolder.Path().empty() && setenv("XDG_RUNTIME_DIR", kWindowFolder.Path().c_str(), 1) == 0;
 
 const std::vector<std::string> kFullRun = {
     "CoInitialize", "OleInitialize", "GdiplusStartup", "LoadLibraryW", "CWndShadow::Initialize",
@@ -127,7 +126,7 @@ protected:
 TEST_F(EntryTest, StartsAndStopsInOrderAndWritesQueuedRecordsBeforeTheStoreGoes) {
     std::ofstream(m_placementPath) << "<MainWndInfo xpos=\"100\" ypos=\"50\" width=\"900\" height=\"700\" "
                                       "workspace=\"1\"/>\n";
-    const std::string store = "/tmp/korvane_entry_" + std::to_string(getpid()) + ".db";
+    const std::string store = testtemp::Path("korvane_entry") + ".db";
     RECT atLoop = {};
     std::vector<win32::testing::TrayIcon> trayAtLoop;
     const int result = Run("", [&] {
@@ -169,7 +168,8 @@ TEST_F(EntryTest, StartsAndStopsInOrderAndWritesQueuedRecordsBeforeTheStoreGoes)
         delete item;
     }
     ReleaseRecordDb();
-    unlink(store.c_str());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        unlink((store + suffix).c_str());
 }
 
 TEST_F(EntryTest, EveryFailureExitReturnsZeroWithoutAWindow) {

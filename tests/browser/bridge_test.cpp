@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/CPageOrigin.h"
+#include "foundation/CWebBridgeRules.h"
 #include "foundation/CZEWebBrowser.h"
 #include "foundation/IWebBridgeHost.h"
 #include "win32/clock.h"
@@ -117,9 +118,11 @@ TEST_F(Bridge, EachNameReachesItsActionOnlyWithItsArgumentCount) {
          {L"  http://erp.test:8090/m.html ", L" 4 "},
          {L"spider http://erp.test:8090/m.html 4"}},
         {L"ze_spiderurl", {L"   ", L"4"}, {}},
-        // The page picks the address: only the web service's own hosts are fetched.
-        {L"ze_spiderurl", {L"http://169.254.169.254/latest", L"1"}, {}},
-        {L"ze_spiderurl", {L"file:///etc/passwd", L"1"}, {}},
+        // Any address goes to the fetch, which decides where it may connect and answers the page.
+        {L"ze_spiderurl",
+         {L"http://169.254.169.254/latest", L"1"},
+         {L"spider http://169.254.169.254/latest 1"}},
+        {L"ze_spiderurl", {L"file:///etc/passwd", L"1"}, {L"spider file:///etc/passwd 1"}},
         {L"printf_ru", {L"/docs/a.pdf", L"x"}, {L"print /docs/a.pdf|x"}},
         // Names are compared with case.
         {L"ZEXJ", {L"a", L"b", L"c", L"d"}, {}},
@@ -304,6 +307,52 @@ TEST_F(Bridge, APageCallingInALoopIsHeldToItsBudget) {
     win32::clock::Advance(CBridgeCallBudget::kWindowMs);
     Call(L"ze_openrec", {L""});
     EXPECT_EQ(host.log.size(), static_cast<size_t>(CBridgeCallBudget::kCallsPerWindow) + 1);
+}
+
+// Each argument is cut to what its form shows before anything is done with it; an address, which a cut
+// would make another one, is refused instead, and a number beyond 32 bits is no number.
+TEST_F(Bridge, ArgumentsAreCutToTheirFormsBeforeAnyWork) {
+    const std::wstring million(1000000, L'A');
+    Call(L"zexj", {million, million, million, million});
+    const std::wstring model(64, L'A');
+    const std::wstring field(128, L'A');
+    EXPECT_EQ(host.log,
+              std::vector<std::wstring>{L"xunjia " + model + L"|" + field + L"|" + field + L"|" + field});
+
+    std::vector<browser::PageArgument> quotation(14, million);
+    quotation[4] = L"99999999999999999999";
+    quotation[11] = L"-99999999999999999999";
+    quotation[13] = L"2147483647";
+    Call(L"zebj", quotation);
+    const BridgeQuotation& q = host.quotation;
+    EXPECT_EQ(q.contact.size(), 32u);
+    EXPECT_EQ(q.email->size(), 64u);
+    EXPECT_EQ(q.icModel.size(), 64u);
+    EXPECT_EQ(q.count->size(), 9u);
+    EXPECT_EQ(q.other->size(), 128u);
+    EXPECT_EQ(q.terType, 0);
+    EXPECT_EQ(q.id, 0);
+    EXPECT_EQ(q.reqMemId, std::optional<int>(2147483647));
+
+    host.log.clear();
+    for (const wchar_t* id : {L"99999999999999999999", L"-1", L"2147483648"})
+        Call(L"ze_popchat", {id});
+    EXPECT_EQ(host.log, (std::vector<std::wstring>{L"chat 0", L"chat -1", L"chat 0"}));
+
+    host.log.clear();
+    const std::wstring longPath = L"/" + std::wstring(CWebBridgeRules::kMaxAddressChars, L'd');
+    Call(L"printf_ru", {longPath, million});
+    Call(L"printf_ru", {longPath.substr(1), million});
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0].size(), std::wstring(L"print ").size() + CWebBridgeRules::kMaxAddressChars + 1 +
+                                      CWebBridgeRules::kDocumentNameChars);
+    const std::wstring longLink = L"https://e.test/" + std::wstring(CWebBridgeRules::kMaxAddressChars, L'p');
+    Call(L"ze_spiderurl", {longLink, L"5"});
+    EXPECT_EQ(host.log.back(),
+              L"spider " + longLink.substr(0, CWebBridgeRules::kMaxAddressChars + 1) + L" 5");
+    Call(L"ze_openurl", {longLink});
+    Call(L"ze_openmail", {std::wstring(300, L'm') + L"@example.com"});
+    EXPECT_TRUE(win32::testing::ShellCalls().empty());
 }
 
 TEST_F(Bridge, OversizedArgumentsAreRefusedBeforeTheBridge) {

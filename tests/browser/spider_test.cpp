@@ -1,10 +1,12 @@
 // The model page fetch against the test server's pages: the text and its kind come back to the main
-// window in 1266, decoded by the kind's code page; a service that is down gives an empty failure.
+// window in 1266, decoded by the kind's code page; a service that is down gives an empty failure, and
+// so does an address of this machine that is not the web service's.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/workers/CSpiderModelFromWeb.h"
+#include "foundation/CPageOrigin.h"
 #include "foundation/ProgramMessages.h"
 #include "tools/testserver/WebPageServer.h"
 
@@ -40,6 +42,7 @@ TEST(Spider, PagesComeBackDecodedByTheirKind) {
     std::string error;
     ASSERT_TRUE(web.Start(&error)) << error;
     const std::wstring base = L"http://127.0.0.1:" + std::to_wstring(web.Port());
+    CPageOrigin::SetTrusted({base}, L"");
     HWND window = MakeResultWindow();
     struct Case {
         const wchar_t* path;
@@ -66,6 +69,31 @@ TEST(Spider, PagesComeBackDecodedByTheirKind) {
     spider->Join();
     delete spider;
     DestroyWindow(window);
+    CPageOrigin::SetTrusted({}, L"");
+}
+
+// The page may ask for any address, but this machine and its network only on the service's own hosts:
+// the same server under another name, or on another port, is not fetched.
+TEST(Spider, AddressesOfThisMachineOutsideTheServiceGiveAnEmptyFailure) {
+    testserver::WebPageServer web({});
+    std::string error;
+    ASSERT_TRUE(web.Start(&error)) << error;
+    const std::wstring port = std::to_wstring(web.Port());
+    CPageOrigin::SetTrusted({L"http://127.0.0.1:" + port}, L"");
+    HWND window = MakeResultWindow();
+    for (const std::wstring& url : {L"http://localhost:" + port + L"/spider/model.html",
+                                    L"http://[::ffff:127.0.0.1]:" + port + L"/spider/model.html",
+                                    std::wstring(L"http://169.254.169.254/latest/meta-data/")}) {
+        MSG msg = Fetch(window, url, 3);
+        auto* spider = reinterpret_cast<CSpiderModelFromWeb*>(msg.lParam);
+        EXPECT_EQ(msg.wParam, 0u) << std::string(url.begin(), url.end());
+        EXPECT_TRUE(spider->GetResult().empty());
+        EXPECT_EQ(spider->GetKind(), 3);
+        spider->Join();
+        delete spider;
+    }
+    DestroyWindow(window);
+    CPageOrigin::SetTrusted({}, L"");
 }
 
 TEST(Spider, AServiceThatIsDownGivesAnEmptyFailure) {
@@ -77,6 +105,7 @@ TEST(Spider, AServiceThatIsDownGivesAnEmptyFailure) {
         ASSERT_TRUE(web.Start(nullptr));
         port = web.Port();
     }
+    CPageOrigin::SetTrusted({L"http://127.0.0.1:" + std::to_wstring(port), L"http://127.0.0.1:1"}, L"");
     for (const std::wstring& url : {L"http://127.0.0.1:" + std::to_wstring(port) + L"/spider/model.html",
                                     std::wstring(L"http://127.0.0.1:1/x"), std::wstring()}) {
         MSG msg = Fetch(window, url, 2);
@@ -88,6 +117,7 @@ TEST(Spider, AServiceThatIsDownGivesAnEmptyFailure) {
     }
     EXPECT_EQ(CSpiderModelFromWeb::Running(), 0);
     DestroyWindow(window);
+    CPageOrigin::SetTrusted({}, L"");
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // dark text pixels over its white, as the message view does.
 #include "tests/chat_dialog/ChatDialogFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "chat/ChatDialogRules.h"
+#include "recordstore/CRecordDB.h"
 
 namespace chatdialogtest {
 namespace {
@@ -32,11 +36,19 @@ TEST_F(ChatDialogTest, TheHistoryPanelDrawsThePageItHolds) {
     Send(dialog, L"历史记录 first line of the page");
     Send(dialog, L"第二条 second line");
     DuiLib::testing::Pump();
+    // The messages reach the store through its writer; the page is read once they are there.
+    ASSERT_TRUE(pellith::RecordStore().WaitForQueue());
 
     ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"recordbtn"));
-    DuiLib::testing::Pump();
     auto* history = static_cast<DuiLib::CRichEditUI*>(Control(dialog, L"rechatrecord"));
     ASSERT_NE(history, nullptr);
+    // The page comes from a reader of its own; its answer is posted to the window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (history->GetText().str().find(L"second line") == std::wstring::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        DuiLib::testing::Pump();
+        std::this_thread::yield();
+    }
     ASSERT_NE(history->GetText().str().find(L"second line"), std::wstring::npos);
     EXPECT_GT(DarkPixels(dialog, L"rechatrecord"), 200);
 

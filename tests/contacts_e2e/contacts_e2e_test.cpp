@@ -5,12 +5,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "tests/app/TempFolder.h"
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/contacts_e2e/ContactsServer.h"
 #include "tools/testserver/Fixture.h"
@@ -206,7 +209,7 @@ TEST(ContactsEndToEnd, TheAddressBookImportsTheTemplateAndFindsAnEntryByPinyin) 
     ASSERT_TRUE(a.Start());
     ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
 
-    const std::string sheet = "/tmp/korvane_book_" + std::to_string(getpid()) + ".csv";
+    const std::string sheet = testtemp::Path("korvane_book") + ".csv";
     {
         std::ifstream header(programtest::ProgramFolder() + "html/ContackBook.csv", std::ios::binary);
         std::ofstream out(sheet, std::ios::binary);
@@ -256,6 +259,65 @@ TEST(ContactsEndToEnd, TheAddressBookImportsTheTemplateAndFindsAnEntryByPinyin) 
     EXPECT_EQ(rows.size(), 1u + 2 * (1000 + 2));  // the entries under the headers K and Z
     EXPECT_EQ(a.program->Ask("text\t" + book + "\ttxt_contact_count"), Fields({"ok", "共有 1000 个联系人"}));
     std::remove(sheet.c_str());
+    server->Stop();
+}
+
+// Sheets saved in other text forms: UTF-16 with its mark is read as such, a file in no known form
+// is refused with the import's failure text (the program goes on), and a sheet deep in folders whose
+// path is far longer than 259 characters is chosen and imported.
+TEST(ContactsEndToEnd, TheAddressBookReadsUtf16RefusesUnknownBytesAndTakesLongPaths) {
+    auto server = StartServer();
+    Member a("bookforms", server->AccessPort());
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(a.SignIn("zhangsan", "demo123", "张三"));
+    testtemp::Folder temp("korvane-book-forms");
+    ASSERT_FALSE(temp.Path().empty());
+    auto write = [](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    // "name,mail,phone" then "王五,w@x.cn,139" in UTF-16LE.
+    std::string utf16 = "\xFF\xFE";
+    for (wchar_t c : std::wstring(L"name,mail,phone\r\n王五,w@x.cn,139\r\n")) {
+        utf16.push_back(static_cast<char>(c & 0xFF));
+        utf16.push_back(static_cast<char>(c >> 8));
+    }
+    std::string deep = temp.Path();
+    for (int i = 0; i < 6; ++i)
+        deep += "/" + std::string(60, static_cast<char>('a' + i));
+    std::filesystem::create_directories(deep);
+    ASSERT_GT(deep.size(), 300u);
+
+    ASSERT_TRUE(IsOk(a.program->Ask("click\t" + std::string(kMain) + "\tbtncontact")));
+    const std::string book = a.WaitWindow("WebContactDialog");
+    ASSERT_FALSE(book.empty());
+    auto import = [&](const std::string& path) {
+        return IsOk(a.program->Ask("choosefile\t" + path)) &&
+               IsOk(a.program->Ask("clicklater\t" + book + "\tbtn_import"));
+    };
+    auto count = [&](const std::string& text) {
+        return a.program->AskUntil(
+            "text\t" + book + "\ttxt_contact_count",
+            [&](const Fields& f) {
+                return f == Fields({"ok", text});
+            },
+            10s);
+    };
+
+    ASSERT_TRUE(import(write(temp.Path() + "/utf16.csv", utf16)));
+    EXPECT_TRUE(count("共有 1 个联系人"));
+    const Fields rows = a.program->Ask("rows\t" + book + "\tcontactbook_lst");
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [](const std::string& row) { return row.find("王五") != std::string::npos; }));
+
+    for (const std::string& bytes : {std::string("\xFF"), std::string("h\n\x81\x20,,\n")}) {
+        ASSERT_TRUE(import(write(temp.Path() + "/unknown.csv", bytes)));
+        EXPECT_EQ(TakeMessage(a), "导入通讯录信息失败");
+        EXPECT_TRUE(count("共有 1 个联系人"));
+    }
+
+    ASSERT_TRUE(import(write(deep + "/deep.csv", "h\n赵六,z@x.cn,137\n")));
+    EXPECT_TRUE(count("共有 2 个联系人"));
     server->Stop();
 }
 

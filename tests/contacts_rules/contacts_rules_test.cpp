@@ -33,8 +33,9 @@ TEST(AddContactRules, AccountsGroupsAndFullGroups) {
         std::string sent;
         EXPECT_EQ(AddContactRules::Check(c.typed, c.internal, c.groupId, c.members, 1, sent), c.refusal)
             << c.typed;
-        if (c.refusal == R::kNone)
+        if (c.refusal == R::kNone) {
             EXPECT_EQ(sent, c.sent) << c.typed;
+        }
     }
 }
 
@@ -63,6 +64,40 @@ TEST(ContactBookCsv, HeaderQuotesEncodingsAndDuplicates) {
     const ContactBookCsv::Result gbk = ContactBookCsv::Parse("h\n\xD5\xC5\xC8\xFD,,\n", none);
     ASSERT_EQ(gbk.entries.size(), 1u);
     EXPECT_EQ(gbk.entries[0].name, "张三");
+}
+
+// A file in a form the book does not read is reported whole, never read past its end or half-guessed.
+TEST(ContactBookCsv, ByteOrderMarksNameTheFormAndOtherBytesAreRefused) {
+    const std::string utf16le(
+        "\xFF\xFE"
+        "h\0\n\0\x20\x5F\x09\x4E,\0,\0\n\0",
+        16);  // 张三
+    const std::string utf16be(
+        "\xFE\xFF"
+        "\0h\0\n\x5F\x20\x4E\x09\0,\0,\0\n",
+        16);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool unknown;
+        const char* name;  // of the one entry, when one is read
+    } cases[] = {
+        {"UTF-16LE", utf16le, false, "张三"},
+        {"UTF-16BE", utf16be, false, "张三"},
+        {"UTF-16 mark alone", "\xFF\xFE", false, nullptr},
+        {"one byte 0xFF", "\xFF", true, nullptr},
+        {"no GBK pair", "h\n\x81\x20,,\n", true, nullptr},
+        {"GBK cut short", "h\n\xD5\xC5\xC8", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::unordered_set<std::string> none;
+        const ContactBookCsv::Result result = ContactBookCsv::Parse(c.bytes, none);
+        EXPECT_EQ(result.unknownEncoding, c.unknown) << c.what;
+        ASSERT_EQ(result.entries.size(), c.name != nullptr ? 1u : 0u) << c.what;
+        if (c.name != nullptr) {
+            EXPECT_EQ(result.entries[0].name, c.name) << c.what;
+        }
+    }
 }
 
 TEST(ContactBookOrder, LettersGroupIdeographsByPinyinAndEqualLettersById) {

@@ -55,7 +55,7 @@ TEST_F(Dialogs, OpenDialogDefaultsAndCancel) {
     CCommonFileDialog dialog;
     EXPECT_EQ(dialog.Record().lStructSize, 88u);
     EXPECT_EQ(dialog.Record().Flags, 0x8040Eu);
-    EXPECT_EQ(dialog.Record().nMaxFile, 260u);
+    EXPECT_EQ(dialog.Record().nMaxFile, static_cast<DWORD>(PATH_MAX));
     dialog.SetFilter(L"所有文件(*.*)\0*.*\0\0");
     EXPECT_FALSE(dialog.ShowOpen()) << "no scripted answer: the user cancelled";
     EXPECT_EQ(CommDlgExtendedError(), 0u);
@@ -88,16 +88,19 @@ TEST_F(Dialogs, FilterIsCutAt259CharactersAndStaysDoubleTerminated) {
     EXPECT_EQ(asked.filter[0].second.size(), 254u);
 }
 
-TEST_F(Dialogs, TooLongAnswersAndNamesAreRefusedSafely) {
+// Any path the system takes is chosen (the refusal of longer ones, with its message, is a dialogs test).
+TEST_F(Dialogs, PathsUpToTheSystemsLimitAreTaken) {
     CCommonFileDialog dialog;
-    dialog.SetFileName(std::wstring(500, L'n').c_str());
-    EXPECT_EQ(dialog.GetFilePath().size(), 259u);
+    dialog.SetFileName(std::wstring(5000, L'n').c_str());
+    EXPECT_EQ(dialog.GetFilePath().size(), static_cast<size_t>(PATH_MAX - 1));
     dialog.SetDefExt(std::wstring(100, L'e').c_str());
     EXPECT_EQ(std::wstring(dialog.Record().lpstrDefExt).size(), 63u);
 
-    win32::testing::QueueFileDialogAnswer(L"/" + std::wstring(300, L'x'));
-    EXPECT_FALSE(dialog.ShowSave());
-    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    CCommonFileDialog open;
+    const std::wstring deep = L"/" + std::wstring(300, L'x') + L"/" + std::wstring(PATH_MAX - 304, L'y');
+    win32::testing::QueueFileDialogAnswer(deep);
+    ASSERT_TRUE(open.ShowOpen());
+    EXPECT_EQ(open.GetFilePath(), deep);
 }
 
 TEST_F(Dialogs, FolderPickerAnsweredAndCancelled) {

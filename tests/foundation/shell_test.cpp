@@ -25,8 +25,11 @@ protected:
     void SetUp() override {
         ShellSetRealMode(FALSE);
         win32::testing::ClearShellCalls();
-        char pattern[] = "/tmp/korvane-shell-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        // In the temporary folder the shell takes as the user's own.
+        const char* temp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(temp != nullptr && temp[0] != '\0' ? temp : "/tmp") + "/korvane-shell-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         document_ = folder_ + "/report.txt";
         std::FILE* file = std::fopen(document_.c_str(), "w");

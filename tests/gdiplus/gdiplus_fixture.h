@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 class GdiplusTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -17,7 +20,11 @@ protected:
         dir_ = picture_fixtures::TempFolder();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { Gdiplus::GdiplusShutdown(token_); }
+    void TearDown() override {
+        Gdiplus::GdiplusShutdown(token_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
     std::wstring Path(const std::string& name) const { return picture_fixtures::Wide(dir_ + name); }
     std::string NarrowPath(const std::string& name) const { return dir_ + name; }
 

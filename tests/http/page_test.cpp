@@ -1,11 +1,15 @@
 // The page client and its buffer, against the loopback server.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <thread>
 
 #include "LoopbackHttpServer.h"
 #include "core/workers/CHttpBuffer.h"
 #include "core/workers/CWinHttpClient.h"
+#include "win32/address_scope.h"
 
 namespace {
 
@@ -102,6 +106,76 @@ TEST_F(PageClient, CancelStopsASlowServer) {
     EXPECT_EQ(text, L"before");
     // The client works again afterwards.
     ASSERT_EQ(client_.GetPage(server_.WideUrl("/utf8"), text), 0);
+}
+
+// A client for addresses a page chose connects to no address of this machine or its network, by
+// whichever name it is reached.
+TEST_F(PageClient, PublicAddressesOnlyConnectsNowhereLocal) {
+    client_.SetPublicAddressesOnly(true);
+    for (const std::string& host : {std::string("127.0.0.1"), std::string("localhost")}) {
+        std::wstring text = L"kept";
+        const std::string url = "http://" + host + ":" + std::to_string(server_.Port()) + "/utf8";
+        EXPECT_EQ(client_.GetPage(std::wstring(url.begin(), url.end()), text), ERROR_WINHTTP_CANNOT_CONNECT)
+            << host;
+        EXPECT_EQ(text, L"kept");
+    }
+    EXPECT_EQ(server_.RequestCount("/utf8"), 0);
+    client_.SetPublicAddressesOnly(false);
+    std::wstring text;
+    ASSERT_EQ(client_.GetPage(server_.WideUrl("/utf8"), text), 0);
+    EXPECT_EQ(server_.RequestCount("/utf8"), 1);
+}
+
+TEST(AddressScope, OnlyUnicastAddressesOfThePublicInternetArePublic) {
+    const struct {
+        const char* address;
+        bool isPublic;
+    } cases[] = {
+        {"8.8.8.8", true},
+        {"93.184.216.34", true},
+        {"172.32.0.1", true},
+        {"127.0.0.1", false},
+        {"127.255.255.254", false},
+        {"0.0.0.0", false},
+        {"10.1.2.3", false},
+        {"172.16.0.1", false},
+        {"172.31.255.255", false},
+        {"192.168.1.1", false},
+        {"169.254.169.254", false},
+        {"100.64.0.1", false},
+        {"224.0.0.1", false},
+        {"255.255.255.255", false},
+        {"2606:4700::1111", true},
+        {"::", false},
+        {"::1", false},
+        {"::ffff:127.0.0.1", false},
+        {"::ffff:8.8.8.8", true},
+        {"fe80::1", false},
+        {"fd00::1", false},
+        {"fc00::1", false},
+        {"ff02::1", false},
+        {"64:ff9b::a9fe:a9fe", false},
+        {"2002:c0a8:0101::1", false},
+    };
+    for (const auto& c : cases) {
+        sockaddr_storage storage{};
+        socklen_t length = 0;
+        if (std::string(c.address).find(':') == std::string::npos) {
+            auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+            v4->sin_family = AF_INET;
+            ASSERT_EQ(inet_pton(AF_INET, c.address, &v4->sin_addr), 1) << c.address;
+            length = sizeof(sockaddr_in);
+        } else {
+            auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+            v6->sin6_family = AF_INET6;
+            ASSERT_EQ(inet_pton(AF_INET6, c.address, &v6->sin6_addr), 1) << c.address;
+            length = sizeof(sockaddr_in6);
+        }
+        EXPECT_EQ(win32::IsPublicInternetAddress(reinterpret_cast<sockaddr*>(&storage), length), c.isPublic)
+            << c.address;
+        EXPECT_FALSE(win32::IsPublicInternetAddress(reinterpret_cast<sockaddr*>(&storage), length - 1))
+            << c.address;
+    }
 }
 
 TEST(CrackUrl, SplitsAddresses) {

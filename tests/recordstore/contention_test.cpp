@@ -294,11 +294,19 @@ TEST_F(ContentionTest, CloseAndOpenReturnWhileAnotherThreadKeepsQueueing) {
         const int before = GetMemberMsgCount(42);
         std::atomic<bool> stop{false};
         std::atomic<int> queued{0};
-        // Several producers keep the queue full, so it never runs empty while the call waits.
+        // Several producers keep the queue full, so it never runs empty while the call waits. They keep
+        // no more than a few buffers' worth ahead of the worker: however fast they are next to it (an
+        // optimised build is many times faster than the disk), what the call has to wait for stays
+        // small, and only a call that waits for them runs them up to the ceiling.
+        constexpr uint64_t kMostAhead = 2 * pellith::kQueueBufferCount;
         std::vector<std::thread> producers;
         for (int p = 0; p < 4; ++p) {
             producers.emplace_back([&] {
                 while (!stop && queued < kCeiling) {
+                    if (pellith::RecordStore().Backlog() >= kMostAhead) {
+                        std::this_thread::yield();
+                        continue;
+                    }
                     AddChat(42, "steady");
                     ++queued;
                 }

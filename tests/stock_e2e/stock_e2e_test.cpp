@@ -3,12 +3,14 @@
 // shown; and the auto-refresh sending 1608 at its time on the program's clock.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
 
 #include "sheets/CSpreadsheetDriver.h"
+#include "tests/app/TempFolder.h"
 #include "tests/chat_e2e/ChatMember.h"
 #include "tests/login/DemoServer.h"
 #include "tools/testserver/WebPageServer.h"
@@ -30,8 +32,10 @@ constexpr const char* kProgress = "uploadpic";
 class StockEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As most desktops start programs: files made without a mode of their own become 0644.
+        savedUmask = umask(022);
         server = StartDemoServer();
-        folder = "/tmp/korvane_stock_e2e_" + std::to_string(getpid());
+        folder = testtemp::Path("korvane_stock_e2e");
         std::filesystem::create_directories(folder);
         // The company site's upload handler is the test server's stock desk on its file server.
         const std::string lines = server->Transfers().ServerFileLines() +
@@ -45,6 +49,7 @@ protected:
         server->Stop();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+        umask(savedUmask);
     }
     virtual uint16_t SitePort() { return server->Transfers().FilePort(); }
     bool Ok(const std::string& line) { return IsOk(member->program->Ask(line)); }
@@ -82,6 +87,7 @@ protected:
     std::unique_ptr<testserver::TestServer> server;
     std::unique_ptr<Member> member;
     std::string folder;
+    mode_t savedUmask = 0;
 };
 
 TEST_F(StockEndToEnd, ImportFixAndUploadAStockList) {
@@ -143,6 +149,10 @@ TEST_F(StockEndToEnd, ImportFixAndUploadAStockList) {
     ASSERT_EQ(written.rows.size(), 3u);
     EXPECT_EQ(written.rows[0], (std::vector<std::wstring>{L"型号", L"入库数量"}));
     EXPECT_EQ(written.rows[2], (std::vector<std::wstring>{L"NE555", L"34"}));
+    // The saved workbook is the user's alone.
+    struct stat info {};
+    ASSERT_EQ(stat((saved + ".xls").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // An answer the service does not give on success is a failed import, not a success.
     server->Stock().SetUploadAnswer(std::string("<html>busy</html>"));

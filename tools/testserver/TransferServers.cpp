@@ -23,7 +23,9 @@ bool TransferServers::Start(const std::string& host, const std::string& dataFold
     host_ = host;
     folder_ = dataFolder;
     if (folder_.empty()) {
-        std::string pattern = "/tmp/korvane-fileserver-XXXXXX";
+        const char* temp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(temp != nullptr && temp[0] != '\0' ? temp : "/tmp") + "/korvane-fileserver-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (mkdtemp(buffer.data()) == nullptr) {

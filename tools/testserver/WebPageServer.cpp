@@ -258,6 +258,8 @@ std::string WebPageServer::AutoCallScript() const {
         }
         script += "  try { window.external[" + ScriptLiteral(name) + "](" + args + "); } catch (e) {}\n";
     }
+    if (!m_options.autoScript.empty())
+        script += "  try { " + m_options.autoScript + " } catch (e) {}\n";
     return script + "});</script>\n";
 }
 

@@ -22,6 +22,9 @@ struct WebPageOptions {
     uint16_t port = 0;  // 0 picks a free one
     // Calls every page's script makes once it has loaded: "name:arg,arg".
     std::vector<std::string> autoCalls;
+    // Script every page runs once it has loaded, after those calls (for pages that call in ways the
+    // calls above cannot say: huge texts, answers kept for a test to read).
+    std::string autoScript;
     // Where the sign-in step sends the browser: empty for the host it was asked under, else another
     // host name for the same port (a different origin, as a foreign site would be).
     std::string pageHost;

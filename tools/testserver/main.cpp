@@ -15,6 +15,8 @@
 // Prints "access <port>", "login <port>", then the file server's, relay's and rendezvous's ports
 // ("file", "relay", "p2p"), the server-file lines naming them and the web port, once all listen;
 // serves until killed.
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -79,6 +81,13 @@ bool ParseColleagueMessage(const std::string& text, testserver::ColleagueMessage
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ended by a signal, the server still stops and removes what it made (its file folder); every
+    // thread it starts inherits the blocked set, so only the wait below takes them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    for (int stop : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stopSignals, stop);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     testserver::Options options;
     std::string fixturePath = ProgramDir() + "/testserver/demo-company.xml";
     long chainDepth = 0;
@@ -150,7 +159,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     testserver::TestServer server(std::move(fixture), options);
-    if (!server.Listen(&error)) {
+    if (!server.Start(&error)) {
         std::fprintf(stderr, "korvane-testserver: %s\n", error.c_str());
         return 1;
     }
@@ -168,6 +177,8 @@ int main(int argc, char** argv) {
     if (serveWeb)
         std::printf("web %u\n", web.Port());
     std::fflush(stdout);
-    server.RunLoop();
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.Stop();
     return 0;
 }

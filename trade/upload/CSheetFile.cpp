@@ -1,5 +1,9 @@
 #include "trade/upload/CSheetFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cwctype>
 #include <fstream>
@@ -330,6 +334,16 @@ bool CSheetFile::CommitText() {
     // The old file stays whole until the new text is written out completely.
     const std::string partial = target + ".partial";
     {
+        // Made the user's alone before a byte is written, as every file written for the user is.
+        const int made = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const bool own = made >= 0 && ::fchmod(made, 0600) == 0;
+        if (made >= 0)
+            ::close(made);
+        if (!own) {
+            std::remove(partial.c_str());
+            m_lastError = kErrorWriting;
+            return false;
+        }
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
             std::remove(partial.c_str());

@@ -22,6 +22,9 @@
 
 namespace {
 
+// Files written for the user are the user's alone.
+constexpr mode_t kSavedFileMode = 0600;
+
 // The open and save dialogs' filter: one description and its pattern.
 const wchar_t kExcelFilter[] = L"Excel文件(*.xls)\0*.xls*\0";
 
@@ -413,23 +416,22 @@ void CUploadStoreDialog::SaveAs(const std::wstring& chosen) {
     }
     // The template gives the saved workbook its sheet and field names.
     const std::wstring templatePath = DuiLib::CPaintManagerUI::GetInstancePath().str() + kTemplate;
-    bool saved = false;
     const std::string native = sheets::CSpreadsheetDriver::NativePath(path);
-    {
-        std::ifstream in(sheets::CSpreadsheetDriver::NativePath(templatePath), std::ios::binary);
-        const std::string partial = native + ".template";
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        saved = in && out && (out << in.rdbuf()) && out.flush();
-        out.close();
-        saved = saved && std::rename(partial.c_str(), native.c_str()) == 0;
-        if (!saved)
-            std::remove(partial.c_str());
-    }
+    // The copy is made the user's alone (0600) and keeps that through the rewrite below.
+    const std::wstring partial = path + L".template";
+    bool saved = ::CopyFileW(templatePath.c_str(), partial.c_str(), FALSE) != FALSE;
+    const std::string nativePartial = sheets::CSpreadsheetDriver::NativePath(partial);
+    saved = saved && ::chmod(nativePartial.c_str(), kSavedFileMode) == 0 &&
+            std::rename(nativePartial.c_str(), native.c_str()) == 0;
+    if (!saved)
+        std::remove(nativePartial.c_str());
     std::wstring reason;
     if (saved) {
         CExcelSheet sheet(path, kTemplateSheet);
         saved = sheet.WriteRows(rows);
         reason = sheet.LastError();
+        // Whatever the writer made of the file, it stays the user's alone.
+        ::chmod(native.c_str(), kSavedFileMode);
     }
     Say(saved ? L"保存成功" : L"保存失败：" + (reason.empty() ? std::wstring(L"无法写入该文件") : reason));
 }
@@ -477,7 +479,7 @@ void CUploadStoreDialog::StartImport() {
         std::ofstream out(native, std::ios::binary | std::ios::trunc);
         written = out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush();
     }
-    ::chmod(native.c_str(), 0600);
+    ::chmod(native.c_str(), kSavedFileMode);
     if (!written) {
         std::remove(native.c_str());
         Say(kFailedUpload);

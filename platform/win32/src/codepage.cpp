@@ -330,6 +330,16 @@ bool DecodeIconv(UINT number, const char* in, size_t length, bool strict, std::w
         if (errno == E2BIG) {
             continue;
         }
+        // A converter that reports a failure with its input used up has dropped what it could not read;
+        // there is nothing left to step over.
+        if (inputLeft == 0) {
+            if (strict) {
+                SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+                return false;
+            }
+            out.push_back(kReplacementChar);
+            break;
+        }
         // EILSEQ: an invalid sequence here; EINVAL: the text ends inside a character. A well-formed pair
         // is one character even when unassigned, so its trail byte is never read as a lead byte.
         converter->Reset();

@@ -58,6 +58,12 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl
 
 curl_socket_t OnOpenSocket(void* user, curlsocktype, struct curl_sockaddr* address) {
     auto* state = static_cast<TransferState*>(user);
+    // Checked at each connection as it is made, on the address it goes to: a name that resolved to a
+    // public address a moment ago and to a local one now gets no connection.
+    if (state->request->mayConnect &&
+        !state->request->mayConnect(&address->addr, static_cast<socklen_t>(address->addrlen))) {
+        return CURL_SOCKET_BAD;
+    }
     curl_socket_t fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (fd != CURL_SOCKET_BAD && state->request->cancellation != nullptr) {
         state->request->cancellation->SetSocket(fd);

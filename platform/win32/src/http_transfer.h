@@ -1,6 +1,8 @@
 // One HTTP GET over libcurl, shared by WinHTTP and URL download (internal to the stand-in).
 #pragma once
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -37,6 +39,8 @@ struct Request {
     long connectTimeoutMs = 60000;
     long receiveTimeoutMs = 30000;  // the longest stall without a byte; 0: none
     Cancellation* cancellation = nullptr;
+    // When set, every connection goes only to an address it accepts; a refused one is not connected.
+    std::function<bool(const sockaddr* address, socklen_t length)> mayConnect;
     // Body bytes as they arrive; false stops the transfer (Outcome::Aborted).
     std::function<bool(const char* data, size_t size)> onBody;
     // Bytes of the body received so far and the whole body's length (0 while unknown), now and then.

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "codepage_internal.h"
+#include "win32/address_scope.h"
 #include "http_transfer.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct Object {
 // What a session hands its new requests and a request may change for itself.
 struct Settings : Object {
     DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
+    bool publicAddressesOnly = false;
     Timeouts timeouts;
 };
 
@@ -229,6 +231,7 @@ HINTERNET WinHttpOpenRequest(HINTERNET hConnect, LPCWSTR pwszVerb, LPCWSTR pwszO
     }
     request->secure = (dwFlags & WINHTTP_FLAG_SECURE) != 0;
     request->redirectPolicy = connection->session->redirectPolicy;
+    request->publicAddressesOnly = connection->session->publicAddressesOnly;
     request->timeouts = connection->session->timeouts;
     return AddHandle(request);
 }
@@ -336,6 +339,9 @@ BOOL WinHttpReceiveResponse(HINTERNET hRequest, LPVOID) {
     get.connectTimeoutMs = request->timeouts.connectMs;
     get.receiveTimeoutMs = request->timeouts.receiveMs;
     get.cancellation = &request->cancellation;
+    if (request->publicAddressesOnly) {
+        get.mayConnect = &win32::IsPublicInternetAddress;
+    }
     std::string* body = &request->body;
     get.onBody = [body](const char* data, size_t size) {
         if (body->size() + size > kMaxBodyBytes) {
@@ -472,7 +478,7 @@ BOOL WinHttpQueryHeaders(HINTERNET hRequest, DWORD dwInfoLevel, LPCWSTR, LPVOID 
 }
 
 BOOL WinHttpSetOption(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength) {
-    if (dwOption != WINHTTP_OPTION_REDIRECT_POLICY) {
+    if (dwOption != WINHTTP_OPTION_REDIRECT_POLICY && dwOption != WINHTTP_OPTION_PUBLIC_ADDRESSES_ONLY) {
         SetLastError(ERROR_WINHTTP_INVALID_OPTION);
         return FALSE;
     }
@@ -480,9 +486,9 @@ BOOL WinHttpSetOption(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer, DWOR
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    DWORD policy = 0;
-    std::memcpy(&policy, lpBuffer, sizeof(policy));
-    if (policy > WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS) {
+    DWORD value = 0;
+    std::memcpy(&value, lpBuffer, sizeof(value));
+    if (dwOption == WINHTTP_OPTION_REDIRECT_POLICY && value > WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -490,7 +496,11 @@ BOOL WinHttpSetOption(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer, DWOR
     if (!settings) {
         return FALSE;
     }
-    settings->redirectPolicy = policy;
+    if (dwOption == WINHTTP_OPTION_REDIRECT_POLICY) {
+        settings->redirectPolicy = value;
+    } else {
+        settings->publicAddressesOnly = value != 0;
+    }
     return TRUE;
 }
 

@@ -234,6 +234,60 @@ TEST_F(WebPages, AServiceThatIsDownSaysSo) {
         [](const Fields& f) { return f.size() == 2 && f[1] == "页面无法打开，请检查网络后刷新或重新打开窗口"; }, 20s));
 }
 
+// A page's huge texts are cut to the inquiry row's fields before anything is done with them, and the
+// ids of nobody the program knows open no chat: only the colleague's own one comes up.
+TEST_F(WebPages, PageCallsAreCutToTheirFormsAndUnknownPeopleGetNoChat) {
+    testserver::WebPageOptions options;
+    options.autoScript =
+        "var a = 'A'.repeat(1000000), b = 'B'.repeat(1000000);"
+        "window.external.zexj(a, b, b, b);"
+        "window.external.ze_popchat('-1'); window.external.ze_popchat('99999999999999999999');"
+        "window.external.ze_popchat('1003');";
+    Start(options, "webhuge");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnStock")));
+    ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
+    ASSERT_FALSE(member->WaitWindow("XunjiaDialog", 20s).empty());
+    EXPECT_EQ(Ask("text\tXunjiaDialog\tedticmodel"), Fields({"ok", std::string(64, 'A')}));
+    for (const char* field : {"edticbrand", "edticPack", "edticbatch"})
+        EXPECT_EQ(Ask(std::string("text\tXunjiaDialog\t") + field), Fields({"ok", std::string(128, 'B')}))
+            << field;
+    // The page's calls run in order: once the colleague's chat is up, the others have been answered.
+    ASSERT_FALSE(member->WaitWindow("ChatDialog", 20s).empty());
+    const Fields windows = Ask("windows");
+    int chats = 0;
+    for (size_t i = 2; i + 2 < windows.size(); i += 4)
+        chats += windows[i] == "ChatDialog" ? 1 : 0;
+    EXPECT_EQ(chats, 1);
+}
+
+// The stock page fetches the address it asks for, but this machine only as the web service's own host:
+// the same server called "localhost" answers the page with an empty text of its kind.
+TEST_F(WebPages, TheStockPageFetchesOnlyTheServiceOnThisMachine) {
+    testserver::WebPageOptions options;
+    options.autoScript =
+        "window.spidered = []; var shown = setspihtml;"
+        "setspihtml = function (kind, text) { spidered.push(kind + ':' + text.length); shown(kind, text); };"
+        "window.spiderLog = function () { return spidered.sort().join(' '); };"
+        "window.external.ze_spiderurl('http://localhost:' + location.port + '/spider/model.html', '3');"
+        "window.external.ze_spiderurl(location.origin + '/spider/model.html', '1');";
+    Start(options, "webspider");
+    ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tbtnStock")));
+    ASSERT_FALSE(member->WaitWindow("ErpStockDialog", 10s).empty());
+    ASSERT_TRUE(PageShows("ErpStockDialog"));
+    std::string log;
+    EXPECT_TRUE(member->program->AskUntil(
+        "page\tErpStockDialog\twebcontact\tspiderLog",
+        [&](const Fields& f) {
+            log = f.size() == 2 ? f[1] : std::string();
+            return log.find(' ') != std::string::npos;
+        },
+        20s))
+        << log;
+    EXPECT_EQ(log.substr(0, 2), "1:");
+    EXPECT_NE(log.substr(0, 3), "1:0");
+    EXPECT_EQ(log.substr(log.find(' ') + 1), "3:0");
+}
+
 TEST_F(WebPages, TheVersionHistoryShowsTheProgramsOwnPage) {
     Start({}, "webversion");
     ASSERT_TRUE(IsOk(Ask("click\t" + std::string(kMain) + "\tsetbtn")));

@@ -46,6 +46,12 @@ typedef int INTERNET_SCHEME;
 #define WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP 1
 #define WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS 2
 
+// Our own option, not the system's: a DWORD; non-zero makes the requests of the handle connect only to
+// addresses of the public internet (win32/address_scope.h), checked as each connection is made, so
+// a name that resolves to this machine or its network fails to connect (ERROR_WINHTTP_CANNOT_CONNECT).
+// For addresses a page or a peer chooses.
+#define WINHTTP_OPTION_PUBLIC_ADDRESSES_ONLY 0x4B560001
+
 #define WINHTTP_QUERY_STATUS_CODE 19
 #define WINHTTP_QUERY_CONTENT_TYPE 1
 #define WINHTTP_QUERY_CONTENT_LENGTH 5
