@@ -141,7 +141,6 @@ private:
     DuiLib::CControlUI* m_hoverText = nullptr;  // the row text shown grey under the mouse
     CMultiFunctionList* m_tree = nullptr;
     DuiLib::CTabLayoutUI* m_tabs = nullptr;
-    DuiLib::CRichEditUI* m_view = nullptr;
     DuiLib::CControlUI* m_noRecordTip = nullptr;
     DuiLib::CControlUI* m_pageUp = nullptr;
     DuiLib::CControlUI* m_pageDown = nullptr;
@@ -153,8 +152,6 @@ private:
     DuiLib::CControlUI* m_searchText = nullptr;
     DuiLib::CComboUI* m_searchDates = nullptr;
     DuiLib::CControlUI* m_finder = nullptr;
-    DuiLib::CControlUI* m_maxBtn = nullptr;
-    DuiLib::CControlUI* m_restoreBtn = nullptr;
     int m_peerId = 0;
     int m_peerKind = 5;
 };

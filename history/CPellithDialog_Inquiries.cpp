@@ -3,9 +3,8 @@
 // read filter and read marks; the tree titles show what is unread.
 #include <cwchar>
 
-#include "core/CAppContext.h"
 #include "core/config/CWebServiceHosts.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/ITradeHost.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CCopyDialog.h"
@@ -165,7 +164,7 @@ void CPellithDialog::UpdateTradeTitles() {
     m_tree->SetNodeTextByKind(Node::kTerminalInquiryFolder, InquiryTab::Title(InquiryTab::kTerminal).c_str(),
                               InquiryTab::TitleCount(received));
     // The main panel's record button is red while anything here waits unread.
-    if (MainFrame* frame = CAppContext::Instance().mainWindow)
+    if (ITradeHost* frame = ITradeHost::Installed())
         frame->SetXunbaoRecUnread(outside + received > 0);
 }
 

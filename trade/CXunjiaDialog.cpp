@@ -4,8 +4,7 @@
 
 #include "Msg.pb.h"
 #include "PushMsg.pb.h"
-#include "core/CAppContext.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/ITradeHost.h"
 #include "core/session/COrgMemData.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CWindowRegistry.h"
@@ -58,8 +57,8 @@ CXunjiaDialog* CXunjiaDialog::Show() {
     if (dialog == nullptr || dialog->Create(nullptr, L"云询价", kDialogStyle, 0, 0, 0, 0, 0) == nullptr)
         return nullptr;  // a dialog that failed in its creation has ended itself
     CWindowRegistry::Instance().xunjiaDialog.Set(dialog);  // so that logout and exit close it
-    if (MainFrame* frame = CAppContext::Instance().mainWindow)
-        frame->Observer().AddReceiver(dialog);
+    if (ITradeHost* frame = ITradeHost::Installed())
+        frame->AddSkinReceiver(dialog);
     dialog->CenterWindow();
     dialog->ShowWindow(true, true);
     return dialog;
@@ -284,8 +283,8 @@ bool CXunjiaDialog::OnClick(const DuiLib::CDuiString& name) {
     }
     if (name.CompareNoCase(L"btnLocalXunjia") == 0) {
         // "我的询价记录": the inquiries the user sent.
-        if (MainFrame* frame = CAppContext::Instance().mainWindow)
-            frame->ShowPellithEntry(MainFrame::kPellithMyInquiries);
+        if (ITradeHost* frame = ITradeHost::Installed())
+            frame->ShowPellithEntry(ITradeHost::kPellithMyInquiries);
         return true;
     }
     if (name.CompareNoCase(L"btnWebXunjia") == 0) {
