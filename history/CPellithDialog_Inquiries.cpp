@@ -129,16 +129,9 @@ void CPellithDialog::FillInquiryList(InquiryTab& tab, const InquiryTab::Rows& ro
     }
     m_hoverText = nullptr;  // its row goes
     list->RemoveAll();
-    // A row that cannot be built is left out; the next goes where it would have stood.
-    for (const auto& record : rows->sent) {
-        m_sentList->AddItem(*record, list->GetCount());
-    }
-    for (const auto& record : rows->received) {
-        m_receivedList->AddItem(*record, list->GetCount());
-    }
-    for (const auto& record : rows->outside) {
-        m_outsideList->AddItem(*record, list->GetCount());
-    }
+    CTradeRowList::AddRows(m_sentList, rows->sent);
+    CTradeRowList::AddRows(m_receivedList, rows->received);
+    CTradeRowList::AddRows(m_outsideList, rows->outside);
     if (list->GetCount() > 0) {
         list->EnsureVisible(0);
     }
