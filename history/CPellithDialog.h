@@ -79,7 +79,6 @@ protected:
     void OnFinalMessage(HWND hWnd) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
