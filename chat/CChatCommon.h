@@ -175,6 +175,9 @@ public:
     static HWND& ScreenShotWindow();
 
 protected:
+    // After a maximise or restore, the caption shows the button that undoes it.
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
     // The people search box of a window's tool bar: the edit, its tip, and the search and close buttons.
     struct SearchBoxControls {
         DuiLib::CControlUI* edit;

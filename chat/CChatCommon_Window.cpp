@@ -305,6 +305,16 @@ void CChatCommon::InitWindow() {
     InitShadow();
 }
 
+LRESULT CChatCommon::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT result = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
+    if (m_maxBtn != nullptr && m_restoreBtn != nullptr) {
+        m_maxBtn->SetVisible(!zoomed);
+        m_restoreBtn->SetVisible(zoomed);
+    }
+    return result;
+}
+
 DuiLib::CControlUI* CChatCommon::Find(const wchar_t* name) const {
     return const_cast<DuiLib::CPaintManagerUI&>(m_PaintManager).FindControl(name);
 }

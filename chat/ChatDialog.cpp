@@ -206,16 +206,6 @@ LRESULT ChatDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
     return 0;
 }
 
-LRESULT ChatDialog::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    const LRESULT result = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-    const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
-    if (m_maxBtn != nullptr && m_restoreBtn != nullptr) {
-        m_maxBtn->SetVisible(!zoomed);
-        m_restoreBtn->SetVisible(zoomed);
-    }
-    return result;
-}
-
 void ChatDialog::OnTimer(UINT_PTR id) {
     switch (id) {
         case ProgramTimer::kShake:

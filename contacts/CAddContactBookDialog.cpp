@@ -19,64 +19,21 @@ std::string Utf8Of(const std::wstring& text) {
 }  // namespace
 
 CAddContactBookDialog::CAddContactBookDialog()
-    : CGroupFormDialog(std::wstring(), 0, L"AddContactBookDialog", L"addcontactbook.xml") {}
-
-DuiLib::CListUI* CAddContactBookDialog::List() {
-    return m_PaintManager.FindControl<DuiLib::CListUI>(L"addcontbooklist");
-}
-
-DuiLib::CControlUI* CAddContactBookDialog::RowField(int row, const wchar_t* name) {
-    DuiLib::CListUI* list = List();
-    DuiLib::CControlUI* element = list != nullptr ? list->GetItemAt(row) : nullptr;
-    return element != nullptr ? m_PaintManager.FindSubControlByName(element, name) : nullptr;
-}
+    : CGroupFormDialog(std::wstring(), 0, L"AddContactBookDialog", L"addcontactbook.xml"),
+      m_rows(m_PaintManager, L"addcontbooklist", L"contbooklstele.xml") {}
 
 void CAddContactBookDialog::OnInit() {
-    AddRow();
+    m_rows.Add();
     if (DuiLib::CControlUI* name = RowField(0, L"edticmodel"))
         name->SetFocus();
-}
-
-bool CAddContactBookDialog::AddRow() {
-    DuiLib::CListUI* list = List();
-    if (list == nullptr)
-        return false;
-    DuiLib::CControlUI* row =
-        m_rowBuilder.GetMarkup()->IsValid()
-            ? m_rowBuilder.Create(nullptr, &m_PaintManager)
-            : m_rowBuilder.Create(L"contbooklstele.xml", (LPCTSTR) nullptr, nullptr, &m_PaintManager);
-    if (row == nullptr)
-        return false;
-    if (!list->Add(row)) {
-        delete row;
-        return false;
-    }
-    if (DuiLib::CControlUI* layout = m_PaintManager.FindControl(L"listlayout"))
-        layout->SetFixedHeight(kListBaseHeightPx + kRowHeightPx * list->GetCount());
-    return true;
 }
 
 void CAddContactBookDialog::Resize(int rowDelta) {
     RECT rc{};
     ::GetWindowRect(m_hWnd, &rc);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top + rowDelta * kRowHeightPx,
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left,
+                   rc.bottom - rc.top + rowDelta * CFormRows::kRowHeightPx,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CAddContactBookDialog::RemoveRow(DuiLib::CControlUI* button) {
-    DuiLib::CListUI* list = List();
-    if (list == nullptr || list->GetCount() <= kMinRows)
-        return;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::CControlUI* row = list->GetItemAt(i);
-        if (m_PaintManager.FindSubControlByName(row, L"btndelrow") != button)
-            continue;
-        list->RemoveAt(i);
-        if (DuiLib::CControlUI* layout = m_PaintManager.FindControl(L"listlayout"))
-            layout->SetFixedHeight(kListBaseHeightPx + kRowHeightPx * list->GetCount());
-        Resize(-1);
-        return;
-    }
 }
 
 void CAddContactBookDialog::Notify(DuiLib::TNotifyUI& msg) {
@@ -85,22 +42,22 @@ void CAddContactBookDialog::Notify(DuiLib::TNotifyUI& msg) {
         return;
     }
     const DuiLib::CDuiString& name = msg.pSender->GetName();
-    DuiLib::CListUI* list = List();
     if (name.CompareNoCase(L"btnadd") == 0) {
-        if (list == nullptr || list->GetCount() >= kMaxRows)
+        if (m_rows.List() == nullptr || m_rows.Count() >= kMaxRows)
             return;
-        DuiLib::CControlUI* last = RowField(list->GetCount() - 1, L"edticmodel");
+        DuiLib::CControlUI* last = RowField(m_rows.Count() - 1, L"edticmodel");
         if (last != nullptr && TrimSpaces(last->GetText().GetData()).empty()) {
             last->SetFocus();
             return;
         }
-        if (AddRow()) {
+        if (m_rows.Add()) {
             Resize(1);
-            if (DuiLib::CControlUI* added = RowField(list->GetCount() - 1, L"edticmodel"))
+            if (DuiLib::CControlUI* added = RowField(m_rows.Count() - 1, L"edticmodel"))
                 added->SetFocus();
         }
     } else if (name.CompareNoCase(L"btndelrow") == 0) {
-        RemoveRow(msg.pSender);
+        if (m_rows.RemoveByButton(msg.pSender))
+            Resize(-1);
     } else if (name.CompareNoCase(L"btnSave") == 0) {
         Apply();
     } else if (name.CompareNoCase(L"closebtn") == 0 || name.CompareNoCase(L"cancelbtn") == 0) {
@@ -115,8 +72,7 @@ void CAddContactBookDialog::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 void CAddContactBookDialog::Apply() {
-    DuiLib::CListUI* list = List();
-    const int rows = list != nullptr ? list->GetCount() : 0;
+    const int rows = m_rows.Count();
     for (int i = 0; i < rows; ++i) {
         DuiLib::CControlUI* name = RowField(i, L"edticmodel");
         if (name != nullptr && TrimSpaces(name->GetText().GetData()).empty()) {

@@ -5,15 +5,13 @@
 #include <list>
 
 #include "contacts/CGroupFormDialog.h"
+#include "foundation/CFormRows.h"
 
 struct st_ContactBook;
 
 class CAddContactBookDialog : public CGroupFormDialog {
 public:
-    static constexpr int kMinRows = 1;
     static constexpr int kMaxRows = 10;
-    static constexpr int kRowHeightPx = 31;
-    static constexpr int kListBaseHeightPx = 43;
 
     CAddContactBookDialog();
     // Where a save appends the new records; the caller owns the list and the records.
@@ -25,12 +23,9 @@ protected:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
 private:
-    bool AddRow();
-    void RemoveRow(DuiLib::CControlUI* button);
     void Resize(int rowDelta);
-    DuiLib::CListUI* List();
-    DuiLib::CControlUI* RowField(int row, const wchar_t* name);
+    DuiLib::CControlUI* RowField(int row, const wchar_t* name) { return m_rows.Field(row, name); }
 
     std::list<st_ContactBook*>* m_entries = nullptr;
-    DuiLib::CDialogBuilder m_rowBuilder;
+    CFormRows m_rows;
 };

@@ -10,17 +10,8 @@ using namespace DuiLib;
 
 namespace {
 
-const wchar_t kExpandedIcon[] = L"<i list_expand.png>";
-const wchar_t kCollapsedIcon[] = L"<i list_collapse.png>";
 const wchar_t kInternalTitle[] = L"内部联系人";
 const wchar_t kExternalTitle[] = L"外部联系人";
-
-CListTreeNode* NewRoot() {
-    auto* root = new CListTreeNode(nullptr);
-    root->SetLevel(-1);
-    root->SetExpanded(true);
-    return root;
-}
 
 // A person's presence and name, from the organisation for colleagues and from the outside persons
 // otherwise; false when the session data does not know the id.
@@ -50,7 +41,8 @@ bool FindPerson(int kind, int id, int* desk, int* mobile, int* sex, std::wstring
 
 }  // namespace
 
-CContactList::CContactList(CPaintManagerUI* manager) : CPersonTreeList(manager), m_root(NewRoot()) {}
+CContactList::CContactList(CPaintManagerUI* manager)
+    : CPersonTreeList(manager), m_root(CListTreeNode::NewRoot()) {}
 
 CContactList::~CContactList() {
     delete m_root;
@@ -340,5 +332,5 @@ void CContactList::RemoveAll() {
     CListUI::RemoveAll();
     m_entries.clear();
     delete m_root;
-    m_root = NewRoot();
+    m_root = CListTreeNode::NewRoot();
 }

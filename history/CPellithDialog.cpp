@@ -167,16 +167,6 @@ LRESULT CPellithDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return HandleChatWindowMessage(uMsg, wParam, lParam);
 }
 
-LRESULT CPellithDialog::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    const LRESULT result = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-    const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
-    if (m_maxBtn != nullptr && m_restoreBtn != nullptr) {
-        m_maxBtn->SetVisible(!zoomed);
-        m_restoreBtn->SetVisible(zoomed);
-    }
-    return result;
-}
-
 LRESULT CPellithDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     switch (uMsg) {
         case WM_NCLBUTTONDOWN:

@@ -79,7 +79,6 @@ protected:
     void OnFinalMessage(HWND hWnd) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
@@ -142,7 +141,6 @@ private:
     DuiLib::CControlUI* m_hoverText = nullptr;  // the row text shown grey under the mouse
     CMultiFunctionList* m_tree = nullptr;
     DuiLib::CTabLayoutUI* m_tabs = nullptr;
-    DuiLib::CRichEditUI* m_view = nullptr;
     DuiLib::CControlUI* m_noRecordTip = nullptr;
     DuiLib::CControlUI* m_pageUp = nullptr;
     DuiLib::CControlUI* m_pageDown = nullptr;
@@ -154,8 +152,6 @@ private:
     DuiLib::CControlUI* m_searchText = nullptr;
     DuiLib::CComboUI* m_searchDates = nullptr;
     DuiLib::CControlUI* m_finder = nullptr;
-    DuiLib::CControlUI* m_maxBtn = nullptr;
-    DuiLib::CControlUI* m_restoreBtn = nullptr;
     int m_peerId = 0;
     int m_peerKind = 5;
 };

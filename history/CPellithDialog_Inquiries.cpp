@@ -3,9 +3,8 @@
 // read filter and read marks; the tree titles show what is unread.
 #include <cwchar>
 
-#include "core/CAppContext.h"
 #include "core/config/CWebServiceHosts.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/ITradeHost.h"
 #include "core/mainwindow/LoginPageRules.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CCopyDialog.h"
@@ -130,16 +129,9 @@ void CPellithDialog::FillInquiryList(InquiryTab& tab, const InquiryTab::Rows& ro
     }
     m_hoverText = nullptr;  // its row goes
     list->RemoveAll();
-    // A row that cannot be built is left out; the next goes where it would have stood.
-    for (const auto& record : rows->sent) {
-        m_sentList->AddItem(*record, list->GetCount());
-    }
-    for (const auto& record : rows->received) {
-        m_receivedList->AddItem(*record, list->GetCount());
-    }
-    for (const auto& record : rows->outside) {
-        m_outsideList->AddItem(*record, list->GetCount());
-    }
+    CTradeRowList::AddRows(m_sentList, rows->sent);
+    CTradeRowList::AddRows(m_receivedList, rows->received);
+    CTradeRowList::AddRows(m_outsideList, rows->outside);
     if (list->GetCount() > 0) {
         list->EnsureVisible(0);
     }
@@ -165,7 +157,7 @@ void CPellithDialog::UpdateTradeTitles() {
     m_tree->SetNodeTextByKind(Node::kTerminalInquiryFolder, InquiryTab::Title(InquiryTab::kTerminal).c_str(),
                               InquiryTab::TitleCount(received));
     // The main panel's record button is red while anything here waits unread.
-    if (MainFrame* frame = CAppContext::Instance().mainWindow)
+    if (ITradeHost* frame = ITradeHost::Installed())
         frame->SetXunbaoRecUnread(outside + received > 0);
 }
 

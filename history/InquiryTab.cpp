@@ -1,7 +1,6 @@
 #include "history/InquiryTab.h"
 
 #include <algorithm>
-#include <list>
 
 #include "recordstore/RecordStore.h"
 
@@ -15,24 +14,7 @@ std::wstring Counted(int n) {
     return kCountOpen + std::to_wstring(n) + kCountClose;
 }
 
-// The store hands out records it allocated; the page owns them from here on.
-template <class Record>
-std::vector<std::unique_ptr<Record>> Take(std::list<Record*>& records) {
-    std::vector<std::unique_ptr<Record>> owned;
-    owned.reserve(records.size());
-    for (Record* record : records)
-        owned.emplace_back(record);
-    records.clear();
-    return owned;
-}
-
 }  // namespace
-
-int InquiryTab::Records::FirstId() const {
-    if (!received.empty())
-        return received.front()->Id;
-    return outside.empty() ? 0 : outside.front()->Id;
-}
 
 InquiryTab::InquiryTab(Kind kind) : m_kind(kind) {}
 
@@ -41,49 +23,22 @@ int InquiryTab::PageSize() const {
 }
 
 int InquiryTab::Pages() const {
-    const int n = PageSize();
-    return m_total <= 0 ? 0 : (m_total + n - 1) / n;
+    return Pager().Pages();
+}
+
+InquiryRecords::Filter InquiryTab::Filter(int readFilter) const {
+    return InquiryRecords::Filter{m_text, m_snapshot, readFilter, m_start};
 }
 
 void InquiryTab::Count() {
-    switch (m_kind) {
-        case kMine:
-            m_total = GetSendXunjiaCount(m_text, m_start);
-            break;
-        case kTerminal:
-            m_total = GetRecvXunjiaCount(m_text, m_snapshot, m_readFilter, m_start);
-            m_unread = GetRecvXunjiaCount(m_text, m_snapshot, 0, m_start);
-            break;
-        case kRavelto:
-            m_total = GetQqXunjiaInfoCount(m_text, m_snapshot, m_readFilter, m_start);
-            m_unread = GetQqXunjiaInfoCount(m_text, m_snapshot, 0, m_start);
-            break;
+    m_total = InquiryRecords::Count(m_kind, Filter(m_readFilter));
+    if (m_kind != kMine) {
+        m_unread = InquiryRecords::Count(m_kind, Filter(0));
     }
 }
 
 InquiryTab::Records InquiryTab::Read(int first, int end) const {
-    Records page;
-    switch (m_kind) {
-        case kMine: {
-            std::list<st_SendXunjia*> records;
-            GetSendXunjiaInfo(first, end, records, m_text, m_start);
-            page.sent = Take(records);
-            break;
-        }
-        case kTerminal: {
-            std::list<st_RecvXunjia*> records;
-            GetRecvXunjiaInfo(first, end, records, m_text, m_snapshot, m_readFilter, m_start);
-            page.received = Take(records);
-            break;
-        }
-        case kRavelto: {
-            std::list<st_QqXunjiaInfo*> records;
-            GetQqXunjiaInfo(first, end, records, m_text, m_snapshot, m_readFilter, m_start);
-            page.outside = Take(records);
-            break;
-        }
-    }
-    return page;
+    return InquiryRecords::Read(m_kind, first, end, Filter(m_readFilter));
 }
 
 InquiryTab::Rows InquiryTab::First() {
@@ -93,50 +48,37 @@ InquiryTab::Rows InquiryTab::First() {
     if (m_page == 1) {
         return std::nullopt;
     }
-    Records rows = Read(0, std::min(PageSize(), m_total));
+    const TradePager::Range range = Pager().First();
+    Records rows = Read(range.first, range.end);
     if (m_kind != kMine && m_snapshot == 0 && !rows.empty()) {
         m_snapshot = rows.FirstId();
     }
-    m_page = 1;
+    m_page = range.page;
+    return rows;
+}
+
+InquiryTab::Rows InquiryTab::Turn(const TradePager::Range& range) {
+    if (!range.read) {
+        return std::nullopt;
+    }
+    Records rows = Read(range.first, range.end);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    m_page = range.page;
     return rows;
 }
 
 InquiryTab::Rows InquiryTab::Next() {
-    const int n = PageSize();
-    if (m_total <= 0 || m_page < 1 || Pages() < m_page + 1) {
-        return std::nullopt;
-    }
-    Records rows = Read(m_page * n, std::min(m_total, m_page * n + n));
-    if (rows.empty()) {
-        return std::nullopt;
-    }
-    ++m_page;
-    return rows;
+    return Turn(Pager().Next());
 }
 
 InquiryTab::Rows InquiryTab::Previous() {
-    const int n = PageSize();
-    if (m_total <= 0 || m_page < 2) {
-        return std::nullopt;
-    }
-    Records rows = Read((m_page - 2) * n, (m_page - 1) * n);
-    if (rows.empty()) {
-        return std::nullopt;
-    }
-    --m_page;
-    return rows;
+    return Turn(Pager().Previous());
 }
 
 InquiryTab::Rows InquiryTab::Last() {
-    if (m_total <= 0) {
-        return std::nullopt;
-    }
-    Records rows = Read((Pages() - 1) * PageSize(), m_total);
-    if (rows.empty()) {
-        return std::nullopt;
-    }
-    m_page = Pages();
-    return rows;
+    return Turn(Pager().Last());
 }
 
 InquiryTab::Bar InquiryTab::PageBar() const {

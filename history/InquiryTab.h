@@ -5,28 +5,21 @@
 // and later ones are counted as new until the tab is refreshed.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "recordstore/RecordTypes.h"
+#include "trade/InquiryRecords.h"
+#include "trade/TradePager.h"
 
 class InquiryTab {
 public:
-    enum Kind { kMine = 0, kTerminal = 1, kRavelto = 2 };
+    using Kind = InquiryRecords::Kind;
+    static constexpr Kind kMine = InquiryRecords::kMine;
+    static constexpr Kind kTerminal = InquiryRecords::kTerminal;
+    static constexpr Kind kRavelto = InquiryRecords::kRavelto;
 
-    // One page of the tab's store records, newest first; only the vector of the tab's kind is used.
-    // The trade lists build the rows from them.
-    struct Records {
-        std::vector<std::unique_ptr<st_SendXunjia>> sent;
-        std::vector<std::unique_ptr<st_RecvXunjia>> received;
-        std::vector<std::unique_ptr<st_QqXunjiaInfo>> outside;
-        size_t size() const { return sent.size() + received.size() + outside.size(); }
-        bool empty() const { return size() == 0; }
-        // The record Id of the first received or outside record, 0 without one.
-        int FirstId() const;
-    };
+    // One page of the tab's store records; the trade lists build the rows from them.
+    using Records = InquiryRecords;
     using Rows = std::optional<Records>;
     struct Bar {
         bool first = false;
@@ -80,7 +73,11 @@ public:
     int Snapshot() const { return m_snapshot; }
 
 private:
+    InquiryRecords::Filter Filter(int readFilter) const;
     Records Read(int first, int end) const;
+    // The rows of a page range, or nothing when there is no such page or it came back empty.
+    Rows Turn(const TradePager::Range& range);
+    TradePager Pager() const { return TradePager(m_total, m_page, PageSize()); }
 
     Kind m_kind;
     int m_total = 0;

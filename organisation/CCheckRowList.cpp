@@ -16,18 +16,9 @@ using namespace DuiLib;
 
 namespace {
 
-const wchar_t kExpandedIcon[] = L"<i list_expand.png>";
-const wchar_t kCollapsedIcon[] = L"<i list_collapse.png>";
 const wchar_t kNoExpander[] = L"<x 11></x>";
 const wchar_t kInternalHeading[] = L"内部联系人组";
 const wchar_t kExternalHeading[] = L"外部联系人组";
-
-CListTreeNode* NewRoot() {
-    auto* root = new CListTreeNode(nullptr);
-    root->SetLevel(-1);
-    root->SetExpanded(true);
-    return root;
-}
 
 std::wstring CountMarkup(int online, int total) {
     wchar_t text[96];
@@ -71,7 +62,7 @@ bool PersonBefore(const CListTreeNode* a, const CListTreeNode* b) {
 }  // namespace
 
 CCheckRowList::CCheckRowList(CPaintManagerUI* manager)
-    : CPersonTreeList(manager, kRowSkin), m_root(NewRoot()) {}
+    : CPersonTreeList(manager, kRowSkin), m_root(CListTreeNode::NewRoot()) {}
 
 CCheckRowList::~CCheckRowList() {
     // The rows go with the list; the nodes are ours.
@@ -642,6 +633,6 @@ bool CCheckRowList::RemoveAt(int index) {
 void CCheckRowList::RemoveAll() {
     CListUI::RemoveAll();
     delete m_root;
-    m_root = NewRoot();
+    m_root = CListTreeNode::NewRoot();
     m_facts.clear();
 }

@@ -6,13 +6,6 @@
 
 namespace {
 
-CListTreeNode* NewRoot() {
-    auto* root = new CListTreeNode(nullptr);
-    root->SetLevel(-1);
-    root->SetExpanded(true);
-    return root;
-}
-
 bool DepartmentBefore(const COrgDepData* a, const COrgDepData* b) {
     if (a->SortId != b->SortId) {
         return a->SortId < b->SortId;
@@ -22,7 +15,7 @@ bool DepartmentBefore(const COrgDepData* a, const COrgDepData* b) {
 
 }  // namespace
 
-COrgTree::COrgTree() : m_root(NewRoot()) {}
+COrgTree::COrgTree() : m_root(CListTreeNode::NewRoot()) {}
 
 COrgTree::~COrgTree() {
     delete m_root;
@@ -30,7 +23,7 @@ COrgTree::~COrgTree() {
 
 void COrgTree::Clear() {
     delete m_root;
-    m_root = NewRoot();
+    m_root = CListTreeNode::NewRoot();
     m_memberNodes.clear();
     m_membersIndexed = true;
     m_departmentNodes.clear();

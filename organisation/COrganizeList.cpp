@@ -10,8 +10,6 @@ using namespace DuiLib;
 
 namespace {
 
-const wchar_t kExpandedIcon[] = L"<i list_expand.png>";
-const wchar_t kCollapsedIcon[] = L"<i list_collapse.png>";
 const wchar_t kNoExpander[] = L"<x 11>";
 
 }  // namespace

@@ -11,6 +11,10 @@
 
 class CPersonTreeList : public CInertialListUI {
 public:
+    // The expander mark-up of a row whose children are shown, and hidden.
+    static constexpr const wchar_t* kExpandedIcon = L"<i list_expand.png>";
+    static constexpr const wchar_t* kCollapsedIcon = L"<i list_collapse.png>";
+
     explicit CPersonTreeList(DuiLib::CPaintManagerUI* manager,
                              const wchar_t* rowSkin = COrgRowTemplate::kDefaultSkin)
         : m_rows(manager, rowSkin) {

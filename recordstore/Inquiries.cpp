@@ -72,18 +72,15 @@ bool IsExistXunjiaByModel(std::string& model, int time) {
 
 int GetSendXunjiaCount(std::string model, int minTime) {
     const SqlFilter filter = TradeFilter(model, 0, -1, minTime, kXunjiaTimeAfter);
-    return CountOf("select count(*) from ze_xunjia_send_record" + filter.Where(), filter.Params());
+    return CountFiltered("ze_xunjia_send_record", filter);
 }
 
 bool GetSendXunjiaInfo(int start, int end, std::list<st_SendXunjia*>& out, std::string model, int minTime) {
-    const SqlFilter filter = TradeFilter(model, 0, -1, minTime, kXunjiaTimeAfter);
-    SqlParams params = filter.Params();
-    AddPage(params, start, end);
-    return ReadList(
+    return ReadFilteredPage(
         "select IcModel, XunjiaTime, IcBrank, IcBatch, IcPackage, IcCount, Other, XunjiaId "
-        "from ze_xunjia_send_record" +
-            filter.Where() + " order by XunjiaTime desc" + kPageClause,
-        params, out, [](st_SendXunjia& s, const SqlRow& row) {
+        "from ze_xunjia_send_record",
+        TradeFilter(model, 0, -1, minTime, kXunjiaTimeAfter), " order by XunjiaTime desc", start, end, out,
+        [](st_SendXunjia& s, const SqlRow& row) {
             s.IcModel = row.Text(0);
             s.XunjiaTime = row.Int(1);
             s.IcBrank = row.Text(2);
@@ -114,15 +111,13 @@ bool InsertRecvXunjiaInfo(std::string& IcModel, int XunjiaTime, std::string& IcB
 
 int GetRecvXunjiaCount(std::string model, int maxId, int readFlag, int minTime) {
     const SqlFilter filter = TradeFilter(model, maxId, readFlag, minTime, kXunjiaTimeAfter);
-    return CountOf("select count(*) from ze_xunjia_recv_record" + filter.Where(), filter.Params());
+    return CountFiltered("ze_xunjia_recv_record", filter);
 }
 
 bool GetRecvXunjiaInfo(int start, int end, std::list<st_RecvXunjia*>& out, std::string model, int maxId,
                        int readFlag, int minTime) {
-    const SqlFilter filter = TradeFilter(model, maxId, readFlag, minTime, kXunjiaTimeAfter);
-    SqlParams params = filter.Params();
-    AddPage(params, start, end);
-    return ReadList(kRecvColumns + filter.Where() + " order by Id desc" + kPageClause, params, out, FillRecv);
+    return ReadFilteredPage(kRecvColumns, TradeFilter(model, maxId, readFlag, minTime, kXunjiaTimeAfter),
+                            " order by Id desc", start, end, out, FillRecv);
 }
 
 bool SetRecvXunjiaIsReader(int id, int isRead, const std::string& model, int maxId, int minTime) {

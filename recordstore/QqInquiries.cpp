@@ -35,14 +35,11 @@ bool BatchInsertQQXunjiaInfo(std::list<st_QqXunjiaInfo*>& list) {
 
 bool GetQqXunjiaInfo(int start, int end, std::list<st_QqXunjiaInfo*>& out, const std::string& model,
                      int maxId, int readFlag, int minTime) {
-    const SqlFilter filter = TradeFilter(model, maxId, readFlag, minTime, kQqTime);
-    SqlParams params = filter.Params();
-    AddPage(params, start, end);
-    return ReadList(
-        "select Id, IcModel, reqTime, Count, Contact, Tel, qq, Request, IsRead, Pubctn "
-        "from ze_qq_xunjia_record" +
-            filter.Where() + " order by Id desc" + kPageClause,
-        params, out, [](st_QqXunjiaInfo& q, const SqlRow& row) {
+    return ReadFilteredPage(
+        "select Id, IcModel, reqTime, Count, Contact, Tel, qq, Request, IsRead, Pubctn from "
+        "ze_qq_xunjia_record",
+        TradeFilter(model, maxId, readFlag, minTime, kQqTime), " order by Id desc", start, end, out,
+        [](st_QqXunjiaInfo& q, const SqlRow& row) {
             q.Id = row.Int(0);
             q.IcModel = row.Text(1);
             q.reqTime = row.Int(2);
@@ -58,7 +55,7 @@ bool GetQqXunjiaInfo(int start, int end, std::list<st_QqXunjiaInfo*>& out, const
 
 int GetQqXunjiaInfoCount(const std::string& model, int maxId, int readFlag, int minTime) {
     const SqlFilter filter = TradeFilter(model, maxId, readFlag, minTime, kQqTime);
-    return CountOf("select count(*) from ze_qq_xunjia_record" + filter.Where(), filter.Params());
+    return CountFiltered("ze_qq_xunjia_record", filter);
 }
 
 bool SetQqXunjiaIsReader(int id, int isRead, const std::string& model, int maxId, int minTime) {

@@ -23,6 +23,10 @@ int CountOf(const std::string& sql, const SqlParams& params) {
     return count;
 }
 
+int CountFiltered(const char* table, const SqlFilter& filter) {
+    return CountOf("select count(*) from " + std::string(table) + filter.Where(), filter.Params());
+}
+
 bool UpdateOrInsert(const char* table, const char* keyColumn, int key,
                     const std::vector<const char*>& columns, const SqlParams& values) {
     const std::string name(table);

@@ -78,4 +78,15 @@ bool SetIsRead(const char* table, const char* timeCondition, int id, int isRead,
 void AddPage(SqlParams& params, int start, int end);
 constexpr const char* kPageClause = " limit ? offset ?";
 
+// The filtered lists: how many rows of the table the filter passes, and one page of them, selected by
+// `select` ("select ... from table") in `order` (" order by ..."). Table names come from the code.
+int CountFiltered(const char* table, const SqlFilter& filter);
+template <class Record, class Fill>
+bool ReadFilteredPage(const std::string& select, const SqlFilter& filter, const char* order, int start,
+                      int end, std::list<Record*>& out, Fill fill) {
+    SqlParams params = filter.Params();
+    AddPage(params, start, end);
+    return ReadList(select + filter.Where() + order + kPageClause, params, out, fill);
+}
+
 }  // namespace pellith

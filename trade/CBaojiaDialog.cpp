@@ -4,8 +4,7 @@
 
 #include "Msg.pb.h"
 #include "PushMsg.pb.h"
-#include "core/CAppContext.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/ITradeHost.h"
 #include "core/session/CSessionData.h"
 #include "core/wire/COperatorApp.h"
 #include "core/wire/TradePushRows.h"
@@ -57,8 +56,8 @@ CBaojiaDialog* CBaojiaDialog::Open(const PushPack::XunjiaInfo_s2c& inquiry) {
     auto* dialog = new (std::nothrow) CBaojiaDialog();
     if (dialog == nullptr || dialog->Create(nullptr, L"云报价", kDialogStyle, 0, 0, 0, 0, 0) == nullptr)
         return nullptr;  // a dialog that failed in its creation has ended itself
-    if (MainFrame* frame = CAppContext::Instance().mainWindow)
-        frame->Observer().AddReceiver(dialog);
+    if (ITradeHost* frame = ITradeHost::Installed())
+        frame->AddSkinReceiver(dialog);
     dialog->m_registered = registry.AddBaojiaDialog(inquiry.id(), dialog);
     dialog->m_registeredId = inquiry.id();
     dialog->CenterWindow();
@@ -259,8 +258,8 @@ bool CBaojiaDialog::OnClick(const DuiLib::CDuiString& name) {
     }
     if (name.CompareNoCase(L"btnLocalBaojia") == 0) {
         // "我的报价记录": the received inquiries, which the user's quotations answer.
-        if (MainFrame* frame = CAppContext::Instance().mainWindow)
-            frame->ShowPellithEntry(MainFrame::kPellithTerminalInquiries);
+        if (ITradeHost* frame = ITradeHost::Installed())
+            frame->ShowPellithEntry(ITradeHost::kPellithTerminalInquiries);
         return true;
     }
     if (name.CompareNoCase(L"btnWebBaojia") == 0) {

@@ -1,7 +1,6 @@
 #include "trade/CBuyIcDialog.h"
 
 #include <cwchar>
-#include <list>
 #include <new>
 
 #include "Msg.pb.h"
@@ -27,7 +26,6 @@ namespace {
 constexpr int kFindTab = 0;
 constexpr int kSentTab = 1;
 constexpr int kReceivedTab = 2;
-constexpr int kAnyRead = -1;
 
 std::string Utf8(const std::wstring& text) {
     std::string out;
@@ -43,10 +41,11 @@ bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
 
 CBuyIcDialog::CBuyIcDialog()
     : CSkinnedDialog(L"MulSelectDialog", L"BuyIc.xml"),
-      m_sentTab{true,         L"edtIcxj",     L"btnPageFirst", L"btnPageDown",
-                L"btnPageUp", L"btnPageTail", std::string()},
-      m_receivedTab{false,          L"edtIcbj",       L"btnPageFirstbj", L"btnPageDownbj",
-                    L"btnPageUpbj", L"btnPageTailbj", std::string()} {}
+      m_sentTab{InquiryRecords::kMine, L"edtIcxj", L"btnPageFirst", L"btnPageDown", L"btnPageUp",
+                L"btnPageTail",        {}},
+      m_receivedTab{
+          InquiryRecords::kTerminal, L"edtIcbj", L"btnPageFirstbj", L"btnPageDownbj", L"btnPageUpbj",
+          L"btnPageTailbj",          {}} {}
 
 CBuyIcDialog::~CBuyIcDialog() = default;
 
@@ -110,49 +109,30 @@ void CBuyIcDialog::NavigateComplete2(IDispatch*, LPCTSTR) {
 }
 
 void CBuyIcDialog::Count(Tab& tab) {
-    tab.count = tab.sent ? GetSendXunjiaCount(tab.filter, 0) : GetRecvXunjiaCount(tab.filter, 0, kAnyRead, 0);
+    tab.count = InquiryRecords::Count(tab.kind, tab.filter);
 }
 
 void CBuyIcDialog::Page(Tab& tab, Step step) {
-    const TradePager pager(tab.count, tab.page, kPageSize);
+    CTradeRowList* list = tab.kind == InquiryRecords::kMine ? static_cast<CTradeRowList*>(m_sentList)
+                                                            : static_cast<CTradeRowList*>(m_receivedList);
     if (step == Step::First && tab.count <= 0) {
-        if (tab.sent && m_sentList != nullptr)
-            m_sentList->RemoveAll();
-        if (!tab.sent && m_receivedList != nullptr)
-            m_receivedList->RemoveAll();
+        if (list != nullptr)
+            list->RemoveAll();
         return;
     }
+    const TradePager pager(tab.count, tab.page, kPageSize);
     const TradePager::Range range = step == Step::First      ? pager.First()
                                     : step == Step::Next     ? pager.Next()
                                     : step == Step::Previous ? pager.Previous()
                                                              : pager.Last();
-    if (range.read) {
-        bool filled = false;
-        if (tab.sent && m_sentList != nullptr) {
-            std::list<st_SendXunjia*> rows;
-            GetSendXunjiaInfo(range.first, range.end, rows, tab.filter, 0);
-            if ((filled = !rows.empty() || step == Step::First)) {
-                m_sentList->RemoveAll();
-                int index = 0;
-                for (st_SendXunjia* row : rows)
-                    m_sentList->AddItem(*row, index++);
-            }
-            for (st_SendXunjia* row : rows)
-                delete row;
-        } else if (!tab.sent && m_receivedList != nullptr) {
-            std::list<st_RecvXunjia*> rows;
-            GetRecvXunjiaInfo(range.first, range.end, rows, tab.filter, 0, kAnyRead, 0);
-            if ((filled = !rows.empty() || step == Step::First)) {
-                m_receivedList->RemoveAll();
-                int index = 0;
-                for (st_RecvXunjia* row : rows)
-                    m_receivedList->AddItem(*row, index++);
-            }
-            for (st_RecvXunjia* row : rows)
-                delete row;
-        }
-        if (filled)
+    if (range.read && list != nullptr) {
+        const InquiryRecords rows = InquiryRecords::Read(tab.kind, range.first, range.end, tab.filter);
+        if (!rows.empty() || step == Step::First) {
+            list->RemoveAll();
+            CTradeRowList::AddRows(m_sentList, rows.sent);
+            CTradeRowList::AddRows(m_receivedList, rows.received);
             tab.page = range.page;
+        }
     }
     UpdateButtons(tab);
 }
@@ -170,7 +150,7 @@ void CBuyIcDialog::UpdateButtons(const Tab& tab) {
 
 void CBuyIcDialog::Search(Tab& tab) {
     DuiLib::CControlUI* edit = m_PaintManager.FindControl(tab.search);
-    tab.filter = edit != nullptr ? Utf8(edit->GetText().GetData()) : std::string();
+    tab.filter.text = edit != nullptr ? Utf8(edit->GetText().GetData()) : std::string();
     Count(tab);
     Page(tab, Step::First);
 }

@@ -7,6 +7,7 @@
 
 #include "core/dialogs/CSkinnedDialog.h"
 #include "duilib/UICommon.h"
+#include "trade/InquiryRecords.h"
 
 class CXunjiaRootList;
 class CBaojiaRootList;
@@ -33,13 +34,13 @@ protected:
 private:
     enum class Step { First, Next, Previous, Last };
     struct Tab {
-        bool sent;
+        InquiryRecords::Kind kind;
         const wchar_t* search;
         const wchar_t* first;
         const wchar_t* down;
         const wchar_t* up;
         const wchar_t* tail;
-        std::string filter;
+        InquiryRecords::Filter filter;
         int count = 0;
         int page = -1;
     };

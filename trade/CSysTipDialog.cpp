@@ -4,8 +4,7 @@
 
 #include "Msg.pb.h"
 #include "PushMsg.pb.h"
-#include "core/CAppContext.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/ITradeHost.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CCopyDialog.h"
 #include "foundation/CMessageBoxEx.h"
@@ -309,7 +308,7 @@ bool CSysTipDialog::OnTipClick(DuiLib::TNotifyUI& msg) {
     }
     if (IsNamed(sender, L"seetipinfo") || IsNamed(sender, L"tipTitle") || IsNamed(sender, L"tipctn1") ||
         IsNamed(sender, L"tipctn2")) {
-        MainFrame* frame = CAppContext::Instance().mainWindow;
+        ITradeHost* frame = ITradeHost::Installed();
         const int kind = GetCurrentItemKind();
         if (frame != nullptr && (kind == kNewApproval || kind == kApprovalState)) {
             frame->ShowApproceDialog();

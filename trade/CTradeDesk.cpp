@@ -1,8 +1,7 @@
 #include "trade/CTradeDesk.h"
 
 #include "PushMsg.pb.h"
-#include "core/CAppContext.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/ITradeHost.h"
 #include "core/session/CSessionData.h"
 #include "core/workers/CTimeSync.h"
 #include "foundation/CMessageBoxEx.h"
@@ -18,8 +17,8 @@
 namespace {
 
 HWND MainWindow() {
-    MainFrame* frame = CAppContext::Instance().mainWindow;
-    return frame != nullptr ? frame->GetHWND() : nullptr;
+    ITradeHost* frame = ITradeHost::Installed();
+    return frame != nullptr ? frame->MainWindowHandle() : nullptr;
 }
 
 bool Refused(unsigned right, const wchar_t* refusal) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/CInertialListUI.h"
 
@@ -21,6 +23,15 @@ public:
     bool SelectItem(int index, bool takeFocus = false) override;
 
     static bool IsRow(DuiLib::CControlUI* control);
+    // Adds a row per record at the end of the list, when there is one; a row that cannot be built is
+    // left out and the next goes where it would have stood.
+    template <class List, class Record>
+    static void AddRows(List* list, const std::vector<std::unique_ptr<Record>>& records) {
+        if (list == nullptr)
+            return;
+        for (const auto& record : records)
+            list->AddItem(*record, list->GetCount());
+    }
 
     // The unread mark of a row is its "btn_unread": read when the mark exists and is hidden.
     bool IsItemRead(DuiLib::CControlUI* row) const;

@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "core/CAppContext.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/ITradeHost.h"
 #include "foundation/CommonHelper.h"
 #include "foundation/TextConvert.h"
 
@@ -22,8 +21,8 @@ CTradeTipBase::~CTradeTipBase() = default;
 bool CTradeTipBase::CreateTip(CTradeTipBase* tip, const wchar_t* windowName) {
     if (tip == nullptr || tip->Create(nullptr, windowName, kTipStyle, 0, 0, 0, 0, 0) == nullptr)
         return false;
-    if (MainFrame* frame = CAppContext::Instance().mainWindow)
-        frame->Observer().AddReceiver(tip);
+    if (ITradeHost* frame = ITradeHost::Installed())
+        frame->AddSkinReceiver(tip);
     return true;
 }
 
@@ -164,7 +163,7 @@ void CTradeTipBase::Notify(DuiLib::TNotifyUI& msg) {
     } else if (name.CompareNoCase(L"btnpageup") == 0) {
         PrevPage();
     } else if (name.CompareNoCase(L"tipsetbtn") == 0) {
-        if (MainFrame* frame = CAppContext::Instance().mainWindow)
+        if (ITradeHost* frame = ITradeHost::Installed())
             frame->ShowSystemSetDialog(kNotificationSettingsPage);
     } else {
         DialogCaptionButton(name);

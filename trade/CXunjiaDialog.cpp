@@ -4,8 +4,7 @@
 
 #include "Msg.pb.h"
 #include "PushMsg.pb.h"
-#include "core/CAppContext.h"
-#include "core/mainwindow/MainFrame.h"
+#include "core/interfaces/ITradeHost.h"
 #include "core/session/COrgMemData.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CWindowRegistry.h"
@@ -40,7 +39,8 @@ int Progress(int answers, int models) {
 
 CXunjiaDialog::CXunjiaDialog()
     : CSkinnedDialog(L"XunjiaDialog", L"xunjia.xml"),
-      m_request(std::make_unique<PushPack::XunjiaInfo_c2s>()) {}
+      m_request(std::make_unique<PushPack::XunjiaInfo_c2s>()),
+      m_rows(m_PaintManager, L"xunjialist", L"xunjiaele.xml") {}
 
 CXunjiaDialog::~CXunjiaDialog() = default;
 
@@ -58,8 +58,8 @@ CXunjiaDialog* CXunjiaDialog::Show() {
     if (dialog == nullptr || dialog->Create(nullptr, L"云询价", kDialogStyle, 0, 0, 0, 0, 0) == nullptr)
         return nullptr;  // a dialog that failed in its creation has ended itself
     CWindowRegistry::Instance().xunjiaDialog.Set(dialog);  // so that logout and exit close it
-    if (MainFrame* frame = CAppContext::Instance().mainWindow)
-        frame->Observer().AddReceiver(dialog);
+    if (ITradeHost* frame = ITradeHost::Installed())
+        frame->AddSkinReceiver(dialog);
     dialog->CenterWindow();
     dialog->ShowWindow(true, true);
     return dialog;
@@ -70,16 +70,6 @@ void CXunjiaDialog::OnGone() {
         CWindowRegistry::Instance().xunjiaDialog.Clear();
 }
 
-DuiLib::CListUI* CXunjiaDialog::List() {
-    return m_PaintManager.FindControl<DuiLib::CListUI>(L"xunjialist");
-}
-
-DuiLib::CControlUI* CXunjiaDialog::RowField(int row, const wchar_t* name) {
-    DuiLib::CListUI* list = List();
-    DuiLib::CControlUI* element = list != nullptr ? list->GetItemAt(row) : nullptr;
-    return element != nullptr ? m_PaintManager.FindSubControlByName(element, name) : nullptr;
-}
-
 std::wstring CXunjiaDialog::Field(const wchar_t* name) {
     DuiLib::CControlUI* control = m_PaintManager.FindControl(name);
     return control != nullptr ? std::wstring(control->GetText().GetData()) : std::wstring();
@@ -87,7 +77,7 @@ std::wstring CXunjiaDialog::Field(const wchar_t* name) {
 
 void CXunjiaDialog::InitWindow() {
     CSkinnedDialog::InitWindow();
-    AddRow();
+    m_rows.Add();
     if (DuiLib::CControlUI* model = RowField(0, L"edticmodel"))
         model->SetFocus();
 }
@@ -96,48 +86,14 @@ void CXunjiaDialog::OnWindowInit() {
     CTradeContact::Fill(m_PaintManager);
 }
 
-bool CXunjiaDialog::AddRow() {
-    DuiLib::CListUI* list = List();
-    if (list == nullptr)
-        return false;
-    DuiLib::CControlUI* row =
-        m_rowBuilder.GetMarkup()->IsValid()
-            ? m_rowBuilder.Create(nullptr, &m_PaintManager)
-            : m_rowBuilder.Create(L"xunjiaele.xml", (LPCTSTR) nullptr, nullptr, &m_PaintManager);
-    if (row == nullptr)
-        return false;
-    if (!list->Add(row)) {
-        delete row;
-        return false;
-    }
-    if (DuiLib::CControlUI* layout = m_PaintManager.FindControl(L"listlayout"))
-        layout->SetFixedHeight(list->GetCount() * kRowHeightPx + kListBaseHeightPx);
-    return true;
-}
-
 void CXunjiaDialog::ResizeForRows(int delta) {
     RECT rc{};
     ::GetWindowRect(m_hWnd, &rc);
-    const int height = rc.bottom - rc.top + delta * kRowHeightPx;
+    const int height = rc.bottom - rc.top + delta * CFormRows::kRowHeightPx;
     ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     if (DuiLib::CControlUI* loading = m_PaintManager.FindControl(L"verLoading"))
         loading->SetFixedHeight(height - kLoadingInsetPx);
-}
-
-void CXunjiaDialog::RemoveRow(DuiLib::CControlUI* button) {
-    DuiLib::CListUI* list = List();
-    if (list == nullptr || list->GetCount() < 2)
-        return;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        if (m_PaintManager.FindSubControlByName(list->GetItemAt(i), L"btndelrow") != button)
-            continue;
-        list->RemoveAt(i);
-        if (DuiLib::CControlUI* layout = m_PaintManager.FindControl(L"listlayout"))
-            layout->SetFixedHeight(list->GetCount() * kRowHeightPx + kListBaseHeightPx);
-        ResizeForRows(-1);
-        return;
-    }
 }
 
 void CXunjiaDialog::SetFirstRow(const std::wstring& model, const std::wstring& brand,
@@ -188,8 +144,7 @@ void CXunjiaDialog::SendXunjia() {
     request.set_compname(company.companyname());
     const int bound = static_cast<int>(now - kDuplicateWindowSeconds);
 
-    DuiLib::CListUI* list = List();
-    const int rows = list != nullptr ? list->GetCount() : 0;
+    const int rows = m_rows.Count();
     for (int i = 0; i < rows; ++i) {
         DuiLib::CControlUI* model = RowField(i, L"edticmodel");
         DuiLib::CControlUI* count = RowField(i, L"edticcount");
@@ -265,7 +220,8 @@ void CXunjiaDialog::Notify(DuiLib::TNotifyUI& msg) {
     }
     if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0 &&
         msg.pSender->GetName().CompareNoCase(L"btndelrow") == 0) {
-        RemoveRow(msg.pSender);
+        if (m_rows.RemoveByButton(msg.pSender))
+            ResizeForRows(-1);
         return;
     }
     CSkinnedDialog::Notify(msg);
@@ -273,8 +229,7 @@ void CXunjiaDialog::Notify(DuiLib::TNotifyUI& msg) {
 
 bool CXunjiaDialog::OnClick(const DuiLib::CDuiString& name) {
     if (name.CompareNoCase(L"btnadd") == 0) {
-        DuiLib::CListUI* list = List();
-        if (list != nullptr && list->GetCount() < InquiryRules::kMaxRows && AddRow())
+        if (m_rows.List() != nullptr && m_rows.Count() < InquiryRules::kMaxRows && m_rows.Add())
             ResizeForRows(1);
         return true;
     }
@@ -284,8 +239,8 @@ bool CXunjiaDialog::OnClick(const DuiLib::CDuiString& name) {
     }
     if (name.CompareNoCase(L"btnLocalXunjia") == 0) {
         // "我的询价记录": the inquiries the user sent.
-        if (MainFrame* frame = CAppContext::Instance().mainWindow)
-            frame->ShowPellithEntry(MainFrame::kPellithMyInquiries);
+        if (ITradeHost* frame = ITradeHost::Installed())
+            frame->ShowPellithEntry(ITradeHost::kPellithMyInquiries);
         return true;
     }
     if (name.CompareNoCase(L"btnWebXunjia") == 0) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/dialogs/CSkinnedDialog.h"
+#include "foundation/CFormRows.h"
 
 namespace PushPack {
 class XunjiaInfo_c2s;
@@ -15,8 +16,6 @@ class XunjiaInfo_c2s_resp;
 
 class CXunjiaDialog : public CSkinnedDialog {
 public:
-    static constexpr int kRowHeightPx = 31;
-    static constexpr int kListBaseHeightPx = 43;
     static constexpr int kLoadingInsetPx = 34;
 
     CXunjiaDialog();
@@ -39,16 +38,13 @@ protected:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
 private:
-    DuiLib::CListUI* List();
-    DuiLib::CControlUI* RowField(int row, const wchar_t* name);
+    DuiLib::CControlUI* RowField(int row, const wchar_t* name) { return m_rows.Field(row, name); }
     std::wstring Field(const wchar_t* name);
-    bool AddRow();
-    void RemoveRow(DuiLib::CControlUI* button);
     void ResizeForRows(int delta);
     void SendXunjia();
     void Refuse(const std::wstring& text);
 
     std::unique_ptr<PushPack::XunjiaInfo_c2s> m_request;
     int m_answers = 0;
-    DuiLib::CDialogBuilder m_rowBuilder;
+    CFormRows m_rows;
 };

@@ -8,6 +8,7 @@
 #include "core/wire/COperatorApp.h"
 #include "core/interfaces/IChatHost.h"
 #include "core/interfaces/IMainPanelLists.h"
+#include "core/interfaces/ITradeHost.h"
 #include "foundation/ProgramMessages.h"
 
 namespace {
@@ -20,6 +21,7 @@ bool IsClass(LPCTSTR pstrClass, LPCTSTR name) {
 
 MainFrame::MainFrame() {
     IChatHost::Install(this);
+    ITradeHost::Install(this);
 }
 
 MainFrame::~MainFrame() {
@@ -29,6 +31,9 @@ MainFrame::~MainFrame() {
     COperatorApp::Instance().SetEngine(nullptr);
     if (IChatHost::Installed() == this) {
         IChatHost::Install(nullptr);
+    }
+    if (ITradeHost::Installed() == this) {
+        ITradeHost::Install(nullptr);
     }
     // The entry learns here that a window which failed during its own creation has already ended.
     if (CAppContext::Instance().mainWindow == this) {

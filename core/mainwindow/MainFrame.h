@@ -12,6 +12,7 @@
 #include "core/session/CPendingContactRequests.h"
 #include "core/interfaces/IChatHost.h"
 #include "core/interfaces/IContactDialogs.h"
+#include "core/interfaces/ITradeHost.h"
 #include "core/interfaces/MainWindowCalls.h"
 #include "core/wire/SignInStates.h"
 #include "core/mainwindow/CWorkSpaceDialog.h"
@@ -32,7 +33,8 @@ class XunjiaInfo_s2c;
 class MainFrame : public CWorkSpaceDialog,
                   public ReceiverImpl<int, SkinChangedParam>,
                   public MainWindowCalls,
-                  public IChatHost {
+                  public IChatHost,
+                  public ITradeHost {
 public:
     static constexpr UINT kAutoLoginDelayMs = 400;
     static constexpr int kLoginPage = 0;
@@ -166,11 +168,8 @@ public:
     void ShowCreateDiscGroupDialog();
     void ShowCreateDiscGroupDialog(const std::set<int>& preselected) override;
     void ShowPellithDialog() override;
-    // The message manager opened on one of its fixed entries (the request kind of its message 1225).
-    static constexpr LPARAM kPellithMyInquiries = 8;
-    static constexpr LPARAM kPellithTerminalInquiries = 9;
-    static constexpr LPARAM kPellithRavelto = 11;
-    void ShowPellithEntry(LPARAM request);
+    // The message manager opened on one of its fixed entries (ITradeHost's request kinds of message 1225).
+    void ShowPellithEntry(LPARAM request) override;
     // The record button's and the pages' way in: the Ravelto inquiries.
     void OpenPellith() { ShowPellithEntry(kPellithRavelto); }
     void OpenMail() override;
@@ -232,7 +231,7 @@ public:
     void OnSnoozeReminder(int minutes, int scheduleId);   // 1264
     void OnSpiderResult(WPARAM success, LPARAM fetcher);  // 1266
     // The web pages shown inside the program (MainFrame_WebPages.cpp) and the page fetch they ask for.
-    void ShowApproceDialog();
+    void ShowApproceDialog() override;
     void ShowStockDialog();
     // The stock import window; the stock auto-refresh settings (right 12), modal.
     void ShowUploadStoreDialog();
@@ -243,7 +242,7 @@ public:
     void ShowBuyIcDialog();
     // The quotation window for a received inquiry, after the right and age checks.
     void ShowBaojiaDialog(const PushPack::XunjiaInfo_s2c& inquiry);
-    void ShowNorvexManageDialog(int page);
+    void ShowNorvexManageDialog(int page) override;
     void StartSpider(const std::wstring& url, int kind);
     void OnShowFunctionTip(int step);                     // 1269
     void OnScreenShotDone(WPARAM result);                 // 5024

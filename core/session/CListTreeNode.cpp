@@ -42,3 +42,10 @@ CListTreeNode* CListTreeNode::GetLastDescendant() {
     }
     return node;
 }
+
+CListTreeNode* CListTreeNode::NewRoot() {
+    auto* root = new CListTreeNode(nullptr);
+    root->SetLevel(-1);
+    root->SetExpanded(true);
+    return root;
+}

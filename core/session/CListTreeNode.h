@@ -14,6 +14,8 @@ public:
     ~CListTreeNode();
     CListTreeNode(const CListTreeNode&) = delete;
     CListTreeNode& operator=(const CListTreeNode&) = delete;
+    // The hidden root of a list's tree: level -1, expanded, no payload; the caller owns it.
+    static CListTreeNode* NewRoot();
 
     // Appends the child (never null) and makes this node its parent.
     void AddChild(CListTreeNode* child);

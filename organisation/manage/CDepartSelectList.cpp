@@ -12,20 +12,12 @@ using namespace DuiLib;
 
 namespace {
 constexpr unsigned kRightManageCompany = 6;
-const wchar_t kExpanded[] = L"<i list_expand.png>";
-const wchar_t kCollapsed[] = L"<i list_collapse.png>";
 const wchar_t kNoExpander[] = L"<x 11>";
 
-CListTreeNode* NewRoot() {
-    auto* root = new CListTreeNode(nullptr);
-    root->SetLevel(-1);
-    root->SetExpanded(true);
-    return root;
-}
 }  // namespace
 
 CDepartSelectList::CDepartSelectList(CPaintManagerUI* manager)
-    : CPersonTreeList(manager, kRowSkin), m_root(NewRoot()) {}
+    : CPersonTreeList(manager, kRowSkin), m_root(CListTreeNode::NewRoot()) {}
 
 CDepartSelectList::~CDepartSelectList() {
     CListUI::RemoveAll();
@@ -39,7 +31,9 @@ int CDepartSelectList::DepIdOf(const CListTreeNode* node) {
 
 void CDepartSelectList::WriteExpander(CListTreeNode* node) {
     if (CControlUI* expander = COrgRowTemplate::Part(node->GetRowControl(), L"expante"))
-        expander->SetText(!node->HasChildren() ? kNoExpander : node->IsExpanded() ? kExpanded : kCollapsed);
+        expander->SetText(!node->HasChildren() ? kNoExpander
+                          : node->IsExpanded() ? kExpandedIcon
+                                               : kCollapsedIcon);
 }
 
 CListTreeNode* CDepartSelectList::AddNode(int depId, const std::wstring& name, bool hasChildren,
@@ -59,7 +53,7 @@ CListTreeNode* CDepartSelectList::AddNode(int depId, const std::wstring& name, b
     node->SetRowControl(row);
     COrgRowTemplate::SetIndent(row, kIndentBase + kIndentStep * node->GetLevel());
     if (CControlUI* expander = COrgRowTemplate::Part(row, L"expante"))
-        expander->SetText(hasChildren ? kCollapsed : kNoExpander);
+        expander->SetText(hasChildren ? kCollapsedIcon : kNoExpander);
     COrgRowTemplate::SetLogo(row, parent == m_root ? L"Corp.png" : L"Department.png");
     if (CControlUI* label = COrgRowTemplate::Part(row, L"departname"))
         label->SetText(name.c_str());
@@ -194,6 +188,6 @@ void CDepartSelectList::RemoveAll() {
     m_iCurSel = -1;
     CListUI::RemoveAll();
     delete m_root;
-    m_root = NewRoot();
+    m_root = CListTreeNode::NewRoot();
     m_departments.clear();
 }

@@ -203,6 +203,19 @@ TEST_F(ChatDialogTest, TheHistoryPanelWidensTheWindowByItsWidthAndBack) {
     EXPECT_EQ(shown.right - shown.left, kScreenWidth);
 }
 
+TEST_F(ChatDialogTest, TheCaptionShowsTheButtonThatUndoesAMaximiseOrRestore) {
+    ChatDialog* dialog = Open(kLisi, R::kMemberKind);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"maxbtn"));
+    EXPECT_TRUE(IsZoomed(dialog->GetHWND()));
+    EXPECT_FALSE(Control(dialog, L"maxbtn")->IsVisible());
+    EXPECT_TRUE(Control(dialog, L"restorebtn")->IsVisible());
+    ASSERT_TRUE(DuiLib::testing::Click(dialog->GetHWND(), L"restorebtn"));
+    EXPECT_FALSE(IsZoomed(dialog->GetHWND()));
+    EXPECT_TRUE(Control(dialog, L"maxbtn")->IsVisible());
+    EXPECT_FALSE(Control(dialog, L"restorebtn")->IsVisible());
+}
+
 TEST_F(ChatDialogTest, OpeningAgainActivatesTheOpenWindowAndNewOnesCascade) {
     const HWND first = CChatWindows::Instance().OpenChatWindow(kLisi, R::kMemberKind);
     ASSERT_NE(first, nullptr);

@@ -180,6 +180,15 @@ bool ValidText(const WCHAR* text, INT length) {
     return text && length >= -1;
 }
 
+// Along the line and across it, the same three alignments are valid.
+GpStatus SetAlignment(GpStringFormat* format, Gdiplus::StringAlignment GpStringFormat::*field,
+                      Gdiplus::StringAlignment align) {
+    if (!format || align < Gdiplus::StringAlignmentNear || align > Gdiplus::StringAlignmentFar)
+        return Gdiplus::InvalidParameter;
+    format->*field = align;
+    return Gdiplus::Ok;
+}
+
 }  // namespace
 
 WIN32_API GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection*,
@@ -282,17 +291,11 @@ WIN32_API GpStatus GdipSetStringFormatFlags(GpStringFormat* format, INT flags) {
 }
 
 WIN32_API GpStatus GdipSetStringFormatAlign(GpStringFormat* format, Gdiplus::StringAlignment align) {
-    if (!format || align < Gdiplus::StringAlignmentNear || align > Gdiplus::StringAlignmentFar)
-        return Gdiplus::InvalidParameter;
-    format->align = align;
-    return Gdiplus::Ok;
+    return SetAlignment(format, &GpStringFormat::align, align);
 }
 
 WIN32_API GpStatus GdipSetStringFormatLineAlign(GpStringFormat* format, Gdiplus::StringAlignment align) {
-    if (!format || align < Gdiplus::StringAlignmentNear || align > Gdiplus::StringAlignmentFar)
-        return Gdiplus::InvalidParameter;
-    format->lineAlign = align;
-    return Gdiplus::Ok;
+    return SetAlignment(format, &GpStringFormat::lineAlign, align);
 }
 
 WIN32_API GpStatus GdipSetStringFormatTrimming(GpStringFormat* format, Gdiplus::StringTrimming trimming) {
