@@ -135,16 +135,6 @@ LRESULT CGroupChatBase::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     return 0;
 }
 
-LRESULT CGroupChatBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    const LRESULT result = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-    const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
-    if (m_maxBtn != nullptr && m_restoreBtn != nullptr) {
-        m_maxBtn->SetVisible(!zoomed);
-        m_restoreBtn->SetVisible(zoomed);
-    }
-    return result;
-}
-
 void CGroupChatBase::DeliverPending() {
     CTwinklingItems items;
     CTwinklingMsgList::Instance().TakeForConversation(m_groupId, m_chatType, items);
