@@ -6,6 +6,11 @@
 
 #include "recordstore/RecordStore.h"
 
+namespace {
+constexpr DWORD kPopupStyle = 0xCF0000;
+constexpr DWORD kPopupExStyle = 0x8000081;  // no activation, tool window, modal frame
+}  // namespace
+
 CChatSearchPopup& CChatSearchPopup::Instance() {
     static CChatSearchPopup popup;
     return popup;
@@ -25,18 +30,13 @@ bool CChatSearchPopup::Open(HWND notifyWindow, HWND resultWindow, const RECT& sc
     if (IsOpen()) {
         return true;
     }
-    CSearchDialog* popup = CSearchDialog::TakePrepared(notifyWindow);
-    if (popup != nullptr && (fitToResults || resultWindow != notifyWindow)) {
-        ::DestroyWindow(popup->GetHWND());
-        popup = nullptr;
-    }
-    if (popup == nullptr) {
-        popup = CSearchDialog::Make(notifyWindow, resultWindow, fitToResults);
-    }
-    if (popup == nullptr) {
+    auto* popup = new CSearchDialog(notifyWindow, resultWindow);
+    popup->SetAutoHeight(fitToResults);
+    popup->SetGrowUpward(growUpward);
+    if (popup->Create(notifyWindow, L"search_dlg", kPopupStyle, kPopupExStyle) == nullptr) {
+        delete popup;
         return false;
     }
-    popup->SetGrowUpward(growUpward);
     CSearchDialog::Instance() = popup;
     ::MoveWindow(popup->GetHWND(), screenRect.left, screenRect.top, screenRect.right - screenRect.left,
                  screenRect.bottom - screenRect.top, FALSE);

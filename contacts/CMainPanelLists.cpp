@@ -1,7 +1,6 @@
 #include "contacts/CMainPanelLists.h"
 
 #include "contacts/CPinyinNameCache.h"
-#include "contacts/CSearchDialog.h"
 #include "core/session/CSessionData.h"
 
 #include <cwctype>
@@ -16,6 +15,7 @@
 #include "organisation/COrganizeList.h"
 
 namespace {
+
 
 // The panel list that holds the row as one of its own rows, or null.
 DuiLib::CListUI* ListOfRow(DuiLib::CControlUI* row) {
@@ -67,11 +67,8 @@ DuiLib::CControlUI* CMainPanelLists::CreateList(LPCTSTR className, DuiLib::CPain
 void CMainPanelLists::RebuildOrganizeList(DuiLib::CControlUI* list) {
     if (auto* organize = dynamic_cast<COrganizeList*>(list))
         organize->Rebuild();
-    // The organisation is known or has changed: its search forms, and the window of the box's popup,
-    // are made before the first keystroke.
+    // The organisation is known or has changed: its search forms are made before the first keystroke.
     CPinyinNameCache::Instance().PrepareOrganisation(CSessionData::Instance());
-    if (list != nullptr && list->GetManager() != nullptr)
-        CSearchDialog::PrepareFor(list->GetManager()->GetPaintWindow());
 }
 
 void CMainPanelLists::RebuildContactList(DuiLib::CControlUI* list) {

@@ -17,44 +17,6 @@ CSearchDialog*& CSearchDialog::Instance() {
     return instance;
 }
 
-CSearchDialog*& CSearchDialog::Prepared() {
-    static CSearchDialog* prepared = nullptr;
-    return prepared;
-}
-
-CSearchDialog* CSearchDialog::Make(HWND notifyWindow, HWND resultWindow, bool autoHeight) {
-    constexpr DWORD kPopupStyle = 0xCF0000;
-    constexpr DWORD kPopupExStyle = 0x8000081;  // no activation, tool window, modal frame
-    auto* popup = new CSearchDialog(notifyWindow, resultWindow);
-    popup->SetAutoHeight(autoHeight);
-    if (popup->Create(notifyWindow, L"search_dlg", kPopupStyle, kPopupExStyle) == nullptr) {
-        delete popup;
-        return nullptr;
-    }
-    return popup;
-}
-
-void CSearchDialog::PrepareFor(HWND owner) {
-    if (Prepared() != nullptr || Instance() != nullptr || owner == nullptr || !::IsWindow(owner)) {
-        return;
-    }
-    Prepared() = Make(owner, owner, false);
-}
-
-CSearchDialog* CSearchDialog::TakePrepared(HWND owner) {
-    CSearchDialog* prepared = Prepared();
-    if (prepared == nullptr) {
-        return nullptr;
-    }
-    Prepared() = nullptr;
-    if (prepared->m_notifyWindow == owner && ::IsWindow(prepared->GetHWND())) {
-        return prepared;
-    }
-    // Kept for another box: it goes, so that only the popup shown stands.
-    ::DestroyWindow(prepared->GetHWND());
-    return nullptr;
-}
-
 CDuiString CSearchDialog::GetSkinFolder() {
     return CPaintManagerUI::GetInstancePath() + L"skin/";
 }
@@ -201,25 +163,12 @@ LRESULT CSearchDialog::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bH
     if (m_list) {
         m_list->RemoveAll();
     }
-    const bool shown = Instance() == this;
-    const HWND owner = m_notifyWindow;
-    const LRESULT result = WindowImplBase::OnClose(uMsg, wParam, lParam, bHandled);
-    // The box's next search session starts by showing a window made now, while nobody types.
-    if (shown && !m_autoHeight) {
-        if (Instance() == this) {
-            Instance() = nullptr;
-        }
-        PrepareFor(owner);
-    }
-    return result;
+    return WindowImplBase::OnClose(uMsg, wParam, lParam, bHandled);
 }
 
 void CSearchDialog::OnFinalMessage(HWND hWnd) {
     if (Instance() == this) {
         Instance() = nullptr;
-    }
-    if (Prepared() == this) {
-        Prepared() = nullptr;
     }
     WindowImplBase::OnFinalMessage(hWnd);
     delete this;

@@ -2,9 +2,6 @@
 // the searches as the person types, shows the hits with the matched characters in red, and reports
 // the pick (click, or the Up, Down and Return keys forwarded as message 1224) to its result window
 // with 1225 (id, kind) and then 1226 to its notify window. One popup exists at a time.
-// Making the window is most of a search session's first keystroke, so one is kept made and hidden for
-// the window whose box opens it (after the organisation loads, and again as a popup closes): the
-// keystroke only shows it.
 #pragma once
 
 #include <list>
@@ -28,14 +25,6 @@ public:
 
     // The one popup of the process; cleared when its window is destroyed.
     static CSearchDialog*& Instance();
-
-    // Makes a hidden popup ahead for the owner's box, unless one is kept already; the one shown takes
-    // its place, so that at most one such window stands at a time.
-    static void PrepareFor(HWND owner);
-    // The popup kept for the owner, handed over (no longer kept), or null.
-    static CSearchDialog* TakePrepared(HWND owner);
-    // Makes a popup owned by notifyWindow, hidden; null when the window could not be made.
-    static CSearchDialog* Make(HWND notifyWindow, HWND resultWindow, bool autoHeight);
 
     void SetAutoHeight(bool autoHeight) { m_autoHeight = autoHeight; }
     void SetGrowUpward(bool growUpward) { m_growUpward = growUpward; }
@@ -64,7 +53,6 @@ protected:
     void OnFinalMessage(HWND hWnd) override;
 
 private:
-    static CSearchDialog*& Prepared();
     void Fill(const search_query::Request& request, HWND focusWindow);
     void OnKey(WPARAM key);
 

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "tests/app/ProgramHarness.h"
 #include "tools/testserver/TestServer.h"
@@ -38,70 +36,20 @@ std::vector<std::string> PopupRows(Program& program) {
     return texts;
 }
 
-// Signed in as the company's first member, the main panel showing her name.
-bool SignIn(Program& program) {
-    return program.Connect() && program.MainWindowShown() &&
-           IsOk(program.Ask(std::string("type\t") + kMain + "\tusername\tuser0")) &&
-           IsOk(program.Ask(std::string("type\t") + kMain + "\tuserpwd\tpass0")) &&
-           IsOk(program.Ask(std::string("click\t") + kMain + "\tbtnlogin")) &&
-           program.AskUntil(
-               std::string("text\t") + kMain + "\tmainMemName",
-               [](const Fields& f) { return f.size() == 2 && f[1] == "Member 0"; }, 20s);
-}
-
-// Every popup window standing, by handle, with whether it shows.
-std::vector<std::pair<std::string, bool>> Popups(Program& program) {
-    std::vector<std::pair<std::string, bool>> popups;
-    const Fields fields = program.Ask("windows");
-    for (size_t i = 1; i + 3 < fields.size(); i += 4) {
-        if (fields[i + 1] == kPopup) {
-            popups.emplace_back(fields[i], fields[i + 3] == "1");
-        }
-    }
-    return popups;
-}
-
-// Making the popup's window was most of a search session's first keystroke: one stands made and
-// hidden once the organisation is known, the keystroke shows that one, and closing the popup makes the
-// next session's; never more than one stands.
-TEST(SearchPopupEndToEnd, EachSearchSessionShowsAPopupMadeBeforeItsFirstKeystroke) {
-    testserver::TestServer server(testserver::MakeGeneratedFixture(20));
-    std::string error;
-    ASSERT_TRUE(server.Start(&error)) << error;
-    ProgramFolderCopy folder("search_ahead", server.AccessPort());
-    Program program(folder, "search_ahead");
-    ASSERT_TRUE(SignIn(program));
-    ASSERT_TRUE(program.CloseFeatureTips());
-
-    std::string made;
-    for (int session = 0; session < 2; ++session) {
-        SCOPED_TRACE(session);
-        std::vector<std::pair<std::string, bool>> popups;
-        ASSERT_TRUE(apptest::WaitFor([&] { return (popups = Popups(program)).size() == 1; }, 5s))
-            << popups.size() << " popup windows";
-        EXPECT_FALSE(popups[0].second) << "the popup made ahead waits hidden";
-        EXPECT_NE(popups[0].first, made) << "a closed popup's window goes";
-        made = popups[0].first;
-
-        ASSERT_TRUE(IsOk(program.Ask(std::string("click\t") + kMain + "\tsearch_tip")));
-        ASSERT_TRUE(IsOk(program.Ask(std::string("type\t") + kMain + "\tsearch_edit\tu")));
-        EXPECT_EQ(program.VisibleWindow(kPopup), made) << "the keystroke shows the window made ahead";
-        EXPECT_EQ(Popups(program).size(), 1u);
-        EXPECT_FALSE(PopupRows(program).empty());
-
-        ASSERT_TRUE(IsOk(program.Ask(std::string("key\t") + kMain + "\tRETURN")));
-        ASSERT_TRUE(apptest::WaitFor([&] { return program.VisibleWindow(kPopup).empty(); }, 5s));
-    }
-    server.Stop();
-}
-
 TEST(SearchPopupEndToEnd, OneLetterFindsTheWholeCompanyAndTheKeysReachPastTheBuiltRows) {
     testserver::TestServer server(testserver::MakeGeneratedFixture(kMembers));
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
     ProgramFolderCopy folder("search", server.AccessPort());
     Program program(folder, "search");
-    ASSERT_TRUE(SignIn(program));
+    ASSERT_TRUE(program.Connect());
+    ASSERT_TRUE(program.MainWindowShown());
+    ASSERT_TRUE(IsOk(program.Ask(std::string("type\t") + kMain + "\tusername\tuser0")));
+    ASSERT_TRUE(IsOk(program.Ask(std::string("type\t") + kMain + "\tuserpwd\tpass0")));
+    ASSERT_TRUE(IsOk(program.Ask(std::string("click\t") + kMain + "\tbtnlogin")));
+    ASSERT_TRUE(program.AskUntil(
+        std::string("text\t") + kMain + "\tmainMemName",
+        [](const Fields& f) { return f.size() == 2 && f[1] == "Member 0"; }, 20s));
     // The first sign-in walks through the feature tips over a disabled main window.
     ASSERT_TRUE(program.CloseFeatureTips());
 
