@@ -146,9 +146,11 @@ bool CentreLoaded(const Fields& f) {
 // From the click until the centre shows the signed-in member's form and no loading mark.
 bool OpenCentre(Program& p, int members, const char* figure) {
     const auto start = Clock::now();
-    if (!IsOk(p.Ask(std::string("click\t") + kMain + "\tmgnlayout")))
+    // The channel's "click" drains everything the click left queued before it answers, the centre's
+    // whole fill included, which no person's click waits for; "clicklater" clicks from the program's
+    // own loop, which goes on answering the channel between the fill's slices, as it does a person.
+    if (!IsOk(p.Ask(std::string("clicklater\t") + kMain + "\tmgnlayout")))
         return false;
-    // The click's own answer counts too: the centre is made, and may start filling, before it.
     double longest = Ms(Clock::now() - start);
     if (!PollUntil(p, std::string("text\t") + kCentre + "\tedtRealName", CentreShowsMe,
                    std::chrono::seconds(120), &longest) ||
