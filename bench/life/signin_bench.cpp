@@ -277,5 +277,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Report();
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "korvane-life-bench", ignored);
     return 0;
 }

@@ -41,10 +41,15 @@ struct Box {
     ~Box() { ts->Release(); }
 };
 
+// The settings folder of the run, removed when the run ends.
+std::filesystem::path BenchFolder() {
+    return std::filesystem::temp_directory_path() / "korvane-richedit-bench";
+}
+
 // COM, GDI+, the server and the shipped emoticon table, once.
 void Environment() {
     static bool ready = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "korvane-richedit-bench").string();
+        std::string folder = BenchFolder().string();
         std::filesystem::create_directories(folder);
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         CoInitialize(nullptr);
@@ -189,4 +194,11 @@ BENCHMARK(BM_HugeMessages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(BenchFolder(), ignored);
+    return 0;
+}
