@@ -43,6 +43,8 @@ private:
         bool done = false;
     };
     void Work();
+    // Hashes the first queued block; called with the lock held (and released while hashing).
+    void HashQueued(std::unique_lock<std::mutex>& guard);
     // Adds the oldest submitted block's digest to the checksum, waiting for it when `wait`; false
     // when it is not hashed yet and not waited for.
     bool FoldOldest(bool wait);
