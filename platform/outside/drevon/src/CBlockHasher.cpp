@@ -31,6 +31,16 @@ CBlockHasher::~CBlockHasher() {
     }
 }
 
+void CBlockHasher::HashQueued(std::unique_lock<std::mutex>& guard) {
+    Slot& slot = m_slots[m_queue.front()];
+    m_queue.pop_front();
+    guard.unlock();
+    crypto_generichash(slot.digest, kDigestBytes, slot.data, slot.size, nullptr, 0);
+    guard.lock();
+    slot.done = true;
+    m_done.notify_all();
+}
+
 void CBlockHasher::Work() {
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
@@ -40,13 +50,7 @@ void CBlockHasher::Work() {
         if (m_stop) {
             return;
         }
-        Slot& slot = m_slots[m_queue.front()];
-        m_queue.pop_front();
-        guard.unlock();
-        crypto_generichash(slot.digest, kDigestBytes, slot.data, slot.size, nullptr, 0);
-        guard.lock();
-        slot.done = true;
-        m_done.notify_all();
+        HashQueued(guard);
     }
 }
 
@@ -82,11 +86,23 @@ unsigned char* CBlockHasher::NextBlock() {
             m_free.push_back(int(m_slots.size()) - 1);
         }
     }
-    if (m_free.empty()) {
+    while (m_free.empty()) {
         if (m_order.empty()) {
             return nullptr;
         }
-        FoldOldest(true);
+        // Rather than wait for busy workers (on a loaded machine they may not even be running), the
+        // transfer thread hashes a waiting block itself.
+        std::unique_lock<std::mutex> guard(m_lock);
+        const bool queued = !m_queue.empty();
+        if (queued) {
+            HashQueued(guard);
+        }
+        guard.unlock();
+        if (!queued) {
+            FoldOldest(true);
+        }
+        while (!m_order.empty() && FoldOldest(false)) {
+        }
     }
     m_current = m_free.back();
     m_free.pop_back();

@@ -27,7 +27,8 @@ public:
     CBlockHasher(const CBlockHasher&) = delete;
     CBlockHasher& operator=(const CBlockHasher&) = delete;
 
-    // The buffer of the next block; it waits only when every buffer holds a block not hashed yet.
+    // The buffer of the next block. When every buffer holds a block not hashed yet, the caller hashes
+    // a queued one itself, and waits only for blocks the workers already have in hand.
     // Null when no memory could be had for it.
     unsigned char* NextBlock();
     // The block just filled (size bytes of the buffer NextBlock gave) is hashed in the background.
@@ -43,6 +44,8 @@ private:
         bool done = false;
     };
     void Work();
+    // Hashes the first queued block; called with the lock held (and released while hashing).
+    void HashQueued(std::unique_lock<std::mutex>& guard);
     // Adds the oldest submitted block's digest to the checksum, waiting for it when `wait`; false
     // when it is not hashed yet and not waited for.
     bool FoldOldest(bool wait);

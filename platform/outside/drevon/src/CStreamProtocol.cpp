@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,9 @@ constexpr char kMagic[4] = {'D', 'R', 'V', '1'};
 constexpr size_t kHeaderBytes = 12;
 constexpr unsigned char kConfirmed = 1;
 constexpr unsigned char kRefused = 0;
+// A block moves through the socket in pieces: a piece read is sent, and a piece received is written,
+// while it is still in the processor's cache, and the other end starts on it sooner.
+constexpr size_t kPieceBytes = 256 * 1024;
 
 void PutU64(unsigned char* out, uint64_t value) {
     for (int i = 0; i < 8; ++i) {
@@ -70,21 +74,24 @@ bool CStreamProtocol::SendFile(int fd, const std::string& path, CTransferProgres
             return false;
         }
         const size_t want = static_cast<size_t>(std::min<uint64_t>(left, CBlockHasher::kBlockBytes));
-        size_t filled = 0;
-        while (filled < want) {
-            const ssize_t got = read(file.fd(), block + filled, want - filled);
-            // A file that shrinks or vanishes under us ends the transfer; the receiver keeps nothing.
-            if (got <= 0) {
+        for (size_t filled = 0; filled < want;) {
+            const size_t piece = std::min(kPieceBytes, want - filled);
+            for (size_t taken = 0; taken < piece;) {
+                const ssize_t got = read(file.fd(), block + filled + taken, piece - taken);
+                // A file that shrinks or vanishes under us ends the transfer; the receiver keeps nothing.
+                if (got <= 0) {
+                    return false;
+                }
+                taken += static_cast<size_t>(got);
+            }
+            if (!CSocketLink::SendAll(fd, block + filled, piece, stop)) {
                 return false;
             }
-            filled += static_cast<size_t>(got);
+            filled += piece;
+            progress.Add(piece);
         }
-        hasher.Submit(filled);
-        if (!CSocketLink::SendAll(fd, block, filled, stop)) {
-            return false;
-        }
-        left -= filled;
-        progress.Add(filled);
+        hasher.Submit(want);
+        left -= want;
     }
     unsigned char checksum[kChecksumBytes];
     hasher.Final(checksum);
@@ -119,16 +126,20 @@ bool CStreamProtocol::ReceiveFile(int fd, const std::string& savePath, uint64_t 
             return false;
         }
         const size_t want = static_cast<size_t>(std::min<uint64_t>(left, CBlockHasher::kBlockBytes));
-        if (!CSocketLink::RecvAll(fd, block, want, stop)) {
-            return false;
+        for (size_t filled = 0; filled < want;) {
+            const size_t piece = std::min(kPieceBytes, want - filled);
+            if (!CSocketLink::RecvAll(fd, block + filled, piece, stop)) {
+                return false;
+            }
+            if (!file.Write(block + filled, piece)) {
+                CSocketLink::SendAll(fd, &refused, 1, stop);
+                return false;
+            }
+            filled += piece;
+            progress.Add(piece);
         }
         hasher.Submit(want);
-        if (!file.Write(block, want)) {
-            CSocketLink::SendAll(fd, &refused, 1, stop);
-            return false;
-        }
         left -= want;
-        progress.Add(want);
     }
     unsigned char expected[kChecksumBytes];
     unsigned char actual[kChecksumBytes];
