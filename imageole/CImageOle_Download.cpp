@@ -26,11 +26,9 @@ struct PendingDownloads {
     std::map<UINT_PTR, PendingDownload> downloads;
 };
 
-// Never destroyed: a download still running when the process ends keeps its object referenced from
-// here rather than from a map torn down under it.
 PendingDownloads& AllPending() {
-    static PendingDownloads* const pending = new PendingDownloads;
-    return *pending;
+    static PendingDownloads pending;
+    return pending;
 }
 std::mutex& PendingLock() {
     return AllPending().lock;
