@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "bench/BenchTempFolder.h"
 #include "ChatMsg.pb.h"
 #include "core/session/CSessionData.h"
 #include "foundation/CWindowRegistry.h"
@@ -44,8 +45,7 @@ void StoreBulletins() {
         return;
     }
     stored = true;
-    char pattern[] = "/tmp/bulletins_bench_XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    const std::string folder = bench::MakeTempFolder("bulletins_bench");
     std::filesystem::create_directories(folder + "/UserData/1");
     InitRecordDb();
     std::string path = folder + "/UserData/1/plugs.dll";

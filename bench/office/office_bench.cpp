@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTempFolder.h"
 #include "office/CCalendarDialog.h"
 #include "office/CNowSchduleDialog.h"
 #include "office/CSchduleList.h"
@@ -66,8 +67,7 @@ std::vector<st_Schedule> MakeSchedules(bool allDaily) {
 void StoreSchedules(const std::vector<st_Schedule>& schedules) {
     static std::string folder;
     if (folder.empty()) {
-        char pattern[] = "/tmp/office_bench_XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = bench::MakeTempFolder("office_bench");
         std::filesystem::create_directories(folder + "/UserData/1");
         InitRecordDb();
         std::string path = folder + "/UserData\\1\\plugs.dll";

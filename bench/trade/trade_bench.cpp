@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 
+#include "bench/BenchTempFolder.h"
 #include "Msg.pb.h"
 #include "PushMsg.pb.h"
 #include "core/session/CSessionData.h"
@@ -49,8 +50,7 @@ void StoreInquiries() {
     if (stored)
         return;
     stored = true;
-    char pattern[] = "/tmp/trade_bench_XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    const std::string folder = bench::MakeTempFolder("trade_bench");
     std::filesystem::create_directories(folder + "/UserData/1004");
     InitRecordDb();
     std::string path = folder + "/UserData/1004/plugs.dll";
