@@ -45,13 +45,8 @@ void MainFrame::ShowVersionInfoDialog() {
 
 void MainFrame::StartSpider(const std::wstring& url, int kind) {
     KORVANE_DCHECK_UI_THREAD();
-    if (url.empty() || CSpiderModelFromWeb::Running() >= CSpiderModelFromWeb::kMaxRunning)
-        return;
-    auto* spider = new CSpiderModelFromWeb;
-    spider->SetRequest(url, kind);
-    spider->SetResultWindow(m_hWnd);
-    if (spider->Start() != 1)
-        delete spider;
+    if (!url.empty())
+        CSpiderModelFromWeb::Request(url, kind, m_hWnd);
 }
 
 void MainFrame::OnSpiderResult(WPARAM success, LPARAM fetcher) {

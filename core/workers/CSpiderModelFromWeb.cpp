@@ -31,6 +31,19 @@ void CSpiderModelFromWeb::SetRequest(const std::wstring& url, int kind) {
     m_serviceHost = CPageOrigin::MayFetch(url);
 }
 
+void CSpiderModelFromWeb::Request(const std::wstring& url, int kind, HWND resultWindow) {
+    const int running = Running();
+    if (running >= kMaxRunning + kMaxRefusalsWaiting)
+        return;
+    auto* spider = new CSpiderModelFromWeb;
+    spider->SetRequest(url, kind);
+    spider->SetResultWindow(resultWindow);
+    if (running < kMaxRunning && spider->Start() == 1)
+        return;
+    if (!PostMessageW(resultWindow, ProgramMessage::kSpiderResult, 0, reinterpret_cast<LPARAM>(spider)))
+        delete spider;
+}
+
 unsigned CSpiderModelFromWeb::Run() {
     WPARAM success = 0;
     if (!m_url.empty() && m_url.size() <= CWebBridgeRules::kMaxAddressChars) {

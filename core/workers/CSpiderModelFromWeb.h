@@ -18,8 +18,10 @@ public:
     static constexpr int kAnsiKindB = 6;
     // A model page is a few kilobytes; a larger answer is not one.
     static constexpr size_t kMaxPageBytes = 4 * 1024 * 1024;
-    // Fetches running at once; a page asking for more has its request dropped.
+    // Fetches running at once; a request beyond them is answered with a failure at once.
     static constexpr int kMaxRunning = 4;
+    // Failures waiting to be answered; a page that asks faster than the loop answers loses the excess.
+    static constexpr int kMaxRefusalsWaiting = 16;
 
     CSpiderModelFromWeb();
     ~CSpiderModelFromWeb() override;
@@ -34,6 +36,10 @@ public:
     const std::wstring& GetUrl() const { return m_url; }
 
     unsigned Run() override;
+
+    // On the UI thread: starts a fetch whose result posts 1266 to the window, or, while kMaxRunning
+    // fetch, posts 1266 at once as a failure so that the page still hears back about its request.
+    static void Request(const std::wstring& url, int kind, HWND resultWindow);
 
     // How many fetches run now (made and not yet deleted).
     static int Running();

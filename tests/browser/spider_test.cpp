@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/workers/CSpiderModelFromWeb.h"
 #include "foundation/CPageOrigin.h"
@@ -118,6 +119,45 @@ TEST(Spider, AServiceThatIsDownGivesAnEmptyFailure) {
     EXPECT_EQ(CSpiderModelFromWeb::Running(), 0);
     DestroyWindow(window);
     CPageOrigin::SetTrusted({}, L"");
+}
+
+}  // namespace
+
+namespace {
+
+// While the most fetches run, a further request still hears back, as a failure with its kind; a page
+// that asks far faster than the loop answers has the excess dropped instead of queued without end.
+TEST(Spider, ARequestBeyondTheRunningFetchesIsAnsweredWithAFailure) {
+    HWND window = MakeResultWindow();
+    std::vector<CSpiderModelFromWeb*> busy;
+    for (int i = 0; i < CSpiderModelFromWeb::kMaxRunning; ++i)
+        busy.push_back(new CSpiderModelFromWeb);  // made, not started: they count as running
+    CSpiderModelFromWeb::Request(L"http://127.0.0.1:1/model.html", 5, window);
+    MSG msg{};
+    ASSERT_TRUE(
+        PeekMessageW(&msg, window, ProgramMessage::kSpiderResult, ProgramMessage::kSpiderResult, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0u);
+    auto* refused = reinterpret_cast<CSpiderModelFromWeb*>(msg.lParam);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->GetKind(), 5);
+    EXPECT_TRUE(refused->GetResult().empty());
+    refused->Join();
+    delete refused;
+
+    for (int i = 0; i < CSpiderModelFromWeb::kMaxRefusalsWaiting + 3; ++i)
+        CSpiderModelFromWeb::Request(L"http://127.0.0.1:1/model.html", 1, window);
+    int answered = 0;
+    while (
+        PeekMessageW(&msg, window, ProgramMessage::kSpiderResult, ProgramMessage::kSpiderResult, PM_REMOVE)) {
+        EXPECT_EQ(msg.wParam, 0u);
+        delete reinterpret_cast<CSpiderModelFromWeb*>(msg.lParam);
+        ++answered;
+    }
+    EXPECT_EQ(answered, CSpiderModelFromWeb::kMaxRefusalsWaiting);
+    for (CSpiderModelFromWeb* spider : busy)
+        delete spider;
+    EXPECT_EQ(CSpiderModelFromWeb::Running(), 0);
+    DestroyWindow(window);
 }
 
 }  // namespace
