@@ -5,11 +5,14 @@
 
 #include <duilib/UITesting.h>
 
+#include <chrono>
 #include <list>
+#include <thread>
 
 #include "../chat/ChatFixtures.h"
 #include "Msg.pb.h"
 #include "chat/CChatCommon.h"
+#include "chat/RichEditOperations.h"
 #include "core/config/CClientConfig.h"
 #include "core/session/CSessionData.h"
 #include "core/wire/COperatorApp.h"
@@ -177,6 +180,46 @@ protected:
     }
 
     static void Flush() { pellith::RecordStore().WaitForQueue(); }
+
+    // The image objects of a box in order, each with a reference the caller releases.
+    static std::vector<IImageOle*> ImageObjects(DuiLib::CRichEditUI* box) {
+        std::vector<IImageOle*> out;
+        ITextServices* ts = box->GetTextServices();
+        IRichEditOle* ole = RichEditGetOle(ts);
+        for (LONG i = 0; ole != nullptr && i < ole->GetObjectCount(); ++i) {
+            REOBJECT reo{};
+            reo.cbStruct = kReObjectSize;
+            if (SUCCEEDED(ole->GetObject(i, &reo, REO_GETOBJ_POLEOBJ)) && reo.poleobj != nullptr) {
+                IImageOle* image = nullptr;
+                if (SUCCEEDED(reo.poleobj->QueryInterface(IID_IImageOle, reinterpret_cast<void**>(&image)))) {
+                    out.push_back(image);
+                }
+                reo.poleobj->Release();
+            }
+        }
+        if (ole != nullptr) {
+            ole->Release();
+        }
+        ts->Release();
+        return out;
+    }
+
+    // Pumps until no download holds any of the objects any more (its result is applied), so that a
+    // test ends with nothing of the picture library still in flight.
+    static void WaitForDownloads(const std::vector<IImageOle*>& objects) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (IImageOle* image : objects) {
+            // The caller's reference is the last one once the box is gone and the result applied.
+            for (;;) {
+                image->AddRef();
+                if (image->Release() <= 1 || std::chrono::steady_clock::now() > deadline)
+                    break;
+                DuiLib::testing::Pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+
 
     std::wstring ViewText() { return window_.GetViewBox()->GetText().GetData(); }
     std::wstring HistoryText() { return window_.GetHistoryBox()->GetText().GetData(); }

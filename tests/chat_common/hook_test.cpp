@@ -17,29 +17,6 @@ using fixtures::ChatCommonTest;
 namespace drv = DuiLib::testing;
 namespace fs = std::filesystem;
 
-// The image objects of a box in order, each with a reference the caller releases.
-std::vector<IImageOle*> Objects(DuiLib::CRichEditUI* box) {
-    std::vector<IImageOle*> out;
-    ITextServices* ts = box->GetTextServices();
-    IRichEditOle* ole = RichEditGetOle(ts);
-    for (LONG i = 0; ole != nullptr && i < ole->GetObjectCount(); ++i) {
-        REOBJECT reo{};
-        reo.cbStruct = kReObjectSize;
-        if (SUCCEEDED(ole->GetObject(i, &reo, REO_GETOBJ_POLEOBJ)) && reo.poleobj != nullptr) {
-            IImageOle* image = nullptr;
-            if (SUCCEEDED(reo.poleobj->QueryInterface(IID_IImageOle, reinterpret_cast<void**>(&image)))) {
-                out.push_back(image);
-            }
-            reo.poleobj->Release();
-        }
-    }
-    if (ole != nullptr) {
-        ole->Release();
-    }
-    ts->Release();
-    return out;
-}
-
 POINT CentreOf(IImageOle* image) {
     RECT r{0, 0, 0, 0};
     image->GetObjectRect(&r);
@@ -67,7 +44,7 @@ TEST_F(ChatCommonTest, DoubleClickOpensThePictureInTheViewer) {
     window_.InsertPicture(window_.GetViewBox(), picture_.wstring(), -1, -1);
     window_.AppendNotice(L"");
     drv::PaintNow(hwnd_);
-    std::vector<IImageOle*> objects = Objects(window_.GetViewBox());
+    std::vector<IImageOle*> objects = ImageObjects(window_.GetViewBox());
     ASSERT_EQ(objects.size(), 1u);
     POINT at = CentreOf(objects[0]);
     objects[0]->Release();
@@ -102,7 +79,7 @@ TEST_F(ChatCommonTest, ClickingVoiceMessagesPlaysOneAtATime) {
         window_.AppendNotice(L" 3″");
     }
     drv::PaintNow(hwnd_);
-    std::vector<IImageOle*> voices = Objects(window_.GetViewBox());
+    std::vector<IImageOle*> voices = ImageObjects(window_.GetViewBox());
     ASSERT_EQ(voices.size(), 2u);
     // Clicks a second apart, so that none counts as a double click.
     win32::clock::SetManual(fixtures::FixedNow());

@@ -118,6 +118,13 @@ TEST_F(ChatCommonTest, ReceivedPictureIsStoredWithItsLocalFile) {
     const std::wstring local = pictures_.wstring() + L"/abc.png";
     EXPECT_EQ(Wide(rows[0].MsgCtn),
               L"look " + address + L" /c[\"" + local + L"\"] and /c[\"" + local + L"\"]");
+    // Nothing listens at the address: the downloads fail, and the test waits for them to end.
+    std::vector<IImageOle*> objects = ImageObjects(window_.GetViewBox());
+    EXPECT_EQ(objects.size(), 2u);
+    ::DestroyWindow(hwnd_);
+    WaitForDownloads(objects);
+    for (IImageOle* image : objects)
+        image->Release();
 }
 
 TEST_F(ChatCommonTest, VisitorMessageHasNoHeaderWithoutARecord) {
