@@ -204,12 +204,12 @@ protected:
         return out;
     }
 
-    // Pumps until no download holds any of the objects any more (its result is applied), so that a
-    // test ends with nothing of the picture library still in flight.
+    // Pumps until nothing but the caller holds the objects (the caller empties their box first): a
+    // download's result is then applied, and the test ends with nothing of the library in flight.
     static void WaitForDownloads(const std::vector<IImageOle*>& objects) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (IImageOle* image : objects) {
-            // The caller's reference is the last one once the box is gone and the result applied.
+            // The caller's reference is the last once the box has let go and the result is applied.
             for (;;) {
                 image->AddRef();
                 if (image->Release() <= 1 || std::chrono::steady_clock::now() > deadline)
@@ -219,7 +219,6 @@ protected:
             }
         }
     }
-
 
     std::wstring ViewText() { return window_.GetViewBox()->GetText().GetData(); }
     std::wstring HistoryText() { return window_.GetHistoryBox()->GetText().GetData(); }

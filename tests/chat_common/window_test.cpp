@@ -121,7 +121,7 @@ TEST_F(ChatCommonTest, ReceivedPictureIsStoredWithItsLocalFile) {
     // Nothing listens at the address: the downloads fail, and the test waits for them to end.
     std::vector<IImageOle*> objects = ImageObjects(window_.GetViewBox());
     EXPECT_EQ(objects.size(), 2u);
-    ::DestroyWindow(hwnd_);
+    window_.GetViewBox()->SetText(L"");
     WaitForDownloads(objects);
     for (IImageOle* image : objects)
         image->Release();
