@@ -299,8 +299,9 @@ const Goal kGoals[] = {
     {"centre, second open", 60000, "2100 ms", 0},
     {"longest answer while the centre opens", 10000, "-", 200},
     {"longest answer while the centre opens", 60000, "14000 ms", 200},
-    {"longest answer while a change is applied", 10000, "-", 200},
-    {"longest answer while a change is applied", 60000, "300-500 ms", 200},
+    // Measured with the trees rebuilt in one go (load average 7 to 12).
+    {"longest answer while a change is applied", 10000, "93-115 ms", 200},
+    {"longest answer while a change is applied", 60000, "779-859 ms", 200},
     {"first keystroke", 10000, "53 ms", 5},
     {"first keystroke", 60000, "173-288 ms", 10},
     {"steady keystroke", 10000, "-", 5},
