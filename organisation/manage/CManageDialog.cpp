@@ -349,9 +349,28 @@ void CManageDialog::LocateInTree(int id, int kind) {
     ShowSelected();
 }
 
-bool CManageDialog::SelectedItem(int* id, int* kind) {
+bool CManageDialog::ChosenNode(int* id, int* kind) {
     CMultiFunctionList* list = Tree();
-    return list != nullptr && list->GetCurSel() > 0 && list->GetSelectedNode(id, kind);
+    if (!m_filling)
+        return list != nullptr && list->GetSelectedNode(id, kind);
+    // While the trees refill, the row they will choose again: the one the forms show.
+    if (m_afterFill.what != AfterFill::What::kSelect)
+        return false;
+    const CSessionData& session = CSessionData::Instance();
+    *id = m_afterFill.id;
+    if (m_afterFill.department) {
+        const COrgDepData* dep = session.FindDepartment(*id);
+        *kind = dep == nullptr ? 0 : dep->ParentId != 0 ? Node::kDepartment : Node::kCompany;
+        return dep != nullptr;
+    }
+    const COrgMemData* member = session.FindMember(*id);
+    *kind = member != nullptr && member->Sex == 1 ? Node::kFemale : Node::kMale;
+    return member != nullptr;
+}
+
+bool CManageDialog::SelectedItem(int* id, int* kind) {
+    // The company row (the list's first) is no target of the forms.
+    return ChosenNode(id, kind) && *kind != Node::kCompany;
 }
 
 void CManageDialog::EnableRowActions(bool enable) {
@@ -562,8 +581,7 @@ UINT CManageDialog::RunChild(Dialog* dialog, const wchar_t* title) {
 int CManageDialog::PresetDepartment() {
     int id = 0;
     int kind = 0;
-    CMultiFunctionList* list = Tree();
-    if (list == nullptr || !list->GetSelectedNode(&id, &kind))
+    if (!ChosenNode(&id, &kind))
         return 0;
     if (kind == Node::kDepartment)
         return id;
@@ -600,8 +618,7 @@ void CManageDialog::AddMember() {
 void CManageDialog::MoveSelected() {
     int id = 0;
     int kind = 0;
-    CMultiFunctionList* list = Tree();
-    if (list == nullptr || !list->GetSelectedNode(&id, &kind)) {
+    if (!ChosenNode(&id, &kind)) {
         Tell(L"请选择要移动的分支或成员!");
         return;
     }
@@ -645,12 +662,13 @@ void CManageDialog::RemoveSelected() {
         Tell(CManageFormRules::kNotYourself);
         return;
     }
-    CMultiFunctionList* list = Tree();
-    const Node* node = list->FindDepartmentNode(id);
-    if (!department)
-        node = list->FindMemberNode(id);
+    // The name as the session holds it: the row may not be made again yet.
+    const COrgDepData* dep = department ? session.FindDepartment(id) : nullptr;
+    const COrgMemData* member = department ? nullptr : session.FindMember(id);
+    if (dep == nullptr && member == nullptr)
+        return;
     const std::wstring text =
-        CManageFormRules::RemoveConfirmation(department, node != nullptr ? node->GetText().GetData() : L"");
+        CManageFormRules::RemoveConfirmation(department, dep != nullptr ? dep->GetName() : member->GetName());
     if (ShowMessageBox(m_hWnd, 1, text.c_str(), kNoticeCaption) != CMessageBoxEx::kResultOk ||
         Current() != this)
         return;

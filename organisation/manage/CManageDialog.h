@@ -114,6 +114,7 @@ private:
     void ShowSearchPopup(const std::wstring& text);
     void CloseSearch();
     HWND SearchPopup() const;
+    bool ChosenNode(int* id, int* kind);
     bool SelectedItem(int* id, int* kind);
     int PresetDepartment();
     template <class Dialog>

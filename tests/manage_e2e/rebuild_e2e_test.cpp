@@ -30,6 +30,9 @@ constexpr int kMembers = 6000;
 constexpr int kAdminId = 1000;
 constexpr int kHeadOffice = 1;
 constexpr int kChosenId = 1007;
+// The last department of the company: its rows are made last.
+constexpr int kLastDepartment = 121;
+constexpr const char* kLastDepartmentName = "Department 121";
 
 struct Row {
     bool visible;
@@ -44,10 +47,14 @@ std::vector<Row> Rows(Member& m, const char* list) {
     return rows;
 }
 
-int IndexOf(const std::vector<Row>& rows, const std::string& label) {
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].text.find(label) != std::string::npos)
+// The row whose text ends in the name ("Member 7", not "Member 70"), -1 when none.
+int IndexOf(const std::vector<Row>& rows, const std::string& name) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& text = rows[i].text;
+        if (text.size() > name.size() && text.compare(text.size() - name.size(), name.size(), name) == 0 &&
+            (text[text.size() - name.size() - 1] == '>' || text[text.size() - name.size() - 1] == '|'))
             return static_cast<int>(i);
+    }
     return -1;
 }
 
@@ -81,6 +88,7 @@ std::string DepartmentAdded(int id, const std::string& name) {
     return body;
 }
 
+// What the server tells when another administrator moves a member to a department.
 std::string MemberMoved(int memberId, int depId) {
     OrganizePack::MoveMemberDepartmentResp moved;
     moved.set_result(true);
@@ -147,48 +155,17 @@ TEST_F(CentreRebuild, ChangesDuringARebuildLandInBothTreesAndTheChosenMemberStay
     ASSERT_TRUE(IsOk(m.program->Ask("select\t" + centre + "\tallinfolist\t" + std::to_string(chosen))));
     ASSERT_TRUE(FormShows(m, "Member 7"));
 
-    // A department added, and while the trees take it the chosen member is moved into it.
+    // A department added, and while the trees take it the chosen member is moved to the last department.
     int nextId = 90000;
     std::vector<std::string> added;
     // The program answers its channel between the rebuild's slices, so the rebuild is seen under way.
     ASSERT_TRUE(AddUntilARebuildIsCaught(*server, m, &nextId, &added));
-    const int target = nextId - 1;
+    ASSERT_TRUE(server->InjectPacket(kAdminId, Msg::Move_Member_Department_Resp,
+                                     MemberMoved(kChosenId, kLastDepartment)));
+    // The member chosen before the changes is the one a new password goes to, also when its button is
+    // clicked while the trees refill and the member has no row.
     ASSERT_TRUE(
-        server->InjectPacket(kAdminId, Msg::Move_Member_Department_Resp, MemberMoved(kChosenId, target)));
-    ASSERT_TRUE(apptest::WaitFor(
-        [&] {
-            const std::vector<Row> rows = Rows(m, "allinfolist");
-            const int dep = IndexOf(rows, added.back());
-            return !Loading(m) && dep >= 0 && dep + 1 < static_cast<int>(rows.size()) &&
-                   rows[dep + 1].text.find("Member 7") != std::string::npos;
-        },
-        60s));
-
-    // The organisation tree: every added department under the company, the moved member under the last
-    // one and shown, its department opened for it; the form still shows the member.
-    const std::vector<Row> tree = Rows(m, "allinfolist");
-    ASSERT_EQ(tree.size(), 1u + 120u + added.size() + kMembers);
-    for (const std::string& name : added) {
-        const int at = IndexOf(tree, name);
-        ASSERT_GE(at, 0) << name;
-        EXPECT_TRUE(tree[at].visible) << name;
-    }
-    const int member = IndexOf(tree, "Member 7");
-    EXPECT_TRUE(tree[member].visible);
-    EXPECT_EQ(IndexOf(tree, added.back()) + 1, member);
-    EXPECT_EQ(m.program->Ask("text\t" + centre + "\tedtRealName").at(1), "Member 7");
-
-    // The hidden-departments page: the source tree and the department tree hold the same.
-    const std::vector<Row> sources = Rows(m, "orghidesrclist");
-    ASSERT_EQ(sources.size(), tree.size());
-    EXPECT_EQ(IndexOf(sources, added.back()) + 1, IndexOf(sources, "Member 7"));
-    const std::vector<Row> departments = Rows(m, "orghidedestlist");
-    for (const std::string& name : added) {
-        EXPECT_GE(IndexOf(sources, name), 0) << name;
-        EXPECT_GE(IndexOf(departments, name), 0) << name;
-    }
-
-    // The member chosen before the changes is the one a new password goes to.
+        apptest::WaitFor([&] { return Loading(m) && IndexOf(Rows(m, "allinfolist"), "Member 7") < 0; }, 30s));
     server->ClearReceived();
     ASSERT_TRUE(IsOk(m.program->Ask("clicklater\t" + centre + "\tbtnresetpwd")));
     ASSERT_FALSE(m.WaitWindow(kSmallDialog).empty());
@@ -199,6 +176,35 @@ TEST_F(CentreRebuild, ChangesDuringARebuildLandInBothTreesAndTheChosenMemberStay
     OrganizePack::ModifyMemberPassword password;
     ASSERT_TRUE(password.ParseFromString(reset->body));
     EXPECT_EQ(password.modifyid(), kChosenId);
+    ASSERT_TRUE(apptest::WaitFor(
+        [&] {
+            const std::vector<Row> rows = Rows(m, "allinfolist");
+            const int dep = IndexOf(rows, kLastDepartmentName);
+            return !Loading(m) && dep >= 0 && IndexOf(rows, "Member 7") == dep + 1;
+        },
+        60s));
+
+    // The organisation tree: every added department under the company, the moved member first in its
+    // new department, shown, the department opened for it; the form still shows the member.
+    const std::vector<Row> tree = Rows(m, "allinfolist");
+    ASSERT_EQ(tree.size(), 1u + 120u + added.size() + kMembers);
+    for (const std::string& name : added) {
+        const int at = IndexOf(tree, name);
+        ASSERT_GE(at, 0) << name;
+        EXPECT_TRUE(tree[at].visible) << name;
+    }
+    EXPECT_TRUE(tree[IndexOf(tree, "Member 7")].visible);
+    EXPECT_EQ(m.program->Ask("text\t" + centre + "\tedtRealName").at(1), "Member 7");
+
+    // The hidden-departments page: the source tree and the department tree hold the same.
+    const std::vector<Row> sources = Rows(m, "orghidesrclist");
+    ASSERT_EQ(sources.size(), tree.size());
+    EXPECT_EQ(IndexOf(sources, "Member 7"), IndexOf(sources, kLastDepartmentName) + 1);
+    const std::vector<Row> departments = Rows(m, "orghidedestlist");
+    for (const std::string& name : added) {
+        EXPECT_GE(IndexOf(sources, name), 0) << name;
+        EXPECT_GE(IndexOf(departments, name), 0) << name;
+    }
 }
 
 TEST_F(CentreRebuild, ACentreClosedMidRebuildOpensAgainWhole) {
