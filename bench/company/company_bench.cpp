@@ -4,6 +4,9 @@
 //     page filled) and the second time (filled from what the session holds), each from the click on
 //     the main panel's button until the centre shows the signed-in member's form, and the longest
 //     answer the program gave on its channel meanwhile (it is asked over and over while it loads);
+//   - an organisation change another administrator made (a department added, as the server tells every
+//     signed-in member) while the centre is open: the longest answer the program gave on its channel
+//     while both trees of the centre took the change, until they are whole again;
 //   - keystrokes in the main panel's search box, the first of the session included: from the key until
 //     the program has searched, filled the popup and answered the next request.
 // Each run starts the program afresh; the figures are medians of the runs (five unless --runs says),
@@ -24,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "Msg.pb.h"
+#include "OrganizeMsg.pb.h"
 #include "tests/app/ProgramHarness.h"
 #include "tools/testserver/TestServer.h"
 
@@ -40,6 +45,13 @@ constexpr const char* kAllRights = "111111111111111";
 constexpr auto kPollPause = std::chrono::milliseconds(2);
 // A person types a few keys a second: the program may paint between them.
 constexpr auto kKeyPause = std::chrono::milliseconds(60);
+// The signed-in administrator of the generated company, and the department another administrator adds.
+constexpr int kAdminId = 1000;
+constexpr int kHeadOffice = 1;
+constexpr int kAddedDepartment = 900000;
+constexpr const char* kAddedName = "Added by the bench";
+// The change is watched at least this long: a rebuild made in one go is over well within it.
+constexpr auto kChangeWatch = std::chrono::milliseconds(1500);
 
 // Samples in milliseconds, by figure and company size.
 std::map<std::string, std::map<int, std::vector<double>>>& Samples() {
@@ -174,6 +186,48 @@ bool CloseCentre(Program& p) {
     return true;
 }
 
+bool LoadingHidden(const Fields& f) {
+    return f.size() >= 2 && f[0] == "ok" && f[1] == "0";
+}
+
+// The server tells the administrator of a department another administrator added; from then the
+// channel is asked over and over until the centre's trees are whole (its loading mark gone) and the
+// watch is over, and the longest answer is kept. The department must then stand in the tree.
+bool ApplyChange(Program& p, testserver::TestServer& server, int members) {
+    OrganizePack::AddOrganizeDepartmentResp added;
+    added.set_result(true);
+    Msg::DepartInfo* info = added.mutable_depinfo();
+    info->set_depid(kAddedDepartment);
+    info->set_depname(kAddedName);
+    info->set_parentid(kHeadOffice);
+    info->set_sortid(0);
+    std::string body;
+    added.SerializeToString(&body);
+    const auto start = Clock::now();
+    if (!server.InjectPacket(kAdminId, Msg::Add_Organize_Department_Resp, body))
+        return false;
+    double longest = 0;
+    const std::string state = std::string("state\t") + kCentre + "\tverLoading";
+    for (;;) {
+        const auto asked = Clock::now();
+        const Fields answer = p.Ask(state);
+        longest = std::max(longest, Ms(Clock::now() - asked));
+        if (answer.empty())
+            return false;
+        if (Clock::now() - start > kChangeWatch && LoadingHidden(answer))
+            break;
+        if (Clock::now() - start > std::chrono::seconds(60))
+            return false;
+        std::this_thread::sleep_for(kPollPause);
+    }
+    Keep("longest answer while a change is applied", members, longest);
+    const Fields rows = p.Ask(std::string("rows\t") + kCentre + "\tallinfolist");
+    for (const std::string& row : rows)
+        if (row.find(kAddedName) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::map<int, std::unique_ptr<testserver::TestServer>>& Servers() {
     static std::map<int, std::unique_ptr<testserver::TestServer>> servers;
     return servers;
@@ -224,6 +278,10 @@ void BM_CompanyRun(benchmark::State& state) {
             state.SkipWithError("the management centre did not open");
             return;
         }
+        if (!ApplyChange(program, *server, members)) {
+            state.SkipWithError("the organisation change did not reach the centre's tree");
+            return;
+        }
     }
 }
 
@@ -241,6 +299,9 @@ const Goal kGoals[] = {
     {"centre, second open", 60000, "2100 ms", 0},
     {"longest answer while the centre opens", 10000, "-", 200},
     {"longest answer while the centre opens", 60000, "14000 ms", 200},
+    // Measured with the trees rebuilt in one go (load average 7 to 12).
+    {"longest answer while a change is applied", 10000, "93-115 ms", 200},
+    {"longest answer while a change is applied", 60000, "779-859 ms", 200},
     {"first keystroke", 10000, "53 ms", 5},
     {"first keystroke", 60000, "173-288 ms", 10},
     {"steady keystroke", 10000, "-", 5},

@@ -46,19 +46,15 @@ void CHiddenDepartmentPage::Tell(const std::wstring& text) {
     ShowMessageBox(m_host.window(), 0, text.c_str(), kNoticeCaption);
 }
 
-void CHiddenDepartmentPage::Rebuild() {
-    BeginRebuild();
-    while (!m_sourceFill.Step(CSessionData::Instance(), static_cast<size_t>(-1))) {
-    }
-}
-
 void CHiddenDepartmentPage::BeginRebuild() {
     const CSessionData& session = CSessionData::Instance();
     m_sourceFill.Stop();
     if (CDepartHideList* departments = Departments())
         departments->FillAll(session);
-    if (CMultiFunctionList* sources = Sources())
+    if (CMultiFunctionList* sources = Sources()) {
         m_sourceFill.Begin(*sources, session);
+        sources->SetMouseChildEnabled(false);
+    }
     if (DuiLib::CControlUI* save = Find(L"btnSaveHideSet")) {
         save->SetEnabled(false);
         save->SetText(L"保存设置");
@@ -66,7 +62,19 @@ void CHiddenDepartmentPage::BeginRebuild() {
 }
 
 bool CHiddenDepartmentPage::StepRebuild() {
-    return m_sourceFill.Step(CSessionData::Instance());
+    if (!m_sourceFill.Filling())
+        return true;
+    if (!m_sourceFill.Step(CSessionData::Instance()))
+        return false;
+    if (CMultiFunctionList* sources = Sources())
+        sources->SetMouseChildEnabled(true);
+    // A row chosen with the keyboard while the tree refilled shows its marks now.
+    ShowHiddenFor();
+    return true;
+}
+
+void CHiddenDepartmentPage::StopRebuild() {
+    m_sourceFill.Stop();
 }
 
 void CHiddenDepartmentPage::ShowHiddenFor() {
@@ -103,7 +111,8 @@ void CHiddenDepartmentPage::ShowHiddenFor() {
 void CHiddenDepartmentPage::OnDepartmentClick(DuiLib::CControlUI* row, int xInRow) {
     CDepartHideList* departments = Departments();
     CMultiFunctionList* sources = Sources();
-    if (departments == nullptr || sources == nullptr || row == nullptr)
+    // While the source tree refills nobody is chosen whose marks could change.
+    if (departments == nullptr || sources == nullptr || row == nullptr || m_sourceFill.Filling())
         return;
     CListTreeNode* node = departments->NodeOfRow(row);
     if (node == nullptr)
@@ -192,7 +201,9 @@ bool CHiddenDepartmentPage::Notify(DuiLib::TNotifyUI& msg) {
         return true;
     }
     if (msg.sType == DUI_MSGTYPE_ITEMSELECT && name == L"orghidesrclist") {
-        ShowHiddenFor();
+        // While the tree refills its rows are the old tree's or a part of the new one: nothing to mark.
+        if (!m_sourceFill.Filling())
+            ShowHiddenFor();
         return true;
     }
     if (msg.sType != DUI_MSGTYPE_ITEMCLICK && msg.sType != DUI_MSGTYPE_ITEMACTIVATE)
@@ -211,6 +222,8 @@ bool CHiddenDepartmentPage::Notify(DuiLib::TNotifyUI& msg) {
     }
     CMultiFunctionList* sources = Sources();
     if (sources != nullptr && item->GetOwner() == static_cast<DuiLib::IListOwnerUI*>(sources)) {
+        if (m_sourceFill.Filling())
+            return true;
         auto* node = reinterpret_cast<Node*>(msg.pSender->GetTag());
         if (node != nullptr && sources->IsNotMemberNode(node) && node->HasChildren()) {
             const std::pair<int, int> range = sources->GetExpanderRange(node);

@@ -14,10 +14,11 @@ class CHiddenDepartmentPage {
 public:
     explicit CHiddenDepartmentPage(CManagePageHost host) : m_host(std::move(host)) {}
 
-    void Rebuild();
-    // The same with the source tree a slice at a time: Step until it returns true.
+    // Rebuilds both trees, the source tree a slice at a time: Step until it returns true. Until it is
+    // whole the source tree's rows take no pointer.
     void BeginRebuild();
     bool StepRebuild();
+    void StopRebuild();
     bool Notify(DuiLib::TNotifyUI& msg);
     void OnSaved(bool success);
 

@@ -129,6 +129,9 @@ LRESULT CManageDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
 }
 
 LRESULT CManageDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // A window that goes mid-fill leaves no slice behind to run on its controls.
+    if (uMsg == WM_DESTROY)
+        StopFill();
     return DialogHandleMessage(uMsg, wParam, lParam);
 }
 
@@ -173,7 +176,7 @@ void CManageDialog::Tell(const wchar_t* text) {
 }
 
 bool CManageDialog::IsBusy() const {
-    return m_loading || m_requests.Busy();
+    return m_loading || m_filling || m_requests.Busy();
 }
 
 void CManageDialog::ShowBusy() {
@@ -226,60 +229,116 @@ void CManageDialog::InitWindow() {
 }
 
 void CManageDialog::LoadPages() {
-    // A company's worth of rows: both trees fill a slice at a time, the window answering between
-    // slices, and the signed-in member is shown once they are whole.
-    m_treeFill.Stop();
-    if (CMultiFunctionList* list = Tree())
-        m_treeFill.Begin(*list, CSessionData::Instance());
-    m_hiddenDepartments.BeginRebuild();
-    m_filling = true;
+    // The signed-in member is shown once both trees are whole.
+    m_afterFill = AfterFill::Locate(CSessionData::Instance().GetMyUserInfo().memid(), kLocateMember);
     if (auto* combo = dynamic_cast<DuiLib::CComboUI*>(Find(L"edtAuth")))
         CAddMemberDialog::FillAuthorities(*combo);
     m_pushPage.Fill();
     m_companyPage.Fill();
     m_authorities.Fill();
-    ContinueLoad();
+    StartFill();
 }
 
-void CManageDialog::ContinueLoad() {
+void CManageDialog::KeepSelection() {
+    // While a rebuild is under way what it will choose stays: the rows left are the old tree's.
+    CMultiFunctionList* list = Tree();
+    int id = 0;
+    int kind = 0;
+    if (m_filling || list == nullptr || !list->GetSelectedNode(&id, &kind))
+        return;
+    m_afterFill = AfterFill::Select(id, !IsMemberKind(kind), false, true);
+}
+
+void CManageDialog::StartFill() {
+    // A company's worth of rows: both trees fill a slice at a time, the window answering between slices.
+    // A fill under way starts over from the session data, so a change it had already passed is not lost.
+    CSessionData& session = CSessionData::Instance();
+    m_treeFill.Stop();
+    if (CMultiFunctionList* list = Tree()) {
+        m_treeFill.Begin(*list, session);
+        // Until the tree is whole its rows take no pointer: what is made so far is no place to act on.
+        list->SetMouseChildEnabled(false);
+    }
+    m_hiddenDepartments.BeginRebuild();
+    m_filling = true;
+    ShowBusy();
+    ContinueFill();
+}
+
+void CManageDialog::ContinueFill() {
     if (!m_filling)
         return;
     const CSessionData& session = CSessionData::Instance();
     if (!m_treeFill.Step(session) || !m_hiddenDepartments.StepRebuild()) {
-        ::PostMessageW(m_hWnd, ProgramMessage::kTreeFillStep, 0, 0);
+        if (!m_stepPosted)
+            m_stepPosted = ::PostMessageW(m_hWnd, ProgramMessage::kTreeFillStep, 0, 0) != FALSE;
         return;
     }
-    EndLoad();
+    EndFill();
 }
 
-void CManageDialog::EndLoad() {
+void CManageDialog::EndFill() {
     m_filling = false;
-    // The company row is no target of the forms.
-    if (CMultiFunctionList* list = Tree())
+    ShowBusy();
+    CMultiFunctionList* list = Tree();
+    if (list != nullptr) {
+        list->SetMouseChildEnabled(true);
+        // The company row is no target of the forms.
         if (DuiLib::CControlUI* first = list->GetItemAt(0))
             first->SetMouseEnabled(false);
-    LocateInTree(CSessionData::Instance().GetMyUserInfo().memid(), kLocateMember);
+    }
+    const AfterFill after = std::exchange(m_afterFill, AfterFill{});
+    if (after.what == AfterFill::What::kLocate) {
+        LocateInTree(after.id, after.locateKind);
+        return;
+    }
+    if (after.what != AfterFill::What::kSelect || list == nullptr)
+        return;
+    // Selecting again must not refill the forms: what is typed there stays.
+    m_quietSelection = true;
+    if (after.department)
+        list->SelectDepartment(after.id);
+    else
+        list->SelectMember(after.id);
+    m_quietSelection = false;
+    int id = 0;
+    int kind = 0;
+    // A row that went with the change (removed here or by another administrator) leaves nothing for the
+    // form to show or save.
+    if (!list->GetSelectedNode(&id, &kind)) {
+        if (after.clearIfGone) {
+            ClearForms();
+            EnableRowActions(false);
+        }
+        return;
+    }
+    if (after.fillForm)
+        ShowSelected();
+}
+
+void CManageDialog::StopFill() {
+    m_treeFill.Stop();
+    m_hiddenDepartments.StopRebuild();
+    m_filling = false;
+    m_afterFill = AfterFill{};
+    MSG queued{};
+    if (m_stepPosted)
+        ::PeekMessageW(&queued, m_hWnd, ProgramMessage::kTreeFillStep, ProgramMessage::kTreeFillStep,
+                       PM_REMOVE);
+    m_stepPosted = false;
 }
 
 void CManageDialog::RebuildOrgTree() {
-    CMultiFunctionList* list = Tree();
-    if (list == nullptr)
-        return;
-    // A change met during the load's slices: the trees are made whole here and the load ends.
-    m_treeFill.Stop();
-    CSessionData& session = CSessionData::Instance();
-    CManageTreeFill::Fill(*list, session);
-    m_hiddenDepartments.Rebuild();
-    if (m_filling) {
-        EndLoad();
-        return;
-    }
-    // The company row is no target of the forms.
-    if (DuiLib::CControlUI* first = list->GetItemAt(0))
-        first->SetMouseEnabled(false);
+    KeepSelection();
+    StartFill();
 }
 
 void CManageDialog::LocateInTree(int id, int kind) {
+    if (m_filling) {
+        // A choice made while the trees refill is shown once they are whole; it is newer than any other.
+        m_afterFill = AfterFill::Locate(id, kind);
+        return;
+    }
     CMultiFunctionList* list = Tree();
     if (list == nullptr || kind == Node::kCompany || kind == Node::kDepartment)
         return;
@@ -290,9 +349,28 @@ void CManageDialog::LocateInTree(int id, int kind) {
     ShowSelected();
 }
 
-bool CManageDialog::SelectedItem(int* id, int* kind) {
+bool CManageDialog::ChosenNode(int* id, int* kind) {
     CMultiFunctionList* list = Tree();
-    return list != nullptr && list->GetCurSel() > 0 && list->GetSelectedNode(id, kind);
+    if (!m_filling)
+        return list != nullptr && list->GetSelectedNode(id, kind);
+    // While the trees refill, the row they will choose again: the one the forms show.
+    if (m_afterFill.what != AfterFill::What::kSelect)
+        return false;
+    const CSessionData& session = CSessionData::Instance();
+    *id = m_afterFill.id;
+    if (m_afterFill.department) {
+        const COrgDepData* dep = session.FindDepartment(*id);
+        *kind = dep == nullptr ? 0 : dep->ParentId != 0 ? Node::kDepartment : Node::kCompany;
+        return dep != nullptr;
+    }
+    const COrgMemData* member = session.FindMember(*id);
+    *kind = member != nullptr && member->Sex == 1 ? Node::kFemale : Node::kMale;
+    return member != nullptr;
+}
+
+bool CManageDialog::SelectedItem(int* id, int* kind) {
+    // The company row (the list's first) is no target of the forms.
+    return ChosenNode(id, kind) && *kind != Node::kCompany;
 }
 
 void CManageDialog::EnableRowActions(bool enable) {
@@ -307,6 +385,13 @@ void CManageDialog::ShowSelected() {
     int kind = 0;
     if (list == nullptr || !list->GetSelectedNode(&id, &kind))
         return;
+    // A row whose department or member went before the tree heard of it is nothing to show or act on.
+    const CSessionData& session = CSessionData::Instance();
+    if (IsMemberKind(kind) ? session.FindMember(id) == nullptr : session.FindDepartment(id) == nullptr) {
+        ClearForms();
+        EnableRowActions(false);
+        return;
+    }
     auto* forms = dynamic_cast<DuiLib::CTabLayoutUI*>(Find(L"tabsctn"));
     if (IsMemberKind(kind)) {
         if (forms != nullptr)
@@ -320,9 +405,26 @@ void CManageDialog::ShowSelected() {
     EnableRowActions(list->GetCurSel() > 0);
 }
 
+void CManageDialog::OnTreeSelect() {
+    if (m_quietSelection)
+        return;
+    if (!m_filling) {
+        ShowSelected();
+        return;
+    }
+    // Chosen with the keyboard while the tree refills: shown once it is whole, the rows now being the old
+    // tree's or a part of the new one.
+    CMultiFunctionList* list = Tree();
+    int id = 0;
+    int kind = 0;
+    if (list == nullptr || !list->GetSelectedNode(&id, &kind))
+        return;
+    m_afterFill = AfterFill::Select(id, !IsMemberKind(kind), true, true);
+}
+
 void CManageDialog::OnRowClick(DuiLib::TNotifyUI& msg, bool activate) {
     CMultiFunctionList* list = Tree();
-    if (list == nullptr || msg.pSender == nullptr || msg.pSender->GetParent() == nullptr)
+    if (m_filling || list == nullptr || msg.pSender == nullptr || msg.pSender->GetParent() == nullptr)
         return;
     auto* node = reinterpret_cast<Node*>(msg.pSender->GetTag());
     if (node == nullptr || std::wcscmp(msg.pSender->GetClass(), L"ListLabelElementUI") != 0)
@@ -479,8 +581,7 @@ UINT CManageDialog::RunChild(Dialog* dialog, const wchar_t* title) {
 int CManageDialog::PresetDepartment() {
     int id = 0;
     int kind = 0;
-    CMultiFunctionList* list = Tree();
-    if (list == nullptr || !list->GetSelectedNode(&id, &kind))
+    if (!ChosenNode(&id, &kind))
         return 0;
     if (kind == Node::kDepartment)
         return id;
@@ -517,8 +618,7 @@ void CManageDialog::AddMember() {
 void CManageDialog::MoveSelected() {
     int id = 0;
     int kind = 0;
-    CMultiFunctionList* list = Tree();
-    if (list == nullptr || !list->GetSelectedNode(&id, &kind)) {
+    if (!ChosenNode(&id, &kind)) {
         Tell(L"请选择要移动的分支或成员!");
         return;
     }
@@ -562,12 +662,13 @@ void CManageDialog::RemoveSelected() {
         Tell(CManageFormRules::kNotYourself);
         return;
     }
-    CMultiFunctionList* list = Tree();
-    const Node* node = list->FindDepartmentNode(id);
-    if (!department)
-        node = list->FindMemberNode(id);
+    // The name as the session holds it: the row may not be made again yet.
+    const COrgDepData* dep = department ? session.FindDepartment(id) : nullptr;
+    const COrgMemData* member = department ? nullptr : session.FindMember(id);
+    if (dep == nullptr && member == nullptr)
+        return;
     const std::wstring text =
-        CManageFormRules::RemoveConfirmation(department, node != nullptr ? node->GetText().GetData() : L"");
+        CManageFormRules::RemoveConfirmation(department, dep != nullptr ? dep->GetName() : member->GetName());
     if (ShowMessageBox(m_hWnd, 1, text.c_str(), kNoticeCaption) != CMessageBoxEx::kResultOk ||
         Current() != this)
         return;
@@ -678,39 +779,14 @@ void CManageDialog::OnAnswer(UINT message, WPARAM wParam, LPARAM lParam) {
                 Tell(row.failure);
             return;
         }
-        CMultiFunctionList* list = Tree();
-        int selected = 0;
-        int selectedKind = 0;
-        const bool hadSelection = list != nullptr && list->GetSelectedNode(&selected, &selectedKind);
-        // Selecting again after the rebuild must not refill the forms: what is typed there stays.
-        m_quietSelection = true;
-        RebuildOrgTree();
-        if (list == nullptr) {
-            m_quietSelection = false;
-            return;
-        }
-        if (own) {
-            if (row.selectDepartment)
-                list->SelectDepartment(id);
-            else
-                list->SelectMember(id);
-        } else if (hadSelection) {
-            // Somebody else's change keeps the administrator where they were, when it still exists.
-            if (IsMemberKind(selectedKind))
-                list->SelectMember(selected);
-            else
-                list->SelectDepartment(selected);
-        }
-        m_quietSelection = false;
-        // A row that went with the change (removed here or by another administrator) leaves nothing
-        // for the form to show or save.
-        if (hadSelection && !list->GetSelectedNode(&selected, &selectedKind)) {
-            ClearForms();
-            EnableRowActions(false);
-            return;
-        }
-        if (own && row.fillForm)
-            ShowSelected();
+        // Somebody else's change keeps the administrator where they were, when it still exists; our own
+        // shows what it changed.
+        KeepSelection();
+        if (own)
+            m_afterFill =
+                AfterFill::Select(id, row.selectDepartment, row.fillForm,
+                                  m_afterFill.what == AfterFill::What::kSelect && m_afterFill.clearIfGone);
+        StartFill();
         return;
     }
 }
@@ -719,7 +795,8 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
     bHandled = FALSE;
     switch (uMsg) {
         case ProgramMessage::kTreeFillStep:
-            ContinueLoad();
+            m_stepPosted = false;
+            ContinueFill();
             bHandled = TRUE;
             return 0;
         case ProgramMessage::kAdminMembersLoaded:
@@ -865,8 +942,7 @@ void CManageDialog::Notify(DuiLib::TNotifyUI& msg) {
         {DUI_MSGTYPE_CLICK, L"btnresetpwd", [](D& d, N&) { d.ResetMemberPassword(); }},
         {DUI_MSGTYPE_ITEMCLICK, nullptr, [](D& d, N& m) { d.OnRowClick(m, false); }},
         // A row chosen with the keyboard (or the search) shows its form as a click does.
-        {DUI_MSGTYPE_ITEMSELECT, L"allinfolist", [](D& d, N&) {
-            if (!d.m_quietSelection) d.ShowSelected(); }},
+        {DUI_MSGTYPE_ITEMSELECT, L"allinfolist", [](D& d, N&) { d.OnTreeSelect(); }},
         {DUI_MSGTYPE_ITEMACTIVATE, nullptr, [](D& d, N& m) { d.OnRowClick(m, true); }},
         {DUI_MSGTYPE_SELECTCHANGED, nullptr, [](D& d, N& m) { d.ShowPageOf(m.pSender->GetName()); }},
         {DUI_MSGTYPE_CLICK, nullptr, [](D& d, N& m) {

@@ -36,7 +36,8 @@ public:
     void OnNotify(UINT msg, WPARAM wParam, LPARAM lParam) override;
     HWND GetNotifyWnd() override { return m_hWnd; }
 
-    // The parts the tests and the handlers below share.
+    // The parts the tests and the handlers below share. The rebuild goes a slice at a time; the row
+    // chosen now is chosen again once both trees are whole.
     void RebuildOrgTree();
     void LocateInTree(int id, int kind);
     bool IsBusy() const;
@@ -65,6 +66,22 @@ protected:
 private:
     struct NotifyRow;
     struct AnswerRow;
+    // What the organisation tree shows once its slices are whole: the newest of the load's own member,
+    // a search choice, or the row an organisation change leaves chosen.
+    struct AfterFill {
+        enum class What { kNothing, kLocate, kSelect };
+        What what = What::kNothing;
+        int id = 0;
+        int locateKind = 0;
+        bool department = false;
+        bool fillForm = false;
+        bool clearIfGone = false;  // the forms showed a row before the rebuild: empty them if it went
+
+        static AfterFill Locate(int id, int kind) { return {What::kLocate, id, kind, false, false, false}; }
+        static AfterFill Select(int id, bool department, bool fillForm, bool clearIfGone) {
+            return {What::kSelect, id, 0, department, fillForm, clearIfGone};
+        }
+    };
 
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
     CMultiFunctionList* Tree();
@@ -72,8 +89,12 @@ private:
     void Expect(UINT answer, int id) override;
     void ShowBusy();
     void LoadPages();
-    void ContinueLoad();
-    void EndLoad();
+    void KeepSelection();
+    void StartFill();
+    void ContinueFill();
+    void EndFill();
+    void StopFill();
+    void OnTreeSelect();
     void OnRowClick(DuiLib::TNotifyUI& msg, bool activate);
     void EnableRowActions(bool enable);
     void ShowSelected();
@@ -93,6 +114,7 @@ private:
     void ShowSearchPopup(const std::wstring& text);
     void CloseSearch();
     HWND SearchPopup() const;
+    bool ChosenNode(int* id, int* kind);
     bool SelectedItem(int* id, int* kind);
     int PresetDepartment();
     template <class Dialog>
@@ -105,8 +127,10 @@ private:
     CAuthorityPage m_authorities;
     CHiddenDepartmentPage m_hiddenDepartments;
     CManageTreeFill m_treeFill;
-    // The load's tree slices are not all made yet.
+    // The trees' slices are not all made yet; one step at most waits in the queue.
     bool m_filling = false;
+    bool m_stepPosted = false;
+    AfterFill m_afterFill;
     CAddOrgItemDialog* m_adding = nullptr;  // the open add window, cleared when it goes
     bool m_loading = false;
     bool m_quietSelection = false;  // set while the tree is rebuilt and its selection restored

@@ -20,12 +20,19 @@ void CManageTreeFill::Fill(CMultiFunctionList& list, const CSessionData& session
 }
 
 void CManageTreeFill::Begin(CMultiFunctionList& list, const CSessionData& session) {
-    list.RemoveAll();
     Stop();
+    m_list = &list;
+    m_emptying = list.GetCount() > 0;
+    if (!m_emptying)
+        StartWalk(session);
+}
+
+void CManageTreeFill::StartWalk(const CSessionData& session) {
+    m_emptying = false;
+    m_list->RemoveAll();
     const COrgDepData* top = session.GetRootDepartment();
     if (top == nullptr)
         return;
-    m_list = &list;
     m_ownDep = session.GetMyMember() != nullptr ? session.GetMyMember()->DepId : 0;
     const bool restricted = !session.HasRight(kRightManageCompany);
     m_stack.push_back({top->DepId, nullptr, !restricted, false, 0});
@@ -33,6 +40,7 @@ void CManageTreeFill::Begin(CMultiFunctionList& list, const CSessionData& sessio
 
 void CManageTreeFill::Stop() {
     m_list = nullptr;
+    m_emptying = false;
     m_stack.clear();
     m_seen.clear();
 }
@@ -42,9 +50,25 @@ bool CManageTreeFill::Step(const CSessionData& session, size_t rows) {
     if (m_list == nullptr)
         return true;
     CMultiFunctionList& list = *m_list;
+    size_t made = 0;
+    // The last row goes without moving or numbering the others, and without searching for its place;
+    // its node is the last of its parent's and has none below it (they came after it and went first).
+    for (; m_emptying && made < rows; ++made) {
+        const int last = list.GetCount() - 1;
+        DuiLib::CControlUI* row = last >= 0 ? list.GetItemAt(last) : nullptr;
+        auto* node = row != nullptr ? reinterpret_cast<Node*>(row->GetTag()) : nullptr;
+        if (node == nullptr || node->HasChildren() || !list.DuiLib::CListUI::RemoveAt(last)) {
+            StartWalk(session);
+            break;
+        }
+        if (Node* parent = node->GetParent())
+            parent->RemoveChild(node);
+        delete node;
+    }
+    if (m_emptying)
+        return false;
     std::list<COrgDepData*> children;
     std::list<COrgMemData*> members;
-    size_t made = 0;
     while (!m_stack.empty() && made < rows) {
         const Pending step = m_stack.back();
         m_stack.pop_back();

@@ -5,7 +5,9 @@
 // exhaust the thread's stack, and a department met again in bad data is not entered twice.
 // A company of tens of thousands makes more rows than one turn of the message loop should: the walk
 // can be run a slice of rows at a time (Begin, then Step until it is done), the window answering
-// between slices. It holds departments by id, so a record that goes between slices is left out.
+// between slices. It holds departments by id, so a record that goes between slices is left out. A list
+// that holds a tree already is emptied the same way, a slice of rows at a time from its end, before
+// the walk starts: tens of thousands of rows are as slow to take away as to make.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +26,10 @@ public:
     // The whole tree at once.
     static void Fill(CMultiFunctionList& list, const CSessionData& session);
 
-    // Empties the list and starts the walk.
+    // Starts emptying the list, then the walk.
     void Begin(CMultiFunctionList& list, const CSessionData& session);
-    // Adds up to `rows` rows; true when the tree is whole (the company then shows its departments).
-    // Nothing, and true, when no walk is going on.
+    // Takes away or adds up to `rows` rows; true when the tree is whole (the company then shows its
+    // departments). Nothing, and true, when no walk is going on.
     bool Step(const CSessionData& session, size_t rows = kRowsPerSlice);
     bool Filling() const { return m_list != nullptr; }
     // Forgets the walk (the rows made so far stay).
@@ -42,7 +44,10 @@ private:
         size_t from;  // members step: how many of the department's members are rows already
     };
 
+    void StartWalk(const CSessionData& session);
+
     CMultiFunctionList* m_list = nullptr;
+    bool m_emptying = false;
     std::vector<Pending> m_stack;
     std::unordered_set<int> m_seen;
     int m_ownDep = 0;

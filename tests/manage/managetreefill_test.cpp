@@ -97,19 +97,30 @@ TEST_F(ManageTreeFillTest, SlicesGiveTheWholeFillAndFollowARemovalBetweenThem) {
     const std::vector<std::string> whole = Rows();
     ASSERT_EQ(whole.size(), 17u);
 
+    // The list holds the whole tree: it is emptied a slice at a time from its end, then filled again.
     for (size_t slice : {size_t(1), size_t(3), size_t(4)}) {
         CManageTreeFill fill;
         fill.Begin(list, CSessionData::Instance());
-        int slices = 0;
+        EXPECT_EQ(size_t(list.GetCount()), whole.size());
+        size_t before = whole.size();
+        bool emptied = false;
         while (!fill.Step(CSessionData::Instance(), slice)) {
-            ASSERT_LE(size_t(list.GetCount()), (slices + 1) * slice);
-            ++slices;
+            const size_t now = size_t(list.GetCount());
+            ASSERT_LE(now > before ? now - before : before - now, slice);
+            emptied = emptied || now == 0 || now < before;
+            // What is left of the old tree is its first rows, every one still named by its node.
+            if (now < before) {
+                ASSERT_EQ(std::vector<std::string>(whole.begin(), whole.begin() + now), Rows());
+            }
+            before = now;
         }
+        EXPECT_TRUE(emptied);
         EXPECT_FALSE(fill.Filling());
         EXPECT_EQ(Rows(), whole) << slice;
     }
 
     // 采购部 3 goes after the first four rows are made.
+    list.RemoveAll();
     CManageTreeFill fill;
     fill.Begin(list, CSessionData::Instance());
     ASSERT_FALSE(fill.Step(CSessionData::Instance(), 4));
