@@ -184,8 +184,8 @@ const unsigned char* CBlockHasher::NextFilled(size_t& size) {
         FoldOldest(true);
         m_current = -1;
     }
-    // Every free buffer reads ahead.
-    while (m_queuedBytes < m_size) {
+    // Free buffers read ahead, as many blocks as there are workers.
+    while (m_queuedBytes < m_size && int(m_order.size()) < kReadAheadBlocks) {
         const int index = TakeFree();
         if (index < 0) {
             break;

@@ -24,8 +24,10 @@ public:
     static constexpr size_t kPieceBytes = 256 * 1024;
     // The most workers and buffers: every worker busy with one block while the transfer thread fills
     // or sends another, and one block done waiting to be folded in.
-    static constexpr int kWorkers = 4;
+    static constexpr int kWorkers = 5;
     static constexpr int kSlots = kWorkers + 2;
+    // A sender reads ahead as many blocks as it has workers: its own thread only sends.
+    static constexpr int kReadAheadBlocks = kWorkers;
     static constexpr size_t kDigestBytes = 32;
 
     // A received block's bytes at their place in the stream, called on a worker; false when they could
