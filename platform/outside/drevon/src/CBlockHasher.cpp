@@ -107,6 +107,9 @@ int CBlockHasher::TakeFree() {
     if (m_free.empty() && int(m_slots.size()) < kSlots) {
         void* block = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block != MAP_FAILED) {
+            // One large page per block where the system has them: one fault instead of hundreds, and
+            // fewer address-translation misses while the block is copied and hashed.
+            madvise(block, kBlockBytes, MADV_HUGEPAGE);
             // Workers read slots by index under the lock: the vector never moves (reserved).
             std::lock_guard<std::mutex> guard(m_lock);
             m_slots.push_back(Slot{});
