@@ -16,7 +16,8 @@ CBlockHasher::CBlockHasher(Sink sink, Source source, uint64_t size)
       m_source(std::move(source)),
       m_size(size),
       m_total(new crypto_generichash_state),
-      m_maxWorkers(std::max(1, std::min<int>(kWorkers, int(std::thread::hardware_concurrency()) - 1))) {
+      m_maxWorkers(std::max(1, std::min<int>(m_source ? kReadAheadBlocks : kWorkers,
+                                             int(std::thread::hardware_concurrency()) - 1))) {
     // Picks the fastest implementation for this processor; safe to call from every transfer.
     if (sodium_init() < 0) {
         // Without it the portable implementation still hashes correctly.

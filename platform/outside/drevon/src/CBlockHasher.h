@@ -24,10 +24,11 @@ public:
     static constexpr size_t kPieceBytes = 256 * 1024;
     // The most workers and buffers: every worker busy with one block while the transfer thread fills
     // or sends another, and one block done waiting to be folded in.
-    static constexpr int kWorkers = 5;
+    static constexpr int kWorkers = 6;
     static constexpr int kSlots = kWorkers + 2;
-    // A sender reads ahead as many blocks as it has workers: its own thread only sends.
-    static constexpr int kReadAheadBlocks = kWorkers;
+    // A sender's workers read and hash, a receiver's hash and write, which takes longer: a sender
+    // reads ahead only as many blocks as it has workers, fewer than a receiver's.
+    static constexpr int kReadAheadBlocks = 4;
     static constexpr size_t kDigestBytes = 32;
 
     // A received block's bytes at their place in the stream, called on a worker; false when they could
