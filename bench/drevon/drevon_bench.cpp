@@ -4,7 +4,8 @@
 // plain copy at both sizes, relayed at least 0.5; the process's resident memory grows by less than
 // 32 MB over the transfers (both ends run in this process). KORVANE_BENCH_FILE_MB runs one size of
 // its own instead. The closing lines give the median rates, the median ratios of each run to the
-// plain copy run just before it ("vs_plain") beside their goals, and the peak resident growth.
+// plain copy run just before it ("vs_plain") beside their goals, the peak resident growth, and the
+// machine's load average when the runs began and ended (the figures mean little on a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -197,6 +198,14 @@ void Relayed(benchmark::State& state) {
     }
 }
 
+// The one-minute load average, as the system reports it.
+std::string LoadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    std::string first;
+    loadavg >> first;
+    return first.empty() ? "unknown" : first;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) {
         return 0;
@@ -235,6 +244,7 @@ int main(int argc, char** argv) {
         }
     }
     g_baseRssKb = PeakRssKb();
+    const std::string loadBefore = LoadAverage();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -254,6 +264,7 @@ int main(int argc, char** argv) {
     }
     std::printf("peak resident growth %ld MB (goal < %ld MB)\n", (PeakRssKb() - g_baseRssKb) / 1024,
                 kGrowthGoalMb);
+    std::printf("load average %s at the start, %s at the end\n", loadBefore.c_str(), LoadAverage().c_str());
     relay.Stop();
     unlink(g_source.c_str());
     rmdir(g_folder.c_str());

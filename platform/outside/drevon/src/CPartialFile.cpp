@@ -87,9 +87,17 @@ bool CPartialFile::Open(const std::string& target) {
 }
 
 bool CPartialFile::Write(const void* data, size_t size) {
+    if (!WriteAt(data, size, m_end)) {
+        return false;
+    }
+    m_end += size;
+    return true;
+}
+
+bool CPartialFile::WriteAt(const void* data, size_t size, uint64_t offset) {
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t written = write(m_fd, at, size);
+        const ssize_t written = pwrite(m_fd, at, size, static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -98,6 +106,7 @@ bool CPartialFile::Write(const void* data, size_t size) {
             return false;
         }
         at += written;
+        offset += static_cast<uint64_t>(written);
         size -= static_cast<size_t>(written);
     }
     return true;

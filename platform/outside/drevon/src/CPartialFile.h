@@ -4,7 +4,9 @@
 // never takes a file that a running receive holds, in this program or another.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CPartialFile {
@@ -19,13 +21,15 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     // False when not all was written (a full disk).
     bool Write(const void* data, size_t size);
+    // The same at a place in the file; several threads may write different places at once.
+    bool WriteAt(const void* data, size_t size, uint64_t offset);
     // Puts the file in place without ever replacing a file: when the target's name was taken meanwhile,
     // the next free name beside it (the program's rule) is taken instead.
     bool Commit();
     // Where Commit put the file (UTF-8); empty before.
     const std::string& FinalPath() const { return m_final; }
     // The system's error number of the step that failed here (ENOSPC on a full disk); 0 when none did.
-    int Error() const { return m_error; }
+    int Error() const { return m_error.load(); }
 
     // Removes the temporary files of receives that ended without cleaning up (a kill, a crash) from the
     // folder: this user's, and none that is still being written.
@@ -37,5 +41,6 @@ private:
     std::string m_temporary;
     std::string m_final;
     int m_fd = -1;
-    int m_error = 0;
+    uint64_t m_end = 0;  // where Write goes on
+    std::atomic<int> m_error{0};
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -18,9 +19,6 @@ constexpr char kMagic[4] = {'D', 'R', 'V', '1'};
 constexpr size_t kHeaderBytes = 12;
 constexpr unsigned char kConfirmed = 1;
 constexpr unsigned char kRefused = 0;
-// A block moves through the socket in pieces: a piece read is sent, and a piece received is written,
-// while it is still in the processor's cache, and the other end starts on it sooner.
-constexpr size_t kPieceBytes = 256 * 1024;
 
 void PutU64(unsigned char* out, uint64_t value) {
     for (int i = 0; i < 8; ++i) {
@@ -45,6 +43,22 @@ public:
         }
     }
     int fd() const { return m_fd; }
+    // False when the file ends before (it shrank under us).
+    bool ReadAt(unsigned char* data, size_t size, uint64_t offset) const {
+        while (size > 0) {
+            const ssize_t got = pread(m_fd, data, size, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            data += got;
+            offset += static_cast<uint64_t>(got);
+            size -= static_cast<size_t>(got);
+        }
+        return true;
+    }
 
 private:
     int m_fd;
@@ -67,36 +81,23 @@ bool CStreamProtocol::SendFile(int fd, const std::string& path, CTransferProgres
         return false;
     }
     progress.SetTotal(size);
-    CBlockHasher hasher;
+    // The workers read the file ahead, so this thread only sends. A file that shrinks or vanishes under
+    // us ends the transfer; the receiver keeps nothing.
+    CBlockHasher hasher([&file](unsigned char* data, size_t bytes,
+                                uint64_t offset) { return file.ReadAt(data, bytes, offset); },
+                        size);
     for (uint64_t left = size; left > 0;) {
-        unsigned char* block = hasher.NextBlock();
-        if (block == nullptr) {
+        size_t filled = 0;
+        const unsigned char* block = hasher.NextFilled(filled);
+        if (block == nullptr || !CSocketLink::SendAll(fd, block, filled, stop)) {
             return false;
         }
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, CBlockHasher::kBlockBytes));
-        for (size_t filled = 0; filled < want;) {
-            const size_t piece = std::min(kPieceBytes, want - filled);
-            for (size_t taken = 0; taken < piece;) {
-                const ssize_t got = read(file.fd(), block + filled + taken, piece - taken);
-                // A file that shrinks or vanishes under us ends the transfer; the receiver keeps nothing.
-                if (got <= 0) {
-                    return false;
-                }
-                taken += static_cast<size_t>(got);
-            }
-            if (!CSocketLink::SendAll(fd, block + filled, piece, stop)) {
-                return false;
-            }
-            filled += piece;
-            progress.Add(piece);
-        }
-        hasher.Submit(want);
-        left -= want;
+        progress.Add(filled);
+        left -= filled;
     }
     unsigned char checksum[kChecksumBytes];
-    hasher.Final(checksum);
     unsigned char answer = kRefused;
-    return CSocketLink::SendAll(fd, checksum, sizeof checksum, stop) &&
+    return hasher.Final(checksum) && CSocketLink::SendAll(fd, checksum, sizeof checksum, stop) &&
            CSocketLink::RecvAll(fd, &answer, 1, stop) && answer == kConfirmed;
 }
 
@@ -119,32 +120,27 @@ bool CStreamProtocol::ReceiveFile(int fd, const std::string& savePath, uint64_t 
         return false;
     }
     progress.SetTotal(size);
-    CBlockHasher hasher;
+    // The workers write each block at its place in the file, so this thread only receives.
+    CBlockHasher hasher([&file](const unsigned char* data, size_t bytes, uint64_t offset) {
+        return file.WriteAt(data, bytes, offset);
+    });
     for (uint64_t left = size; left > 0;) {
         unsigned char* block = hasher.NextBlock();
         if (block == nullptr) {
+            CSocketLink::SendAll(fd, &refused, 1, stop);
             return false;
         }
         const size_t want = static_cast<size_t>(std::min<uint64_t>(left, CBlockHasher::kBlockBytes));
-        for (size_t filled = 0; filled < want;) {
-            const size_t piece = std::min(kPieceBytes, want - filled);
-            if (!CSocketLink::RecvAll(fd, block + filled, piece, stop)) {
-                return false;
-            }
-            if (!file.Write(block + filled, piece)) {
-                CSocketLink::SendAll(fd, &refused, 1, stop);
-                return false;
-            }
-            filled += piece;
-            progress.Add(piece);
+        if (!CSocketLink::RecvAll(fd, block, want, stop)) {
+            return false;
         }
+        progress.Add(want);
         hasher.Submit(want);
         left -= want;
     }
     unsigned char expected[kChecksumBytes];
     unsigned char actual[kChecksumBytes];
-    hasher.Final(actual);
-    if (!CSocketLink::RecvAll(fd, expected, sizeof expected, stop) ||
+    if (!hasher.Final(actual) || !CSocketLink::RecvAll(fd, expected, sizeof expected, stop) ||
         sodium_memcmp(expected, actual, sizeof actual) != 0 || !file.Commit()) {
         CSocketLink::SendAll(fd, &refused, 1, stop);
         return false;
