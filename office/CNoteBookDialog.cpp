@@ -79,32 +79,11 @@ std::wstring CNoteBookDialog::DateText(int noteTime) {
     return std::wstring(L"修改时间：") + FormatLocalTime(static_cast<uint32_t>(noteTime), L"%Y-%m-%d");
 }
 
-int CNoteBookDialog::Receive(SkinChangedParam param) {
-    return ApplySkinChange(m_PaintManager, param);
-}
-
-LPCTSTR CNoteBookDialog::GetWindowClassName() const {
-    return L"NoteBookDialog";
-}
-
-void CNoteBookDialog::OnFinalMessage(HWND hWnd) {
+void CNoteBookDialog::OnGone() {
     CSingleWindow<CNoteBookDialog>& single = CWindowRegistry::Instance().noteBookDialog;
     if (single.Get() == this) {
         single.Clear();
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-void CNoteBookDialog::InitWindow() {
-    InitShadow();
-}
-
-DuiLib::CDuiString CNoteBookDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CNoteBookDialog::GetSkinFile() {
-    return L"notifybook.xml";
 }
 
 DuiLib::CControlUI* CNoteBookDialog::CreateControl(LPCTSTR pstrClass) {
@@ -112,10 +91,6 @@ DuiLib::CControlUI* CNoteBookDialog::CreateControl(LPCTSTR pstrClass) {
         return new DuiLib::CNoteBookList(&m_PaintManager);
     }
     return nullptr;
-}
-
-LRESULT CNoteBookDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 LRESULT CNoteBookDialog::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

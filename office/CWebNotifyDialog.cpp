@@ -159,15 +159,7 @@ CWebNotifyDialog* CWebNotifyDialog::Show(int presetId, int presetKind,
     return ShowSingleDialog(Single(), nullptr, L"电子公告", kDialogStyle, observer, dialog);
 }
 
-int CWebNotifyDialog::Receive(SkinChangedParam param) {
-    return ApplySkinChange(m_PaintManager, param);
-}
-
-LPCTSTR CWebNotifyDialog::GetWindowClassName() const {
-    return L"WorkSpaceDialog";
-}
-
-void CWebNotifyDialog::OnFinalMessage(HWND hWnd) {
+void CWebNotifyDialog::OnGone() {
     for (const wchar_t* name : {L"notifysee", L"notifyedit"}) {
         if (auto* page = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(name)) {
             page->SetWebBrowserEventHandler(nullptr);
@@ -176,19 +168,6 @@ void CWebNotifyDialog::OnFinalMessage(HWND hWnd) {
     if (Single().Get() == this) {
         Single().Clear();
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-void CWebNotifyDialog::InitWindow() {
-    InitShadow();
-}
-
-DuiLib::CDuiString CWebNotifyDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CWebNotifyDialog::GetSkinFile() {
-    return L"webnotify.xml";
 }
 
 DuiLib::CControlUI* CWebNotifyDialog::CreateControl(LPCTSTR pstrClass) {
@@ -196,10 +175,6 @@ DuiLib::CControlUI* CWebNotifyDialog::CreateControl(LPCTSTR pstrClass) {
         return new CZEWebBrowser;
     }
     return nullptr;
-}
-
-LRESULT CWebNotifyDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 void CWebNotifyDialog::Box(const wchar_t* text) {
