@@ -1,6 +1,5 @@
 #include "chat/CGroupChatBase.h"
 
-
 #include <list>
 
 #include "ChatMsg.pb.h"
@@ -13,19 +12,10 @@
 #include "core/interfaces/IChatHost.h"
 #include "core/session/CSessionData.h"
 #include "core/wire/COperatorApp.h"
-#include "core/workers/CTimeSync.h"
-#include "foundation/CMessageBoxEx.h"
-#include "foundation/NamedRow.h"
 #include "foundation/TextConvert.h"
-#include "foundation/menus/CChatSendSetMenu.h"
-#include "foundation/menus/CScreenShotSetMenu.h"
 
 namespace {
 
-constexpr int kScreenShotArrowPx = 20;
-constexpr int kScreenShotMenuLeftPx = 10;
-constexpr int kMenuBelowPx = 2;
-constexpr int kSendMenuLeftPx = 10;
 // The member card: its size and its distance from the window and the picture.
 constexpr int kCardWidthPx = 380;
 constexpr int kCardHeightPx = 190;
@@ -43,8 +33,9 @@ bool IsSignedIn() {
 
 }  // namespace
 
-CGroupChatBase::CGroupChatBase(int groupId, int kind, int chatType, CSessionData& session, COperatorApp& sender)
-    : CChatCommon(session, sender), m_groupId(groupId), m_kind(kind), m_chatType(chatType) {}
+CGroupChatBase::CGroupChatBase(int groupId, int kind, int chatType, CSessionData& session,
+                               COperatorApp& sender)
+    : CConversationWindow(session, sender), m_groupId(groupId), m_kind(kind), m_chatType(chatType) {}
 
 CGroupChatBase::~CGroupChatBase() = default;
 
@@ -83,54 +74,15 @@ LRESULT CGroupChatBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CGroupChatBase::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = FALSE;
-    switch (uMsg) {
-        case WM_NCLBUTTONDOWN:
-            if (m_searchEdit != nullptr && m_searchEdit->IsFocused() && m_searchClose != nullptr) {
-                m_searchClose->SetFocus();
-            }
-            break;
-        case WM_TIMER:
-            if (wParam == ProgramTimer::kPending) {
-                KillTimer(m_hWnd, wParam);
-                DeliverPending();
-                SortMembers();
-            }
-            break;
-        case ProgramMessage::kFacePicked:
-            OnFacePickerClosed();
-            if (m_emotionBtn != nullptr) {
-                m_emotionBtn->Selected(false);
-            }
-            bHandled = TRUE;
-            break;
-        case ProgramMessage::kEditMenuCommand:
-            OnEditMenuCommand(static_cast<int>(wParam));
-            break;
-        case ProgramMessage::kFocusSearchEdit:
-            if (auto* edit = static_cast<DuiLib::CEditUI*>(m_searchEdit);
-                edit != nullptr && edit->IsVisible()) {
-                const long end = static_cast<long>(edit->GetText().GetLength());
-                edit->SetFocus();
-                edit->SetSel(end, end);
-            }
-            break;
-        case ProgramMessage::kSearchPopupClosed:
-            if (m_searchClose != nullptr) {
-                m_searchClose->SetFocus();
-            }
-            break;
-        case ProgramMessage::kStartScreenShot:
-            StartScreenShot();
-            break;
-        case ProgramMessage::kSendKeyChanged:
-            ApplySendKey();
-            break;
-        case ProgramMessage::kScreenShotDone:
-            OnScreenShotDone(wParam != 0);
-            break;
-        default:
-            OnGroupMessage(uMsg, wParam, lParam);
-            break;
+    if (HandleConversationMessage(uMsg, wParam, lParam)) {
+        return 0;
+    }
+    if (uMsg == WM_TIMER && wParam == ProgramTimer::kPending) {
+        KillTimer(m_hWnd, wParam);
+        DeliverPending();
+        SortMembers();
+    } else if (uMsg != WM_TIMER) {
+        OnGroupMessage(uMsg, wParam, lParam);
     }
     return 0;
 }
@@ -154,12 +106,6 @@ void CGroupChatBase::DeliverPending() {
 void CGroupChatBase::OnChatMessage(const ChatMsgPack::ChatMessageInfo& msg) {
     FlashIfNotInFront();
     ShowChatMessage(msg);
-}
-
-int CGroupChatBase::Receive(SkinChangedParam param) {
-    m_bgImage = param.bgimage;
-    m_bgColor = param.bkcolor;
-    return ApplySkinChange(m_PaintManager, param);
 }
 
 void CGroupChatBase::OnNotify(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -228,7 +174,7 @@ LRESULT CGroupChatBase::OnMouseHover(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
 
 // ---- Sending ----------------------------------------------------------------------------------------
 
-void CGroupChatBase::SendInputMessage() {
+void CGroupChatBase::SendInput() {
     if (m_input == nullptr) {
         return;
     }
@@ -258,29 +204,15 @@ void CGroupChatBase::SendInputMessage() {
 // ---- Control events ---------------------------------------------------------------------------------
 
 void CGroupChatBase::Notify(DuiLib::TNotifyUI& msg) {
-    if (HandleChatNotify(msg)) {
-        return;
-    }
     if (Is(msg, DUI_MSGTYPE_WINDOWINIT)) {
         OnWindowInit();
         return;
     }
-    if (msg.pSender == nullptr || HandleSearchBoxEvent(msg, SearchBox()) ||
-        HandleFontBarEvent(msg, FontBar(), &m_fontChangedBits)) {
+    if (HandleConversationNotify(msg)) {
         return;
     }
-    if (Is(msg, DUI_MSGTYPE_RETURN) && msg.pSender == m_input) {
-        SendInputMessage();
-    } else if (Is(msg, DUI_MSGTYPE_SELECTCHANGED) && msg.pSender == m_recordBtn) {
-        if (m_recordBtn->IsSelected()) {
-            ShowHistoryPanel();
-        } else {
-            HideHistoryPanel();
-        }
-    } else if (Is(msg, DUI_MSGTYPE_CLICK)) {
-        if (!OnSharedClick(msg)) {
-            OnGroupClick(msg);
-        }
+    if (Is(msg, DUI_MSGTYPE_CLICK)) {
+        OnGroupClick(msg);
     } else if (Is(msg, DUI_MSGTYPE_ITEMACTIVATE) && m_memberList != nullptr &&
                msg.pSender->GetParent() != nullptr && m_memberList->GetItemIndex(msg.pSender) >= 0) {
         const int memId = static_cast<int>(msg.pSender->GetTag());
@@ -305,105 +237,16 @@ void CGroupChatBase::Notify(DuiLib::TNotifyUI& msg) {
     }
 }
 
-bool CGroupChatBase::OnSharedClick(DuiLib::TNotifyUI& msg) {
-    using D = CGroupChatBase;
-    using N = DuiLib::TNotifyUI;
-    using Row = NamedRow<void(D&, N&)>;
-    // clang-format off
-    static const Row kClicks[] = {
-        {L"closebtn", [](D& d, N&) { d.CloseWindow(); }},
-        {L"minbtn", [](D& d, N&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
-        {L"maxbtn", [](D& d, N&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
-        {L"restorebtn", [](D& d, N&) { ::SendMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0); }},
-        {L"sendbtn", [](D& d, N&) { d.SendInputMessage(); }},
-        {L"fontbtn", [](D& d, N&) { d.ToggleFontBar(); }},
-        {L"emotionbtn", [](D& d, N& m) { d.ShowFacePicker(m.pSender, d.m_hWnd); }},
-        {L"imagebtn", [](D& d, N&) { d.InsertPictureFile(d.m_hWnd); }},
-        {L"btn_sendpic", [](D& d, N&) { d.InsertPictureFile(d.m_hWnd); }},
-        {L"screenshotsbtn", [](D& d, N& m) {
-            const RECT rc = m.pSender->GetPos();
-            if (m.ptMouse.x - rc.left < kScreenShotArrowPx) {
-                d.StartScreenShot();
-                return;
-            }
-            POINT at{rc.left + kScreenShotMenuLeftPx, rc.bottom + kMenuBelowPx};
-            ::ClientToScreen(d.m_hWnd, &at);
-            (new CScreenShotSetMenu(d.m_hWnd))->Show(&d, at.x, at.y); }},
-        {L"sendbtnmenu", [](D& d, N& m) {
-            const RECT rc = m.pSender->GetPos();
-            POINT at{rc.left - kSendMenuLeftPx, rc.bottom + kMenuBelowPx};
-            ::ClientToScreen(d.m_hWnd, &at);
-            (new CChatSendSetMenu(d.m_hWnd))->Show(&d, at.x, at.y); }},
-        {L"btn_sendemail", [](D&, N&) {
-            if (IChatHost* main = IChatHost::Installed())
-                main->OpenMail(); }},
-        {L"closerecordbtn", [](D& d, N&) {
-            d.HideHistoryPanel();
-            if (d.m_recordBtn != nullptr)
-                d.m_recordBtn->Selected(false, false); }},
-        {L"hiderigbtn", [](D& d, N&) { d.ShowRightPanel(false); }},
-        {L"showrigbtn", [](D& d, N&) { d.ShowRightPanel(true); }},
-        {L"opsearchrec", [](D& d, N&) { d.ToggleHistorySearch(); }},
-        {L"oksearch", [](D& d, N&) { d.SearchHistory(); }},
-        {L"btnPageFirst", [](D& d, N&) { d.ShowFirstHistoryPage(d.m_groupId, d.m_kind); }},
-        {L"btnPageUp", [](D& d, N&) { d.ShowPreviousHistoryPage(d.m_groupId, d.m_kind); }},
-        {L"btnPageDown", [](D& d, N&) { d.ShowNextHistoryPage(d.m_groupId, d.m_kind); }},
-        {L"btnPageTail", [](D& d, N&) { d.ShowLastHistoryPage(d.m_groupId, d.m_kind); }},
-        {L"delAllBtn", [](D& d, N&) {
-            if (ShowMessageBox(d.m_hWnd, kConfirmBox, ChatDialogRules::kDeleteAllQuestion, kNoticeCaption) ==
-                CMessageBoxEx::kResultOk)
-                d.ClearAllHistory(d.m_groupId, d.m_kind); }},
-        {L"btnChatMgn", [](D& d, N&) { d.ShowInHistoryManager(); }},
-        {L"sercontactbtn", [](D& d, N&) {
-            if (d.m_serContact != nullptr)
-                d.m_serContact->SetVisible(!d.m_serContact->IsVisible()); }},
-    };
-    // clang-format on
-    auto* handle = Row::Find(kClicks, msg.pSender->GetName().GetData());
-    if (handle == nullptr) {
-        return false;
-    }
-    handle(*this, msg);
-    return true;
+int CGroupChatBase::RightPartWidthPx() const {
+    return GroupChatRules::kCommunityRightPartWidthPx;
 }
 
-void CGroupChatBase::ShowInHistoryManager() {
-    IChatHost* main = IChatHost::Installed();
-    if (main == nullptr) {
-        return;
-    }
-    main->ShowPellithDialog();
-    if (HWND manager = main->PellithDialogWindow()) {
-        const LPARAM pick = m_kind == GroupChatRules::kCommunityKind ? GroupChatRules::kCommunityPickKind
-                                                                     : GroupChatRules::kDiscGroupPickKind;
-        ::PostMessageW(manager, ProgramMessage::kPeerChosen, static_cast<WPARAM>(m_groupId), pick);
-    }
-}
-
-void CGroupChatBase::ToggleFontBar() {
-    if (m_fontBar != nullptr) {
-        const bool show = !m_fontBar->IsVisible();
-        m_fontBar->SetVisible(show);
-        if (show) {
-            LoadFontBar(FontBar());
-        }
-    }
-    if (m_input != nullptr) {
-        m_input->SetFocus();
-    }
+LPARAM CGroupChatBase::ManagerPickKind() const {
+    return m_kind == GroupChatRules::kCommunityKind ? GroupChatRules::kCommunityPickKind
+                                                    : GroupChatRules::kDiscGroupPickKind;
 }
 
 // ---- History panel and search ----------------------------------------------------------------------
-
-void CGroupChatBase::ResizeWindowBy(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden) {
-    RECT rc{};
-    ::GetWindowRect(m_hWnd, &rc);
-    const int newWidth = ChatDialogRules::RightColumnWidth(
-        rc.right - rc.left, shown != nullptr ? shown->GetFixedWidth() : 0,
-        hidden != nullptr ? hidden->GetFixedWidth() : 0, ::GetSystemMetrics(SM_CXSCREEN));
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, newWidth, rc.bottom - rc.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 void CGroupChatBase::ShowHistoryPanel() {
     if (m_chatRecord == nullptr || m_chatRecord->IsVisible()) {
@@ -413,7 +256,7 @@ void CGroupChatBase::ShowHistoryPanel() {
     if (m_rightPart != nullptr) {
         m_rightPart->SetVisible(false);
     }
-    ResizeWindowBy(m_chatRecord, m_rightPart);
+    ResizeForColumn(m_chatRecord, m_rightPart);
     CountHistory(m_groupId, m_kind);
     ShowFirstHistoryPage(m_groupId, m_kind);
     if (m_input != nullptr) {
@@ -429,59 +272,10 @@ void CGroupChatBase::HideHistoryPanel() {
     if (m_rightPart != nullptr) {
         m_rightPart->SetVisible(true);
     }
-    ResizeWindowBy(m_rightPart, m_chatRecord);
+    ResizeForColumn(m_rightPart, m_chatRecord);
     ResetHistory();
     m_searchTextActive = false;
     if (m_input != nullptr) {
         m_input->SetFocus();
-    }
-}
-
-void CGroupChatBase::ToggleHistorySearch() {
-    if (m_chatSearch == nullptr) {
-        return;
-    }
-    const bool show = !m_chatSearch->IsVisible();
-    m_chatSearch->SetVisible(show);
-    if (!show && m_searchTextActive) {
-        m_searchTextActive = false;
-        ResetHistory();
-        CountHistory(m_groupId, m_kind);
-        ShowFirstHistoryPage(m_groupId, m_kind);
-    }
-}
-
-void CGroupChatBase::SearchHistory() {
-    auto* text = m_PaintManager.FindControl<DuiLib::CEditUI>(L"searchctn");
-    if (text == nullptr) {
-        return;
-    }
-    const std::wstring query = text->GetText().str();
-    if (!query.empty()) {
-        auto* dates = m_PaintManager.FindControl<DuiLib::CComboUI>(L"combodate");
-        const long long start = ChatDialogRules::SearchStartTime(dates != nullptr ? dates->GetCurSel() : 0,
-                                                                 CTimeSync::Instance().GetClock());
-        ResetHistory();
-        CountHistorySearch(m_groupId, m_kind, query, static_cast<int>(start));
-        ShowFirstHistoryPage(m_groupId, m_kind);
-        m_searchTextActive = true;
-    }
-    text->SetFocus();
-    const long end = static_cast<long>(text->GetText().GetLength());
-    text->SetSel(end, end);
-}
-
-void CGroupChatBase::ShowRightPanel(bool show) {
-    if (m_rigContact != nullptr) {
-        m_rigContact->SetVisible(show);
-    }
-    if (m_hideRigBtn != nullptr && m_showRigBtn != nullptr) {
-        m_hideRigBtn->SetVisible(show);
-        m_showRigBtn->SetVisible(!show);
-    }
-    if (m_rightPart != nullptr) {
-        m_rightPart->SetFixedWidth(!show && m_rigSetBox != nullptr
-                                       ? m_rigSetBox->GetFixedWidth()
-                                       : GroupChatRules::kCommunityRightPartWidthPx);
     }
 }

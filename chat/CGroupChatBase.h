@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "chat/CChatCommon.h"
+#include "chat/CConversationWindow.h"
 #include "foundation/ObserverImpl.h"
 #include "foundation/ProgramMessages.h"
 
@@ -14,11 +14,8 @@ namespace DuiLib {
 class CListUI;
 }
 
-class CGroupChatBase : public ReceiverImpl<int, SkinChangedParam>, public CChatCommon {
+class CGroupChatBase : public CConversationWindow {
 public:
-    static constexpr int kNoticeBox = 0;
-    static constexpr int kConfirmBox = 1;
-
     // The group's id (community CId or discussion-group DId), the history kind and the chat type.
     CGroupChatBase(int groupId, int kind, int chatType, CSessionData& session, COperatorApp& sender);
     ~CGroupChatBase() override;
@@ -28,10 +25,8 @@ public:
     // The one entry for an incoming chat message of the conversation: flash when not in front, then show.
     void OnChatMessage(const ChatMsgPack::ChatMessageInfo& msg);
     // "sendbtn" and the send key.
-    void SendInputMessage();
+    void SendInput() override;
 
-    int Receive(SkinChangedParam param) override;
-    HWND GetNotifyWnd() override { return m_hWnd; }
     // A broadcast also reaches the card and the picker registered with this window.
     void OnNotify(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -71,24 +66,21 @@ protected:
     // The member's real name, empty when neither list knows the person.
     static std::wstring RealNameOf(int memId);
     // Closes the window the way "closebtn" does.
-    void CloseWindow();
+    void CloseWindow() override;
     int OwnId() const;
     ObserverImpl<int, SkinChangedParam>& OwnObserver() { return m_observer; }
 
+    int ConversationId() const override { return m_groupId; }
+    int ConversationKind() const override { return m_kind; }
+    void ShowHistoryPanel() override;
+    void HideHistoryPanel() override;
+    int RightPartWidthPx() const override;
+    LPARAM ManagerPickKind() const override;
 
 private:
     void BindControls();
     void OnWindowInit();
     void DeliverPending();
-    bool OnSharedClick(DuiLib::TNotifyUI& msg);
-    void ToggleFontBar();
-    void ToggleHistorySearch();
-    void SearchHistory();
-    void ShowHistoryPanel();
-    void HideHistoryPanel();
-    void ResizeWindowBy(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden);
-    void ShowRightPanel(bool show);
-    void ShowInHistoryManager();
 
     int m_groupId;
     int m_kind;

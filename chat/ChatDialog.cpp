@@ -15,13 +15,10 @@
 #include "imageole/IRichEditOleCallback2.h"
 #include "foundation/ProgramMessages.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 ChatDialog::ChatDialog(int peerId, int kind, CSessionData& session, COperatorApp& sender)
-    : CChatCommon(session, sender), m_peerId(peerId), m_kind(kind) {}
+    : CConversationWindow(session, sender), m_peerId(peerId), m_kind(kind) {}
 
 ChatDialog::~ChatDialog() = default;
 
@@ -121,39 +118,16 @@ LRESULT ChatDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ChatDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    bHandled = FALSE;
+    if (HandleConversationMessage(uMsg, wParam, lParam)) {
+        return 0;
+    }
     switch (uMsg) {
-        case WM_NCLBUTTONDOWN:
-            if (m_searchEdit != nullptr && m_searchEdit->IsVisible() && m_searchEdit->IsFocused() &&
-                m_searchClose != nullptr) {
-                m_searchClose->SetFocus();
-            }
-            break;
         case WM_TIMER:
             OnTimer(wParam);
             break;
-        case ProgramMessage::kFacePicked:
-            OnFacePickerClosed();
-            if (m_emotionBtn != nullptr) {
-                m_emotionBtn->Selected(false);
-            }
-            break;
-        case ProgramMessage::kEditMenuCommand:
-            OnEditMenuCommand(static_cast<int>(wParam));
-            break;
         case ProgramMessage::kStartShaking:
             SetTimer(m_hWnd, ProgramTimer::kShake, ChatDialogRules::kShakeDelayMs, nullptr);
-            break;
-        case ProgramMessage::kFocusSearchEdit:
-            if (auto* edit = static_cast<DuiLib::CEditUI*>(m_searchEdit)) {
-                edit->SetFocus();
-                edit->SetSel(static_cast<long>(edit->GetText().GetLength()),
-                             static_cast<long>(edit->GetText().GetLength()));
-            }
-            break;
-        case ProgramMessage::kSearchPopupClosed:
-            if (m_searchClose != nullptr) {
-                m_searchClose->SetFocus();
-            }
             break;
         case ProgramMessage::kHttpDownloadDone:
             OnHeadDownloaded(wParam, lParam);
@@ -176,9 +150,6 @@ LRESULT ChatDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
         case ProgramMessage::kRelaySendDone:
             OnTransferReport(uMsg, wParam, lParam);
             break;
-        case ProgramMessage::kStartScreenShot:
-            StartScreenShot();
-            break;
         case ProgramMessage::kMemberChanged:
             OnMemberChanged(static_cast<int>(wParam));
             break;
@@ -187,17 +158,11 @@ LRESULT ChatDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
                 FillStoredCard(false);
             }
             break;
-        case ProgramMessage::kSendKeyChanged:
-            ApplySendKey();
-            break;
         case ProgramMessage::kWebVisitorChanged:
             OnVisitorStateChanged(static_cast<int>(wParam));
             break;
         case ProgramMessage::kWebVisitorShielded:
             OnVisitorBlocked(static_cast<int>(wParam), static_cast<int>(lParam));
-            break;
-        case ProgramMessage::kScreenShotDone:
-            OnScreenShotDone(wParam != 0);
             break;
         default:
             break;
@@ -275,12 +240,6 @@ void ChatDialog::CloseWindow() {
         OnTransferListChanged();
     }
     Close(IDCANCEL);
-}
-
-int ChatDialog::Receive(SkinChangedParam param) {
-    m_bgImage = param.bgimage;
-    m_bgColor = param.bkcolor;
-    return ApplySkinChange(m_PaintManager, param);
 }
 
 void ChatDialog::OnFinalMessage(HWND hWnd) {

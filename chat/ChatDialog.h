@@ -3,14 +3,14 @@
 // limits, window shakes, presence tips, blocking of web visitors and the file-transfer panel.
 //
 // Split by concern: ChatDialog.cpp (life, messages, timers), ChatDialog_Card.cpp (title, cards, head
-// pictures, tips), ChatDialog_Send.cpp (sending and shakes), ChatDialog_Notify.cpp (control events,
-// font bar, right column, search box).
+// pictures, tips), ChatDialog_Send.cpp (sending and shakes), ChatDialog_Notify.cpp (its own control
+// events, and the history panel beside the transfer panel).
 #pragma once
 
 #include <list>
 #include <string>
 
-#include "chat/CChatCommon.h"
+#include "chat/CConversationWindow.h"
 #include "chat/ITransferRowHandler.h"
 #include "foundation/CWindowShake.h"
 #include "foundation/ObserverImpl.h"
@@ -33,13 +33,10 @@ class Message;
 class CFileBoxList;
 class CTransferSession;
 
-class ChatDialog : public ReceiverImpl<int, SkinChangedParam>, public CChatCommon, public ITransferRowHandler {
+class ChatDialog : public CConversationWindow, public ITransferRowHandler {
 public:
     static constexpr const wchar_t* kClassName = L"ChatDialog";
     static constexpr const wchar_t* kSkinFile = L"chatbox.xml";
-    // Message box types.
-    static constexpr int kNoticeBox = 0;
-    static constexpr int kConfirmBox = 1;
 
     ChatDialog(int peerId, int kind, CSessionData& session, COperatorApp& sender);
     ~ChatDialog() override;
@@ -70,14 +67,11 @@ public:
     void OnTransferListChanged();
 
     // The send step of "sendbtn" and the send key; the shake of "shockbtn".
-    void SendInput();
+    void SendInput() override;
     void SendShake();
 
     // The font bar's change bits since the window opened.
     int FontChangedBits() const { return m_fontChangedBits; }
-
-    int Receive(SkinChangedParam param) override;
-    HWND GetNotifyWnd() override { return m_hWnd; }
 
 protected:
     LPCTSTR GetWindowClassName() const override;
@@ -88,6 +82,15 @@ protected:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
+    int ConversationId() const override { return m_peerId; }
+    int ConversationKind() const override { return m_kind; }
+    void CloseWindow() override;
+    void ShowHistoryPanel() override;
+    void HideHistoryPanel() override;
+    int RightPartWidthPx() const override;
+    LPARAM ManagerPickKind() const override;
+    // The screenshot menu opens at the cursor.
+    POINT ScreenShotMenuPoint(const DuiLib::TNotifyUI& msg) override;
 
 private:
     // ChatDialog.cpp
@@ -97,7 +100,6 @@ private:
     void DeliverPending();
     void StartShakeMotion();
     void StepShakeMotion();
-    void CloseWindow();
     // ChatDialog_Transfer.cpp
     void OfferOnline(CTransferSession& node, bool colleague);
     CTransferSession* AddOffer(const std::string& key, const std::string& fileName, uint64_t size, int mode);
@@ -134,15 +136,6 @@ private:
     void PlayReceivedShake();
     // ChatDialog_Notify.cpp
     void OnClick(DuiLib::TNotifyUI& msg);
-    void ToggleFontBar();
-    void ShowRightColumn(bool show);
-    void ToggleHistorySearch();
-    // "btnChatMgn": the message manager, with this conversation's peer selected.
-    void ShowPeerInPellith();
-    void ShowHistoryPanel();
-    void HideHistoryPanel();
-    void ResizeRightColumn(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden);
-    void SearchHistory();
     void ConfirmBlock(int type);
     bool HasTransfers() const;
 

@@ -30,18 +30,6 @@ constexpr const wchar_t* kOfflineTooLargeText = L"离线文件不能大于20M";
 constexpr const wchar_t* kSaveDialogTitle = L"另存为";
 constexpr int kUploadUrlBytes = 2048;
 
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
-
-std::wstring Wide(const std::string& text) {
-    std::wstring out;
-    Utf8ToWide(text.c_str(), out);
-    return out;
-}
-
 std::wstring FileNameOf(const std::wstring& path) {
     std::wstring name;
     SplitFileName(path, name);
@@ -50,7 +38,7 @@ std::wstring FileNameOf(const std::wstring& path) {
 
 uint64_t SizeOf(const std::wstring& path) {
     struct stat info {};
-    if (stat(Utf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (stat(WideToUtf8String(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return 0;
     }
     return static_cast<uint64_t>(info.st_size);
@@ -95,7 +83,7 @@ void ChatDialog::ChooseAndSendFile() {
 
 // A colleague is offered the direct path; when no listener opens, or for anybody else, peer to peer.
 void ChatDialog::OfferOnline(CTransferSession& node, bool colleague) {
-    const std::string name = Utf8(FileNameOf(node.localPath));
+    const std::string name = WideToUtf8String(FileNameOf(node.localPath));
     const int port = colleague ? node.OpenTcpSend() : 0;
     if (port >= 1) {
         Sender().SendDuplexSendFileByTCP(m_peerId, WideToAnsiString(ReadEndpoints().localIp.c_str()), port,
@@ -143,8 +131,8 @@ std::list<std::wstring> ChatDialog::DroppedPaths(const std::list<std::wstring>& 
     std::list<std::wstring> paths;
     for (const std::wstring& path : dropped) {
         struct stat info {};
-        if (path.size() > TransferRules::kMaxDroppedPathChars || stat(Utf8(path).c_str(), &info) != 0 ||
-            S_ISDIR(info.st_mode)) {
+        if (path.size() > TransferRules::kMaxDroppedPathChars ||
+            stat(WideToUtf8String(path).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
             break;
         }
         paths.push_back(path);
@@ -230,7 +218,7 @@ void ChatDialog::OnTcpOfferFailed(const google::protobuf::Message& message) {
 
 void ChatDialog::StartP2pReceive(CTransferSession& node) {
     const Endpoints e = ReadEndpoints();
-    if (node.StartP2pReceive(Utf8(e.localIp), Utf8(e.p2pHost), e.p2pPort, node.key)) {
+    if (node.StartP2pReceive(WideToUtf8String(e.localIp), WideToUtf8String(e.p2pHost), e.p2pPort, node.key)) {
         node.receiveMode = CTransferSession::kModeP2p;
         Sender().SendDuplexSendFileByP2pStart(m_peerId, node.key);
     }
@@ -264,7 +252,7 @@ void ChatDialog::OnP2pStart(const google::protobuf::Message& message) {
     }
     const Endpoints e = ReadEndpoints();
     Transfers()->ShowConnecting(*node);
-    node->StartP2pSend(Utf8(e.localIp), Utf8(e.p2pHost), e.p2pPort);
+    node->StartP2pSend(WideToUtf8String(e.localIp), WideToUtf8String(e.p2pHost), e.p2pPort);
 }
 
 void ChatDialog::OnRelayOffer(const google::protobuf::Message& message) {
@@ -347,7 +335,7 @@ void ChatDialog::OnOfflineOffer(const google::protobuf::Message& message) {
 
 void ChatDialog::OnOfflineReceived(const google::protobuf::Message& message) {
     const auto& answer = static_cast<const DuplexMsg::DuplexSendFileByOfflineResp&>(message);
-    AppendNotice(L"对方已成功接收文件“" + Wide(answer.filename()) + L"”");
+    AppendNotice(L"对方已成功接收文件“" + Utf8ToWideString(answer.filename()) + L"”");
 }
 
 void ChatDialog::OnRowAccept(CTransferSession& node, bool saveAs) {
@@ -374,7 +362,7 @@ void ChatDialog::OnRowAccept(CTransferSession& node, bool saveAs) {
     node.localPath = path;
     switch (node.receiveMode) {
         case CTransferSession::kModeTcp: {
-            const std::string address = Utf8(node.tcpSourceAddress);
+            const std::string address = WideToUtf8String(node.tcpSourceAddress);
             if (!TransferRules::CanConnectDirectly(address, static_cast<uint32_t>(node.tcpSourcePort)) ||
                 !node.StartTcpReceive()) {
                 // Not a direct path we connect to: the sender goes on peer to peer, then the relay.
@@ -423,7 +411,7 @@ void ChatDialog::OnRowToOnline(CTransferSession& node) {
     }
     node.StopOfflineUpload();
     Sender().SendDuplexSendFileByTCP(m_peerId, WideToAnsiString(ReadEndpoints().localIp.c_str()), port,
-                                     node.key, Utf8(FileNameOf(node.localPath)),
+                                     node.key, WideToUtf8String(FileNameOf(node.localPath)),
                                      static_cast<int64_t>(node.size));
     CFileBoxList::ShowOnlineButtons(node, true);
 }
@@ -537,7 +525,7 @@ void ChatDialog::OnTransferReport(UINT message, WPARAM wParam, LPARAM lParam) {
             } else {
                 const Endpoints e = ReadEndpoints();
                 node->StopSending();
-                Sender().SendDuplexSendFileByFaw(m_peerId, key, Utf8(name));
+                Sender().SendDuplexSendFileByFaw(m_peerId, key, WideToUtf8String(name));
                 node->StartRelaySend(e.p2pHost, e.relayPort);
             }
             break;
@@ -549,7 +537,7 @@ void ChatDialog::OnTransferReport(UINT message, WPARAM wParam, LPARAM lParam) {
             char url[kUploadUrlBytes] = {};
             const bool offered = ok && list->GetUploadUrl(taskId, url, sizeof url) > 0 && !name.empty();
             if (offered) {
-                Sender().SendDuplexSendFileByOffline(m_peerId, Utf8(name), url,
+                Sender().SendDuplexSendFileByOffline(m_peerId, WideToUtf8String(name), url,
                                                      static_cast<int64_t>(node->size));
             }
             list->RemoveNode(node);

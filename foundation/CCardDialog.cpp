@@ -12,44 +12,12 @@ constexpr DWORD kLabelHotColour = 0xFFF3F3F3;
 
 CCardDialog::CCardDialog(HWND owner, const wchar_t* className, const wchar_t* skinFile,
                          std::vector<const wchar_t*> textLabels)
-    : m_owner(owner), m_className(className), m_skinFile(skinFile), m_textLabels(std::move(textLabels)) {}
+    // The cards take no part in skin changes.
+    : CSkinnedWindow(className, skinFile, kToolWindow | kKeepsItsSkin),
+      m_owner(owner),
+      m_textLabels(std::move(textLabels)) {}
 
 CCardDialog::~CCardDialog() = default;
-
-LPCTSTR CCardDialog::GetWindowClassName() const {
-    return m_className;
-}
-
-void CCardDialog::InitWindow() {
-    InitShadow();
-    const LONG_PTR exStyle = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-}
-
-void CCardDialog::OnFinalMessage(HWND hWnd) {
-    OnGone();
-    DialogFinalMessage(hWnd, this);
-}
-
-DuiLib::CDuiString CCardDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CCardDialog::GetSkinFile() {
-    return m_skinFile;
-}
-
-DuiLib::CControlUI* CCardDialog::CreateControl(LPCTSTR) {
-    return nullptr;
-}
-
-LRESULT CCardDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
-}
-
-int CCardDialog::Receive(SkinChangedParam) {
-    return 1;
-}
 
 void CCardDialog::ShowCard() {
     ShowAndActivate();

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 #include "foundation/ProgramMessages.h"
 
-class CCardDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CCardDialog : public CSkinnedWindow {
 public:
     static constexpr UINT kAutoCloseMs = 1000;
     static constexpr int kWidthPx = 380;
@@ -24,29 +24,16 @@ public:
     void ShowCard();
     void StartAutoCloseTimer();
 
-    // The cards take no part in skin changes.
-    int Receive(SkinChangedParam param) override;
-    HWND GetNotifyWnd() override { return m_hWnd; }
-
 protected:
     // A message of the card's own (its WM_USER range); bHandled set when it was.
     virtual LRESULT HandleCardMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    // Run before the object is deleted, when the window is gone.
-    virtual void OnGone() {}
 
     void SetLabelText(const wchar_t* name, const std::wstring& text);
     void ClearLabels();
     HWND Owner() const { return m_owner; }
 
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
-    void InitWindow() override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
     void Notify(DuiLib::TNotifyUI& msg) override;
-    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 private:
     bool IsTextLabel(DuiLib::CControlUI* control) const;
@@ -54,7 +41,5 @@ private:
     void OnPointerMoved(POINT client);
 
     HWND m_owner;
-    const wchar_t* m_className;
-    const wchar_t* m_skinFile;
     std::vector<const wchar_t*> m_textLabels;
 };

@@ -13,6 +13,8 @@ CCopyDialog* g_pCopyDialog = nullptr;
 
 }  // namespace
 
+CCopyDialog::CCopyDialog() : CSkinnedWindow(L"COPY", L"copydialog.xml", kKeepsItsSkin) {}
+
 CCopyDialog::~CCopyDialog() = default;
 
 CCopyDialog* CCopyDialog::Current() {
@@ -41,25 +43,10 @@ void CCopyDialog::ShowFor(HWND hOwner, DuiLib::CControlUI* pControl) {
     MoveWindow(g_pCopyDialog->GetHWND(), cursor.x, top.y - kAboveControlPx, kWidthPx, kHeightPx, FALSE);
 }
 
-LPCTSTR CCopyDialog::GetWindowClassName() const {
-    return L"COPY";
-}
-
-void CCopyDialog::OnFinalMessage(HWND hWnd) {
-    RemoveObserver();
-    WindowImplBase::OnFinalMessage(hWnd);
+void CCopyDialog::OnGone() {
     if (g_pCopyDialog == this) {
         g_pCopyDialog = nullptr;
     }
-    delete this;
-}
-
-DuiLib::CDuiString CCopyDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CCopyDialog::GetSkinFile() {
-    return L"copydialog.xml";
 }
 
 LRESULT CCopyDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
@@ -76,8 +63,4 @@ void CCopyDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.sType.CompareNoCase(DUI_MSGTYPE_WINDOWINIT) == 0) {
         SetTimer(m_hWnd, ProgramTimer::kCopyDialogClose, kCloseDelayMs, nullptr);
     }
-}
-
-DuiLib::CControlUI* CCopyDialog::CreateControl(LPCTSTR) {
-    return nullptr;
 }

@@ -2,17 +2,17 @@
 // closes itself 800 ms after it appeared; there is at most one at a time.
 #pragma once
 
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 #include "foundation/ProgramMessages.h"
 
-class CCopyDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CCopyDialog : public CSkinnedWindow {
 public:
     static constexpr UINT kCloseDelayMs = 800;
     static constexpr int kWidthPx = 48;
     static constexpr int kHeightPx = 24;
     static constexpr int kAboveControlPx = 22;
 
-    CCopyDialog() = default;
+    CCopyDialog();
     ~CCopyDialog() override;
 
     // The toast on screen, or NULL.
@@ -23,11 +23,9 @@ public:
     static void ShowFor(HWND hOwner, DuiLib::CControlUI* pControl);
 
 protected:
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
+    // The toast is too small for a shadow.
+    void InitWindow() override {}
+    void OnGone() override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
-    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
 };

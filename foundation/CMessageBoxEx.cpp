@@ -107,21 +107,6 @@ LRESULT CMessageBoxEx::ResponseDefaultKeyEvent(WPARAM wParam) {
     return DialogResponseDefaultKeyEvent(wParam);
 }
 
-LRESULT CMessageBoxEx::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
-}
-
-LRESULT CMessageBoxEx::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
-}
-
-LRESULT CMessageBoxEx::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
-}
-
 LRESULT CMessageBoxEx::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&) {
     CWindowWnd::HandleMessage(uMsg, wParam, lParam);
     return 0;

@@ -9,18 +9,8 @@
 #include "foundation/TextSplit.h"
 #include "foundation/TimeText.h"
 
-namespace {
-
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
-
-}  // namespace
-
 int CWebBridgeRules::TextAsNumber(const std::wstring& text) {
-    return LeadingNumber(Utf8(text));
+    return LeadingNumber(WideToUtf8String(text));
 }
 
 int CWebBridgeRules::LeadingNumber(const std::string& text) {
@@ -47,7 +37,7 @@ std::set<int> CWebBridgeRules::ListedIds(const std::wstring& list) {
     if (list.empty())
         return ids;
     std::set<std::string> items;
-    SplitStringToSet(Utf8(list), kItemSeparator, items, false);
+    SplitStringToSet(WideToUtf8String(list), kItemSeparator, items, false);
     for (const std::string& item : items) {
         std::vector<std::string> parts;
         SplitStringA(item, kFieldSeparator, parts, false);
@@ -61,7 +51,7 @@ int CWebBridgeRules::ApproverId(const std::wstring& text) {
     if (text.empty())
         return 0;
     std::vector<std::string> parts;
-    SplitStringA(Utf8(text), kFieldSeparator, parts, false);
+    SplitStringA(WideToUtf8String(text), kFieldSeparator, parts, false);
     const int id = parts.size() == 2 ? LeadingNumber(parts[0]) : 0;
     return id > 0 ? id : 0;
 }
@@ -71,7 +61,7 @@ std::set<int> CWebBridgeRules::BarSeparatedIds(const std::wstring& ids) {
     if (ids.empty())
         return out;
     std::set<std::string> parts;
-    SplitStringToSet(Utf8(ids), kIdSeparator, parts, false);
+    SplitStringToSet(WideToUtf8String(ids), kIdSeparator, parts, false);
     for (const std::string& part : parts)
         out.insert(LeadingNumber(part));
     return out;
@@ -104,7 +94,7 @@ int32_t CWebBridgeRules::RequestTime(const std::string& text) {
 BridgeQuotation CWebBridgeRules::Quotation(const std::vector<std::wstring>& texts) {
     std::vector<std::string> t(kQuotationArguments);
     for (size_t i = 0; i < kQuotationArguments && i < texts.size(); ++i)
-        t[i] = Utf8(TrimSpaces(texts[i].c_str()));
+        t[i] = WideToUtf8String(TrimSpaces(texts[i].c_str()));
     auto unlessEmpty = [](const std::string& text) {
         return text.empty() ? std::optional<std::string>() : std::optional<std::string>(text);
     };

@@ -213,6 +213,12 @@ std::wstring Utf8ToWideString(const std::string& text) {
     return out;
 }
 
+std::string WideToUtf8String(const std::wstring& text) {
+    std::string out;
+    WideToUtf8(text.c_str(), out);
+    return out;
+}
+
 std::wstring Utf16BytesToWide(const std::string& bytes, size_t start, bool bigEndian) {
     std::wstring wide;
     if (start < bytes.size())

@@ -8,8 +8,9 @@
 // False for a NULL text or a failed conversion; the output is then left as it was.
 bool Utf8ToWide(const char* text, std::wstring& out);
 bool WideToUtf8(const wchar_t* text, std::string& out);
-// The wide text of stored UTF-8; empty when it does not convert.
+// The wide text of stored UTF-8, and the UTF-8 of a wide text; empty when it does not convert.
 std::wstring Utf8ToWideString(const std::string& text);
+std::string WideToUtf8String(const std::wstring& text);
 
 // Characters written, terminator included; 0 for a NULL text, a failed conversion, or a text that with its
 // terminator needs `capacity` characters or more (it is dropped whole, never cut, and the buffer is left

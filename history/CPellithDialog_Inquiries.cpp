@@ -61,10 +61,6 @@ bool Named(const wchar_t* const (&names)[N], const DuiLib::CDuiString& name) {
     return false;
 }
 
-std::wstring Wide(const std::string& text) {
-    return Utf8ToWideString(text);
-}
-
 }  // namespace
 
 DuiLib::CControlUI* CPellithDialog::CreateInquiryList(LPCTSTR pstrClass) {
@@ -384,10 +380,11 @@ void CPellithDialog::OpenBomFile(int recordId) {
         return;
     }
     // The address is the sender's: only a web address goes to the shell.
-    if (!LoginPageRules::IsWebAddress(Wide(record.BomFileUrl))) {
+    if (!LoginPageRules::IsWebAddress(Utf8ToWideString(record.BomFileUrl))) {
         return;
     }
-    ::ShellExecuteW(m_hWnd, L"open", Wide(record.BomFileUrl).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(m_hWnd, L"open", Utf8ToWideString(record.BomFileUrl).c_str(), nullptr, nullptr,
+                    SW_SHOWNORMAL);
 }
 
 void CPellithDialog::QuoteInquiry(int inquiryId) {

@@ -21,12 +21,6 @@ std::string CleanUtf8(const std::string& text) {
     return out;
 }
 
-std::string Utf8Of(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
-
 int CountOf(int kind, int peerId) {
     switch (kind) {
         case ChatHistoryExport::kMember:
@@ -48,11 +42,11 @@ std::string ChatHistoryExport::Block(const st_MsgContent& row) {
     std::wstring name;
     Utf8ToWide(row.SendName.c_str(), name);
     std::string block =
-        Utf8Of(ChatMessageText::HistoryHeader(name, ChatMessageText::HistoryTimeText(row.MsgTime)));
+        WideToUtf8String(ChatMessageText::HistoryHeader(name, ChatMessageText::HistoryTimeText(row.MsgTime)));
     if (row.MsgType == kMessageReceivedFile) {
         const std::wstring path = Utf8ToWideString(row.FilePath);
-        block += Utf8Of(L"成功接收文件“" + LastComponent(path) + L"”\r\n");
-        block += Utf8Of(L"保存在：“" + path + L"”\r\n");
+        block += WideToUtf8String(L"成功接收文件“" + LastComponent(path) + L"”\r\n");
+        block += WideToUtf8String(L"保存在：“" + path + L"”\r\n");
     } else {
         block += CleanUtf8(row.MsgCtn);
         block += "\r\n";

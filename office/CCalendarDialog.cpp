@@ -42,38 +42,11 @@ CCalendarDialog* CCalendarDialog::Show(HWND mainWindow) {
     return calendar;
 }
 
-LPCTSTR CCalendarDialog::GetWindowClassName() const {
-    return L"CalendarDialog";
-}
-
-void CCalendarDialog::OnFinalMessage(HWND hWnd) {
+void CCalendarDialog::OnGone() {
     CSingleWindow<CCalendarDialog>& single = CWindowRegistry::Instance().calendarDialog;
     if (single.Get() == this) {
         single.Clear();
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-void CCalendarDialog::InitWindow() {
-    InitShadow();
-    const LONG_PTR exStyle = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-}
-
-DuiLib::CDuiString CCalendarDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CCalendarDialog::GetSkinFile() {
-    return L"calendar_dialog.xml";
-}
-
-DuiLib::CControlUI* CCalendarDialog::CreateControl(LPCTSTR) {
-    return nullptr;
-}
-
-LRESULT CCalendarDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 void CCalendarDialog::Notify(DuiLib::TNotifyUI& msg) {

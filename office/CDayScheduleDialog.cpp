@@ -105,40 +105,19 @@ CDayScheduleDialog* CDayScheduleDialog::Show(HWND mainWindow, ObserverImpl<int, 
                             kDialogStyle, observer);
 }
 
-int CDayScheduleDialog::Receive(SkinChangedParam param) {
-    return ApplySkinChange(m_PaintManager, param);
-}
-
-LPCTSTR CDayScheduleDialog::GetWindowClassName() const {
-    return L"WebContactDialog";
-}
-
-void CDayScheduleDialog::OnFinalMessage(HWND hWnd) {
+void CDayScheduleDialog::OnGone() {
     CSingleWindow<CDayScheduleDialog>& single = CWindowRegistry::Instance().dayScheduleDialog;
     if (single.Get() == this) {
         single.Clear();
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-DuiLib::CDuiString CDayScheduleDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CDayScheduleDialog::GetSkinFile() {
-    return L"dayschedule.xml";
 }
 
 DuiLib::CControlUI* CDayScheduleDialog::CreateControl(LPCTSTR pstrClass) {
     return CNowSchduleDialog::CreateScheduleControl(pstrClass, m_PaintManager);
 }
 
-LRESULT CDayScheduleDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
-}
-
 void CDayScheduleDialog::InitWindow() {
-    InitShadow();
+    CSkinnedWindow::InitWindow();
     if (DuiLib::CControlUI* bg = m_PaintManager.FindControl(L"bg")) {
         bg->SetBkImage(L"file='dlgbk0.png' corner='200,100,6,6'");
     }

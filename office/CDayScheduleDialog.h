@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 #include "office/CMonthCalendarView.h"
 #include "recordstore/RecordTypes.h"
 
@@ -14,13 +14,13 @@ namespace DuiLib {
 class CSchduleList;
 }
 
-class CDayScheduleDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CDayScheduleDialog : public CSkinnedWindow {
 public:
     // Pages of "tab_main".
     enum MainPage { kCalendarPage = 0, kEditorPage = 1, kRecentPage = 2 };
     static constexpr int kReminderRows = 3;  // "hlTip2" .. "hlTip4"
 
-    CDayScheduleDialog() = default;
+    CDayScheduleDialog() : CSkinnedWindow(L"WebContactDialog", L"dayschedule.xml") {}
     ~CDayScheduleDialog() override;
 
     // Opens the single window owned by the main window, centred, or shows the open one; then activates it.
@@ -28,23 +28,16 @@ public:
     static CDayScheduleDialog* Show(HWND mainWindow, ObserverImpl<int, SkinChangedParam>* observer);
     static CDayScheduleDialog* Current();
 
-    int Receive(SkinChangedParam param) override;
-    HWND GetNotifyWnd() override { return m_hWnd; }
-
     CMonthCalendarView& Calendar() { return m_calendar; }
     int EditedId() const { return m_editedId; }
 
 protected:
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
+    void OnGone() override;
     void InitWindow() override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 private:
     void OnClick(DuiLib::TNotifyUI& msg);

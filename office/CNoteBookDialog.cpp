@@ -27,18 +27,6 @@ bool IsNamed(DuiLib::TNotifyUI& msg, const wchar_t* name) {
     return msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(name) == 0;
 }
 
-std::wstring Wide(const std::string& utf8) {
-    std::wstring text;
-    Utf8ToWide(utf8.c_str(), text);
-    return text;
-}
-
-std::string Utf8(const std::wstring& text) {
-    std::string utf8;
-    WideToUtf8(text.c_str(), utf8);
-    return utf8;
-}
-
 int NowLow32() {
     return static_cast<int>(static_cast<uint32_t>(CSchduleTipThread::Instance().Now()));
 }
@@ -79,32 +67,11 @@ std::wstring CNoteBookDialog::DateText(int noteTime) {
     return std::wstring(L"修改时间：") + FormatLocalTime(static_cast<uint32_t>(noteTime), L"%Y-%m-%d");
 }
 
-int CNoteBookDialog::Receive(SkinChangedParam param) {
-    return ApplySkinChange(m_PaintManager, param);
-}
-
-LPCTSTR CNoteBookDialog::GetWindowClassName() const {
-    return L"NoteBookDialog";
-}
-
-void CNoteBookDialog::OnFinalMessage(HWND hWnd) {
+void CNoteBookDialog::OnGone() {
     CSingleWindow<CNoteBookDialog>& single = CWindowRegistry::Instance().noteBookDialog;
     if (single.Get() == this) {
         single.Clear();
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-void CNoteBookDialog::InitWindow() {
-    InitShadow();
-}
-
-DuiLib::CDuiString CNoteBookDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CNoteBookDialog::GetSkinFile() {
-    return L"notifybook.xml";
 }
 
 DuiLib::CControlUI* CNoteBookDialog::CreateControl(LPCTSTR pstrClass) {
@@ -112,10 +79,6 @@ DuiLib::CControlUI* CNoteBookDialog::CreateControl(LPCTSTR pstrClass) {
         return new DuiLib::CNoteBookList(&m_PaintManager);
     }
     return nullptr;
-}
-
-LRESULT CNoteBookDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 LRESULT CNoteBookDialog::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -188,7 +151,8 @@ void CNoteBookDialog::DropNote(int id) {
 }
 
 bool CNoteBookDialog::EditorChanged(const st_NoteInfo& note) const {
-    return EditorTitle() != Wide(note.NoteTitle) || EditorBody() != Wide(note.NoteCtn);
+    return EditorTitle() != Utf8ToWideString(note.NoteTitle) ||
+           EditorBody() != Utf8ToWideString(note.NoteCtn);
 }
 
 bool CNoteBookDialog::ConfirmLeavingChanges() {
@@ -206,10 +170,10 @@ void CNoteBookDialog::ShowSelected() {
         return;
     }
     if (m_title != nullptr) {
-        m_title->SetText(Wide(note->NoteTitle).c_str());
+        m_title->SetText(Utf8ToWideString(note->NoteTitle).c_str());
     }
     if (m_body != nullptr) {
-        m_body->SetText(Wide(note->NoteCtn).c_str());
+        m_body->SetText(Utf8ToWideString(note->NoteCtn).c_str());
     }
 }
 
@@ -219,7 +183,8 @@ void CNoteBookDialog::LoadNotes() {
         return;
     }
     for (const st_NoteInfo* note : m_notes) {
-        m_list->AddItem(note->Id, Wide(note->NoteTitle), DateText(note->NoteTime), m_list->GetCount());
+        m_list->AddItem(note->Id, Utf8ToWideString(note->NoteTitle), DateText(note->NoteTime),
+                        m_list->GetCount());
     }
     if (!m_notes.empty()) {
         m_list->SelectItem(0);
@@ -229,7 +194,7 @@ void CNoteBookDialog::LoadNotes() {
 void CNoteBookDialog::AddAtTop(st_NoteInfo* note) {
     m_notes.push_front(note);
     if (m_list != nullptr) {
-        m_list->AddItem(note->Id, Wide(note->NoteTitle), DateText(note->NoteTime), 0);
+        m_list->AddItem(note->Id, Utf8ToWideString(note->NoteTitle), DateText(note->NoteTime), 0);
         m_list->SelectItem(0);
         ShowSelected();
     }
@@ -244,7 +209,7 @@ void CNoteBookDialog::NewNote() {
                 if (!ConfirmLeavingChanges()) {
                     return;
                 }
-            } else if ((note->NoteTitle.empty() || Wide(note->NoteTitle) == kEmptyTitle) &&
+            } else if ((note->NoteTitle.empty() || Utf8ToWideString(note->NoteTitle) == kEmptyTitle) &&
                        note->NoteCtn.empty()) {
                 // A note left empty is not kept: pressing new twice leaves one empty note.
                 RemoveNote(selected);
@@ -253,7 +218,7 @@ void CNoteBookDialog::NewNote() {
             }
         }
     }
-    std::string title = Utf8(kEmptyTitle);
+    std::string title = WideToUtf8String(kEmptyTitle);
     std::string body;
     const int now = NowLow32();
     auto* note = new st_NoteInfo;
@@ -267,14 +232,14 @@ void CNoteBookDialog::SaveNote() {
     const int id = m_list != nullptr ? m_list->GetSelectedNoteId() : 0;
     st_NoteInfo* note = id > 0 ? FindNote(id) : nullptr;
     if (note != nullptr) {
-        std::string title = Utf8(EditorTitle());
-        std::string body = Utf8(EditorBody());
+        std::string title = WideToUtf8String(EditorTitle());
+        std::string body = WideToUtf8String(EditorBody());
         const int now = NowLow32();
         if (UpdateNote(id, title, body, now) != 0) {
             note->NoteTitle = title;
             note->NoteCtn = body;
             note->NoteTime = now;
-            m_list->UpdateItem(id, Wide(title), DateText(now));
+            m_list->UpdateItem(id, Utf8ToWideString(title), DateText(now));
         }
     }
     Relayout();
@@ -308,7 +273,7 @@ void CNoteBookDialog::ExportNote() {
     dialog.SetTitle(L"保存项目");
     dialog.SetFilter(kTextFilter);
     dialog.SetDefExt(L".txt");
-    dialog.SetFileName(Wide(note->NoteTitle).c_str());
+    dialog.SetFileName(Utf8ToWideString(note->NoteTitle).c_str());
     dialog.SetFlags(CCommonFileDialog::kDefaultFlags);
     if (!dialog.ShowSave()) {
         return;
@@ -366,8 +331,8 @@ void CNoteBookDialog::ImportNote() {
     bytes.resize(read);
     std::wstring text;
     AnsiToWide(bytes.c_str(), text);
-    std::string title = Utf8(ImportTitle(path));
-    std::string body = Utf8(text);
+    std::string title = WideToUtf8String(ImportTitle(path));
+    std::string body = WideToUtf8String(text);
     const int now = NowLow32();
     auto* note = new st_NoteInfo;
     note->Id = InsertNote(title, body, now);

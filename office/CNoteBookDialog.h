@@ -8,29 +8,26 @@
 #include <list>
 #include <string>
 
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 #include "recordstore/RecordTypes.h"
 
 namespace DuiLib {
 class CNoteBookList;
 }
 
-class CNoteBookDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CNoteBookDialog : public CSkinnedWindow {
 public:
     static constexpr long long kMaxImportBytes = 4LL * 1024 * 1024;
     static constexpr const wchar_t* kEmptyTitle = L"无主题";
     static constexpr const wchar_t* kUnsavedQuestion = L"还有变更未保存，确认要离开吗?";
 
-    CNoteBookDialog() = default;
+    CNoteBookDialog() : CSkinnedWindow(L"NoteBookDialog", L"notifybook.xml") {}
     ~CNoteBookDialog() override;
 
     // Opens the single notebook, centred, or shows and activates the open one; `observer` (may be null)
     // gets it for skin changes.
     static CNoteBookDialog* Show(ObserverImpl<int, SkinChangedParam>* observer);
     static CNoteBookDialog* Current();
-
-    int Receive(SkinChangedParam param) override;
-    HWND GetNotifyWnd() override { return m_hWnd; }
 
     // Whether a link's text is one the notebook opens: it starts with one of the schemes it knows, in
     // exactly that spelling, or with "www.".
@@ -48,16 +45,11 @@ public:
     void ExportNote();
 
 protected:
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
-    void InitWindow() override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
+    void OnGone() override;
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 private:
     st_NoteInfo* FindNote(int id);

@@ -73,38 +73,15 @@ DuiLib::CControlUI* CNowSchduleDialog::CreateScheduleControl(LPCTSTR pstrClass,
     return nullptr;
 }
 
-LPCTSTR CNowSchduleDialog::GetWindowClassName() const {
-    return L"CalendarDialog";
-}
-
-void CNowSchduleDialog::OnFinalMessage(HWND hWnd) {
+void CNowSchduleDialog::OnGone() {
     CSingleWindow<CNowSchduleDialog>& single = CWindowRegistry::Instance().nowSchduleDialog;
     if (single.Get() == this) {
         single.Clear();
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-void CNowSchduleDialog::InitWindow() {
-    InitShadow();
-    const LONG_PTR exStyle = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-}
-
-DuiLib::CDuiString CNowSchduleDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CNowSchduleDialog::GetSkinFile() {
-    return L"nowschedule.xml";
 }
 
 DuiLib::CControlUI* CNowSchduleDialog::CreateControl(LPCTSTR pstrClass) {
     return CreateScheduleControl(pstrClass, m_PaintManager);
-}
-
-LRESULT CNowSchduleDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 void CNowSchduleDialog::ShowEmptyTip() {

@@ -2,15 +2,16 @@
 // list is built once; its own deletes and the schedule window's change it.
 #pragma once
 
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 
 namespace DuiLib {
 class CSchduleList;
 }
 
-class CNowSchduleDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CNowSchduleDialog : public CSkinnedWindow {
 public:
-    CNowSchduleDialog() = default;
+    CNowSchduleDialog()
+        : CSkinnedWindow(L"CalendarDialog", L"nowschedule.xml", kToolWindow | kKeepsItsSkin) {}
     ~CNowSchduleDialog() override;
 
     // Opens the single window beside the main window when the cache has schedules today (an open one is
@@ -18,22 +19,14 @@ public:
     static CNowSchduleDialog* ShowIfAnyToday(HWND mainWindow);
     static CNowSchduleDialog* Current();
 
-    int Receive(SkinChangedParam) override { return 1; }
-    HWND GetNotifyWnd() override { return m_hWnd; }
-
     // The window classes' shared factory of the schedule list and its rows.
     static DuiLib::CControlUI* CreateScheduleControl(LPCTSTR pstrClass, DuiLib::CPaintManagerUI& manager);
 
 protected:
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
-    void InitWindow() override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
+    void OnGone() override;
     void Notify(DuiLib::TNotifyUI& msg) override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 private:
     void BuildToday();

@@ -130,43 +130,19 @@ void CPopupTipDialog::OnMouseMove(bool left) {
     }
 }
 
-LPCTSTR CPopupTipDialog::GetWindowClassName() const {
-    return L"SysTipDialog";
-}
-
-void CPopupTipDialog::OnFinalMessage(HWND hWnd) {
+void CPopupTipDialog::OnGone() {
     if (g_popupTip == this) {
         g_popupTip = nullptr;
     }
-    DialogFinalMessage(hWnd, this);
 }
 
 void CPopupTipDialog::InitWindow() {
-    InitShadow();
-    // A notice, not a program window: no button on the task bar.
-    const LONG_PTR exStyle = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+    CSkinnedWindow::InitWindow();
     m_text = m_PaintManager.FindControl(L"retipinfo");
     m_pageUp = m_PaintManager.FindControl(L"btnpageup");
     m_pageDown = m_PaintManager.FindControl(L"btnpagedown");
     m_title = m_PaintManager.FindControl(L"lbTitle");
     RefreshPage();
-}
-
-DuiLib::CDuiString CPopupTipDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CPopupTipDialog::GetSkinFile() {
-    return L"popuptip.xml";
-}
-
-DuiLib::CControlUI* CPopupTipDialog::CreateControl(LPCTSTR) {
-    return nullptr;
-}
-
-LRESULT CPopupTipDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 void CPopupTipDialog::Notify(DuiLib::TNotifyUI& msg) {
@@ -207,8 +183,4 @@ LRESULT CPopupTipDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lP
         OnMouseMove(true);
     }
     return 0;
-}
-
-int CPopupTipDialog::Receive(SkinChangedParam param) {
-    return ApplySkinChange(m_PaintManager, param);
 }

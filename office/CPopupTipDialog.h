@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 #include "foundation/ProgramMessages.h"
 
-class CPopupTipDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CPopupTipDialog : public CSkinnedWindow {
 public:
     static constexpr UINT kFirstWaitMs = 8000;
     static constexpr UINT kTipWaitMs = 10000;
@@ -21,7 +21,7 @@ public:
     static constexpr int kFadeStep = 5;
     static constexpr int kFadeEnd = 15;
 
-    CPopupTipDialog() = default;
+    CPopupTipDialog() : CSkinnedWindow(L"SysTipDialog", L"popuptip.xml", kToolWindow) {}
     ~CPopupTipDialog() override;
 
     // The tip on screen, or null; ShowFor makes it on the first text and queues the later ones.
@@ -35,19 +35,11 @@ public:
     const std::vector<std::wstring>& Tips() const { return m_tips; }
     int CurrentIndex() const { return m_index; }
 
-    int Receive(SkinChangedParam param) override;
-    HWND GetNotifyWnd() override { return m_hWnd; }
-
 protected:
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
+    void OnGone() override;
     void InitWindow() override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
     void Notify(DuiLib::TNotifyUI& msg) override;
-    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 private:
     void RefreshPage();

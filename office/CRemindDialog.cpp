@@ -56,38 +56,11 @@ void CRemindDialog::CloseFor(int scheduleId) {
     }
 }
 
-LPCTSTR CRemindDialog::GetWindowClassName() const {
-    return L"CalendarDialog";
-}
-
-void CRemindDialog::OnFinalMessage(HWND hWnd) {
+void CRemindDialog::OnGone() {
     CWindowRegistry& registry = CWindowRegistry::Instance();
     if (registry.FindRemindDialog(m_scheduleId) == this) {
         registry.RemoveRemindDialog(m_scheduleId);
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-void CRemindDialog::InitWindow() {
-    InitShadow();
-    const LONG_PTR exStyle = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-}
-
-DuiLib::CDuiString CRemindDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CRemindDialog::GetSkinFile() {
-    return L"RemindDialog.xml";
-}
-
-DuiLib::CControlUI* CRemindDialog::CreateControl(LPCTSTR) {
-    return nullptr;
-}
-
-LRESULT CRemindDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 void CRemindDialog::ShowSchedule() {

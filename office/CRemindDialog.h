@@ -4,15 +4,18 @@
 #pragma once
 
 #include "foundation/CWindowShake.h"
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 
-class CRemindDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CRemindDialog : public CSkinnedWindow {
 public:
     static constexpr UINT kShakeDelayMs = 400;
 
     static constexpr const wchar_t* kLateTitle = L"日程提醒（程序关闭时到期）";
 
-    CRemindDialog(int scheduleId, bool late) : m_scheduleId(scheduleId), m_late(late) {}
+    CRemindDialog(int scheduleId, bool late)
+        : CSkinnedWindow(L"CalendarDialog", L"RemindDialog.xml", kToolWindow | kKeepsItsSkin),
+          m_scheduleId(scheduleId),
+          m_late(late) {}
     ~CRemindDialog() override;
 
     // The popup of a due schedule: made, registered and placed beside the main window when none is open;
@@ -21,20 +24,12 @@ public:
     // Closes the open popup of the schedule, if any.
     static void CloseFor(int scheduleId);
 
-    int Receive(SkinChangedParam) override { return 1; }
-    HWND GetNotifyWnd() override { return m_hWnd; }
     int ScheduleId() const { return m_scheduleId; }
 
 protected:
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
-    void InitWindow() override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
+    void OnGone() override;
     void Notify(DuiLib::TNotifyUI& msg) override;
-    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 private:
     void ShowSchedule();

@@ -49,19 +49,12 @@ void Show(CControlUI* row, const wchar_t* name, bool show) {
 
 }  // namespace
 
-CSchduleList::CSchduleList(CPaintManagerUI* manager) : m_manager(manager), m_root(NewRoot()) {
+CSchduleList::CSchduleList(CPaintManagerUI* manager) : m_manager(manager), m_root(CListTreeNode::NewRoot()) {
     SetItemShowHtml(true);
 }
 
 CSchduleList::~CSchduleList() {
     delete m_root;
-}
-
-CListTreeNode* CSchduleList::NewRoot() {
-    auto* root = new CListTreeNode(nullptr);
-    root->SetLevel(-1);
-    root->SetExpanded(true);
-    return root;
 }
 
 void CSchduleList::SortForDisplay(std::vector<st_Schedule*>& schedules) {
@@ -348,7 +341,7 @@ bool CSchduleList::RemoveAt(int iIndex) {
 void CSchduleList::RemoveAll() {
     CListUI::RemoveAll();
     delete m_root;
-    m_root = NewRoot();
+    m_root = CListTreeNode::NewRoot();
 }
 
 bool CSchduleList::SelectItem(int iIndex, bool bTakeFocus) {

@@ -73,7 +73,6 @@ private:
     // The row as it stands, filled or not, for walks over the rows.
     CControlUI* RowAt(int iIndex) const { return CInertialListUI::GetItemAt(iIndex); }
     static int RowIndex(CControlUI* row);
-    static CListTreeNode* NewRoot();
 
     CPaintManagerUI* m_manager;
     CDialogBuilder m_builder;

@@ -273,7 +273,12 @@ bool CSchduleTipThread::WaitForNextTick() {
     if (!m_wait.WaitUntil(m_nextTickMs)) {
         return false;
     }
-    m_nextTickMs = GetTickCount64() + kTickPeriodMs;
+    // The checks keep to the grid of the first: a late wake does not push every later check back. A
+    // wake a period or more late checks once (the catch-up covers the minutes) and rejoins the grid.
+    const uint64_t nowMs = GetTickCount64();
+    if (m_nextTickMs <= nowMs) {
+        m_nextTickMs += ((nowMs - m_nextTickMs) / kTickPeriodMs + 1) * kTickPeriodMs;
+    }
     return true;
 }
 

@@ -84,35 +84,10 @@ void CShowReceiptDialog::ShowFor(HWND owner, const st_SendNotify& record,
     dialog->ShowModal();
 }
 
-int CShowReceiptDialog::Receive(SkinChangedParam param) {
-    return ApplySkinChange(m_PaintManager, param);
-}
-
-LPCTSTR CShowReceiptDialog::GetWindowClassName() const {
-    return L"CShowReceiptDialog";
-}
-
-void CShowReceiptDialog::OnFinalMessage(HWND hWnd) {
+void CShowReceiptDialog::OnGone() {
     if (Single().Get() == this) {
         Single().Clear();
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-void CShowReceiptDialog::InitWindow() {
-    InitShadow();
-}
-
-DuiLib::CDuiString CShowReceiptDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CShowReceiptDialog::GetSkinFile() {
-    return L"showreceiptmember.xml";
-}
-
-LRESULT CShowReceiptDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 void CShowReceiptDialog::OnWindowInit() {

@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 #include "recordstore/RecordTypes.h"
 
 namespace ChatMsgPack {
 class GetNotifyReceiptResp;
 }
 
-class CShowReceiptDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CShowReceiptDialog : public CSkinnedWindow {
 public:
-    static constexpr DWORD kDialogStyle = 0x90CF0000;
     static constexpr COLORREF kLinkColour = 0xFE8000;
 
     struct ReceiptLink {
@@ -26,7 +25,7 @@ public:
         long end;
     };
 
-    CShowReceiptDialog() = default;
+    CShowReceiptDialog() : CSkinnedWindow(L"CShowReceiptDialog", L"showreceiptmember.xml") {}
 
     static CShowReceiptDialog* Current();
     // Asks the server for the receipts of the record and shows them, modal over the owner.
@@ -38,16 +37,8 @@ public:
     // The server's receipts: filled in when they are for this bulletin; the loading mark goes either way.
     void ShowReceiptState(const ChatMsgPack::GetNotifyReceiptResp& answer);
 
-    int Receive(SkinChangedParam param) override;
-    HWND GetNotifyWnd() override { return m_hWnd; }
-
 protected:
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
-    void InitWindow() override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    void OnGone() override;
     void Notify(DuiLib::TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 

@@ -43,16 +43,6 @@ constexpr const wchar_t* kNoRight = L"对不起，您没有【允许使用电子
 // Who may write bulletins at all: to contacts, to the own department tree or to everyone.
 constexpr unsigned kBulletinRights[] = {4, 3, 2};
 
-std::wstring Wide(const std::string& utf8) {
-    return Utf8ToWideString(utf8);
-}
-
-std::string Utf8(const std::wstring& text) {
-    std::string utf8;
-    WideToUtf8(text.c_str(), utf8);
-    return utf8;
-}
-
 bool IsNamed(const DuiLib::TNotifyUI& msg, const wchar_t* name) {
     return msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(name) == 0;
 }
@@ -159,15 +149,7 @@ CWebNotifyDialog* CWebNotifyDialog::Show(int presetId, int presetKind,
     return ShowSingleDialog(Single(), nullptr, L"电子公告", kDialogStyle, observer, dialog);
 }
 
-int CWebNotifyDialog::Receive(SkinChangedParam param) {
-    return ApplySkinChange(m_PaintManager, param);
-}
-
-LPCTSTR CWebNotifyDialog::GetWindowClassName() const {
-    return L"WorkSpaceDialog";
-}
-
-void CWebNotifyDialog::OnFinalMessage(HWND hWnd) {
+void CWebNotifyDialog::OnGone() {
     for (const wchar_t* name : {L"notifysee", L"notifyedit"}) {
         if (auto* page = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(name)) {
             page->SetWebBrowserEventHandler(nullptr);
@@ -176,19 +158,6 @@ void CWebNotifyDialog::OnFinalMessage(HWND hWnd) {
     if (Single().Get() == this) {
         Single().Clear();
     }
-    DialogFinalMessage(hWnd, this);
-}
-
-void CWebNotifyDialog::InitWindow() {
-    InitShadow();
-}
-
-DuiLib::CDuiString CWebNotifyDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CWebNotifyDialog::GetSkinFile() {
-    return L"webnotify.xml";
 }
 
 DuiLib::CControlUI* CWebNotifyDialog::CreateControl(LPCTSTR pstrClass) {
@@ -196,10 +165,6 @@ DuiLib::CControlUI* CWebNotifyDialog::CreateControl(LPCTSTR pstrClass) {
         return new CZEWebBrowser;
     }
     return nullptr;
-}
-
-LRESULT CWebNotifyDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
 }
 
 void CWebNotifyDialog::Box(const wchar_t* text) {
@@ -415,9 +380,9 @@ void CWebNotifyDialog::SendNotify() {
     auto* secret = m_PaintManager.FindControl<DuiLib::CCheckBoxUI>(L"chkscrent");
     const bool askReceipt = receipt != nullptr && receipt->GetCheck();
     const bool hidden = secret != nullptr && secret->GetCheck();
-    std::string titleUtf8 = Utf8(title);
-    const std::string contentUtf8 = Utf8(content);
-    const std::string receiversUtf8 = Utf8(receivers);
+    std::string titleUtf8 = WideToUtf8String(title);
+    const std::string contentUtf8 = WideToUtf8String(content);
+    const std::string receiversUtf8 = WideToUtf8String(receivers);
     const int64_t now = SyncedNow();
     const int32_t sendTime = Int32TimeField(now);
     std::string receiptId;
@@ -469,7 +434,7 @@ DuiLib::CControlUI* CWebNotifyDialog::MakeRecvRow(const st_RecvNotify& record) {
     }
     m_recvRowLoaded = true;
     row->SetTag(static_cast<UINT_PTR>(record.Id));
-    SetSubText(row, L"ele_lbtitle", Wide(record.Title));
+    SetSubText(row, L"ele_lbtitle", Utf8ToWideString(record.Title));
     SetSubText(row, L"ele_sender", PersonName(record.SendId));
     SetSubText(row, L"ele_sendtime", CBulletinRules::ShortTime(record.SendTime));
     SetRowFont(row, record.HasRead == 0 ? kUnreadFont : kPlainFont);
@@ -616,10 +581,10 @@ void CWebNotifyDialog::ShowRecvNotify(const st_RecvNotify& record) {
             control->SetText(text.c_str());
         }
     };
-    set(L"lbTitle", Wide(record.Title));
-    set(L"lbrecver", record.Secret != 0 ? std::wstring(L"(密送)") : Wide(record.Recver));
+    set(L"lbTitle", Utf8ToWideString(record.Title));
+    set(L"lbrecver", record.Secret != 0 ? std::wstring(L"(密送)") : Utf8ToWideString(record.Recver));
     set(L"lbtime", CBulletinRules::ShortTime(record.SendTime));
-    m_shownContent = Wide(record.NotifyCtn);
+    m_shownContent = Utf8ToWideString(record.NotifyCtn);
     ShowContent();
     set(L"lbtimeinfo", CBulletinRules::LongTime(record.SendTime));
     set(L"lbsender", PersonName(record.SendId));
@@ -783,10 +748,11 @@ bool CWebNotifyDialog::ExportNotifyHtml(int id, const std::wstring& folder, cons
         page += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
     }
-    const std::wstring receivers = record->Secret != 0 ? std::wstring(L"(密送)") : Wide(record->Recver);
+    const std::wstring receivers =
+        record->Secret != 0 ? std::wstring(L"(密送)") : Utf8ToWideString(record->Recver);
     const std::wstring filled = CBulletinRules::FillTemplate(
-        page, Wide(record->Title), PersonName(record->SendId), CBulletinRules::ShortTime(record->SendTime),
-        receivers, Wide(record->NotifyCtn));
+        page, Utf8ToWideString(record->Title), PersonName(record->SendId),
+        CBulletinRules::ShortTime(record->SendTime), receivers, Utf8ToWideString(record->NotifyCtn));
     std::wstring outFolder = folder;
     if (outFolder.back() != L'/' && outFolder.back() != L'\\') {
         outFolder += L'/';
@@ -794,7 +760,7 @@ bool CWebNotifyDialog::ExportNotifyHtml(int id, const std::wstring& folder, cons
     outFolder += stamp + L"-ZE公告/";
     ::CreateDirectoryW(outFolder.c_str(), nullptr);
     // The title came from a colleague: it names a file only as one safe component.
-    const std::wstring name = SafeFileNameComponent(Wide(record->Title) + L".html");
+    const std::wstring name = SafeFileNameComponent(Utf8ToWideString(record->Title) + L".html");
     if (name.empty() || name == L".html") {
         return false;
     }
@@ -855,7 +821,7 @@ void CWebNotifyDialog::FillSendList(int first, int end) {
         }
         m_sendRowLoaded = true;
         row->SetTag(static_cast<UINT_PTR>(record->Id));
-        SetSubText(row, L"ele_lbtitle", Wide(record->Title));
+        SetSubText(row, L"ele_lbtitle", Utf8ToWideString(record->Title));
         SetSubText(row, L"ele_sendtime", CBulletinRules::ShortTime(record->SendTime));
         if (DuiLib::CControlUI* show = Sub(row, L"ele_showreceipt")) {
             show->SetTag(static_cast<UINT_PTR>(record->Id));

@@ -7,24 +7,23 @@
 #include <set>
 #include <string>
 
-#include "foundation/CWndShadowEx.h"
+#include "foundation/CSkinnedWindow.h"
 #include "recordstore/RecordTypes.h"
 
 namespace ChatMsgPack {
 class WebNotifyMsg_s2c;
 }
 
-class CWebNotifyDialog : public CWndShadowEx, public ReceiverImpl<int, SkinChangedParam> {
+class CWebNotifyDialog : public CSkinnedWindow {
 public:
     static constexpr int kNoPreset = 9;
     static constexpr UINT kReadDelayMs = 1000;
-    static constexpr DWORD kDialogStyle = 0x90CF0000;
     // Received bulletins get their rows this many at a time, the next ones when the list is scrolled
     // near its end: ten thousand stored bulletins open the window as fast as a hundred.
     static constexpr int kRowBatch = 100;
     static constexpr int kNearEndPx = 200;
 
-    CWebNotifyDialog() = default;
+    CWebNotifyDialog() : CSkinnedWindow(L"WorkSpaceDialog", L"webnotify.xml") {}
     ~CWebNotifyDialog() override;
 
     static CWebNotifyDialog* Current();
@@ -36,17 +35,9 @@ public:
     // A bulletin from the server: stored, and listed at the top, unread.
     void OnNotifyReceived(const ChatMsgPack::WebNotifyMsg_s2c& message);
 
-    int Receive(SkinChangedParam param) override;
-    HWND GetNotifyWnd() override { return m_hWnd; }
-
 protected:
-    LPCTSTR GetWindowClassName() const override;
-    void OnFinalMessage(HWND hWnd) override;
-    void InitWindow() override;
-    DuiLib::CDuiString GetSkinFolder() override;
-    DuiLib::CDuiString GetSkinFile() override;
+    void OnGone() override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 

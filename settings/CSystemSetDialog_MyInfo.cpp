@@ -29,12 +29,6 @@ constexpr const wchar_t* kPictureTitle = L"SetPic";
 constexpr const wchar_t* kUploadFailedText = L"照片上传失败";
 constexpr int kPasswordBufferChars = 260;
 
-std::string Utf8Of(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
-
 void Wipe(std::string& text) {
     for (char& c : text)
         c = '\0';
@@ -101,7 +95,7 @@ void CSystemSetDialog::ApplyProfile() {
     auto* privacy = Find<DuiLib::CComboUI>(L"cmbmyself");
     typed.privacy = SystemSetRules::PrivacyOfItem(privacy != nullptr ? privacy->GetCurSel() : 2);
     const Msg::UserInfo& own = session.GetMyUserInfo();
-    const std::string memberName = me->RealName ? Utf8Of(*me->RealName) : std::string();
+    const std::string memberName = me->RealName ? WideToUtf8String(*me->RealName) : std::string();
     if (SystemSetRules::ProfileToSend(typed, own, memberName, me->Sex))
         COperatorApp::Instance().SendUpdateMyInfo(SystemSetRules::UpdateOf(own.memid(), typed));
 }
@@ -114,7 +108,8 @@ std::string CSystemSetDialog::OwnPictureReference() const {
     if (own.has_memheadiconpath() && !own.memheadiconpath().empty())
         return own.memheadiconpath();
     const COrgMemData* me = session.GetMyMember();
-    return Utf8Of(me != nullptr && me->Sex != 0 ? HeadPictureFiles::kWomanHead : HeadPictureFiles::kManHead);
+    return WideToUtf8String(me != nullptr && me->Sex != 0 ? HeadPictureFiles::kWomanHead
+                                                          : HeadPictureFiles::kManHead);
 }
 
 void CSystemSetDialog::ShowOwnPicture(const std::string& reference) {
@@ -190,7 +185,7 @@ void CSystemSetDialog::ChangeOwnPicture() {
 }
 
 void CSystemSetDialog::AnnouncePicture(const std::wstring& address, bool uploaded) {
-    std::string reference = Utf8Of(address);
+    std::string reference = WideToUtf8String(address);
     COperatorApp::Instance().SendUpdateMyHeadIcon(reference);
     ShowOwnPicture(reference);
     if (uploaded)
@@ -218,7 +213,7 @@ void CSystemSetDialog::ChangeOwnPassword() {
         std::fill(typed.begin(), typed.end(), L'\0');
         return;
     }
-    std::string password = Utf8Of(typed);
+    std::string password = WideToUtf8String(typed);
     std::fill(typed.begin(), typed.end(), L'\0');
     const std::string digest = Md5HexUpper(password.c_str());
     const int me = CSessionData::Instance().GetMyUserInfo().memid();

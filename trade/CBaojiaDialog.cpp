@@ -28,16 +28,6 @@ constexpr const wchar_t* kCopyable[] = {L"lbBuyInfo", L"lbRequired", L"lbContact
 constexpr const wchar_t* kPlainBack = L"#FFFFFFFF";
 constexpr const wchar_t* kHoverBack = L"#FFF3F3F3";
 
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
-
-std::wstring Wide(const std::string& text) {
-    return Utf8ToWideString(text);
-}
-
 }  // namespace
 
 CBaojiaDialog::CBaojiaDialog()
@@ -93,15 +83,15 @@ void CBaojiaDialog::ShowXunjia(const PushPack::XunjiaInfo_s2c& inquiry) {
     m_inquiry->Clear();
     m_inquiry->CopyFrom(inquiry);
     const PushPack::XunjiaInfo_s2c& x = *m_inquiry;
-    SetLabel(L"lbBuyInfo", L"采购:" + Wide(x.ic().icmodel()));
+    SetLabel(L"lbBuyInfo", L"采购:" + Utf8ToWideString(x.ic().icmodel()));
     SetLabel(L"lbRequired", InquiryRules::RequiredText(x));
     SetLabel(L"lbContact", InquiryRules::ContactText(x));
-    SetLabel(L"lbEmail", L"邮箱：" + Wide(x.email()));
-    SetLabel(L"lbTel", L"电话：" + Wide(x.tel()));
+    SetLabel(L"lbEmail", L"邮箱：" + Utf8ToWideString(x.email()));
+    SetLabel(L"lbTel", L"电话：" + Utf8ToWideString(x.tel()));
     SetLabel(L"lbTime", InquiryRules::TimeText(x.reqtime()));
     if (DuiLib::CControlUI* qq = m_PaintManager.FindControl(L"lbCopyQQ")) {
         qq->SetVisible(x.has_qq());
-        qq->SetText((L"QQ：" + Wide(x.qq())).c_str());
+        qq->SetText((L"QQ：" + Utf8ToWideString(x.qq())).c_str());
     }
     if (DuiLib::CControlUI* terminal = m_PaintManager.FindControl(L"ctnterminal"))
         terminal->SetVisible(x.tertype() == kTerminalTerType);
@@ -110,7 +100,8 @@ void CBaojiaDialog::ShowXunjia(const PushPack::XunjiaInfo_s2c& inquiry) {
     auto* page = m_PaintManager.FindControl<DuiLib::CWebBrowserUI>(L"webcontact");
     if (page != nullptr && !x.qq().empty()) {
         const std::wstring address = std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) +
-                                     L"html/xunjiaqq.html?qq=" + Wide(InquiryRules::PercentEncode(x.qq()));
+                                     L"html/xunjiaqq.html?qq=" +
+                                     Utf8ToWideString(InquiryRules::PercentEncode(x.qq()));
         page->Navigate2(address.c_str());
         page->SetVisible(true);
     }
@@ -141,7 +132,7 @@ void CBaojiaDialog::SendBaojia() {
     }
     auto text = [&](const wchar_t* name) {
         DuiLib::CControlUI* control = m_PaintManager.FindControl(name);
-        return control != nullptr ? Utf8(control->GetText().GetData()) : std::string();
+        return control != nullptr ? WideToUtf8String(control->GetText().GetData()) : std::string();
     };
     std::string contact = text(L"editcontact"), email = text(L"editemail"), qq = text(L"editqq");
     std::string tel = text(L"editphone"), ze = text(L"editze");
@@ -156,7 +147,7 @@ void CBaojiaDialog::SendBaojia() {
     PushPack::BaojiaInfo_c2s request;
     *request.mutable_ic() = x.ic();
     request.set_id(x.id());
-    request.set_strcont(Utf8(quotation));
+    request.set_strcont(WideToUtf8String(quotation));
     request.set_contact(contact);
     request.set_email(email);
     if (!qq.empty())
@@ -234,7 +225,7 @@ void CBaojiaDialog::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.pSender != nullptr && msg.sType.CompareNoCase(DUI_MSGTYPE_CLICK) == 0 &&
         IsCopyable(msg.pSender) && !msg.pSender->GetText().IsEmpty()) {
         if (msg.pSender->GetName().CompareNoCase(L"lbCopyQQ") == 0 && m_inquiry->has_qq())
-            CopyTextToClipboard(Wide(m_inquiry->qq()), m_hWnd);
+            CopyTextToClipboard(Utf8ToWideString(m_inquiry->qq()), m_hWnd);
         PostMessage(ProgramMessage::kCardCopied, reinterpret_cast<WPARAM>(msg.pSender), 0);
         return;
     }

@@ -27,12 +27,6 @@ constexpr int kFindTab = 0;
 constexpr int kSentTab = 1;
 constexpr int kReceivedTab = 2;
 
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
-
 bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
     return control != nullptr && control->GetName().CompareNoCase(name) == 0;
 }
@@ -150,7 +144,7 @@ void CBuyIcDialog::UpdateButtons(const Tab& tab) {
 
 void CBuyIcDialog::Search(Tab& tab) {
     DuiLib::CControlUI* edit = m_PaintManager.FindControl(tab.search);
-    tab.filter.text = edit != nullptr ? Utf8(edit->GetText().GetData()) : std::string();
+    tab.filter.text = edit != nullptr ? WideToUtf8String(edit->GetText().GetData()) : std::string();
     Count(tab);
     Page(tab, Step::First);
 }

@@ -30,10 +30,6 @@ constexpr const wchar_t* kCopyable[] = {L"rvtxunjiamodel", L"rvtxunjiamore", L"c
 
 CSysTipDialog* g_tips[2] = {nullptr, nullptr};
 
-std::wstring Wide(const std::string& text) {
-    return Utf8ToWideString(text);
-}
-
 std::wstring Aged(const wchar_t* lead, int64_t time) {
     return std::wstring(lead) + L"<c #888888>(" + RelativeTimeText(time) + L")</c>";
 }
@@ -182,22 +178,22 @@ void CSysTipDialog::ShowWebItem(const Item& item) {
         SetText(L"lbXunjiaTip", Aged(push.has_reqmemid() ? L"云询价" : L"询价信息", push.reqtime()));
         showTerminal = push.tertype() == kTerminalTerType;
         showQuote = !push.ic().has_bomtype() || push.ic().bomtype() == 0;
-        Navigate(L"html/xunjia.html?" + Wide(InquiryRules::InquiryQuery(push)));
+        Navigate(L"html/xunjia.html?" + Utf8ToWideString(InquiryRules::InquiryQuery(push)));
     } else if (item.kind == kQuotation) {
         const auto& push = static_cast<const PushPack::BaojiaInfo_s2c&>(*item.message);
         SetText(L"lbXunjiaTip", Aged(push.has_memid() ? L"来自于云报价" : L"报价信息", push.resptime()));
         showTerminal = true;
-        Navigate(L"html/baojia.html?" + Wide(InquiryRules::QuotationQuery(push)));
+        Navigate(L"html/baojia.html?" + Utf8ToWideString(InquiryRules::QuotationQuery(push)));
     } else if (item.kind == kWebInquiry) {
         const auto& push = static_cast<const PushPack::ThirdPartXunjiaInfo_s2c&>(*item.message);
         if (const wchar_t* lead = WebSourceLead(push.reqfrom(), false))
             SetText(L"lbXunjiaTip", Aged(lead, push.reqtime()));
-        Navigate(L"html/xunjia.html?" + Wide(InquiryRules::WebInquiryQuery(push)));
+        Navigate(L"html/xunjia.html?" + Utf8ToWideString(InquiryRules::WebInquiryQuery(push)));
     } else {
         const auto& push = static_cast<const PushPack::ThirdPartBomFile_s2c&>(*item.message);
         if (const wchar_t* lead = WebSourceLead(push.reqfrom(), true))
             SetText(L"lbXunjiaTip", Aged(lead, push.reqtime()));
-        Navigate(L"html/xunjia.html?" + Wide(InquiryRules::BomFileQuery(push)));
+        Navigate(L"html/xunjia.html?" + Utf8ToWideString(InquiryRules::BomFileQuery(push)));
     }
     if (terminal != nullptr)
         terminal->SetVisible(showTerminal);
@@ -211,13 +207,14 @@ void CSysTipDialog::ShowTextItem(const Item& item) {
         const auto& push = static_cast<const PushPack::NewApprove_s2c&>(*item.message);
         const bool mine = push.revcid() == CSessionData::Instance().GetMyUserInfo().memid();
         image = L"approve.png";
-        title = (mine ? L"【我收到的】" : L"【抄送我的】") + EscapeShowHtml(Wide(push.apptitle()));
-        first = L"发起人：" + Wide(push.startname());
+        title =
+            (mine ? L"【我收到的】" : L"【抄送我的】") + EscapeShowHtml(Utf8ToWideString(push.apptitle()));
+        first = L"发起人：" + Utf8ToWideString(push.startname());
     } else if (item.kind == kApprovalState) {
         const auto& push = static_cast<const PushPack::ApproveState_s2c&>(*item.message);
         image = L"approve.png";
-        title = L"【我发起的】" + EscapeShowHtml(Wide(push.apptitle()));
-        first = L"审批人：" + Wide(push.currecvname());
+        title = L"【我发起的】" + EscapeShowHtml(Utf8ToWideString(push.apptitle()));
+        first = L"审批人：" + Utf8ToWideString(push.currecvname());
         second = push.nstate() == 0   ? L"审批状态：审批未通过"
                  : push.nstate() == 1 ? L"审批状态：审批已通过"
                                       : L"审批状态：等待转接人审批";
@@ -225,7 +222,7 @@ void CSysTipDialog::ShowTextItem(const Item& item) {
         const auto& push = static_cast<const PushPack::BaojiaReplayNet_s2c&>(*item.message);
         image = L"buy_reply.png";
         title = Aged(L"【采购商回复】", push.replaytime());
-        first = Wide(push.replycont());
+        first = Utf8ToWideString(push.replycont());
     }
     if (DuiLib::CControlUI* picture = m_PaintManager.FindControl(L"tipImage"))
         picture->SetBkImage(image.c_str());
@@ -235,13 +232,13 @@ void CSysTipDialog::ShowTextItem(const Item& item) {
 }
 
 void CSysTipDialog::ShowPurchase(const PushPack::QqBuyInfoBase& push) {
-    SetText(L"rvtxunjiamodel", Wide(push.icmodel()));
+    SetText(L"rvtxunjiamodel", Utf8ToWideString(push.icmodel()));
     std::wstring detail;
     if (push.has_count() && !push.count().empty())
-        detail = L"数量:" + Wide(push.count());
+        detail = L"数量:" + Utf8ToWideString(push.count());
     const bool request = push.has_request() && !push.request().empty();
     if (request)
-        detail += (detail.empty() ? L"要求:" : L"  ") + Wide(push.request());
+        detail += (detail.empty() ? L"要求:" : L"  ") + Utf8ToWideString(push.request());
     if (DuiLib::CControlUI* more = m_PaintManager.FindControl(L"hlxjmore"))
         more->SetVisible(request);
     if (DuiLib::CControlUI* line = m_PaintManager.FindControl(L"rvtxunjiamore")) {
@@ -250,22 +247,22 @@ void CSysTipDialog::ShowPurchase(const PushPack::QqBuyInfoBase& push) {
     }
     SetText(L"xunjiatime", FormatLocalTime(push.reqtime(), L"%m-%d %H:%M:%S"));
     if (push.has_contact())
-        SetText(L"contact", Wide(push.contact()));
+        SetText(L"contact", Utf8ToWideString(push.contact()));
     if (DuiLib::CControlUI* chat = m_PaintManager.FindControl(L"btn_rvtqq")) {
         chat->SetVisible(push.has_qq());
         if (push.has_qq()) {
-            SetText(L"txt_qq", Wide(push.qq()));
-            chat->SetToolTip((L"QQ:" + Wide(push.qq())).c_str());
+            SetText(L"txt_qq", Utf8ToWideString(push.qq()));
+            chat->SetToolTip((L"QQ:" + Utf8ToWideString(push.qq())).c_str());
         }
     }
     if (DuiLib::CControlUI* tel = m_PaintManager.FindControl(L"cont_tel")) {
         const bool has = push.has_tel() && !push.tel().empty();
         tel->SetVisible(has);
         if (has)
-            tel->SetText((L"联系电话:" + Wide(push.tel())).c_str());
+            tel->SetText((L"联系电话:" + Utf8ToWideString(push.tel())).c_str());
     }
     if (DuiLib::CControlUI* posted = m_PaintManager.FindControl(L"rvtxunjiactn")) {
-        const std::wstring text = push.has_pubctn() ? Wide(push.pubctn()) : std::wstring();
+        const std::wstring text = push.has_pubctn() ? Utf8ToWideString(push.pubctn()) : std::wstring();
         posted->SetText(text.c_str());
         posted->SetToolTip(text.c_str());
     }

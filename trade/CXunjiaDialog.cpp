@@ -25,12 +25,6 @@ namespace {
 constexpr int64_t kDuplicateWindowSeconds = 86400;
 constexpr int kFullProgress = 100;
 
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
-
 int Progress(int answers, int models) {
     return (answers + 1) * kFullProgress / (models + 1);
 }
@@ -115,7 +109,7 @@ void CXunjiaDialog::SendXunjia() {
     const std::wstring phone = TrimSpaces(Field(L"editphone").c_str());
     const std::wstring qq = TrimSpaces(Field(L"editqq").c_str());
     std::wstring refusal = InquiryRules::CheckInquiryContact(contact, email, phone);
-    if (refusal.empty() && !qq.empty() && !IsNumberList(Utf8(qq)))
+    if (refusal.empty() && !qq.empty() && !IsNumberList(WideToUtf8String(qq)))
         refusal = L"请输入正确的联系QQ";
     if (!refusal.empty()) {
         Refuse(refusal);
@@ -127,16 +121,16 @@ void CXunjiaDialog::SendXunjia() {
     const int64_t now = CTimeSync::Instance().Now();
     PushPack::XunjiaInfo_c2s& request = *m_request;
     request.Clear();
-    request.set_contact(Utf8(contact));
-    request.set_email(Utf8(email));
-    request.set_tel(Utf8(phone));
+    request.set_contact(WideToUtf8String(contact));
+    request.set_email(WideToUtf8String(email));
+    request.set_tel(WideToUtf8String(phone));
     request.set_tertype(company.tertype());
     if (!qq.empty())
-        request.set_qq(Utf8(qq));
+        request.set_qq(WideToUtf8String(qq));
     const std::wstring ze = TrimSpaces(Field(L"editze").c_str());
     auto* keepOwn = m_PaintManager.FindControl<DuiLib::COptionUI>(L"chkze");
     if ((keepOwn == nullptr || !keepOwn->IsSelected()) && !ze.empty())
-        request.set_ze(Utf8(ze));
+        request.set_ze(WideToUtf8String(ze));
     request.set_compid(me.compid());
     request.set_memid(me.memid());
     request.set_reqtime(static_cast<int32_t>(now));
@@ -188,7 +182,8 @@ void CXunjiaDialog::SendXunjia() {
         if (auto* bar = m_PaintManager.FindControl<DuiLib::CProgressUI>(L"XunjiaProgress"))
             bar->SetValue(Progress(0, request.ic_size()));
     }
-    CTradeContact::Remember(Utf8(contact), Utf8(email), Utf8(qq), Utf8(phone), Utf8(ze));
+    CTradeContact::Remember(WideToUtf8String(contact), WideToUtf8String(email), WideToUtf8String(qq),
+                            WideToUtf8String(phone), WideToUtf8String(ze));
 }
 
 void CXunjiaDialog::OnXunjiaSent(const PushPack::XunjiaInfo_c2s_resp& answer) {

@@ -16,16 +16,6 @@ constexpr size_t kMinModelChars = 4;
 constexpr const wchar_t* kWeekdays[] = {L"星期天", L"星期一", L"星期二", L"星期三",
                                         L"星期四", L"星期五", L"星期六"};
 
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    WideToUtf8(text.c_str(), out);
-    return out;
-}
-
-std::wstring Wide(const std::string& text) {
-    return Utf8ToWideString(text);
-}
-
 std::wstring UpperAscii(std::wstring text) {
     for (wchar_t& c : text)
         if (c >= L'a' && c <= L'z')
@@ -115,9 +105,9 @@ std::wstring InquiryRules::CheckInquiryContact(const std::wstring& contact, cons
                                                const std::wstring& phone) {
     if (contact.empty() || email.empty() || phone.empty())
         return L"请输入联系人，邮箱，电话";
-    if (!IsValidPhoneText(Utf8(phone)))
+    if (!IsValidPhoneText(WideToUtf8String(phone)))
         return L"请输入正确的联系电话";
-    if (!IsEmailAddress(Utf8(email)))
+    if (!IsEmailAddress(WideToUtf8String(email)))
         return L"请输入正确的联系邮箱";
     return std::wstring();
 }
@@ -144,16 +134,16 @@ std::wstring InquiryRules::ReadInquiryRow(const std::wstring& modelText, const s
         required.size() > kMaxFieldChars)
         return L"品牌、封装、批号和要求最多128个字符";
     ic.Clear();
-    ic.set_icmodel(Utf8(model));
+    ic.set_icmodel(WideToUtf8String(model));
     if (!brand.empty())
-        ic.set_icbrank(Utf8(brand));
+        ic.set_icbrank(WideToUtf8String(brand));
     if (!batch.empty())
-        ic.set_icbatch(Utf8(batch));
+        ic.set_icbatch(WideToUtf8String(batch));
     if (!package.empty())
-        ic.set_icpackage(Utf8(package));
-    ic.set_count(Utf8(count));
+        ic.set_icpackage(WideToUtf8String(package));
+    ic.set_count(WideToUtf8String(count));
     if (!required.empty())
-        ic.set_other(Utf8(required));
+        ic.set_other(WideToUtf8String(required));
     ic.set_isimportant(important);
     return std::wstring();
 }
@@ -181,7 +171,7 @@ std::wstring InquiryRules::RequiredText(const PushPack::XunjiaInfo_s2c& inquiry)
     std::wstring text;
     auto part = [&](bool present, const wchar_t* label, const std::string& value) {
         if (present)
-            text += label + Wide(value) + L", ";
+            text += label + Utf8ToWideString(value) + L", ";
     };
     part(ic.has_count(), L"数量：", ic.count());
     part(ic.has_icbrank(), L"品牌：", ic.icbrank());
@@ -195,8 +185,8 @@ std::wstring InquiryRules::RequiredText(const PushPack::XunjiaInfo_s2c& inquiry)
 }
 
 std::wstring InquiryRules::ContactText(const PushPack::XunjiaInfo_s2c& inquiry) {
-    std::wstring text = L"联系人：" + Wide(inquiry.contact());
-    const std::wstring account = Wide(inquiry.ze());
+    std::wstring text = L"联系人：" + Utf8ToWideString(inquiry.contact());
+    const std::wstring account = Utf8ToWideString(inquiry.ze());
     if (account.size() > 2)
         text += L"(" + account + L")";
     return text;

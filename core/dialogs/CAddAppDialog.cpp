@@ -12,12 +12,6 @@ namespace {
 // Programs here carry no extension of their own: the filter names the kind and shows every file.
 constexpr const wchar_t* kProgramFilter = L"ExeFile(*.exe)\0*\0";
 
-std::string Utf8(const std::wstring& text) {
-    std::string utf8;
-    WideToUtf8(text.c_str(), utf8);
-    return utf8;
-}
-
 }  // namespace
 
 CAddAppDialog::CAddAppDialog(int type, std::wstring* name, std::wstring* command, int* id)
@@ -76,8 +70,8 @@ void CAddAppDialog::Apply() {
         ShowMessageBox(m_hWnd, 0, refusal.c_str(), kNoticeCaption);
         return;
     }
-    std::string nameUtf8 = Utf8(name);
-    std::string placeUtf8 = Utf8(place);
+    std::string nameUtf8 = WideToUtf8String(name);
+    std::string placeUtf8 = WideToUtf8String(place);
     const int id = InsertMyApp(nameUtf8, placeUtf8, m_type);
     // A shortcut the store did not keep would vanish at the next start and could not be removed.
     if (id <= 0) {

@@ -1,45 +1,12 @@
 #include "core/dialogs/CSkinnedDialog.h"
 
 CSkinnedDialog::CSkinnedDialog(const wchar_t* className, const wchar_t* skinFile)
-    : m_className(className), m_skinFile(skinFile) {}
+    : CSkinnedWindow(className, skinFile) {}
 
 CSkinnedDialog::~CSkinnedDialog() = default;
 
-LPCTSTR CSkinnedDialog::GetWindowClassName() const {
-    return m_className;
-}
-
-void CSkinnedDialog::OnFinalMessage(HWND hWnd) {
-    OnGone();
-    DialogFinalMessage(hWnd, this);
-}
-
-void CSkinnedDialog::InitWindow() {
-    InitShadow();
-}
-
-DuiLib::CDuiString CSkinnedDialog::GetSkinFolder() {
-    return DialogSkinFolder();
-}
-
-DuiLib::CDuiString CSkinnedDialog::GetSkinFile() {
-    return m_skinFile;
-}
-
-DuiLib::CControlUI* CSkinnedDialog::CreateControl(LPCTSTR) {
-    return nullptr;
-}
-
-LRESULT CSkinnedDialog::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return DialogResponseDefaultKeyEvent(wParam);
-}
-
 LRESULT CSkinnedDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return DialogHandleMessage(uMsg, wParam, lParam);
-}
-
-int CSkinnedDialog::Receive(SkinChangedParam param) {
-    return ApplySkinChange(m_PaintManager, param);
 }
 
 void CSkinnedDialog::Notify(DuiLib::TNotifyUI& msg) {

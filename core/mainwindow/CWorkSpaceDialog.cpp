@@ -33,10 +33,6 @@ constexpr AreaToggle kToggles[] = {{L"mmstop", L"mmexplant", L"workmmarea"},
                                    {L"mystop", L"myexplant", L"myapp"}};
 constexpr int kBulletinWithoutReceiver = 9;
 
-std::wstring Wide(const std::string& utf8) {
-    return Utf8ToWideString(utf8);
-}
-
 }  // namespace
 
 CWorkSpaceDialog::~CWorkSpaceDialog() = default;
@@ -277,9 +273,9 @@ void CWorkSpaceDialog::GetAppInfoResponse(const LoginMsgPack::GetAppInfoResponse
         ClearAppButtons(true, false);
         const std::wstring folder = CClientConfig::Instance().picturesFolder;
         for (const Msg::AppInfo& app : answer.apparray()) {
-            const std::wstring name = Wide(app.appname());
-            const std::wstring url = Wide(app.imgurl());
-            const std::wstring command = Wide(app.appcmd());
+            const std::wstring name = Utf8ToWideString(app.appname());
+            const std::wstring url = Utf8ToWideString(app.imgurl());
+            const std::wstring command = Utf8ToWideString(app.appcmd());
             const std::wstring icon = WorkspaceRules::IconFileName(url);
             if (icon.empty() || app.apparea() < 0 || app.apparea() >= kMyArea) {
                 continue;
@@ -349,8 +345,8 @@ void CWorkSpaceDialog::LoadMyApps() {
     std::list<st_AppInfo*> apps;
     GetMyApp(apps);
     for (st_AppInfo* app : apps) {
-        AddAppButton(Wide(app->AppName), app->AppType != 0 ? L"app_bk.png" : L"web_bk.png", kMyArea,
-                     app->AppType, Wide(app->AppCmd), app->Id);
+        AddAppButton(Utf8ToWideString(app->AppName), app->AppType != 0 ? L"app_bk.png" : L"web_bk.png",
+                     kMyArea, app->AppType, Utf8ToWideString(app->AppCmd), app->Id);
         delete app;
     }
 }

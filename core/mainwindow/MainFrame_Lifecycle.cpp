@@ -39,12 +39,6 @@ constexpr int kBoxConfirm = 1;
 constexpr int kRightDepartmentAdmin = 5;
 constexpr int kRightManagement = 6;
 
-std::string Utf8Of(const std::wstring& wide) {
-    std::string out;
-    WideToUtf8(wide.c_str(), out);
-    return out;
-}
-
 int MyId() {
     return CSessionData::Instance().GetMyUserInfo().memid();
 }
@@ -116,7 +110,7 @@ void UnregisterHotKeys(HWND window) {
 }
 
 void StoreLastSearchText() {
-    std::string text = Utf8Of(CClientConfig::Instance().lastSearchText);
+    std::string text = WideToUtf8String(CClientConfig::Instance().lastSearchText);
     UpdateLastSearchInfo(MyId(), text);
 }
 
@@ -621,7 +615,7 @@ void MainFrame::PrepareUserFolders() {
     config.receivedFilesFolder = base + L"file/";
     // Received pictures, voice and files are named inside these folders.
     SetUserFileFolders(config.receivedFilesFolder, config.picturesFolder, config.voiceFolder);
-    std::string store = Utf8Of(base + L"plugs.dll");
+    std::string store = WideToUtf8String(base + L"plugs.dll");
     OpenRecordTabel(store);
 }
 

@@ -18,6 +18,21 @@ void CopyInquiredModel(const PushPack::IcInfo& ic, st_RecvXunjia& row) {
     row.IsImporttant = ic.isimportant() ? 1 : 0;
 }
 
+// Who asked through the web site, when and from where: the same fields in its inquiry and BOM pushes.
+template <class WebPush>
+void CopyWebAsker(const WebPush& push, st_RecvXunjia& row) {
+    row.XunjiaTime = push.reqtime();
+    row.Contact = push.contact();
+    row.Email = push.email();
+    row.QQ = push.qq();
+    row.Tel = push.tel();
+    row.TerType = TradePushRows::kWebSiteTerType;
+    row.City = push.reqcity();
+    row.reqFrom = TradePushRows::IdFromText(push.reqfrom());
+    row.CompName = push.compname();
+    row.Wechat = push.wechat();
+}
+
 }  // namespace
 
 int TradePushRows::IdFromText(const std::string& text) {
@@ -68,16 +83,7 @@ bool TradePushRows::FromWebInquiry(const PushPack::ThirdPartXunjiaInfo_s2c& push
         return false;
     row = st_RecvXunjia();
     CopyInquiredModel(push.ic(), row);
-    row.XunjiaTime = push.reqtime();
-    row.Contact = push.contact();
-    row.Email = push.email();
-    row.QQ = push.qq();
-    row.Tel = push.tel();
-    row.TerType = kWebSiteTerType;
-    row.City = push.reqcity();
-    row.reqFrom = IdFromText(push.reqfrom());
-    row.CompName = push.compname();
-    row.Wechat = push.wechat();
+    CopyWebAsker(push, row);
     return true;
 }
 
@@ -86,20 +92,11 @@ bool TradePushRows::FromWebBomFile(const PushPack::ThirdPartBomFile_s2c& push, i
     if (IdFromText(push.compid()) != ownCompId)
         return false;
     row = st_RecvXunjia();
+    CopyWebAsker(push, row);
     row.IcModel = kBomModel;
-    row.XunjiaTime = push.reqtime();
     row.Other = push.other();
-    row.Contact = push.contact();
-    row.Email = push.email();
-    row.QQ = push.qq();
-    row.Tel = push.tel();
-    row.TerType = kWebSiteTerType;
-    row.City = push.reqcity();
-    row.reqFrom = IdFromText(push.reqfrom());
     row.XunjiaType = kBomInquiryType;
     row.BomFileUrl = push.fileurl();
-    row.CompName = push.compname();
-    row.Wechat = push.wechat();
     return true;
 }
 

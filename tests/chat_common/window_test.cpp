@@ -29,12 +29,6 @@ ChatMsgPack::ChatMessageInfo Received(int type, int sender, int receiver, const 
     return msg;
 }
 
-std::wstring Wide(const std::string& utf8) {
-    std::wstring out;
-    Utf8ToWide(utf8.c_str(), out);
-    return out;
-}
-
 // The colour of the character at a position of a box.
 COLORREF ColourAt(DuiLib::CRichEditUI* box, long at) {
     box->SetSel(at, at + 1);
@@ -70,7 +64,7 @@ TEST_F(ChatCommonTest, SentMessageStoresExactlyOneRowOfItsKind) {
     std::vector<st_MsgContent> rows = MemberRows(11);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].SendId, fixtures::kOwnId);
-    EXPECT_EQ(Wide(rows[0].SendName), L"王五");
+    EXPECT_EQ(Utf8ToWideString(rows[0].SendName), L"王五");
     EXPECT_EQ(rows[0].MsgTime, static_cast<int>(FixedNow()));
     EXPECT_EQ(rows[0].FontSz, 10);
 }
@@ -116,7 +110,7 @@ TEST_F(ChatCommonTest, ReceivedPictureIsStoredWithItsLocalFile) {
     std::vector<st_MsgContent> rows = MemberRows(fixtures::kColleagueId);
     ASSERT_EQ(rows.size(), 1u);
     const std::wstring local = pictures_.wstring() + L"/abc.png";
-    EXPECT_EQ(Wide(rows[0].MsgCtn),
+    EXPECT_EQ(Utf8ToWideString(rows[0].MsgCtn),
               L"look " + address + L" /c[\"" + local + L"\"] and /c[\"" + local + L"\"]");
     // Nothing listens at the address: the downloads fail, and the test waits for them to end.
     std::vector<IImageOle*> objects = ImageObjects(window_.GetViewBox());
@@ -249,7 +243,7 @@ TEST_F(ChatCommonTest, ReceivedFileLinksOpenTheFolderAndWarnOfMissingFiles) {
     std::vector<st_MsgContent> rows = MemberRows(fixtures::kColleagueId);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].MsgType, 1);
-    EXPECT_EQ(Wide(rows[0].FilePath), file.wstring());
+    EXPECT_EQ(Utf8ToWideString(rows[0].FilePath), file.wstring());
 
     window_.OnLinkClick(window_.GetViewBox(), folder);
     std::vector<win32::testing::ShellCall> calls = win32::testing::ShellCalls();
@@ -394,7 +388,7 @@ TEST_F(ChatCommonTest, NothingBreaksWithoutBoxes) {
     EXPECT_EQ(GetMemberMsgCount(21), 1);
     std::vector<st_MsgContent> rows = MemberRows(22);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(Wide(rows[0].MsgCtn), L"/c[\"" + pictures_.wstring() + L"/q.png\"]");
+    EXPECT_EQ(Utf8ToWideString(rows[0].MsgCtn), L"/c[\"" + pictures_.wstring() + L"/q.png\"]");
     ::DestroyWindow(hwnd);
     drv::Pump();
 }

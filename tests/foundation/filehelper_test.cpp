@@ -27,12 +27,6 @@ std::string Narrow(const std::wstring& wide) {
     return utf8;
 }
 
-std::wstring Wide(const std::string& utf8) {
-    std::wstring wide;
-    Utf8ToWide(utf8.c_str(), wide);
-    return wide;
-}
-
 bool OnDisk(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
@@ -51,7 +45,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     std::string Path(const std::string& name) const { return m_root + "/" + name; }
-    std::wstring WPath(const std::string& name) const { return Wide(Path(name)); }
+    std::wstring WPath(const std::string& name) const { return Utf8ToWideString(Path(name)); }
     void Touch(const std::string& name, const std::string& content = "x") const {
         std::ofstream(Path(name)) << content;
     }
@@ -141,7 +135,7 @@ TEST_F(TempFolder, FileExistsAndSize) {
 }
 
 TEST_F(TempFolder, MakeUniqueFileNameNumbersFromTwo) {
-    std::wstring folder = Wide(m_root + "/");
+    std::wstring folder = Utf8ToWideString(m_root + "/");
     EXPECT_EQ(MakeUniqueFileName(folder.c_str(), L"store.cvs"), folder + L"store2.cvs")
         << "the name itself is never returned";
     Touch("store2.cvs");
@@ -156,7 +150,8 @@ TEST_F(TempFolder, MakeUniqueFileNameNumbersFromTwo) {
     ASSERT_EQ(chdir(m_root.c_str()), 0);
     std::wstring inCurrent = MakeUniqueFileName(WPath("no-such-folder/").c_str(), L"store.cvs");
     ASSERT_EQ(chdir(saved), 0);
-    EXPECT_EQ(inCurrent, Wide(m_root) + L"\\store4.cvs") << "a missing folder falls back to the current one";
+    EXPECT_EQ(inCurrent, Utf8ToWideString(m_root) + L"\\store4.cvs")
+        << "a missing folder falls back to the current one";
 }
 
 TEST_F(TempFolder, FileHandleWritesAndReadsWholeFiles) {
@@ -204,7 +199,8 @@ protected:
             ASSERT_EQ(mkdir(Path(sub).c_str(), 0755), 0);
         }
         // The folders as the application core stores them: with '/' at the end, with '\', or without.
-        SetUserFileFolders(Wide(m_root + "/file/"), Wide(m_root + "/img\\"), Wide(m_root + "/audio"));
+        SetUserFileFolders(Utf8ToWideString(m_root + "/file/"), Utf8ToWideString(m_root + "/img\\"),
+                           Utf8ToWideString(m_root + "/audio"));
         SetSyncedClockSource(nullptr);
         setenv("TZ", "UTC", 1);
         tzset();
@@ -216,7 +212,7 @@ protected:
         TempFolder::TearDown();
     }
     // Every path comes in one form: '/' only, one before the name.
-    std::wstring Folder(const char* sub) const { return Wide(m_root + "/" + sub + "/"); }
+    std::wstring Folder(const char* sub) const { return Utf8ToWideString(m_root + "/" + sub + "/"); }
 };
 
 TEST_F(UniquePaths, ReceivedFileNamesAreNumberedThenStamped) {
@@ -340,8 +336,9 @@ TEST_F(UniquePaths, ANameThatCannotBeCheckedIsTaken) {
     EXPECT_EQ(UniqueImagePath(L"path/abc"), Folder("img") + L"abc(1).png");
     // Under a "folder" that is a file no name can be told free, so the stamp is given at once.
     Touch("plain");
-    SetUserFileFolders(Wide(m_root + "/file"), Wide(m_root + "/img"), Wide(m_root + "/plain"));
-    EXPECT_EQ(UniqueVoicePath(L"srv/voice/v1"), Wide(m_root + "/plain/") + L"20150307080509.spx");
+    SetUserFileFolders(Utf8ToWideString(m_root + "/file"), Utf8ToWideString(m_root + "/img"),
+                       Utf8ToWideString(m_root + "/plain"));
+    EXPECT_EQ(UniqueVoicePath(L"srv/voice/v1"), Utf8ToWideString(m_root + "/plain/") + L"20150307080509.spx");
 }
 
 TEST_F(TempFolder, CreateDirAndDeleteDirectoryTree) {

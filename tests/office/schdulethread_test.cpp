@@ -194,6 +194,22 @@ TEST_F(ScheduleThreadTest, WorkerChecksOnceAMinuteOfTheInjectedClock) {
     EXPECT_EQ(TakePosted(), (Ids{1, 2}));
 }
 
+TEST_F(ScheduleThreadTest, ALateWakeKeepsTheMinuteOfTheLaterChecks) {
+    Store(Make(0, 2024, 3, 5, 9, 15, {0}));
+    Store(Make(0, 2024, 3, 5, 9, 16, {0}));
+    thread_->LoadSchedules();
+    win32::clock::SetManual(At(2024, 3, 5, 9, 14, 0));
+    thread_->StartWorker();
+    // The check due at 09:15:00 runs half a minute late.
+    win32::clock::Advance(90000);
+    ASSERT_TRUE(WaitForPosted(1));
+    // The next one still comes at 09:16:00, not a minute after the late wake.
+    win32::clock::Advance(30000);
+    EXPECT_TRUE(WaitForPosted(2));
+    thread_->StopWorker();
+    EXPECT_EQ(TakePosted(), (Ids{1, 2}));
+}
+
 TEST_F(ScheduleThreadTest, RemindersDueWhileTheProgramWasClosedComeOnceAtTheNextStart) {
     Store(Make(1, 2024, 3, 5, 9, 0, {0}));   // daily 09:00
     Store(Make(0, 2024, 3, 5, 10, 0, {0}));  // once, 10:00 on the 5th

@@ -59,7 +59,8 @@ inline std::string OnlyReminderTitle(Member& m) {
 
 // Moves the program's clock on a second at a time, as time passes, so that its reminder worker and the
 // synchronised clock it reads both see every second; stops early once `done` holds. False when `done`
-// never held within the seconds.
+// never held within the seconds, nor in the moments after them: the steps can outrun the worker's
+// checks, which then come after the last step.
 inline bool StepClock(
     Member& m, int seconds, const std::function<bool()>& done = [] { return false; }) {
     for (int i = 0; i < seconds; ++i) {
@@ -70,7 +71,7 @@ inline bool StepClock(
             return true;
         }
     }
-    return false;
+    return apptest::WaitFor(done, 3s);
 }
 
 inline bool RowsHold(Member& m, const std::string& window, const std::string& list,
