@@ -1,5 +1,8 @@
 #include "chat/CConversationWindow.h"
 
+#include <array>
+#include <utility>
+
 #include "chat/ChatDialogRules.h"
 #include "core/interfaces/IChatHost.h"
 #include "core/workers/CTimeSync.h"
@@ -121,13 +124,33 @@ bool CConversationWindow::OnSharedClick(DuiLib::TNotifyUI& msg) {
     return true;
 }
 
+std::array<std::pair<DuiLib::CControlUI*, DuiLib::CControlUI*>, 2> CConversationWindow::SearchBoxes() const {
+    // The community window has a member search beside the contact search; the others find none.
+    return {{{m_searchEdit, m_searchClose}, {Find(L"search_mem_edit"), Find(L"searchmemclose")}}};
+}
+
+DuiLib::CControlUI* CConversationWindow::VisibleSearchEdit() const {
+    // Both may be open: the one that had the focus when the popup took it, else the one shown.
+    DuiLib::CControlUI* shown = nullptr;
+    for (const auto& box : SearchBoxes()) {
+        DuiLib::CControlUI* edit = box.first;
+        if (edit == nullptr || !edit->IsVisible())
+            continue;
+        if (edit->IsFocused())
+            return edit;
+        if (shown == nullptr)
+            shown = edit;
+    }
+    return shown;
+}
+
 bool CConversationWindow::HandleConversationMessage(UINT uMsg, WPARAM wParam, LPARAM) {
     switch (uMsg) {
         case WM_NCLBUTTONDOWN:
-            // A press on the caption takes the focus out of the contact search, which closes its popup.
-            if (m_searchEdit != nullptr && m_searchEdit->IsVisible() && m_searchEdit->IsFocused() &&
-                m_searchClose != nullptr) {
-                m_searchClose->SetFocus();
+            // A press on the caption takes the focus out of a search box, which closes its popup.
+            for (const auto& [edit, close] : SearchBoxes()) {
+                if (edit != nullptr && edit->IsVisible() && edit->IsFocused() && close != nullptr)
+                    close->SetFocus();
             }
             return true;
         case ProgramMessage::kFacePicked:
@@ -140,8 +163,7 @@ bool CConversationWindow::HandleConversationMessage(UINT uMsg, WPARAM wParam, LP
             OnEditMenuCommand(static_cast<int>(wParam));
             return true;
         case ProgramMessage::kFocusSearchEdit:
-            if (auto* edit = static_cast<DuiLib::CEditUI*>(m_searchEdit);
-                edit != nullptr && edit->IsVisible()) {
+            if (auto* edit = static_cast<DuiLib::CEditUI*>(VisibleSearchEdit())) {
                 const long end = static_cast<long>(edit->GetText().GetLength());
                 edit->SetFocus();
                 edit->SetSel(end, end);

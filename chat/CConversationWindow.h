@@ -5,6 +5,9 @@
 // it may share with other panels) and its send step.
 #pragma once
 
+#include <array>
+#include <utility>
+
 #include "chat/CChatCommon.h"
 #include "foundation/ObserverImpl.h"
 
@@ -45,6 +48,10 @@ protected:
     // The program messages both windows answer alike; true when the message was one of them (the
     // window's default handling still follows).
     bool HandleConversationMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // The window's search boxes with the button each hands the focus to when it closes.
+    std::array<std::pair<DuiLib::CControlUI*, DuiLib::CControlUI*>, 2> SearchBoxes() const;
+    // The search box 1143 gives the focus back to, or none.
+    DuiLib::CControlUI* VisibleSearchEdit() const;
 
     // The window widens or narrows by the difference of the two columns' fixed widths.
     void ResizeForColumn(DuiLib::CControlUI* shown, DuiLib::CControlUI* hidden);
