@@ -66,8 +66,9 @@ void CPinyinNameCache::PrepareOrganisation(const CSessionData& session) {
         entries.push_back({record, names->text.size(), name->size()});
         names->text += *name;
     };
-    names->members.reserve(session.GetMembers().size());
-    for (const COrgMemData* member : session.GetMembers())
+    const std::vector<const COrgMemData*>& members = MembersOf(session);
+    names->members.reserve(members.size());
+    for (const COrgMemData* member : members)
         copy(member, member->RealName, names->members);
     names->departments.reserve(session.GetDepartments().size());
     for (const COrgDepData* department : session.GetDepartments())
@@ -255,15 +256,9 @@ bool CPinyinNameCache::Match(const void* record, const std::wstring& name, const
     return MatchSearchName(name, FormOf(record, name).forms, query, hit);
 }
 
-void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::wstring& query,
-                                        search_query::Hits& results, bool withAccounts) {
-    TakePrepared();
-    std::wstring needle = query;
-    for (wchar_t& c : needle) {
-        c = FoldAscii(c);
-    }
-    // The members in list order, kept in one array while the list stays as it is: walking the list's
-    // nodes waits on each one in turn, the array lets the records be asked for ahead.
+const std::vector<const COrgMemData*>& CPinyinNameCache::MembersOf(const CSessionData& session) {
+    // Kept in one array while the list stays as it is: walking the list's nodes waits on each one in
+    // turn, the array lets the records be asked for ahead.
     if (m_membersOf != &session || m_membersRevision != session.GetMemberListRevision()) {
         m_members.clear();
         m_members.reserve(session.GetMembers().size());
@@ -272,7 +267,17 @@ void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::
         m_membersOf = &session;
         m_membersRevision = session.GetMemberListRevision();
     }
-    const std::vector<const COrgMemData*>& members = m_members;
+    return m_members;
+}
+
+void CPinyinNameCache::SearchOrgMembers(const CSessionData& session, const std::wstring& query,
+                                        search_query::Hits& results, bool withAccounts) {
+    TakePrepared();
+    std::wstring needle = query;
+    for (wchar_t& c : needle) {
+        c = FoldAscii(c);
+    }
+    const std::vector<const COrgMemData*>& members = MembersOf(session);
     std::vector<int> byAccount;
     if (withAccounts) {
         byAccount.reserve(members.size());  // one letter can be in every account

@@ -186,7 +186,9 @@ private:
     std::unordered_map<const void*, Form> m_recordForms;
     Order m_memberOrder;
     Order m_departmentOrder;
-    // The session's members as the last search found them, while its list has that revision.
+    // The session's members in list order, while its list has that revision: made as the organisation
+    // is prepared, so the first keystroke does not walk the list's nodes.
+    const std::vector<const COrgMemData*>& MembersOf(const CSessionData& session);
     std::vector<const COrgMemData*> m_members;
     const CSessionData* m_membersOf = nullptr;
     uint64_t m_membersRevision = 0;

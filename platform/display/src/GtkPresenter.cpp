@@ -81,6 +81,8 @@ bool SameRect(const RECT& a, const RECT& b) {
 GtkPresenter::GtkPresenter() = default;
 
 GtkPresenter::~GtkPresenter() {
+    if (spareSource_)
+        g_source_remove(spareSource_);
     if (observer_)
         win32::model::RemoveWindowObserver(observer_);
     if (wakeFd_ >= 0)
@@ -317,6 +319,7 @@ void GtkPresenter::Sync() {
         PublishNow(items);
     FollowFocusLeaving();
     FollowMenuGrab();
+    FollowFrameSync();
     // A new activation of the model brings the real window to the front and gives it the keyboard;
     // one the server told us of is there already. A window about to be shown is presented once mapped.
     // While an earlier request is unanswered the latest activation waits its turn.
@@ -479,6 +482,20 @@ void GtkPresenter::RedrawWhenPainted(HWND hwnd, HWND root) {
 
 bool GtkPresenter::WindowManagerRuns() const {
     return windowManager_ && windowManager_->Runs();
+}
+
+void GtkPresenter::SetFrameSync(const Shown& shown, bool managed) {
+    if (GdkWindow* gdk = gtk_widget_get_window(shown.window))
+        gdk_x11_window_set_frame_sync_enabled(gdk, managed && !shown.popup);
+}
+
+void GtkPresenter::FollowFrameSync() {
+    const bool managed = WindowManagerRuns();
+    if (managed == frameSyncManaged_)
+        return;
+    frameSyncManaged_ = managed;
+    for (const auto& entry : shown_)
+        SetFrameSync(entry.second, managed);
 }
 
 void GtkPresenter::SyncZOrder() {

@@ -104,9 +104,28 @@ private:
     // Whether a window manager runs on the screen (it may come and go).
     bool WindowManagerRuns() const;
     mutable std::unique_ptr<WindowManagerWatch> windowManager_;
+    // Frame sync waits for a window manager's word that a frame was shown. Without one nobody answers,
+    // and GDK asks the server at every frame whether one has come: a round trip per paint. It is on for
+    // the windows a window manager manages, while one runs.
+    void FollowFrameSync();
+    void SetFrameSync(const Shown& shown, bool managed);
+    bool frameSyncManaged_ = false;
     void FlushDamage();
     void RedrawWhenPainted(HWND hwnd, HWND root);
     Shown* Create(HWND hwnd, const win32::testing::WindowInfo& info);
+    // A real window with what every one of them has, realised, not shown.
+    GtkWidget* NewRealWindow(bool popup, bool rgba);
+    // Real windows of the common kinds, made at idle for the next windows' first shows: signing in
+    // shows three windows at once, the search box's popup follows at the first key, and menus.
+    static constexpr int kSpareToplevel = 0;
+    static constexpr int kSparePopup = 1;
+    static constexpr int kSpareKinds = 2;
+    static constexpr size_t kSpareCounts[kSpareKinds] = {3, 1};
+    static constexpr guint kSpareDelayMs = 250;
+    std::vector<GtkWidget*> spares_[kSpareKinds];
+    guint spareSource_ = 0;
+    void MakeSpares();
+    void MakeSparesSoon();
     void Destroy(HWND hwnd);
     void ApplyShape(Shown& shown);
     void TakeScreenGeometry();

@@ -78,33 +78,14 @@ uint32_t KeyPixel(COLORREF key) {
 
 }  // namespace
 
-GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::WindowInfo& info) {
-    Shown shown;
-    shown.hwnd = hwnd;
-    const bool tool = info.exStyle & WS_EX_TOOLWINDOW;
-    // Menus, drop lists, tips and shadows sit exactly where the program puts them, above everything.
-    shown.popup = tool && info.topmost;
-    GtkWidget* window = gtk_window_new(shown.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
-    shown.window = window;
+GtkWidget* GtkPresenter::NewRealWindow(bool popup, bool rgba) {
+    GtkWidget* window = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_widget_set_app_paintable(window, TRUE);
     gtk_widget_set_size_request(window, 1, 1);
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
-    // A tool window stays off the task bar, and is otherwise an ordinary window: the program's main
-    // panel is one. Typed as a utility window, window managers would keep it above all the program's
-    // other windows, its chat windows behind it.
-    if (tool) {
-        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
-        gtk_window_set_skip_pager_hint(GTK_WINDOW(window), TRUE);
-    }
-    if (info.exStyle & WS_EX_NOACTIVATE)
-        gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
-    if ((info.exStyle & WS_EX_LAYERED) && composited_) {
-        if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
-            gtk_widget_set_visual(window, visual);
-            shown.rgba = true;
-        }
-    }
+    if (rgba)
+        gtk_widget_set_visual(window, gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)));
     gtk_widget_add_events(window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK |
                                       GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
@@ -122,6 +103,61 @@ GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::Windo
     g_signal_connect(window, "leave-notify-event", G_CALLBACK(OnLeave), this);
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), this);
     g_signal_connect(window, "key-release-event", G_CALLBACK(OnKey), this);
+    gtk_widget_realize(window);
+    return window;
+}
+
+void GtkPresenter::MakeSpares() {
+    for (int kind = 0; kind < kSpareKinds; ++kind) {
+        while (spares_[kind].size() < kSpareCounts[kind])
+            spares_[kind].push_back(NewRealWindow(kind == kSparePopup, false));
+    }
+}
+
+void GtkPresenter::MakeSparesSoon() {
+    if (spareSource_ != 0)
+        return;
+    // Once the burst of work that made a window is over, so the spare costs nobody a wait.
+    spareSource_ = g_timeout_add_full(
+        G_PRIORITY_LOW, kSpareDelayMs,
+        [](gpointer self) {
+            auto* presenter = static_cast<GtkPresenter*>(self);
+            presenter->spareSource_ = 0;
+            if (!presenter->TakeDisplayLoss())
+                presenter->MakeSpares();
+            return gboolean(G_SOURCE_REMOVE);
+        },
+        this, nullptr);
+}
+
+GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::WindowInfo& info) {
+    Shown shown;
+    shown.hwnd = hwnd;
+    const bool tool = info.exStyle & WS_EX_TOOLWINDOW;
+    // Menus, drop lists, tips and shadows sit exactly where the program puts them, above everything.
+    shown.popup = tool && info.topmost;
+    shown.rgba = (info.exStyle & WS_EX_LAYERED) && composited_ &&
+                 gdk_screen_get_rgba_visual(gdk_screen_get_default()) != nullptr;
+    // The real window of a window's first show was made and realised ahead, at idle, when one of its
+    // kind waits: making it here would cost the show a millisecond or two.
+    std::vector<GtkWidget*>& spares = spares_[shown.popup ? kSparePopup : kSpareToplevel];
+    if (!shown.rgba && !spares.empty()) {
+        shown.window = spares.back();
+        spares.pop_back();
+    } else {
+        shown.window = NewRealWindow(shown.popup, shown.rgba);
+    }
+    MakeSparesSoon();
+    GtkWidget* window = shown.window;
+    // A tool window stays off the task bar, and is otherwise an ordinary window: the program's main
+    // panel is one. Typed as a utility window, window managers would keep it above all the program's
+    // other windows, its chat windows behind it.
+    if (tool) {
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
+        gtk_window_set_skip_pager_hint(GTK_WINDOW(window), TRUE);
+    }
+    if (info.exStyle & WS_EX_NOACTIVATE)
+        gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
     if (info.exStyle & WS_EX_ACCEPTFILES) {
         static GtkTargetEntry uris = {const_cast<gchar*>("text/uri-list"), 0, 0};
         gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, &uris, 1, GDK_ACTION_COPY);
@@ -131,7 +167,6 @@ GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::Windo
     g_signal_connect(shown.im, "commit", G_CALLBACK(OnCommit), this);
     g_signal_connect(shown.im, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
     g_signal_connect(shown.im, "preedit-end", G_CALLBACK(OnPreeditEnd), this);
-    gtk_widget_realize(window);
     if (info.exStyle & WS_EX_TRANSPARENT) {
         // Clicks go through to whatever is below, as they do through a transparent window.
         cairo_region_t* none = cairo_region_create();
@@ -139,6 +174,7 @@ GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::Windo
         cairo_region_destroy(none);
     }
     gtk_im_context_set_client_window(shown.im, gtk_widget_get_window(window));
+    SetFrameSync(shown, frameSyncManaged_);
     // The model's small icon becomes the window's icon once the drawing layer can give its pixels.
     byWidget_[window] = hwnd;
     auto placed = shown_.emplace(hwnd, shown);
@@ -272,9 +308,11 @@ gboolean GtkPresenter::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, 
         return FALSE;
     Shown& shown = self->shown_[hwnd];
     // The event has the window's own place on the screen; the model's place is that of the frame a
-    // reparenting window manager puts round it, however far the frame's border reaches.
+    // reparenting window manager puts round it, however far the frame's border reaches. Without a
+    // window manager, and for the windows it leaves alone, there is no frame to ask the server about.
     int x = event->x, y = event->y;
-    if (GdkWindow* gdk = gtk_widget_get_window(widget)) {
+    GdkWindow* gdk = !shown.popup && self->WindowManagerRuns() ? gtk_widget_get_window(widget) : nullptr;
+    if (gdk) {
         int frameX = 0, frameY = 0, ownX = 0, ownY = 0;
         gdk_window_get_root_origin(gdk, &frameX, &frameY);
         gdk_window_get_origin(gdk, &ownX, &ownY);

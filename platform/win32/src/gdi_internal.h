@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace win32 {
@@ -82,13 +83,21 @@ struct DC : Object {
     int stretchMode = BLACKONWHITE;
 };
 
+struct FaceMetrics {
+    int ascent = 0, descent = 0, averageWidth = 0;
+};
+
 // A logical font; its pango description is made once, when the font is created.
 struct Font : Object {
     Font() : Object(Kind::Font) {}
     ~Font() override;
     LOGFONTW logfont{};
     PangoFontDescription* description = nullptr;
-    int pixelSize = 0;  // the em size in pixels pango draws with
+    int pixelSize = 0;      // the em size in pixels pango draws with
+    std::string layoutKey;  // what a line's layout depends on: the description and the decorations
+    // The face's metrics in pixels, asked once: they never change for the font.
+    std::once_flag metricsOnce;
+    FaceMetrics metrics;
 };
 
 // GDI colours as pixels (with the zero alpha byte GDI writes) and back.

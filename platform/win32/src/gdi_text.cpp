@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace win32 {
 namespace gdi {
@@ -108,6 +112,12 @@ std::shared_ptr<Font> MakeFont(const LOGFONTW& lf) {
     font->logfont.lfFaceName[LF_FACESIZE - 1] = 0;
     font->pixelSize = EmPixels(font->logfont);
     font->description = Describe(font->logfont, font->pixelSize);
+    char* described = pango_font_description_to_string(font->description);
+    font->layoutKey = described;
+    g_free(described);
+    font->layoutKey += font->logfont.lfUnderline ? "|u" : "|";
+    font->layoutKey += font->logfont.lfStrikeOut ? "s" : "";
+    font->layoutKey += '\0';
     return font;
 }
 
@@ -165,6 +175,91 @@ PangoLayout* MakeLayout(const Font& font, const std::string& utf8,
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
     return layout;
+}
+
+// Single lines as measured and drawn, kept per thread (layouts belong to the thread's context): text is
+// measured before it is drawn, a list paints the same rows again at every change, and every window
+// makes its own fonts of the same few faces.
+class LineLayouts {
+public:
+    ~LineLayouts() {
+        for (Entry& e : entries_)
+            g_object_unref(e.layout);
+    }
+
+    // The layout of one line of the font; the cache's own reference, not to be changed.
+    PangoLayout* Get(const Font& font, const std::string& utf8) {
+        std::string key = font.layoutKey + utf8;
+        auto found = index_.find(key);
+        if (found != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, found->second);
+            return found->second->layout;
+        }
+        if (entries_.size() >= kCapacity) {
+            index_.erase(entries_.back().key);
+            g_object_unref(entries_.back().layout);
+            entries_.pop_back();
+        }
+        entries_.push_front(Entry{key, MakeLayout(font, utf8)});
+        index_.emplace(std::move(key), entries_.begin());
+        return entries_.front().layout;
+    }
+
+private:
+    static constexpr size_t kCapacity = 256;  // a few screens of rows and labels
+    struct Entry {
+        std::string key;
+        PangoLayout* layout;
+    };
+    std::list<Entry> entries_;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+// A line's layout: kept for a short line, made afresh for a long one (a whole document measured once).
+class LineLayout {
+public:
+    LineLayout(const Font& font, const std::string& utf8) {
+        thread_local LineLayouts layouts;
+        if (utf8.size() <= kMaxKeptBytes) {
+            layout_ = layouts.Get(font, utf8);
+        } else {
+            layout_ = MakeLayout(font, utf8);
+            owned_ = true;
+        }
+    }
+    ~LineLayout() {
+        if (owned_)
+            g_object_unref(layout_);
+    }
+    LineLayout(const LineLayout&) = delete;
+    LineLayout& operator=(const LineLayout&) = delete;
+    operator PangoLayout*() const { return layout_; }
+
+private:
+    static constexpr size_t kMaxKeptBytes = 256;
+    PangoLayout* layout_ = nullptr;
+    bool owned_ = false;
+};
+
+// Every window makes its own fonts of the same few faces: their metrics are asked of pango once.
+FaceMetrics MetricsOf(const Font& font) {
+    static std::mutex lock;
+    static std::map<std::string, FaceMetrics> known;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = known.find(font.layoutKey);
+        if (it != known.end())
+            return it->second;
+    }
+    PangoFontMetrics* m = pango_context_get_metrics(Context(), font.description, nullptr);
+    FaceMetrics metrics;
+    metrics.ascent = PangoToPixelsCeil(pango_font_metrics_get_ascent(m));
+    metrics.descent = PangoToPixelsCeil(pango_font_metrics_get_descent(m));
+    metrics.averageWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+    pango_font_metrics_unref(m);
+    std::lock_guard<std::mutex> guard(lock);
+    known.emplace(font.layoutKey, metrics);
+    return metrics;
 }
 
 void SetColor(cairo_t* cr, COLORREF c) {
@@ -329,8 +424,7 @@ BOOL DrawLineAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const wch
     auto font = FontOf(hdc);
     if (!dc || !font || (count && !text))
         return FALSE;
-    Utf8Text utf8 = ToUtf8(text, count);
-    PangoLayout* layout = MakeLayout(*font, utf8.bytes);
+    LineLayout layout(*font, ToUtf8(text, count).bytes);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
     int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
@@ -368,7 +462,6 @@ BOOL DrawLineAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const wch
         cairo_move_to(cr, left, top);
         pango_cairo_show_layout(cr, layout);
     });
-    g_object_unref(layout);
     return TRUE;
 }
 
@@ -523,10 +616,9 @@ WIN32_API BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE ps
     auto font = FontOf(hdc);
     if (!font || !psizl || !ValidText(lpString, c))
         return FALSE;
-    PangoLayout* layout = MakeLayout(*font, ToUtf8(lpString, size_t(c)).bytes);
+    LineLayout layout(*font, ToUtf8(lpString, size_t(c)).bytes);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
-    g_object_unref(layout);
     psizl->cx = w;
     psizl->cy = h;
     return TRUE;
@@ -538,7 +630,7 @@ WIN32_API BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString,
     if (!font || !lpSize || !ValidText(lpszString, cchString))
         return FALSE;
     Utf8Text utf8 = ToUtf8(lpszString, size_t(cchString));
-    PangoLayout* layout = MakeLayout(*font, utf8.bytes);
+    LineLayout layout(*font, utf8.bytes);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
     lpSize->cx = w;
@@ -565,7 +657,6 @@ WIN32_API BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString,
         } while (pango_layout_iter_next_cluster(it));
     }
     pango_layout_iter_free(it);
-    g_object_unref(layout);
     // Edges stay in order even where a cluster's extent is odd (zero-width marks).
     for (size_t k = 1; k < edge.size(); k++)
         edge[k] = std::max(edge[k], edge[k - 1]);
@@ -586,17 +677,16 @@ WIN32_API BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
     auto font = FontOf(hdc);
     if (!font || !lptm)
         return FALSE;
-    PangoContext* ctx = Context();
-    PangoFontMetrics* m = pango_context_get_metrics(ctx, font->description, nullptr);
+    Font& f = *font;
+    std::call_once(f.metricsOnce, [&f] { f.metrics = MetricsOf(f); });
     std::memset(lptm, 0, sizeof(*lptm));
-    lptm->tmAscent = PangoToPixelsCeil(pango_font_metrics_get_ascent(m));
-    lptm->tmDescent = PangoToPixelsCeil(pango_font_metrics_get_descent(m));
+    lptm->tmAscent = f.metrics.ascent;
+    lptm->tmDescent = f.metrics.descent;
     lptm->tmHeight = lptm->tmAscent + lptm->tmDescent;
     lptm->tmInternalLeading = std::max(0, int(lptm->tmHeight) - font->pixelSize);
-    lptm->tmAveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+    lptm->tmAveCharWidth = f.metrics.averageWidth;
     // Ideographs are the widest characters of the faces drawn here: one em.
     lptm->tmMaxCharWidth = std::max<LONG>(font->pixelSize, lptm->tmAveCharWidth);
-    pango_font_metrics_unref(m);
     lptm->tmWeight = font->logfont.lfWeight <= 0 ? FW_NORMAL : font->logfont.lfWeight;
     lptm->tmDigitizedAspectX = 96;
     lptm->tmDigitizedAspectY = 96;
