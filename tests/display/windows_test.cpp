@@ -168,6 +168,44 @@ TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {
     DestroyWindow(hwnd);
 }
 
+// The picture on its way to the server is kept between draws: what a later draw uncovers, and a window
+// that changed size, must still show the model's surface as it is now.
+TEST_F(WindowsOnScreen, UncoveredAndResizedWindowsShowTheirSurfaceAsItIsNow) {
+    HWND hwnd = Open(L"Kept", 40, 50, 200, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(kBackground); }));
+    PumpUntil([] { return false; }, 200);
+    // A small part drawn first, then the surface changes behind the painting's back.
+    const RECT part{150, 0, 200, 100};
+    g_background = RGB(250, 200, 0);
+    InvalidateRect(hwnd, &part, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 175, 50 + 50) == Rgb(g_background); }));
+    win32::gdi::PixelView surface;
+    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
+    for (int y = 0; y < surface.height; ++y) {
+        for (int px = 0; px < surface.width; ++px)
+            *surface.At(px, y) = 0xFF0000FFu;
+    }
+    // Another window over its left half goes away: the uncovered part shows the surface now.
+    HWND cover = Open(L"Cover", 30, 40, 120, 130);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 80, 50 + 50) == Rgb(g_background); }));
+    // Should the model paint the uncovered part again, it paints what the surface holds.
+    g_background = RGB(0, 0, 255);
+    DestroyWindow(cover);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 80, 50 + 50) == Rgb(RGB(0, 0, 255)); }))
+        << std::hex << ScreenPixel(40 + 80, 50 + 50);
+    // Grown, it shows its new painting to its new edge.
+    g_background = RGB(90, 40, 160);
+    SetWindowPos(hwnd, nullptr, 0, 0, 320, 160, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] {
+        return ScreenPixel(40 + 300, 50 + 150) == Rgb(g_background) &&
+               ScreenPixel(40 + 80, 50 + 50) == Rgb(g_background) &&
+               ScreenPixel(40 + 30, 50 + 30) == Rgb(kSquare);
+    })) << std::hex
+        << ScreenPixel(40 + 300, 50 + 150);
+    g_background = kBackground;
+    DestroyWindow(hwnd);
+}
+
 TEST_F(WindowsOnScreen, ModelMovesMoveTheRealWindowAndRealMovesComeBack) {
     HWND hwnd = Open(L"Moving", 10, 10, 120, 90);
     Window real = 0;
