@@ -206,6 +206,36 @@ TEST_F(WindowsOnScreen, UncoveredAndResizedWindowsShowTheirSurfaceAsItIsNow) {
     DestroyWindow(hwnd);
 }
 
+// Without a window manager the presenter stacks the real windows in the model's order itself. A new
+// window on top leaves the others where they are: moved up and back, they would be uncovered and drawn
+// again for nothing.
+TEST_F(WindowsOnScreen, AWindowShownOnTopMovesNoneOfTheOthers) {
+    HWND below = Open(L"Below", 40, 50, 200, 100);
+    HWND over = Open(L"Over", 120, 80, 200, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(120 + 150, 80 + 50) == Rgb(kBackground); }));
+    PumpUntil([] { return false; }, 200);
+    const Window xBelow = FindXWindow("Below");
+    ASSERT_NE(xBelow, 0u);
+    XSelectInput(x, xBelow, ExposureMask);
+    XSync(x, False);
+    HWND third = Open(L"Third", 700, 500, 100, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(700 + 80, 500 + 80) == Rgb(kBackground); }));
+    PumpUntil([] { return false; }, 200);
+    XSync(x, False);
+    int exposed = 0;
+    while (XPending(x)) {
+        XEvent event;
+        XNextEvent(x, &event);
+        exposed += event.type == Expose && event.xexpose.window == xBelow;
+    }
+    EXPECT_EQ(exposed, 0);
+    // The later window stays over the earlier one.
+    EXPECT_EQ(ScreenPixel(120 + 30, 80 + 30), Rgb(kSquare));
+    DestroyWindow(third);
+    DestroyWindow(over);
+    DestroyWindow(below);
+}
+
 TEST_F(WindowsOnScreen, ModelMovesMoveTheRealWindowAndRealMovesComeBack) {
     HWND hwnd = Open(L"Moving", 10, 10, 120, 90);
     Window real = 0;
