@@ -85,8 +85,6 @@ private:
         bool urgent = false;
         bool composing = false;  // the input method shows pre-edit text in the window
         GdkCursor* cursor = nullptr;
-        // The window's picture on its way to the server, kept from draw to draw (see PaintKept).
-        cairo_surface_t* image = nullptr;
     };
     struct Damage {
         HWND hwnd;  // the window that was invalidated (drawn once it has painted)

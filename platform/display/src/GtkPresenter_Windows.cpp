@@ -39,51 +39,6 @@ void PaintView(cairo_t* cr, const win32::gdi::PixelView& view, cairo_format_t fo
     cairo_surface_destroy(surface);
 }
 
-// The window's own picture goes to the server through an image of the server's kind (in memory shared
-// with a local server), kept while the window keeps its size. Painted from the model's surface
-// directly, the picture would be copied each time into shared memory cairo takes afresh once the last
-// draw is over, its pages faulted in again: some milliseconds for a large window, at every pause.
-void PaintKept(cairo_t* cr, cairo_surface_t*& image, const win32::gdi::PixelView& view, int x, int y) {
-    if (!view.bits || view.width <= 0 || view.height <= 0)
-        return;
-    if (image && (cairo_image_surface_get_width(image) != view.width ||
-                  cairo_image_surface_get_height(image) != view.height)) {
-        cairo_surface_destroy(image);
-        image = nullptr;
-    }
-    if (!image) {
-        image = cairo_surface_create_similar_image(cairo_get_target(cr), CAIRO_FORMAT_RGB24, view.width,
-                                                   view.height);
-        if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS ||
-            cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) {
-            cairo_surface_destroy(image);
-            image = nullptr;
-            PaintView(cr, view, CAIRO_FORMAT_RGB24, x, y);
-            return;
-        }
-    }
-    // Only the lines this draw shows are copied; the rest of the image is shown by no one.
-    double left = 0, top = 0, right = 0, bottom = 0;
-    cairo_clip_extents(cr, &left, &top, &right, &bottom);
-    const int firstRow = std::clamp(int(top) - y, 0, view.height);
-    const int endRow = std::clamp(int(bottom + 0.999) - y, firstRow, view.height);
-    const int firstColumn = std::clamp(int(left) - x, 0, view.width);
-    const int endColumn = std::clamp(int(right + 0.999) - x, firstColumn, view.width);
-    // Waits for the server, should it still be reading the last picture.
-    cairo_surface_flush(image);
-    unsigned char* dst = cairo_image_surface_get_data(image);
-    const int dstStride = cairo_image_surface_get_stride(image);
-    for (int row = firstRow; row < endRow && endColumn > firstColumn; ++row) {
-        std::copy_n(reinterpret_cast<unsigned char*>(view.At(firstColumn, row)),
-                    size_t(endColumn - firstColumn) * 4,
-                    dst + size_t(row) * size_t(dstStride) + size_t(firstColumn) * 4);
-    }
-    cairo_surface_mark_dirty_rectangle(image, firstColumn, firstRow, endColumn - firstColumn,
-                                       endRow - firstRow);
-    cairo_set_source_surface(cr, image, x, y);
-    cairo_paint(cr);
-}
-
 // Children are drawn over their parent, bottom of the z-order first.
 void PaintChildren(cairo_t* cr, HWND parent, POINT rootOrigin) {
     std::vector<HWND> children;
@@ -239,8 +194,6 @@ void GtkPresenter::Destroy(HWND hwnd) {
     }
     if (shown.cursor)
         g_object_unref(shown.cursor);
-    if (shown.image)
-        cairo_surface_destroy(shown.image);
     gtk_widget_destroy(shown.window);
     shown_.erase(it);
 }
@@ -333,8 +286,10 @@ gboolean GtkPresenter::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
         PaintView(cr, view, shown.rgba ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, 0, 0);
     } else {
         win32::gdi::PixelView view;
-        if (win32::gdi::GetWindowSurface(hwnd, &view))
-            PaintKept(cr, shown.image, view, clientOrigin.x - rootOrigin.x, clientOrigin.y - rootOrigin.y);
+        if (win32::gdi::GetWindowSurface(hwnd, &view)) {
+            PaintView(cr, view, CAIRO_FORMAT_RGB24, clientOrigin.x - rootOrigin.x,
+                      clientOrigin.y - rootOrigin.y);
+        }
         PaintChildren(cr, hwnd, rootOrigin);
     }
     cairo_restore(cr);
