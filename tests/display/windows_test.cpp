@@ -168,6 +168,74 @@ TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {
     DestroyWindow(hwnd);
 }
 
+// The picture on its way to the server is kept between draws: what a later draw uncovers, and a window
+// that changed size, must still show the model's surface as it is now.
+TEST_F(WindowsOnScreen, UncoveredAndResizedWindowsShowTheirSurfaceAsItIsNow) {
+    HWND hwnd = Open(L"Kept", 40, 50, 200, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(kBackground); }));
+    PumpUntil([] { return false; }, 200);
+    // A small part drawn first, then the surface changes behind the painting's back.
+    const RECT part{150, 0, 200, 100};
+    g_background = RGB(250, 200, 0);
+    InvalidateRect(hwnd, &part, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 175, 50 + 50) == Rgb(g_background); }));
+    win32::gdi::PixelView surface;
+    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
+    for (int y = 0; y < surface.height; ++y) {
+        for (int px = 0; px < surface.width; ++px)
+            *surface.At(px, y) = 0xFF0000FFu;
+    }
+    // Another window over its left half goes away: the uncovered part shows the surface now.
+    HWND cover = Open(L"Cover", 30, 40, 120, 130);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 80, 50 + 50) == Rgb(g_background); }));
+    // Should the model paint the uncovered part again, it paints what the surface holds.
+    g_background = RGB(0, 0, 255);
+    DestroyWindow(cover);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 80, 50 + 50) == Rgb(RGB(0, 0, 255)); }))
+        << std::hex << ScreenPixel(40 + 80, 50 + 50);
+    // Grown, it shows its new painting to its new edge.
+    g_background = RGB(90, 40, 160);
+    SetWindowPos(hwnd, nullptr, 0, 0, 320, 160, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] {
+        return ScreenPixel(40 + 300, 50 + 150) == Rgb(g_background) &&
+               ScreenPixel(40 + 80, 50 + 50) == Rgb(g_background) &&
+               ScreenPixel(40 + 30, 50 + 30) == Rgb(kSquare);
+    })) << std::hex
+        << ScreenPixel(40 + 300, 50 + 150);
+    g_background = kBackground;
+    DestroyWindow(hwnd);
+}
+
+// Without a window manager the presenter stacks the real windows in the model's order itself. A new
+// window on top leaves the others where they are: moved up and back, they would be uncovered and drawn
+// again for nothing.
+TEST_F(WindowsOnScreen, AWindowShownOnTopMovesNoneOfTheOthers) {
+    HWND below = Open(L"Below", 40, 50, 200, 100);
+    HWND over = Open(L"Over", 120, 80, 200, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(120 + 150, 80 + 50) == Rgb(kBackground); }));
+    PumpUntil([] { return false; }, 200);
+    const Window xBelow = FindXWindow("Below");
+    ASSERT_NE(xBelow, 0u);
+    XSelectInput(x, xBelow, ExposureMask);
+    XSync(x, False);
+    HWND third = Open(L"Third", 700, 500, 100, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(700 + 80, 500 + 80) == Rgb(kBackground); }));
+    PumpUntil([] { return false; }, 200);
+    XSync(x, False);
+    int exposed = 0;
+    while (XPending(x)) {
+        XEvent event;
+        XNextEvent(x, &event);
+        exposed += event.type == Expose && event.xexpose.window == xBelow;
+    }
+    EXPECT_EQ(exposed, 0);
+    // The later window stays over the earlier one.
+    EXPECT_EQ(ScreenPixel(120 + 30, 80 + 30), Rgb(kSquare));
+    DestroyWindow(third);
+    DestroyWindow(over);
+    DestroyWindow(below);
+}
+
 TEST_F(WindowsOnScreen, ModelMovesMoveTheRealWindowAndRealMovesComeBack) {
     HWND hwnd = Open(L"Moving", 10, 10, 120, 90);
     Window real = 0;

@@ -503,14 +503,21 @@ void GtkPresenter::SyncZOrder() {
     // refuses raise requests that would put a window over the focused one: asking for each of them
     // would leave the order to chance. Menus, tips and the like are ours to stack wherever we are.
     const bool managed = WindowManagerRuns();
-    // Bottom first, so each raise leaves the model's order.
-    std::vector<HWND> order = win32::testing::TopLevelZOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        auto found = shown_.find(*it);
-        if (found != shown_.end() && found->second.mapped && (!managed || found->second.popup)) {
-            if (GdkWindow* gdk = gtk_widget_get_window(found->second.window))
-                gdk_window_raise(gdk);
-        }
+    // The top one over everything, each of the others right under the one before it: a window already
+    // in its place is not moved, so nothing is uncovered and drawn again for nothing.
+    GdkWindow* above = nullptr;
+    for (HWND hwnd : win32::testing::TopLevelZOrder()) {
+        auto found = shown_.find(hwnd);
+        if (found == shown_.end() || !found->second.mapped || (managed && !found->second.popup))
+            continue;
+        GdkWindow* gdk = gtk_widget_get_window(found->second.window);
+        if (!gdk)
+            continue;
+        if (above)
+            gdk_window_restack(gdk, above, FALSE);
+        else
+            gdk_window_raise(gdk);
+        above = gdk;
     }
 }
 
