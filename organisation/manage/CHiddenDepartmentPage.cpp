@@ -17,10 +17,6 @@ using Node = CMultiFunctionNode;
 
 namespace {
 
-bool IsMemberKind(int kind) {
-    return kind == Node::kMale || kind == Node::kFemale;
-}
-
 std::wstring Quoted(const wchar_t* before, const std::wstring& name, const wchar_t* after) {
     return std::wstring(before) + L"\"" + name + L"\"" + after;
 }
@@ -86,7 +82,7 @@ void CHiddenDepartmentPage::ShowHiddenFor() {
         return;
     CSessionData& session = CSessionData::Instance();
     DuiLib::CControlUI* save = Find(L"btnSaveHideSet");
-    if (IsMemberKind(kind)) {
+    if (CManageTreeFill::IsMemberKind(kind)) {
         const COrgMemData* member = session.FindMember(id);
         if (member == nullptr)
             return;
@@ -132,18 +128,20 @@ void CHiddenDepartmentPage::OnDepartmentClick(DuiLib::CControlUI* row, int xInRo
     const int clicked = CDepartSelectList::DepIdOf(node);
     if (hide) {
         CSessionData& session = CSessionData::Instance();
-        const Node* source = IsMemberKind(sourceKind) ? sources->FindMemberNode(sourceId)
-                                                      : sources->FindDepartmentNode(sourceId);
+        const Node* source = CManageTreeFill::IsMemberKind(sourceKind)
+                                 ? sources->FindMemberNode(sourceId)
+                                 : sources->FindDepartmentNode(sourceId);
         const std::wstring name = source != nullptr ? source->GetText().GetData() : L"";
-        if (!IsMemberKind(sourceKind) && sourceId == clicked) {
+        if (!CManageTreeFill::IsMemberKind(sourceKind) && sourceId == clicked) {
             Tell(Quoted(L"不能将分支", name, L"设为对自已隐藏"));
             return;
         }
-        if (!IsMemberKind(sourceKind) && session.IsDepartmentInTree(sourceId, clicked)) {
+        if (!CManageTreeFill::IsMemberKind(sourceKind) && session.IsDepartmentInTree(sourceId, clicked)) {
             Tell(Quoted(L"不能将分支", name, L"的上级分支设为对其隐藏"));
             return;
         }
-        if (IsMemberKind(sourceKind) && session.IsMemberInDepartmentTree(clicked, sourceId)) {
+        if (CManageTreeFill::IsMemberKind(sourceKind) &&
+            session.IsMemberInDepartmentTree(clicked, sourceId)) {
             Tell(Quoted(L"不能将成员", name, L"的所属(上级)分支设为对其隐藏"));
             return;
         }
@@ -162,7 +160,7 @@ void CHiddenDepartmentPage::Save() {
         return;
     CSessionData& session = CSessionData::Instance();
     std::vector<int> members;
-    if (IsMemberKind(kind)) {
+    if (CManageTreeFill::IsMemberKind(kind)) {
         members.push_back(id);
     } else {
         std::list<COrgMemData*> found;

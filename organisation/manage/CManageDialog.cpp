@@ -44,10 +44,6 @@ constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
 constexpr WPARAM kSearchKeyReturn = 3;
 
-bool IsMemberKind(int kind) {
-    return kind == Node::kMale || kind == Node::kFemale;
-}
-
 bool IsDepartmentKind(int kind) {
     return kind == Node::kCompany || kind == Node::kDepartment;
 }
@@ -150,10 +146,8 @@ DuiLib::CControlUI* CManageDialog::CreateControl(LPCTSTR pstrClass) {
         return new CMultiFunctionList(&m_PaintManager);
     // The pages, each built from its own skin with the centre building their custom controls.
     static const std::pair<const wchar_t*, const wchar_t*> kPages[] = {
-        {L"OrganizeInfoLayout", L"OrganizeInfo.xml"},
-        {L"OrganizeSetLayout", L"OrganizeSet.xml"},
-        {L"PushSetLayout", L"PushSet.xml"},
-        {L"AuthoSetLayout", L"AuthoSet.xml"},
+        {L"OrganizeInfoLayout", L"OrganizeInfo.xml"}, {L"OrganizeSetLayout", L"OrganizeSet.xml"},
+        {L"PushSetLayout", L"PushSet.xml"},           {L"AuthoSetLayout", L"AuthoSet.xml"},
         {L"DepartHideLayout", L"DepartHide.xml"},
     };
     for (const auto& page : kPages) {
@@ -246,7 +240,7 @@ void CManageDialog::KeepSelection() {
     int kind = 0;
     if (m_filling || list == nullptr || !list->GetSelectedNode(&id, &kind))
         return;
-    m_afterFill = AfterFill::Select(id, !IsMemberKind(kind), false, true);
+    m_afterFill = AfterFill::Select(id, !CManageTreeFill::IsMemberKind(kind), false, true);
 }
 
 void CManageDialog::StartFill() {
@@ -364,7 +358,7 @@ bool CManageDialog::ChosenNode(int* id, int* kind) {
         return dep != nullptr;
     }
     const COrgMemData* member = session.FindMember(*id);
-    *kind = member != nullptr && member->Sex == 1 ? Node::kFemale : Node::kMale;
+    *kind = member != nullptr ? CManageTreeFill::MemberKind(*member) : Node::kMale;
     return member != nullptr;
 }
 
@@ -387,13 +381,14 @@ void CManageDialog::ShowSelected() {
         return;
     // A row whose department or member went before the tree heard of it is nothing to show or act on.
     const CSessionData& session = CSessionData::Instance();
-    if (IsMemberKind(kind) ? session.FindMember(id) == nullptr : session.FindDepartment(id) == nullptr) {
+    if (CManageTreeFill::IsMemberKind(kind) ? session.FindMember(id) == nullptr
+                                            : session.FindDepartment(id) == nullptr) {
         ClearForms();
         EnableRowActions(false);
         return;
     }
     auto* forms = dynamic_cast<DuiLib::CTabLayoutUI*>(Find(L"tabsctn"));
-    if (IsMemberKind(kind)) {
+    if (CManageTreeFill::IsMemberKind(kind)) {
         if (forms != nullptr)
             forms->SelectItem(kMemberForm);
         FillMemberForm(id);
@@ -419,7 +414,7 @@ void CManageDialog::OnTreeSelect() {
     int kind = 0;
     if (list == nullptr || !list->GetSelectedNode(&id, &kind))
         return;
-    m_afterFill = AfterFill::Select(id, !IsMemberKind(kind), true, true);
+    m_afterFill = AfterFill::Select(id, !CManageTreeFill::IsMemberKind(kind), true, true);
 }
 
 void CManageDialog::OnRowClick(DuiLib::TNotifyUI& msg, bool activate) {
@@ -530,7 +525,7 @@ void CManageDialog::SaveDepartment() {
 void CManageDialog::SaveMember() {
     int id = 0;
     int kind = 0;
-    if (!SelectedItem(&id, &kind) || !IsMemberKind(kind))
+    if (!SelectedItem(&id, &kind) || !CManageTreeFill::IsMemberKind(kind))
         return;
     CSessionData& session = CSessionData::Instance();
     const COrgMemData* member = session.FindMember(id);
@@ -585,7 +580,7 @@ int CManageDialog::PresetDepartment() {
         return 0;
     if (kind == Node::kDepartment)
         return id;
-    return IsMemberKind(kind) ? CSessionData::Instance().GetMemberDepId(id) : 0;
+    return CManageTreeFill::IsMemberKind(kind) ? CSessionData::Instance().GetMemberDepId(id) : 0;
 }
 
 void CManageDialog::OpenAddDialog(CAddOrgItemDialog* dialog, const wchar_t* title) {
@@ -680,7 +675,7 @@ void CManageDialog::RemoveSelected() {
 void CManageDialog::ResetMemberPassword() {
     int id = 0;
     int kind = 0;
-    if (!SelectedItem(&id, &kind) || !IsMemberKind(kind) ||
+    if (!SelectedItem(&id, &kind) || !CManageTreeFill::IsMemberKind(kind) ||
         CSessionData::Instance().FindMember(id) == nullptr)
         return;
     std::wstring background;
@@ -826,7 +821,7 @@ LRESULT CManageDialog::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
                 CAddMemberDialog::FillAuthorities(*combo);
                 int id = 0;
                 int kind = 0;
-                if (SelectedItem(&id, &kind) && IsMemberKind(kind))
+                if (SelectedItem(&id, &kind) && CManageTreeFill::IsMemberKind(kind))
                     FillMemberForm(id);
             }
             m_authorities.OnAnswer(uMsg, wParam, lParam);

@@ -12,6 +12,14 @@ namespace {
 constexpr unsigned kRightManageCompany = 6;
 }  // namespace
 
+int CManageTreeFill::MemberKind(const COrgMemData& member) {
+    return member.Sex == 1 ? CMultiFunctionNode::kFemale : CMultiFunctionNode::kMale;
+}
+
+bool CManageTreeFill::IsMemberKind(int kind) {
+    return kind == CMultiFunctionNode::kMale || kind == CMultiFunctionNode::kFemale;
+}
+
 void CManageTreeFill::Fill(CMultiFunctionList& list, const CSessionData& session) {
     CManageTreeFill fill;
     fill.Begin(list, session);
@@ -82,8 +90,8 @@ bool CManageTreeFill::Step(const CSessionData& session, size_t rows) {
             std::advance(member, std::min(step.from, members.size()));
             size_t done = step.from;
             for (; member != members.end() && made < rows; ++member, ++done, ++made) {
-                Node* row = list.AddNode((*member)->MemId, (*member)->Sex == 1 ? Node::kFemale : Node::kMale,
-                                         (*member)->GetName().c_str(), false, step.parent);
+                Node* row = list.AddNode((*member)->MemId, MemberKind(**member), (*member)->GetName().c_str(),
+                                         false, step.parent);
                 if (row != nullptr && !step.enabled)
                     row->GetRow()->SetEnabled(false);
             }

@@ -16,12 +16,17 @@
 
 class CMultiFunctionList;
 class CMultiFunctionNode;
+class COrgMemData;
 class CSessionData;
 
 class CManageTreeFill {
 public:
     // The rows one slice adds: a few milliseconds' work.
     static constexpr size_t kRowsPerSlice = 4000;
+
+    // The row kind a member is shown with, and whether a row kind is a member's.
+    static int MemberKind(const COrgMemData& member);
+    static bool IsMemberKind(int kind);
 
     // The whole tree at once.
     static void Fill(CMultiFunctionList& list, const CSessionData& session);
