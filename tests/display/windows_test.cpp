@@ -97,8 +97,8 @@ TEST_F(WindowsOnScreen, AWindowAppearsWithTheModelsRectangleAndShowsItsSurface) 
 }
 
 TEST_F(WindowsOnScreen, PopupsShowTheirFirstPaint) {
-    // The search results (a framed tool window that never takes the keyboard, placed without a repaint
-    // and shown without activation), a tip and a menu: what the model painted first is on the screen.
+    // The search results (a tool window that never takes the keyboard, placed without a repaint and
+    // shown without activation), a tip and a menu: what the model painted first is on the screen.
     struct Case {
         const wchar_t* title;
         DWORD style;
@@ -132,8 +132,9 @@ TEST_F(WindowsOnScreen, PopupsShowTheirFirstPaint) {
         if (c.exStyle & WS_EX_NOACTIVATE) {
             EXPECT_EQ(win32::testing::ActiveWindow(), owner) << title;
         }
-        // Tips and menus stand above everything, out of the window manager's hands.
-        if (c.exStyle & WS_EX_TOPMOST) {
+        // Tips, menus and the drop-down that never takes the keyboard stand above everything, out of the
+        // window manager's hands.
+        if (c.exStyle & (WS_EX_TOPMOST | WS_EX_NOACTIVATE)) {
             Window real = FindXWindow(title);
             XWindowAttributes attributes{};
             ASSERT_TRUE(real && XGetWindowAttributes(x, real, &attributes)) << title;
@@ -165,6 +166,29 @@ TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {
     // Outside the part the screen keeps what it showed: the blue surface there was never shown.
     EXPECT_EQ(ScreenPixel(40 + 50, 50 + 80), Rgb(kBackground));
     g_background = kBackground;
+    DestroyWindow(hwnd);
+}
+
+// Enabling and disabling a window change what it takes, not how it looks: the screen is not drawn again
+// (a modal dialog closing gives its owner back the keyboard, and the whole owner would be drawn anew).
+TEST_F(WindowsOnScreen, EnablingAWindowDrawsNothingAgain) {
+    HWND hwnd = Open(L"Enabled", 40, 50, 200, 100);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(kBackground); }));
+    PumpUntil([] { return false; }, 200);
+    win32::gdi::PixelView surface;
+    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
+    for (int y = 0; y < surface.height; ++y) {
+        for (int px = 0; px < surface.width; ++px)
+            *surface.At(px, y) = 0xFF0000FFu;
+    }
+    EnableWindow(hwnd, FALSE);
+    PumpUntil([] { return false; }, 200);
+    EnableWindow(hwnd, TRUE);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(ScreenPixel(40 + 150, 50 + 50), Rgb(kBackground));
+    // What does change its looks still shows it whole.
+    SetWindowPos(hwnd, nullptr, 60, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(60 + 150, 50 + 50) == Rgb(RGB(0, 0, 255)); }));
     DestroyWindow(hwnd);
 }
 

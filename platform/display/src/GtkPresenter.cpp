@@ -259,7 +259,7 @@ void GtkPresenter::OnModelEvent(win32::model::WindowEvent event, HWND hwnd) {
     // it whole.
     const bool invalidated = event == WindowEvent::Invalidated;
     const bool whole = !invalidated && event != WindowEvent::Text && event != WindowEvent::Flashed &&
-                       event != WindowEvent::ZOrder;
+                       event != WindowEvent::ZOrder && event != WindowEvent::Enabled;
     Damage damage{hwnd, invalidated ? GetAncestor(hwnd, GA_ROOT) : nullptr, RECT{}};
     RECT update;
     // The same event reports validation: with nothing waiting to be painted there is nothing to show.
@@ -313,6 +313,12 @@ void GtkPresenter::Sync() {
     }
     for (const auto& entry : dirty)
         SyncWindow(entry.first, entry.second);
+    {
+        // A window that waited for its first paint takes its place among the others as it is mapped.
+        std::lock_guard<std::mutex> guard(pendingLock_);
+        zorder = zorder || zorderDirty_;
+        zorderDirty_ = false;
+    }
     if (zorder)
         SyncZOrder();
     if (publish)
@@ -418,8 +424,17 @@ void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
         if (resized)
             ApplyShape(*shown);
     }
+    if (!shown->mapped && WaitsForFirstPaint(*shown, whole))
+        return;
     if (!shown->mapped) {
         shown->mapped = true;
+        // Mapped, it stands over every other window; one that waited for its paint while the model put
+        // windows over it takes its place under them.
+        if (shown->firstPaintBy != 0 && ShownUnderAnother(hwnd)) {
+            std::lock_guard<std::mutex> guard(pendingLock_);
+            zorderDirty_ = true;
+        }
+        shown->firstPaintBy = 0;
         gtk_widget_show(shown->window);
         ApplyShape(*shown);
     }
@@ -451,6 +466,38 @@ void GtkPresenter::SyncWindow(HWND hwnd, bool whole) {
     }
     if (whole)
         RedrawWhenPainted(hwnd, hwnd);
+}
+
+bool GtkPresenter::ShownUnderAnother(HWND hwnd) const {
+    for (HWND above : win32::testing::TopLevelZOrder()) {
+        if (above == hwnd)
+            return false;
+        auto it = shown_.find(above);
+        if (it != shown_.end() && it->second.mapped)
+            return true;
+    }
+    return false;
+}
+
+// Mapped before the model has painted it, a window's first frame would be an empty picture, drawn again
+// a moment later: the work of a frame for nothing, and a flash. It waits for its paint, a little at most.
+// The windows a window manager manages are mapped at once: it frames, places and stacks them in its own
+// time, and draws none of them before.
+bool GtkPresenter::WaitsForFirstPaint(Shown& shown, bool whole) {
+    if ((!shown.popup && WindowManagerRuns()) || !win32::testing::PendingPaint(shown.hwnd))
+        return false;
+    const int64_t now = g_get_monotonic_time() / 1000;
+    if (shown.firstPaintBy == 0) {
+        shown.firstPaintBy = now + kFirstPaintWaitMs;
+        // A loop asleep by then wakes to put it on the screen.
+        g_timeout_add(
+            guint(kFirstPaintWaitMs + 1), [](gpointer) { return gboolean(G_SOURCE_REMOVE); }, nullptr);
+    }
+    if (now >= shown.firstPaintBy)
+        return false;
+    std::lock_guard<std::mutex> guard(pendingLock_);
+    dirty_[shown.hwnd] = dirty_[shown.hwnd] || whole;
+    return true;
 }
 
 RECT GtkPresenter::OnWorkArea(Shown& shown, const win32::testing::WindowInfo& info) {

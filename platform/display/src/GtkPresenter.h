@@ -85,6 +85,7 @@ private:
         bool urgent = false;
         bool composing = false;  // the input method shows pre-edit text in the window
         GdkCursor* cursor = nullptr;
+        int64_t firstPaintBy = 0;  // shown in the model, it goes on the screen once painted or then (ms)
     };
     struct Damage {
         HWND hwnd;  // the window that was invalidated (drawn once it has painted)
@@ -120,8 +121,14 @@ private:
     static constexpr int kSpareToplevel = 0;
     static constexpr int kSparePopup = 1;
     static constexpr int kSpareKinds = 2;
-    static constexpr size_t kSpareCounts[kSpareKinds] = {3, 1};
+    static constexpr size_t kSpareCounts[kSpareKinds] = {3, 2};
     static constexpr guint kSpareDelayMs = 250;
+    static constexpr int kOffScreen = -20000;
+    // How long a window shown in the model may take to paint before it goes on the screen unpainted.
+    static constexpr int64_t kFirstPaintWaitMs = 100;
+    bool WaitsForFirstPaint(Shown& shown, bool whole);
+    // Whether a window of ours on the screen stands over this one in the model's order.
+    bool ShownUnderAnother(HWND hwnd) const;
     std::vector<GtkWidget*> spares_[kSpareKinds];
     guint spareSource_ = 0;
     void MakeSpares();

@@ -109,8 +109,18 @@ GtkWidget* GtkPresenter::NewRealWindow(bool popup, bool rgba) {
 
 void GtkPresenter::MakeSpares() {
     for (int kind = 0; kind < kSpareKinds; ++kind) {
-        while (spares_[kind].size() < kSpareCounts[kind])
-            spares_[kind].push_back(NewRealWindow(kind == kSparePopup, false));
+        while (spares_[kind].size() < kSpareCounts[kind]) {
+            GtkWidget* w = NewRealWindow(kind == kSparePopup, false);
+            // A real window's first show costs GTK most of a millisecond of round trips and set-up that
+            // later shows skip. A popup is nobody's business but ours: it goes through its first show
+            // here, off the screen, unseen.
+            if (kind == kSparePopup) {
+                gtk_window_move(GTK_WINDOW(w), kOffScreen, kOffScreen);
+                gtk_widget_show(w);
+                gtk_widget_hide(w);
+            }
+            spares_[kind].push_back(w);
+        }
     }
 }
 
@@ -134,8 +144,10 @@ GtkPresenter::Shown* GtkPresenter::Create(HWND hwnd, const win32::testing::Windo
     Shown shown;
     shown.hwnd = hwnd;
     const bool tool = info.exStyle & WS_EX_TOOLWINDOW;
-    // Menus, drop lists, tips and shadows sit exactly where the program puts them, above everything.
-    shown.popup = tool && info.topmost;
+    // Menus, drop lists, tips and shadows sit exactly where the program puts them, above everything; so
+    // does a tool window that never takes the keyboard, as a search's drop-down under its box: a window
+    // manager would only take the time to frame, place and focus what wants none of it.
+    shown.popup = tool && (info.topmost || (info.exStyle & WS_EX_NOACTIVATE));
     shown.rgba = (info.exStyle & WS_EX_LAYERED) && composited_ &&
                  gdk_screen_get_rgba_visual(gdk_screen_get_default()) != nullptr;
     // The real window of a window's first show was made and realised ahead, at idle, when one of its
@@ -307,27 +319,28 @@ gboolean GtkPresenter::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, 
     if (!hwnd)
         return FALSE;
     Shown& shown = self->shown_[hwnd];
-    // The event has the window's own place on the screen; the model's place is that of the frame a
-    // reparenting window manager puts round it, however far the frame's border reaches. Without a
-    // window manager, and for the windows it leaves alone, there is no frame to ask the server about.
+    // Under a window manager a move of the frame comes as its own sent event; one from the server that
+    // sizes nothing comes of putting the window into its frame, while a new window is still being
+    // placed (the frame at the screen's corner first). Taken as a move, the model would stand where
+    // the window is not, and clicks aimed by it would land beside it.
+    const bool managed = !shown.popup && self->WindowManagerRuns();
+    const bool sized = event->width != shown.rect.right - shown.rect.left ||
+                       event->height != shown.rect.bottom - shown.rect.top;
     int x = event->x, y = event->y;
-    GdkWindow* gdk = !shown.popup && self->WindowManagerRuns() ? gtk_widget_get_window(widget) : nullptr;
-    if (gdk) {
+    if (!event->send_event && !sized && self->WindowManagerRuns()) {
+        x = shown.rect.left;
+        y = shown.rect.top;
+    } else if (managed) {
+        // The event has the window's own place on the screen; the model's place is that of the frame a
+        // reparenting window manager puts round it, however far the frame's border reaches. Asking the
+        // server where the frame is takes round trips, made only when the answer is used. Without a
+        // window manager, and for the windows it leaves alone, there is no frame to ask about.
+        GdkWindow* gdk = gtk_widget_get_window(widget);
         int frameX = 0, frameY = 0, ownX = 0, ownY = 0;
         gdk_window_get_root_origin(gdk, &frameX, &frameY);
         gdk_window_get_origin(gdk, &ownX, &ownY);
         x -= ownX - frameX;
         y -= ownY - frameY;
-    }
-    // Under a window manager a move of the frame comes as its own sent event; one from the server that
-    // sizes nothing comes of putting the window into its frame, while a new window is still being
-    // placed (the frame at the screen's corner first). Taken as a move, the model would stand where
-    // the window is not, and clicks aimed by it would land beside it.
-    const bool sized = event->width != shown.rect.right - shown.rect.left ||
-                       event->height != shown.rect.bottom - shown.rect.top;
-    if (!event->send_event && !sized && self->WindowManagerRuns()) {
-        x = shown.rect.left;
-        y = shown.rect.top;
     }
     RECT now{x, y, x + event->width, y + event->height};
     if (shown.iconic || shown.zoomed ||

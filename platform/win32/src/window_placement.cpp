@@ -563,7 +563,7 @@ WIN32_API BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
     if (!bEnable)
         DropFocusFrom(hWnd);
     SendMessageW(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
-    NotifyObservers(WindowEvent::Style, hWnd);
+    NotifyObservers(WindowEvent::Enabled, hWnd);
     return wasDisabled ? TRUE : FALSE;
 }
 

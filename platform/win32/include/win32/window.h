@@ -657,7 +657,8 @@ enum class WindowEvent {
     Invalidated,
     Text,
     Style,
-    Flashed
+    Flashed,
+    Enabled  // enabled or disabled: a state the model keeps, no change of looks
 };
 WIN32_CXX_API int AddWindowObserver(std::function<void(WindowEvent, HWND)> observer);
 WIN32_CXX_API void RemoveWindowObserver(int id);
