@@ -56,6 +56,18 @@ protected:
         ASSERT_NE(RegisterClassW(&wc), 0);
     }
 
+    // Behind the painting's back: the screen shows the change only where the window is drawn again.
+    static bool TurnSurfaceBlue(HWND hwnd) {
+        win32::gdi::PixelView surface;
+        if (!win32::gdi::GetWindowSurface(hwnd, &surface))
+            return false;
+        for (int y = 0; y < surface.height; ++y) {
+            for (int px = 0; px < surface.width; ++px)
+                *surface.At(px, y) = 0xFF0000FFu;
+        }
+        return true;
+    }
+
     HWND Open(const wchar_t* title, int left, int top, int cx, int cy) {
         return CreateWindowExW(0, L"PaintedWindow", title, WS_POPUP | WS_VISIBLE, left, top, cx, cy, nullptr,
                                nullptr, nullptr, nullptr);
@@ -153,12 +165,7 @@ TEST_F(WindowsOnScreen, InvalidatingRedrawsOnlyTheDamagedPart) {
     // A window manager may still be exposing the new window whole.
     PumpUntil([] { return false; }, 200);
     // The surface turns blue behind the painting's back; then a part is invalidated and painted yellow.
-    win32::gdi::PixelView surface;
-    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
-    for (int y = 0; y < surface.height; ++y) {
-        for (int px = 0; px < surface.width; ++px)
-            *surface.At(px, y) = 0xFF0000FFu;
-    }
+    ASSERT_TRUE(TurnSurfaceBlue(hwnd));
     g_background = RGB(250, 200, 0);
     const RECT part{100, 0, 200, 100};
     InvalidateRect(hwnd, &part, TRUE);
@@ -175,12 +182,7 @@ TEST_F(WindowsOnScreen, EnablingAWindowDrawsNothingAgain) {
     HWND hwnd = Open(L"Enabled", 40, 50, 200, 100);
     ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 150, 50 + 50) == Rgb(kBackground); }));
     PumpUntil([] { return false; }, 200);
-    win32::gdi::PixelView surface;
-    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
-    for (int y = 0; y < surface.height; ++y) {
-        for (int px = 0; px < surface.width; ++px)
-            *surface.At(px, y) = 0xFF0000FFu;
-    }
+    ASSERT_TRUE(TurnSurfaceBlue(hwnd));
     EnableWindow(hwnd, FALSE);
     PumpUntil([] { return false; }, 200);
     EnableWindow(hwnd, TRUE);
@@ -203,12 +205,7 @@ TEST_F(WindowsOnScreen, UncoveredAndResizedWindowsShowTheirSurfaceAsItIsNow) {
     g_background = RGB(250, 200, 0);
     InvalidateRect(hwnd, &part, TRUE);
     ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 175, 50 + 50) == Rgb(g_background); }));
-    win32::gdi::PixelView surface;
-    ASSERT_TRUE(win32::gdi::GetWindowSurface(hwnd, &surface));
-    for (int y = 0; y < surface.height; ++y) {
-        for (int px = 0; px < surface.width; ++px)
-            *surface.At(px, y) = 0xFF0000FFu;
-    }
+    ASSERT_TRUE(TurnSurfaceBlue(hwnd));
     // Another window over its left half goes away: the uncovered part shows the surface now.
     HWND cover = Open(L"Cover", 30, 40, 120, 130);
     ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(40 + 80, 50 + 50) == Rgb(g_background); }));
