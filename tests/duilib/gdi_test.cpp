@@ -213,6 +213,44 @@ TEST(GdiRegion, CombineModes) {
     DeleteObject(empty);
 }
 
+// A rectangle made whole from parts, cut from a shape or moved is the same region as one made plainly,
+// whatever the region keeps inside.
+TEST(GdiRegion, ARectangleIsTheSameHoweverItWasMade) {
+    HRGN plain = CreateRectRgn(0, 0, 10, 6);
+    HRGN left = CreateRectRgn(0, 0, 5, 6), right = CreateRectRgn(5, 0, 10, 6);
+    HRGN joined = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(joined, left, right, RGN_OR), SIMPLEREGION);
+    EXPECT_TRUE(EqualRgn(joined, plain));
+    // The corners of a rounded shape cut away by a rectangle inside it.
+    HRGN round = CreateRoundRectRgn(-4, -4, 14, 10, 6, 6);
+    HRGN cut = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(cut, round, plain, RGN_AND), SIMPLEREGION);
+    EXPECT_TRUE(EqualRgn(cut, plain));
+    // Two rectangles' overlap, moved, and its edges.
+    HRGN other = CreateRectRgn(4, 2, 20, 20);
+    HRGN overlap = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(overlap, plain, other, RGN_AND), SIMPLEREGION);
+    EXPECT_EQ(OffsetRgn(overlap, 1, 1), SIMPLEREGION);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(overlap, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 5);
+    EXPECT_EQ(box.top, 3);
+    EXPECT_EQ(box.right, 11);
+    EXPECT_EQ(box.bottom, 7);
+    EXPECT_TRUE(PtInRegion(overlap, 5, 3));
+    EXPECT_FALSE(PtInRegion(overlap, 11, 3));
+    EXPECT_FALSE(PtInRegion(overlap, 5, 7));
+    // Rectangles that do not meet leave nothing; a hole leaves no rectangle.
+    HRGN far = CreateRectRgn(30, 30, 40, 40);
+    EXPECT_EQ(CombineRgn(overlap, plain, far, RGN_AND), NULLREGION);
+    EXPECT_EQ(CombineRgn(cut, plain, other, RGN_DIFF), COMPLEXREGION);
+    EXPECT_FALSE(EqualRgn(cut, plain));
+    EXPECT_TRUE(PtInRegion(cut, 1, 4));
+    EXPECT_FALSE(PtInRegion(cut, 6, 4));
+    for (HRGN r : {plain, left, right, joined, round, cut, other, overlap, far})
+        DeleteObject(r);
+}
+
 class GdiWindow : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -12,11 +12,17 @@ using namespace detail;
 // Adds the region's spans as rectangles, joining runs of rows with the same spans into one rectangle so
 // that a rectangular clip stays one rectangle.
 void AddRegionPath(cairo_t* cr, const Region& region) {
-    auto it = region.rows.begin();
-    while (it != region.rows.end()) {
+    if (region.IsRect()) {
+        const RECT box = region.Box();
+        cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+        return;
+    }
+    const Region::Rows& rows = region.ShapeRows();
+    auto it = rows.begin();
+    while (it != rows.end()) {
         auto next = std::next(it);
         int top = it->first, bottom = it->first + 1;
-        while (next != region.rows.end() && next->first == bottom && next->second == it->second) {
+        while (next != rows.end() && next->first == bottom && next->second == it->second) {
             bottom++;
             ++next;
         }

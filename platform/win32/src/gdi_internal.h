@@ -53,15 +53,36 @@ struct Pen : Object {
     COLORREF color = 0;
 };
 
-// Spans per row: row -> sorted, disjoint, non-touching [left, right) intervals.
+// Spans per row: row -> sorted, disjoint, non-touching [left, right) intervals. A plain rectangle (the
+// clip of nearly every paint, cut again for every control drawn) is kept as its box alone and its rows
+// made only where an operation needs them; a region of rows that is a rectangle becomes one.
 struct Region : Object {
+    using Spans = std::vector<std::pair<int, int>>;
+    using Rows = std::map<int, Spans>;
     Region() : Object(Kind::Region) {}
-    std::map<int, std::vector<std::pair<int, int>>> rows;
     void SetRect(int l, int t, int r, int b);
+    void SetRows(Rows rows);
+    bool IsRect() const { return isRect_; }
+    // The spans of each row; a rectangle's are made on the spot.
+    Rows GetRows() const;
+    // The rows of a region that is no rectangle.
+    const Rows& ShapeRows() const { return rows_; }
     bool Contains(int x, int y) const;
-    bool Empty() const { return rows.empty(); }
+    bool Empty() const { return !isRect_ && rows_.empty(); }
     RECT Box() const;
     int Complexity() const;  // NULLREGION, SIMPLEREGION or COMPLEXREGION
+    bool SameAs(const Region& other) const;
+    void Offset(int dx, int dy);
+    void CopyShape(const Region& other) {
+        isRect_ = other.isRect_;
+        rect_ = other.rect_;
+        rows_ = other.rows_;
+    }
+
+private:
+    bool isRect_ = false;
+    RECT rect_{};
+    Rows rows_;
 };
 
 struct DC : Object {

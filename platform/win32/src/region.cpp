@@ -81,19 +81,14 @@ Spans CombineRow(const Spans& a, const Spans& b, int mode) {
 }  // namespace
 
 void Region::SetRect(int l, int t, int r, int b) {
-    rows.clear();
-    if (r <= l || b <= t)
-        return;
-    for (int y = t; y < b; y++)
-        rows[y] = Spans{{l, r}};
+    rows_.clear();
+    isRect_ = r > l && b > t;
+    rect_ = isRect_ ? RECT{l, t, r, b} : RECT{};
 }
 
-bool Region::Contains(int x, int y) const {
-    auto it = rows.find(y);
-    return it != rows.end() && InSpans(it->second, x);
-}
+namespace {
 
-RECT Region::Box() const {
+RECT BoxOfRows(const Region::Rows& rows) {
     if (rows.empty())
         return RECT{0, 0, 0, 0};
     RECT box{INT32_MAX, rows.begin()->first, INT32_MIN, rows.rbegin()->first + 1};
@@ -104,18 +99,79 @@ RECT Region::Box() const {
     return box;
 }
 
-int Region::Complexity() const {
-    if (rows.empty())
-        return NULLREGION;
-    RECT box = Box();
+bool RowsFillTheirBox(const Region::Rows& rows, const RECT& box) {
     if (int(rows.size()) != box.bottom - box.top)
-        return COMPLEXREGION;
+        return false;
     for (auto& row : rows) {
-        if (row.second.size() != 1 || row.second[0].first != box.left || row.second[0].second != box.right) {
-            return COMPLEXREGION;
-        }
+        if (row.second.size() != 1 || row.second[0].first != box.left || row.second[0].second != box.right)
+            return false;
     }
-    return SIMPLEREGION;
+    return true;
+}
+
+}  // namespace
+
+void Region::SetRows(Rows rows) {
+    const RECT box = BoxOfRows(rows);
+    if (!rows.empty() && RowsFillTheirBox(rows, box)) {
+        SetRect(box.left, box.top, box.right, box.bottom);
+        return;
+    }
+    isRect_ = false;
+    rect_ = RECT{};
+    rows_ = std::move(rows);
+}
+
+Region::Rows Region::GetRows() const {
+    if (!isRect_)
+        return rows_;
+    Rows rows;
+    for (int y = rect_.top; y < rect_.bottom; y++)
+        rows.emplace_hint(rows.end(), y, Spans{{rect_.left, rect_.right}});
+    return rows;
+}
+
+bool Region::Contains(int x, int y) const {
+    if (isRect_)
+        return x >= rect_.left && x < rect_.right && y >= rect_.top && y < rect_.bottom;
+    auto it = rows_.find(y);
+    return it != rows_.end() && InSpans(it->second, x);
+}
+
+RECT Region::Box() const {
+    return isRect_ ? rect_ : BoxOfRows(rows_);
+}
+
+int Region::Complexity() const {
+    if (isRect_)
+        return SIMPLEREGION;
+    if (rows_.empty())
+        return NULLREGION;
+    return RowsFillTheirBox(rows_, BoxOfRows(rows_)) ? SIMPLEREGION : COMPLEXREGION;
+}
+
+// Both forms are kept canonical (a rectangle is never held as rows), so the same shape compares equal.
+bool Region::SameAs(const Region& other) const {
+    if (isRect_ != other.isRect_)
+        return false;
+    return isRect_ ? EqualRect(&rect_, &other.rect_) != FALSE : rows_ == other.rows_;
+}
+
+void Region::Offset(int dx, int dy) {
+    if (isRect_) {
+        OffsetRect(&rect_, dx, dy);
+        return;
+    }
+    Rows moved;
+    for (auto& row : rows_) {
+        auto spans = row.second;
+        for (auto& s : spans) {
+            s.first += dx;
+            s.second += dx;
+        }
+        moved.emplace_hint(moved.end(), row.first + dy, std::move(spans));
+    }
+    rows_ = std::move(moved);
 }
 
 std::shared_ptr<Region> WindowRegion(HWND hwnd) {
@@ -130,7 +186,7 @@ std::vector<Span> RegionSpans(HRGN hrgn) {
     auto rgn = detail::LookupAs<detail::Region>(hrgn, detail::Kind::Region);
     if (!rgn)
         return out;
-    for (auto& row : rgn->rows) {
+    for (auto& row : rgn->GetRows()) {
         for (auto& s : row.second)
             out.push_back(Span{row.first, s.first, s.second});
     }
@@ -156,6 +212,7 @@ HRGN NewRegion(std::shared_ptr<Region> rgn) {
 // centres, so each row keeps the pixels whose centre lies inside the rounded outline.
 std::shared_ptr<Region> RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
     auto rgn = std::make_shared<Region>();
+    Region::Rows rows;
     if (x2 < x1)
         std::swap(x1, x2);
     if (y2 < y1)
@@ -183,8 +240,9 @@ std::shared_ptr<Region> RoundRect(int x1, int y1, int x2, int y2, int w, int h) 
         int left = x1 + int(std::ceil(inset - 0.5));
         int right = x2 - int(std::ceil(inset - 0.5));
         if (right > left)
-            rgn->rows[y] = {{left, right}};
+            rows[y] = {{left, right}};
     }
+    rgn->SetRows(std::move(rows));
     return rgn;
 }
 
@@ -215,31 +273,39 @@ WIN32_API int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) 
     auto a = RegionOf(hrgnSrc1);
     if (!dst || !a || iMode < RGN_AND || iMode > RGN_COPY)
         return RGN_ERROR;
-    std::map<int, std::vector<std::pair<int, int>>> rows;
     if (iMode == RGN_COPY) {
-        rows = a->rows;
-    } else {
-        auto b = RegionOf(hrgnSrc2);
-        if (!b)
-            return RGN_ERROR;
-        std::vector<int> ys;
-        for (auto& r : a->rows)
-            ys.push_back(r.first);
-        for (auto& r : b->rows)
-            ys.push_back(r.first);
-        std::sort(ys.begin(), ys.end());
-        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-        static const std::vector<std::pair<int, int>> none;
-        for (int y : ys) {
-            auto ia = a->rows.find(y);
-            auto ib = b->rows.find(y);
-            auto row = CombineRow(ia == a->rows.end() ? none : ia->second,
-                                  ib == b->rows.end() ? none : ib->second, iMode);
-            if (!row.empty())
-                rows[y] = std::move(row);
-        }
+        if (dst != a)
+            dst->CopyShape(*a);
+        return dst->Complexity();
     }
-    dst->rows = std::move(rows);
+    auto b = RegionOf(hrgnSrc2);
+    if (!b)
+        return RGN_ERROR;
+    if (iMode == RGN_AND && a->IsRect() && b->IsRect()) {
+        const RECT ra = a->Box(), rb = b->Box();
+        RECT both{};
+        IntersectRect(&both, &ra, &rb);
+        dst->SetRect(both.left, both.top, both.right, both.bottom);
+        return dst->Complexity();
+    }
+    const Region::Rows rowsA = a->GetRows(), rowsB = b->GetRows();
+    std::vector<int> ys;
+    for (auto& r : rowsA)
+        ys.push_back(r.first);
+    for (auto& r : rowsB)
+        ys.push_back(r.first);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    static const Region::Spans none;
+    Region::Rows rows;
+    for (int y : ys) {
+        auto ia = rowsA.find(y);
+        auto ib = rowsB.find(y);
+        auto row = CombineRow(ia == rowsA.end() ? none : ia->second, ib == rowsB.end() ? none : ib->second, iMode);
+        if (!row.empty())
+            rows.emplace_hint(rows.end(), y, std::move(row));
+    }
+    dst->SetRows(std::move(rows));
     return dst->Complexity();
 }
 
@@ -252,7 +318,7 @@ WIN32_API BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2) {
     auto a = RegionOf(hrgn1), b = RegionOf(hrgn2);
     if (!a || !b)
         return FALSE;
-    return a->rows == b->rows ? TRUE : FALSE;
+    return a->SameAs(*b) ? TRUE : FALSE;
 }
 
 WIN32_API int GetRgnBox(HRGN hrgn, LPRECT lprc) {
@@ -267,16 +333,7 @@ WIN32_API int OffsetRgn(HRGN hrgn, int x, int y) {
     auto rgn = RegionOf(hrgn);
     if (!rgn)
         return RGN_ERROR;
-    std::map<int, std::vector<std::pair<int, int>>> rows;
-    for (auto& row : rgn->rows) {
-        auto spans = row.second;
-        for (auto& s : spans) {
-            s.first += x;
-            s.second += x;
-        }
-        rows[row.first + y] = std::move(spans);
-    }
-    rgn->rows = std::move(rows);
+    rgn->Offset(x, y);
     return rgn->Complexity();
 }
 
@@ -313,6 +370,6 @@ WIN32_API int GetWindowRgn(HWND hWnd, HRGN hRgn) {
     auto rgn = WindowRegion(hWnd);
     if (!rgn)
         return RGN_ERROR;
-    dst->rows = rgn->rows;
+    dst->CopyShape(*rgn);
     return dst->Complexity();
 }
