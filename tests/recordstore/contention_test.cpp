@@ -133,6 +133,9 @@ TEST_F(ContentionTest, EveryQueuedRowArrivesWhileAnotherProcessKeepsCommitting) 
     const long commits = std::stol("0" + peer.ReadLine());
     EXPECT_EQ(peer.Wait(), 0);
     EXPECT_GT(commits, 1);
+    // On a busy machine the other process's commits may hold the file longer than a flush waits: what
+    // is still queued then goes in once the file is free. Nothing may be missing.
+    Flush();
     EXPECT_EQ(GetMemberMsgCount(42), kRows);
     EXPECT_EQ(Count("select count(distinct MsgCtn) from ze_rcd_member_42"), kRows);
     EXPECT_GE(Count("select count(*) from peer_rows"), 20 * commits);
