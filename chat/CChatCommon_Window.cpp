@@ -12,6 +12,7 @@
 #include "core/config/CClientConfig.h"
 #include "core/interfaces/IChatSearchPopup.h"
 #include "imageole/IRichEditOleCallback2.h"
+#include "foundation/NotifyKind.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ constexpr DWORD kViewEventMask = 0x4030008;  // link, mouse, key and scroll even
 constexpr WPARAM kSearchKeyUp = 1;
 constexpr WPARAM kSearchKeyDown = 2;
 constexpr WPARAM kSearchKeyReturn = 3;
-
-bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
-    return msg.sType == type;
-}
 
 HWND SearchPopupWindow() {
     IChatSearchPopup* popup = IChatSearchPopup::Installed();

@@ -11,6 +11,7 @@
 #include "foundation/ProgramMessages.h"
 #include "foundation/menus/CChatSendSetMenu.h"
 #include "foundation/menus/CScreenShotSetMenu.h"
+#include "foundation/NotifyKind.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ constexpr int kScreenShotArrowPx = 20;
 constexpr int kScreenShotMenuLeftPx = 10;
 constexpr int kSendMenuLeftPx = 10;
 constexpr int kMenuBelowPx = 2;
-
-bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
-    return msg.sType == type;
-}
 
 }  // namespace
 

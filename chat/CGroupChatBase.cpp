@@ -13,6 +13,7 @@
 #include "core/session/CSessionData.h"
 #include "core/wire/COperatorApp.h"
 #include "foundation/TextConvert.h"
+#include "foundation/NotifyKind.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ constexpr int kCardWidthPx = 380;
 constexpr int kCardHeightPx = 190;
 constexpr int kCardGapPx = 8;
 constexpr int kCardRaisePx = 10;
-
-bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
-    return msg.sType == type;
-}
 
 bool IsSignedIn() {
     IChatHost* main = IChatHost::Installed();

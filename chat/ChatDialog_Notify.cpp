@@ -12,15 +12,12 @@
 #include "foundation/menus/CSendFileAndOpenFloderMenu.h"
 #include "foundation/NamedRow.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/NotifyKind.h"
 
 namespace {
 
 constexpr int kSendFileArrowPx = 30;
 constexpr LPARAM kVisitorPickKind = 12;
-bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
-    return msg.sType == type;
-}
-
 POINT CursorPos() {
     POINT cursor{};
     ::GetCursorPos(&cursor);

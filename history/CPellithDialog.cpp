@@ -12,6 +12,7 @@
 #include "foundation/CWindowRegistry.h"
 #include "foundation/NamedRow.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/NotifyKind.h"
 #include "history/CExportTipDialog.h"
 #include "history/ChatHistoryExport.h"
 #include "history/PellithRules.h"
@@ -30,10 +31,6 @@ void SetEnabled(DuiLib::CControlUI* control, bool enabled) {
     if (control != nullptr) {
         control->SetEnabled(enabled);
     }
-}
-
-bool Is(const DuiLib::TNotifyUI& msg, const wchar_t* type) {
-    return msg.sType == type;
 }
 
 // The lists whose change a rebuilt tree shows.

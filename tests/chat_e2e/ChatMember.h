@@ -22,6 +22,8 @@ using programtest::ProgramFolderCopy;
 inline constexpr int kZhangsan = 1001;
 inline constexpr int kLisi = 1002;
 inline constexpr const char* kMain = "ZEGuiMainFrame";
+// A parent text no row holds: ActivateRow then expands nothing and looks among the rows shown.
+inline constexpr const char* kNoParent = "\x01";
 inline constexpr int kPersonalBlinkIcon = 107;
 
 inline bool IsOk(const Fields& answer) {

@@ -22,7 +22,7 @@ using chate2e::kMain;
 using chate2e::Member;
 using programtest::Fields;
 
-constexpr const char* kNoParent = "\x01";
+using chate2e::kNoParent;
 // The fields of a "state" answer.
 constexpr size_t kVisible = 1;
 constexpr size_t kFocused = 3;

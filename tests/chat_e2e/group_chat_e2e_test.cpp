@@ -24,7 +24,7 @@ constexpr int kWangwu = 1003;
 constexpr int kAdmin = 1004;
 constexpr int kCommunity = 5001;
 constexpr int kGroupBlinkIcon = 106;
-constexpr const char* kNoParent = "\x01";
+using chate2e::kNoParent;
 
 // The community and group tab of the main panel, then the row of the list.
 bool OpenFromGroupsTab(Member& m, const char* kindButton, const char* list, const std::string& name) {

@@ -21,7 +21,7 @@ using chate2e::kMain;
 using chate2e::Member;
 using programtest::Fields;
 
-constexpr const char* kNoParent = "\x01";
+using chate2e::kNoParent;
 constexpr uint32_t kSelectedRowColour = 0xD5E6F8;  // the member row's selectedbkcolor
 
 struct Rect {

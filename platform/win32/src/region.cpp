@@ -288,7 +288,10 @@ WIN32_API int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) 
         dst->SetRect(both.left, both.top, both.right, both.bottom);
         return dst->Complexity();
     }
-    const Region::Rows rowsA = a->GetRows(), rowsB = b->GetRows();
+    // A shape's rows are read where they are; only a rectangle's are made.
+    Region::Rows madeA, madeB;
+    const Region::Rows& rowsA = a->IsRect() ? (madeA = a->GetRows()) : a->ShapeRows();
+    const Region::Rows& rowsB = b->IsRect() ? (madeB = b->GetRows()) : b->ShapeRows();
     std::vector<int> ys;
     for (auto& r : rowsA)
         ys.push_back(r.first);
@@ -301,7 +304,8 @@ WIN32_API int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) 
     for (int y : ys) {
         auto ia = rowsA.find(y);
         auto ib = rowsB.find(y);
-        auto row = CombineRow(ia == rowsA.end() ? none : ia->second, ib == rowsB.end() ? none : ib->second, iMode);
+        auto row =
+            CombineRow(ia == rowsA.end() ? none : ia->second, ib == rowsB.end() ? none : ib->second, iMode);
         if (!row.empty())
             rows.emplace_hint(rows.end(), y, std::move(row));
     }
